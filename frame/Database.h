@@ -1,0 +1,67 @@
+#pragma once
+#include "ConnectionSettings.h"
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QVariant>
+#include <stdexcept>
+
+namespace frame {
+
+// A failed statement: what the database said, and the statement.
+class DbError : public std::runtime_error {
+public:
+    DbError(const QString &message, const QString &sql)
+        : std::runtime_error(message.toStdString()), m_message(message), m_sql(sql) {}
+    QString message() const { return m_message; }
+    QString sql() const { return m_sql; }
+
+private:
+    QString m_message;
+    QString m_sql;
+};
+
+// The program's one connection. Every window and every logic class works on
+// Database::db() unless a test hands it another connection.
+class Database {
+public:
+    static QString defaultConnectionName() { return QStringLiteral("suite"); }
+
+    // Opens the connection the settings describe (the embedded file lives in
+    // `folder`); returns an empty text on success, else the reason, never the password.
+    static QString open(const ConnectionSettings &settings, const QString &folder,
+                        const QString &connectionName = defaultConnectionName());
+    static void close(const QString &connectionName = defaultConnectionName());
+    static QSqlDatabase db(const QString &connectionName = defaultConnectionName());
+
+    static Engine engine(const QSqlDatabase &db);
+};
+
+// Runs a statement with bound values; throws DbError on failure.
+QSqlQuery exec(const QSqlDatabase &db, const QString &sql, const QVariantList &binds = {});
+// First column of the first row, or an invalid QVariant when there is no row.
+QVariant scalar(const QSqlDatabase &db, const QString &sql, const QVariantList &binds = {});
+// All rows' first column as text.
+QStringList column(const QSqlDatabase &db, const QString &sql, const QVariantList &binds = {});
+bool tableExists(const QSqlDatabase &db, const QString &table);
+bool columnExists(const QSqlDatabase &db, const QString &table, const QString &columnName);
+// Quotes an identifier for the connection's engine; only for names from fixed lists or integers.
+QString quoteName(const QSqlDatabase &db, const QString &name);
+// Escapes "%", "_" and "\" so that a typed prefix matches literally in LIKE ... ESCAPE '\'.
+QString likePrefix(const QString &typed);
+
+// One transaction: commits on commit(), rolls back when it goes out of scope otherwise.
+class Transaction {
+public:
+    explicit Transaction(const QSqlDatabase &db);
+    ~Transaction();
+    void commit();
+    Transaction(const Transaction &) = delete;
+    Transaction &operator=(const Transaction &) = delete;
+
+private:
+    QSqlDatabase m_db;
+    bool m_open = false;
+};
+
+} // namespace frame

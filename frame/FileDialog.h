@@ -1,0 +1,22 @@
+#pragma once
+#include <QString>
+
+class QWidget;
+
+namespace frame {
+
+// File choices go through here so that tests can name the file in advance;
+// in scripted mode (see MessageBox) an empty queue means the user cancelled.
+class FileDialog {
+public:
+    static QString getOpenFileName(QWidget *parent, const QString &caption, const QString &dir = {},
+                                   const QString &filter = {});
+    static QString getSaveFileName(QWidget *parent, const QString &caption, const QString &dir = {},
+                                   const QString &filter = {});
+    static QString getExistingDirectory(QWidget *parent, const QString &caption, const QString &dir = {});
+
+    static void setNextFileName(const QString &path);
+    static void clear();
+};
+
+} // namespace frame

@@ -1,0 +1,36 @@
+#pragma once
+#include <QSqlDatabase>
+#include <QStringList>
+
+namespace frame {
+
+inline const QString kSuperUser = QStringLiteral("SuperMan");
+inline const QStringList kAllModules = {"1", "2", "3", "4", "5"};
+
+// The login's checks against pub_operator for one program's module.
+class OperatorLogin {
+public:
+    OperatorLogin(QSqlDatabase db, QString moduleCode);
+
+    // The module's operators, trimmed, in stored order.
+    QStringList operators() const;
+
+    enum class Result { Ok, EmptyName, Wrong };
+    struct Outcome {
+        Result result = Result::Wrong;
+        bool readOnly = false; // `level` is not exactly "1"
+    };
+    // Name and password are trimmed. A matching plain-text password is replaced by its hash.
+    Outcome check(const QString &name, const QString &password) const;
+
+    // A new database has no super user: the first start asks for a password and
+    // gives SuperMan a row in every module that lacks one.
+    bool hasSuperUser() const;
+    void provisionSuperUser(const QString &password) const;
+
+private:
+    QSqlDatabase m_db;
+    QString m_module;
+};
+
+} // namespace frame

@@ -1,0 +1,56 @@
+#include "ProgramStart.h"
+#include "Database.h"
+#include "MessageBox.h"
+#include "OperatorLogin.h"
+#include "SchemaRegistry.h"
+#include "windows/LoginForm.h"
+#include "windows/SplashForm.h"
+#include "windows/SuperUserSetupDialog.h"
+
+#include <QApplication>
+
+namespace frame {
+
+bool prepareDatabase(QWidget *parent)
+{
+    QSqlDatabase db = Database::db();
+    try {
+        createMissingTables(db);
+        if (OperatorLogin(db, Session::program().moduleCode).hasSuperUser())
+            return true;
+    } catch (const DbError &e) {
+        MessageBox::error(parent, "数据库初始化失败：" + e.message());
+        return false;
+    }
+    SuperUserSetupDialog setup(parent);
+    return setup.exec() == QDialog::Accepted;
+}
+
+int runProgram(int argc, char **argv, const ProgramInfo &info, const std::function<QMainWindow *()> &createMainWindow)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(info.title);
+    QApplication::setApplicationDisplayName(info.title);
+    Session::setProgram(info);
+
+    {
+        TSplashForm splash;
+        if (splash.exec() != QDialog::Accepted)
+            return 1;
+    }
+    if (!prepareDatabase(nullptr))
+        return 1;
+    {
+        Tfrm_login login;
+        if (login.exec() != QDialog::Accepted)
+            return 0;
+    }
+    QMainWindow *main = createMainWindow();
+    main->setAttribute(Qt::WA_DeleteOnClose);
+    main->showMaximized();
+    const int rc = app.exec();
+    Database::close();
+    return rc;
+}
+
+} // namespace frame

@@ -1,0 +1,37 @@
+#pragma once
+#include <QSqlDatabase>
+#include <QStringList>
+#include <functional>
+
+namespace frame {
+
+// The version ladder that brings an older evaluation schema up to the current
+// version: columns added to three evaluation tables, the summary table, the
+// bookkeeping tables and the view VTeacherScore.
+class SchemaUpdate {
+public:
+    static inline const QString kCurrent = QStringLiteral("5.00.10");
+    static inline const QString kFirstStep = QStringLiteral("5.00.09");
+
+    explicit SchemaUpdate(QSqlDatabase db);
+
+    // Reads the stored version; true when it sorts before the current one or cannot be read.
+    bool need_update();
+    QString version() const { return m_version; }
+
+    // Statements of one rung, in order: from no version to "5.00.09", and from "5.00.09" on.
+    QStringList firstStepStatements() const;
+    QStringList secondStepStatements() const;
+
+    // Runs the ladder. A failing statement is reported through onError (its
+    // text and the statement) and the ladder goes on. A stored version that
+    // matches no rung is reported once through onUnknown and left alone.
+    void update_database(const std::function<void(const QString &error, const QString &sql)> &onError,
+                         const std::function<void(const QString &version)> &onUnknown);
+
+private:
+    QSqlDatabase m_db;
+    QString m_version;
+};
+
+} // namespace frame

@@ -1,0 +1,75 @@
+#include "SplashForm.h"
+#include "../ConnectionSettings.h"
+#include "../Database.h"
+#include "../MessageBox.h"
+#include "../Session.h"
+
+#include <QLabel>
+#include <QPainter>
+#include <QPixmap>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace frame {
+
+namespace {
+QPixmap builtInPicture(const QString &title)
+{
+    QPixmap pix(480, 270);
+    pix.fill(QColor(20, 60, 110));
+    QPainter p(&pix);
+    p.setPen(Qt::white);
+    QFont f = p.font();
+    f.setPointSize(26);
+    f.setBold(true);
+    p.setFont(f);
+    p.drawText(pix.rect(), Qt::AlignCenter, title);
+    return pix;
+}
+} // namespace
+
+TSplashForm::TSplashForm(QWidget *parent) : QDialog(parent, Qt::FramelessWindowHint | Qt::Dialog)
+{
+    setObjectName("TSplashForm");
+    setStyleSheet("QDialog { background: black; border: 1px solid black; }");
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(1, 1, 1, 1);
+    m_image = new QLabel(this);
+    m_image->setObjectName("Image1");
+    layout->addWidget(m_image);
+}
+
+void TSplashForm::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    const QString file = Session::pictureFile("splash" + Session::program().digit());
+    QPixmap pix;
+    if (file.isEmpty() || !pix.load(file))
+        pix = builtInPicture(Session::program().title);
+    m_image->setPixmap(pix);
+    adjustSize();
+    if (!m_started) {
+        m_started = true;
+        QTimer::singleShot(1, this, &TSplashForm::attempt);
+    }
+}
+
+void TSplashForm::attempt()
+{
+    const ConnectionSettings settings = ConnectionSettings::read(Session::appDir());
+    m_lastError = Database::open(settings, Session::appDir());
+    if (m_lastError.isEmpty()) {
+        accept();
+        return;
+    }
+    const int choice = MessageBox::choose(this, Session::program().title,
+                                          "无法连接数据库 " + settings.describe(Session::appDir()) + "：\n" + m_lastError +
+                                              "\n\n请检查 deploy.ini 中的连接设置后重试。",
+                                          MsgIcon::Error, {"重试", "退出"}, 0);
+    if (choice == 0)
+        QTimer::singleShot(1, this, &TSplashForm::attempt);
+    else
+        reject();
+}
+
+} // namespace frame

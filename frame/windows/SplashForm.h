@@ -1,0 +1,32 @@
+#pragma once
+#include <QDialog>
+
+class QLabel;
+
+namespace frame {
+
+// The borderless start-up picture that opens the program's one connection.
+// Each attempt reads deploy.ini and ConnKind.ini again; a failed attempt says
+// why and offers another try or leaving the program.
+class TSplashForm : public QDialog {
+    Q_OBJECT
+public:
+    explicit TSplashForm(QWidget *parent = nullptr);
+
+    // The reason of the last failed attempt (never holds the password).
+    QString lastError() const { return m_lastError; }
+
+public slots:
+    // One connection attempt; accepts the dialog on success.
+    void attempt();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    QLabel *m_image;
+    QString m_lastError;
+    bool m_started = false;
+};
+
+} // namespace frame

@@ -1,0 +1,7 @@
+#include "frame/ProgramStart.h"
+#include "frame/windows/MdiMainWindow.h"
+
+int main(int argc, char **argv)
+{
+    return frame::runProgram(argc, argv, frame::ProgramInfo::rollBook(), [] { return new frame::MdiMainWindow; });
+}

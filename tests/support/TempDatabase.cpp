@@ -1,0 +1,108 @@
+#include "TempDatabase.h"
+#include "frame/Database.h"
+#include "frame/IniFile.h"
+#include "frame/SchemaRegistry.h"
+#include "frame/Session.h"
+
+#include <QDir>
+#include <QRandomGenerator>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTest>
+#include <stdexcept>
+
+namespace testsupport {
+
+namespace {
+bool postgresAvailable() { return !qEnvironmentVariable("SUITE_PG_PORT").isEmpty(); }
+} // namespace
+
+QStringList engines()
+{
+    QStringList out{"sqlite"};
+    if (postgresAvailable())
+        out << "postgres";
+    else if (qEnvironmentVariable("SUITE_REQUIRE_PG") == "1")
+        qFatal("SUITE_REQUIRE_PG is set but no PostgreSQL server was started (SUITE_PG_PORT is empty)");
+    return out;
+}
+
+void addEngineRows()
+{
+    QTest::addColumn<QString>("engine");
+    for (const QString &e : engines())
+        QTest::newRow(e.toLatin1().constData()) << e;
+}
+
+frame::ConnectionSettings TempDatabase::postgresSettings(const QString &databaseName)
+{
+    frame::ConnectionSettings s;
+    s.databaseName = databaseName;
+    s.dataSource = qEnvironmentVariable("SUITE_PG_HOST", "127.0.0.1") + ":" + qEnvironmentVariable("SUITE_PG_PORT");
+    s.userId = qEnvironmentVariable("SUITE_PG_USER", "suite");
+    s.password = qEnvironmentVariable("SUITE_PG_PASSWORD");
+    s.kindCode = "2";
+    return s;
+}
+
+void postgresAdmin(const QStringList &statements)
+{
+    const QString name = "pg_admin";
+    {
+        QString why = frame::Database::open(TempDatabase::postgresSettings("postgres"), QDir::tempPath(), name);
+        if (!why.isEmpty())
+            throw std::runtime_error(("cannot reach the test PostgreSQL server: " + why).toStdString());
+        QSqlQuery q(frame::Database::db(name));
+        for (const QString &sql : statements)
+            if (!q.exec(sql))
+                throw std::runtime_error((sql + ": " + q.lastError().text()).toStdString());
+    }
+    frame::Database::close(name);
+}
+
+void TempDatabase::writeDeployIni(const QString &folder, const frame::ConnectionSettings &s)
+{
+    frame::IniFile deploy(QDir(folder).filePath("deploy.ini"));
+    deploy.writeString("DataBase", "DataBaseName", s.databaseName);
+    deploy.writeString("DataBase", "DataSource", s.dataSource);
+    deploy.writeString("DataBase", "User ID", s.userId);
+    deploy.writeString("DataBase", "Password", s.password);
+    frame::IniFile(QDir(folder).filePath("ConnKind.ini")).writeString("Kind", "KindCode", s.kindCode);
+}
+
+TempDatabase::TempDatabase(const QString &engine, bool installSchema) : m_engine(engine)
+{
+    if (!m_dir.isValid())
+        throw std::runtime_error("cannot create a temporary folder");
+    if (isPostgres()) {
+        const QString name = QString("suite_test_%1").arg(QRandomGenerator::global()->generate64(), 0, 16);
+        postgresAdmin({"CREATE DATABASE " + name});
+        m_settings = postgresSettings(name);
+    } else {
+        m_settings.databaseName = "edu_db";
+        m_settings.dataSource = "(local)";
+    }
+    writeDeployIni(m_dir.path(), m_settings);
+    frame::Session::setAppDir(m_dir.path());
+    const QString why = frame::Database::open(m_settings, m_dir.path());
+    if (!why.isEmpty())
+        throw std::runtime_error(why.toStdString());
+    if (installSchema)
+        frame::createMissingTables(db());
+}
+
+TempDatabase::~TempDatabase()
+{
+    frame::Database::close();
+    if (isPostgres()) {
+        try {
+            postgresAdmin({"DROP DATABASE IF EXISTS " + m_settings.databaseName + " WITH (FORCE)"});
+        } catch (const std::exception &e) {
+            qWarning("%s", e.what());
+        }
+    }
+}
+
+QSqlDatabase TempDatabase::db() const { return frame::Database::db(); }
+
+} // namespace testsupport

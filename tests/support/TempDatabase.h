@@ -1,0 +1,48 @@
+#pragma once
+#include "frame/ConnectionSettings.h"
+
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+namespace testsupport {
+
+// The engines a database test runs on: SQLite always, PostgreSQL when the test
+// command started a server (SUITE_PG_PORT set). With SUITE_REQUIRE_PG=1 a
+// missing server is a failure rather than a skipped engine.
+QStringList engines();
+
+// Adds the column "engine" and one row per engine to a data-driven test.
+void addEngineRows();
+
+// A new, empty database on one engine, opened as the program's connection
+// (frame::Database::db()), with a program folder of its own holding the
+// deploy.ini that names it. Session::appDir() points at that folder.
+class TempDatabase {
+public:
+    // With installSchema every registered table is created.
+    explicit TempDatabase(const QString &engine, bool installSchema = true);
+    ~TempDatabase();
+
+    QSqlDatabase db() const;
+    QString appDir() const { return m_dir.path(); }
+    frame::ConnectionSettings settings() const { return m_settings; }
+    QString engine() const { return m_engine; }
+    bool isPostgres() const { return m_engine == QLatin1String("postgres"); }
+
+    // Writes deploy.ini for these settings into the program folder.
+    static void writeDeployIni(const QString &folder, const frame::ConnectionSettings &settings);
+    // Settings of the test server for a database name.
+    static frame::ConnectionSettings postgresSettings(const QString &databaseName);
+
+private:
+    QString m_engine;
+    QTemporaryDir m_dir;
+    frame::ConnectionSettings m_settings;
+};
+
+// Runs statements as admin on the test server's "postgres" database.
+void postgresAdmin(const QStringList &statements);
+
+} // namespace testsupport
