@@ -44,6 +44,16 @@ int typeRank(const QString &type)
     return 2;
 }
 
+// Runs a query and hands over its rows; the result is gone before the next
+// statement, as the PostgreSQL driver wants.
+template <class F>
+void forEachRow(const QSqlDatabase &db, const QString &sql, const QVariantList &binds, F row)
+{
+    QSqlQuery q = exec(db, sql, binds);
+    while (q.next())
+        row(q);
+}
+
 std::vector<int> range(int from, int to)
 {
     std::vector<int> out;
@@ -80,83 +90,83 @@ void Arranger::load(const QSqlDatabase &db)
     // A grade's first run finds no grid rows yet; every step needs them.
     prepare_grid_rows(db);
 
-    QSqlQuery q = exec(db, "SELECT week_day, day_hour, am_hour FROM pk_course_time WHERE grade_name = ?", {m_grade});
-    if (q.next()) {
-        Week w;
-        w.days = std::clamp(q.value(0).toInt(), 0, kMaxDays);
-        w.hours = std::clamp(q.value(1).toInt(), 0, kMaxHours);
-        w.morning = std::clamp(q.value(2).toInt(), 0, w.hours);
-        m_week = w;
-    }
+    forEachRow(db, "SELECT week_day, day_hour, am_hour FROM pk_course_time WHERE grade_name = ?", {m_grade},
+               [&](const QSqlQuery &q) {
+                   if (m_week)
+                       return;
+                   Week w;
+                   w.days = std::clamp(q.value(0).toInt(), 0, kMaxDays);
+                   w.hours = std::clamp(q.value(1).toInt(), 0, kMaxHours);
+                   w.morning = std::clamp(q.value(2).toInt(), 0, w.hours);
+                   m_week = w;
+               });
 
-    q = exec(db,
-             "SELECT id, rtrim(grade_name) || ltrim(class_code), course, type, pri, course_hour, course_hour_first, teacher "
-             "FROM pk_teach_course_result WHERE grade_name = ? ORDER BY id",
-             {m_grade});
-    while (q.next()) {
-        PlanRow r;
-        r.id = q.value(0).toLongLong();
-        r.classKey = q.value(1).toString();
-        r.course = q.value(2).toString();
-        r.type = q.value(3).toString();
-        r.pri = optionalInt(q.value(4));
-        r.remaining = qMax(0, q.value(5).toInt());
-        r.total = optionalInt(q.value(6));
-        r.teacher = q.value(7).toString();
-        m_plan.push_back(r);
-    }
+    forEachRow(db,
+               "SELECT id, rtrim(grade_name) || ltrim(class_code), course, type, pri, course_hour, course_hour_first, "
+               "teacher FROM pk_teach_course_result WHERE grade_name = ? ORDER BY id",
+               {m_grade}, [&](const QSqlQuery &q) {
+                   PlanRow r;
+                   r.id = q.value(0).toLongLong();
+                   r.classKey = q.value(1).toString();
+                   r.course = q.value(2).toString();
+                   r.type = q.value(3).toString();
+                   r.pri = optionalInt(q.value(4));
+                   r.remaining = qMax(0, q.value(5).toInt());
+                   r.total = optionalInt(q.value(6));
+                   r.teacher = q.value(7).toString();
+                   m_plan.push_back(r);
+               });
 
     const QString classCols = slotColumns({&dayColumn, &teacherColumn});
-    q = exec(db, "SELECT class_code, " + classCols + " FROM pk_class_course WHERE grade_name = ? ORDER BY class_code",
-             {m_grade});
-    while (q.next()) {
-        ClassGridRow row;
-        row.classKey = q.value(0).toString();
-        for (int s = 0; s < kSlotCount; ++s) {
-            row.course[s] = q.value(1 + 2 * s).toString();
-            row.teacher[s] = q.value(2 + 2 * s).toString();
-            if (!row.teacher[s].isEmpty())
-                m_busyHere[row.teacher[s]].set(s);
-            if (!row.course[s].isEmpty())
-                m_courseHere[row.course[s]][s] += 1;
-        }
-        if (!m_classIndex.contains(row.classKey))
-            m_classIndex.insert(row.classKey, int(m_classes.size()));
-        m_classes.push_back(std::move(row));
-    }
-    q = exec(db, "SELECT " + classCols + " FROM pk_class_course WHERE grade_name IS NULL OR grade_name <> ?", {m_grade});
-    while (q.next()) {
-        for (int s = 0; s < kSlotCount; ++s) {
-            const QString course = q.value(2 * s).toString();
-            const QString teacher = q.value(2 * s + 1).toString();
-            if (!course.isEmpty())
-                m_courseElsewhere[course].set(s);
-            if (!teacher.isEmpty())
-                m_busyElsewhere[teacher].set(s);
-        }
-    }
+    forEachRow(db, "SELECT class_code, " + classCols + " FROM pk_class_course WHERE grade_name = ? ORDER BY class_code",
+               {m_grade}, [&](const QSqlQuery &q) {
+                   ClassGridRow row;
+                   row.classKey = q.value(0).toString();
+                   for (int s = 0; s < kSlotCount; ++s) {
+                       row.course[s] = q.value(1 + 2 * s).toString();
+                       row.teacher[s] = q.value(2 + 2 * s).toString();
+                       if (!row.teacher[s].isEmpty())
+                           m_busyHere[row.teacher[s]].set(s);
+                       if (!row.course[s].isEmpty())
+                           m_courseHere[row.course[s]][s] += 1;
+                   }
+                   if (!m_classIndex.contains(row.classKey))
+                       m_classIndex.insert(row.classKey, int(m_classes.size()));
+                   m_classes.push_back(std::move(row));
+               });
+    forEachRow(db, "SELECT " + classCols + " FROM pk_class_course WHERE grade_name IS NULL OR grade_name <> ?", {m_grade},
+               [&](const QSqlQuery &q) {
+                   for (int s = 0; s < kSlotCount; ++s) {
+                       const QString course = q.value(2 * s).toString();
+                       const QString teacher = q.value(2 * s + 1).toString();
+                       if (!course.isEmpty())
+                           m_courseElsewhere[course].set(s);
+                       if (!teacher.isEmpty())
+                           m_busyElsewhere[teacher].set(s);
+                   }
+               });
 
-    const QString teacherCols = slotColumns({&classColumn, &dayColumn});
-    q = exec(db, "SELECT teacher, " + teacherCols + " FROM pk_teacher_course_t WHERE grade_name = ?", {m_grade});
-    while (q.next()) {
-        TeacherGridRow row;
-        row.teacher = q.value(0).toString();
-        for (int s = 0; s < kSlotCount; ++s) {
-            row.cls[s] = q.value(1 + 2 * s).toString();
-            row.course[s] = q.value(2 + 2 * s).toString();
-        }
-        if (m_teacherIndex.contains(row.teacher))
-            continue;
-        m_teacherIndex.insert(row.teacher, int(m_teachers.size()));
-        m_teachers.push_back(std::move(row));
-    }
-    q = exec(db, "SELECT teacher, " + slotColumns({&classColumn}) +
-                     " FROM pk_teacher_course_t WHERE grade_name IS NULL OR grade_name <> ?",
-             {m_grade});
-    while (q.next())
-        for (int s = 0; s < kSlotCount; ++s)
-            if (!q.value(1 + s).toString().isEmpty())
-                m_busyElsewhere[q.value(0).toString()].set(s);
+    forEachRow(db, "SELECT teacher, " + slotColumns({&classColumn, &dayColumn}) +
+                       " FROM pk_teacher_course_t WHERE grade_name = ?",
+               {m_grade}, [&](const QSqlQuery &q) {
+                   TeacherGridRow row;
+                   row.teacher = q.value(0).toString();
+                   if (m_teacherIndex.contains(row.teacher))
+                       return;
+                   for (int s = 0; s < kSlotCount; ++s) {
+                       row.cls[s] = q.value(1 + 2 * s).toString();
+                       row.course[s] = q.value(2 + 2 * s).toString();
+                   }
+                   m_teacherIndex.insert(row.teacher, int(m_teachers.size()));
+                   m_teachers.push_back(std::move(row));
+               });
+    forEachRow(db, "SELECT teacher, " + slotColumns({&classColumn}) +
+                       " FROM pk_teacher_course_t WHERE grade_name IS NULL OR grade_name <> ?",
+               {m_grade}, [&](const QSqlQuery &q) {
+                   for (int s = 0; s < kSlotCount; ++s)
+                       if (!q.value(1 + s).toString().isEmpty())
+                           m_busyElsewhere[q.value(0).toString()].set(s);
+               });
 
     m_linkCourses = frame::column(db, "SELECT course FROM pk_limit_link WHERE grade_name = ? ORDER BY id", {m_grade});
     m_acrossCourses = frame::column(db, "SELECT course FROM pk_limit_across WHERE grade_name = ? ORDER BY id", {m_grade});
@@ -165,27 +175,26 @@ void Arranger::load(const QSqlDatabase &db)
         for (QString &c : *list)
             c = c.trimmed();
 
-    q = exec(db, "SELECT course, operator, week, am_pm FROM pk_limit_course WHERE grade_name = ? ORDER BY id", {m_grade});
-    while (q.next()) {
-        CourseLimit l;
-        l.course = q.value(0).toString().trimmed();
-        const QString op = q.value(1).toString().trimmed();
-        l.weekday = q.value(2).toString().trimmed().toInt();
-        l.halfDay = q.value(3).toString().trimmed();
-        if (op == kOnly)
-            m_onlyRules.push_back(l);
-        else if (op == kNot)
-            m_notRules.push_back(l);
-    }
+    forEachRow(db, "SELECT course, operator, week, am_pm FROM pk_limit_course WHERE grade_name = ? ORDER BY id",
+               {m_grade}, [&](const QSqlQuery &q) {
+                   CourseLimit l;
+                   l.course = q.value(0).toString().trimmed();
+                   const QString op = q.value(1).toString().trimmed();
+                   l.weekday = q.value(2).toString().trimmed().toInt();
+                   l.halfDay = q.value(3).toString().trimmed();
+                   if (op == kOnly)
+                       m_onlyRules.push_back(l);
+                   else if (op == kNot)
+                       m_notRules.push_back(l);
+               });
 
     // Every row of a teacher counts: a whole morning takes one row per lesson.
-    q = exec(db, "SELECT teacher, week, course_hour FROM pk_limit_teacher ORDER BY id");
-    while (q.next()) {
+    forEachRow(db, "SELECT teacher, week, course_hour FROM pk_limit_teacher ORDER BY id", {}, [&](const QSqlQuery &q) {
         const int day = q.value(1).toString().trimmed().toInt();
         const int hour = q.value(2).toInt();
         if (isValidSlot(hour, day))
             m_teacherLimits[q.value(0).toString().trimmed()].set(slotIndex(hour, day));
-    }
+    });
     tx.commit();
 }
 

@@ -28,25 +28,29 @@ TeachPlanResult build_teach_data(const QSqlDatabase &db, const QString &grade, c
     // Weekly lessons per course; where a course is listed twice the last row wins.
     QList<QPair<QString, int>> weekly;
     QHash<QString, int> hoursOfCourse;
-    QSqlQuery q = exec(db,
-                       "SELECT course, course_hour FROM pk_grade_week_time "
-                       "WHERE COALESCE(course_hour, 0) > 0 AND grade_name = ?",
-                       {grade});
-    while (q.next()) {
-        weekly.append({q.value(0).toString(), q.value(1).toInt()});
-        hoursOfCourse.insert(q.value(0).toString(), q.value(1).toInt());
+    {
+        QSqlQuery q = exec(db,
+                           "SELECT course, course_hour FROM pk_grade_week_time "
+                           "WHERE COALESCE(course_hour, 0) > 0 AND grade_name = ?",
+                           {grade});
+        while (q.next()) {
+            weekly.append({q.value(0).toString(), q.value(1).toInt()});
+            hoursOfCourse.insert(q.value(0).toString(), q.value(1).toInt());
+        }
     }
 
     QList<TeacherCandidate> confirmed;
-    q = exec(db,
-             "SELECT grade_name, class_code, course, course_hour, teacher FROM pk_appoint "
-             "WHERE flag = ? AND grade_name = ? ORDER BY id",
-             {kConfirmed, grade});
-    while (q.next()) {
-        TeacherCandidate c{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(4).toString(),
-                           q.value(3).toInt()};
-        c.courseHour = hoursOfCourse.value(c.course, c.courseHour);
-        confirmed.append(c);
+    {
+        QSqlQuery q = exec(db,
+                           "SELECT grade_name, class_code, course, course_hour, teacher FROM pk_appoint "
+                           "WHERE flag = ? AND grade_name = ? ORDER BY id",
+                           {kConfirmed, grade});
+        while (q.next()) {
+            TeacherCandidate c{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
+                               q.value(4).toString(), q.value(3).toInt()};
+            c.courseHour = hoursOfCourse.value(c.course, c.courseHour);
+            confirmed.append(c);
+        }
     }
 
     TeachPlanResult result;

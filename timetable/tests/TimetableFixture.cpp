@@ -96,10 +96,15 @@ int remaining(const QSqlDatabase &db, const QString &grade, const QString &class
 
 QList<Slot> slotsOf(const QSqlDatabase &db, const QString &classKey, const QString &course)
 {
-    QList<Slot> out;
+    QStringList cols;
     for (const Slot &s : allSlots())
-        if (cell(db, classKey, s.hour, s.day).course == course)
-            out.append(s);
+        cols << dayColumn(s);
+    QSqlQuery q = exec(db, "SELECT " + cols.join(", ") + " FROM pk_class_course WHERE class_code = ?", {classKey});
+    QList<Slot> out;
+    if (q.next())
+        for (const Slot &s : allSlots())
+            if (q.value(slotIndex(s.hour, s.day)).toString() == course)
+                out.append(s);
     return out;
 }
 
