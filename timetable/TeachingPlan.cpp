@@ -115,11 +115,12 @@ TeachPlanResult build_teach_data(const QSqlDatabase &db, const QString &grade, c
 
 void copy_course_attributes(const QSqlDatabase &db, const QString &grade)
 {
-    auto pick = [](const char *column) {
-        return QString("(SELECT b.%1 FROM pk_course b WHERE b.course = pk_teach_course_result.course "
-                       "ORDER BY CASE WHEN b.grade_name = pk_teach_course_result.grade_name THEN 0 ELSE 1 END, b.id "
-                       "LIMIT 1)")
-            .arg(column);
+    // The course row of the plan row's own grade, else the first of that name.
+    const QString courseRow = "COALESCE((SELECT min(c.id) FROM pk_course c WHERE c.course = pk_teach_course_result.course "
+                              "AND c.grade_name = pk_teach_course_result.grade_name), "
+                              "(SELECT min(c.id) FROM pk_course c WHERE c.course = pk_teach_course_result.course))";
+    auto pick = [&](const char *column) {
+        return QString("(SELECT b.%1 FROM pk_course b WHERE b.id = %2)").arg(column, courseRow);
     };
     QString sql = "UPDATE pk_teach_course_result SET sort = " + pick("sort") + ", type = " + pick("type") +
                   ", pri = " + pick("pri") +
