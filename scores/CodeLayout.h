@@ -1,0 +1,9 @@
+#pragma once
+
+namespace scores {
+
+// The parts of the student-code layout the score windows cut codes with.
+int classLen();
+int gradeEnd();
+
+} // namespace scores
