@@ -52,6 +52,7 @@ ExamCreation Exams::create(const QSqlDatabase &db, const ExamSpec &spec, int cla
     if (!ins.next())
         throw frame::DbError(QStringLiteral("新考试的编号没有返回"), ins.lastQuery());
     const qint64 examId = ins.value(0).toLongLong();
+    ins.finish(); // SQLite commits only when no statement is still reading
 
     QString sql = "INSERT INTO ac_current_score (exam_id, grade_code, exam_type, stud_year, term, exam_time, group_name, "
                   "class_code, stud_code, stud_name, stud_status, stud_archive, exam_code, bool_formal) "

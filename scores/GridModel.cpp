@@ -158,29 +158,4 @@ Qt::ItemFlags GridModel::flags(const QModelIndex &index) const
     return f;
 }
 
-void GridModel::sort(int column, Qt::SortOrder order)
-{
-    if (column < 0 || column >= m_columns.size())
-        return;
-    const int i = column + 1;
-    const auto less = [i](const Row &a, const Row &b) {
-        const QVariant &x = a.values[i];
-        const QVariant &y = b.values[i];
-        if (x.isNull() != y.isNull())
-            return x.isNull();
-        bool nx = false, ny = false;
-        const double dx = x.toString().toDouble(&nx);
-        const double dy = y.toString().toDouble(&ny);
-        if (nx && ny)
-            return dx < dy;
-        return x.toString() < y.toString();
-    };
-    emit layoutAboutToBeChanged();
-    if (order == Qt::AscendingOrder)
-        std::stable_sort(m_rows.begin(), m_rows.end(), less);
-    else
-        std::stable_sort(m_rows.begin(), m_rows.end(), [&less](const Row &a, const Row &b) { return less(b, a); });
-    emit layoutChanged();
-}
-
 } // namespace scores

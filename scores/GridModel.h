@@ -16,8 +16,7 @@ struct GridColumn {
 
 // The rows of a list window's query, editable in place: a changed cell is kept
 // with its row and written to the table by the row's key when the row is left
-// (submitRow), each value bound. Sorting reorders the loaded rows, comparing
-// numbers as numbers.
+// (submitRow), each value bound.
 class GridModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -47,7 +46,6 @@ public:
     bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
-    void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
 
 private:
     struct Row {

@@ -58,7 +58,9 @@ qint64 WebAccounts::add(const QSqlDatabase &db, const QString &code, const QStri
                        "INSERT INTO xj_teacher (teacher_code, teacher_name, pass, \"right\") VALUES (?, ?, ?, ?) "
                        "RETURNING teacher_id",
                        {code.trimmed(), name.trimmed(), storedPassword(password), right.trimmed()});
-    return q.next() ? q.value(0).toLongLong() : 0;
+    const qint64 id = q.next() ? q.value(0).toLongLong() : 0;
+    q.finish();
+    return id;
 }
 
 void WebAccounts::change(const QSqlDatabase &db, qint64 id, const QString &code, const QString &name,

@@ -2,6 +2,7 @@
 #include "scores/ClassSettings.h"
 #include "frame/Database.h"
 #include "frame/MessageBox.h"
+#include "frame/windows/KeyFilters.h"
 #include "frame/windows/ShowForm.h"
 
 #include <QLineEdit>
@@ -19,11 +20,10 @@ TFclass_design::TFclass_design(QWidget *parent)
                                 {"class_name", "班级名称"},
                                 {"prsnum", "班级人数", true, GridColumn::Integer},
                                 {"charge_teacher", "班主任"}}),
-                 parent)
+                 parent, &m_ascending)
 {
     setObjectName("TFclass_design");
     grid()->setReadOnly(true);
-    grid()->setSortToggle(&m_ascending);
     hideForReadOnly(panel());
     connect(addPanelButton("btn_add", "添加"), &QPushButton::clicked, this, [this] { openDialog(false); });
     connect(addPanelButton("btn_modi", "修改"), &QPushButton::clicked, this, [this] { openDialog(true); });
@@ -97,6 +97,8 @@ Tfrm_class_mainten::Tfrm_class_mainten(QWidget *parent) : EditDialog(parent)
     m_class = addEdit("edit_classcode", "班级代码：", 6);
     m_teacher = addEdit("edit_teacher", "班主任：", 10);
     m_count = addEdit("edit_prsnum", "人数：", 5);
+    for (QLineEdit *e : {m_grade, m_class, m_count})
+        frame::digitsOnly(e);
 }
 
 void Tfrm_class_mainten::setRow(const GridModel &model, int row)

@@ -143,10 +143,9 @@ void Tfrm_course_mainten::confirm()
 
 Tfrm_ExamType::Tfrm_ExamType(QWidget *parent)
     : ListWindow(QStringLiteral("考试种类表维护"), QStringLiteral("考试种类设置"),
-                 new GridModel("ac_exam_type", "id", {{"exam_type", "考试类型"}}), parent)
+                 new GridModel("ac_exam_type", "id", {{"exam_type", "考试类型"}}), parent, nullptr)
 {
     setObjectName("Tfrm_ExamType");
-    grid()->setSortable(false);
     connect(addPanelButton("btn_add", "添加"), &QPushButton::clicked, this, [this] { openDialog(false); });
     connect(addPanelButton("btn_del", "删除"), &QPushButton::clicked, this, [this] {
         deleteSettingsRow(this, currentId(), [](qint64 id) { ExamTypes::remove(frame::Database::db(), id); });

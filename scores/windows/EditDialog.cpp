@@ -1,6 +1,8 @@
 #include "EditDialog.h"
 #include "frame/Database.h"
 #include "frame/MessageBox.h"
+#include "frame/windows/EnterMovesFocus.h"
+#include "frame/windows/WindowPlacement.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -31,6 +33,16 @@ EditDialog::EditDialog(QWidget *parent) : QWidget(parent)
     layout->addLayout(buttons);
     connect(ok, &QPushButton::clicked, this, [this] { confirm(); });
     connect(cancel, &QPushButton::clicked, this, &EditDialog::closeDialog);
+}
+
+void EditDialog::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_placed)
+        return;
+    m_placed = true;
+    frame::placeWindow(this);
+    frame::enterMovesFocusInEdits(this);
 }
 
 bool EditDialog::isChange() const { return !m_id->text().trimmed().isEmpty(); }

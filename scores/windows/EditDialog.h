@@ -28,6 +28,7 @@ signals:
 protected:
     explicit EditDialog(QWidget *parent);
     virtual void confirm() = 0;
+    void showEvent(QShowEvent *event) override;
 
     QLineEdit *addEdit(const QString &objectName, const QString &label, int maxLength = 0);
     void addRow(const QString &label, QLayout *row);
@@ -42,6 +43,7 @@ protected:
 private:
     QFormLayout *m_form;
     QLineEdit *m_id;
+    bool m_placed = false;
 };
 
 } // namespace scores

@@ -1,5 +1,5 @@
 #include "ExamListWindows.h"
-#include "scores/CodeLayout.h"
+#include "students/StudCodeLayout.h"
 #include "scores/Exams.h"
 #include "frame/Database.h"
 #include "frame/MessageBox.h"
@@ -165,7 +165,7 @@ void Tfrm_exam_list_mainten::confirm()
     const ExamSpec spec{m_grade->text().trimmed(), m_type->currentText().trimmed(), m_year->currentText(),
                         m_term->currentText(),     m_date->date(),                   m_group->currentText().trimmed()};
     ExamCreation made;
-    if (!run([&] { made = Exams::create(frame::Database::db(), spec, classLen()); }))
+    if (!run([&] { made = Exams::create(frame::Database::db(), spec, students::code_layout().ClassLen()); }))
         return;
     if (!made.duplicateCodes.isEmpty()) {
         MessageBox::show(this, frame::Session::program().title, Exams::duplicateMessage(made.duplicateCodes),

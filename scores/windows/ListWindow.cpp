@@ -1,6 +1,7 @@
 #include "ListWindow.h"
 #include "frame/Database.h"
 #include "frame/MessageBox.h"
+#include "frame/windows/WindowPlacement.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -24,7 +25,8 @@ QMdiArea *mdiAreaOf(const QWidget *w)
     return nullptr;
 }
 
-ListWindow::ListWindow(const QString &caption, const QString &groupTitle, GridModel *model, QWidget *parent)
+ListWindow::ListWindow(const QString &caption, const QString &groupTitle, GridModel *model, QWidget *parent,
+                       bool *sortToggle)
     : QWidget(parent)
 {
     setWindowTitle(caption);
@@ -34,7 +36,7 @@ ListWindow::ListWindow(const QString &caption, const QString &groupTitle, GridMo
     layout->addLayout(m_filters);
     m_group = new QGroupBox(groupTitle, this);
     auto *gl = new QVBoxLayout(m_group);
-    m_grid = new ScoreGrid(model, m_group);
+    m_grid = new ScoreGrid(model, sortToggle, m_group);
     gl->addWidget(m_grid);
     layout->addWidget(m_group, 1);
 
@@ -89,9 +91,16 @@ void ListWindow::refresh_query()
     const QVariant key = m_grid->currentKey();
     if (!run([this] { loadQuery(); }))
         return;
-    const int row = model()->rowOfKey(key);
-    if (row >= 0)
-        m_grid->setCurrentIndex(model()->index(row, 0));
+    m_grid->selectRow(model()->rowOfKey(key));
+}
+
+void ListWindow::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (!m_placed) {
+        m_placed = true;
+        frame::placeWindow(this);
+    }
 }
 
 QMdiArea *ListWindow::mdiArea() const { return mdiAreaOf(this); }

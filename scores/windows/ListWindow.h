@@ -1,5 +1,6 @@
 #pragma once
 #include "ScoreGrid.h"
+#include "scores/ScoreDeskState.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -30,7 +31,11 @@ public slots:
     void refresh_query();
 
 protected:
-    ListWindow(const QString &caption, const QString &groupTitle, GridModel *model, QWidget *parent);
+    // sortToggle: the toggle a title click uses (the program's shared one unless
+    // the window keeps its own); null when the grid does not sort.
+    ListWindow(const QString &caption, const QString &groupTitle, GridModel *model, QWidget *parent,
+               bool *sortToggle = &sort_ascending);
+    void showEvent(QShowEvent *event) override;
     // Points the model at its query (with bound values).
     virtual void loadQuery() = 0;
 
@@ -53,6 +58,7 @@ private:
     QHBoxLayout *m_filters;
     QWidget *m_panel;
     QList<QPointer<QWidget>> m_editing;
+    bool m_placed = false;
 };
 
 // The MDI area a child window lives in, or null.

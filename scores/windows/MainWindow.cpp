@@ -4,6 +4,7 @@
 #include "ExamListWindows.h"
 #include "TeacherWindows.h"
 #include "scores/ScoreDeskState.h"
+#include "students/StudCodeLayout.h"
 #include "frame/MessageBox.h"
 #include "frame/Session.h"
 #include "frame/windows/ShowForm.h"
@@ -93,7 +94,7 @@ void Tfrm_main::buildMenus()
     connect(addCommand(setup, "act_teacher_class", "教师任课班级权限设置"), &QAction::triggered, this,
             &Tfrm_main::openTeacherClass);
     setup->addSeparator();
-    addCommand(setup, "act_operator", "用户管理")->setEnabled(false);
+    connect(addCommand(setup, "act_operator", "用户管理"), &QAction::triggered, this, &Tfrm_main::openOperators);
 
     QMenu *scores = menuBar()->addMenu(QStringLiteral("成绩管理"));
     scores->setObjectName("menu_scores");
@@ -126,10 +127,10 @@ void Tfrm_main::buildMenus()
 
     QMenu *system = menuBar()->addMenu(QStringLiteral("系统"));
     system->setObjectName("menu_system");
-    addCommand(system, "act_sql", "数据库接口")->setEnabled(false);
+    connect(addCommand(system, "act_sql", "数据库接口"), &QAction::triggered, this, &Tfrm_main::openSqlConsole);
     system->addSeparator();
     addCommand(system, "act_para", "参数设置")->setEnabled(false);
-    addCommand(system, "act_about", "关于...")->setEnabled(false);
+    connect(addCommand(system, "act_about", "关于..."), &QAction::triggered, this, &Tfrm_main::openAbout);
     connect(addCommand(system, "act_help", "帮助"), &QAction::triggered, this, &Tfrm_main::openHelp);
     system->addSeparator();
     connect(addCommand(system, "act_exit", "退出"), &QAction::triggered, this, &QWidget::close);
@@ -160,6 +161,9 @@ void Tfrm_main::buildToolBar()
 
 void Tfrm_main::loadSettings()
 {
+    const QString layoutProblem = students::loadProgramCodeLayout();
+    if (!layoutProblem.isEmpty())
+        frame::MessageBox::warning(this, layoutProblem);
     const ReaderTypeSetting reader = readReaderType(frame::Session::appFile("card_type.ini"));
     reader_type = reader.value;
     if (!reader.valid)

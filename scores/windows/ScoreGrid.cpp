@@ -1,47 +1,56 @@
 #include "ScoreGrid.h"
-#include "scores/ScoreDeskState.h"
 #include "frame/Database.h"
 #include "frame/MessageBox.h"
+#include "frame/windows/GridSorter.h"
 
-#include <QHeaderView>
+#include <QSortFilterProxyModel>
 
 namespace scores {
 
-ScoreGrid::ScoreGrid(GridModel *model, QWidget *parent) : QTableView(parent), m_model(model), m_toggle(&sort_ascending)
+namespace {
+constexpr QAbstractItemView::EditTriggers kEditTriggers =
+    QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed;
+}
+
+ScoreGrid::ScoreGrid(GridModel *model, bool *sortToggle, QWidget *parent) : QTableView(parent), m_model(model)
 {
     setObjectName("DBGrid1");
-    setModel(model);
+    if (sortToggle)
+        m_proxy = frame::sortOnTitleClick(this, model, frame::toggleDirection(sortToggle));
+    else
+        setModel(model);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
-    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
-                    QAbstractItemView::AnyKeyPressed);
-    horizontalHeader()->setSectionsClickable(true);
-    connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) {
-        if (!m_sortable || !submitCurrent())
-            return;
-        const Qt::SortOrder order = *m_toggle ? Qt::AscendingOrder : Qt::DescendingOrder;
-        *m_toggle = !*m_toggle;
-        m_model->sort(section, order);
-    });
+    setEditTriggers(kEditTriggers);
     connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex &, const QModelIndex &previous) {
                 if (previous.isValid())
-                    submit(previous.row());
+                    submit(modelRow(previous));
             });
-    connect(model, &QAbstractItemModel::modelReset, this, [this] {
-        if (m_model->rowCount() > 0)
-            setCurrentIndex(m_model->index(0, 0));
-    });
+    connect(model, &QAbstractItemModel::modelReset, this, [this] { selectRow(0); });
 }
 
-QVariant ScoreGrid::currentKey() const { return m_model->key(currentRowIndex()); }
+int ScoreGrid::modelRow(const QModelIndex &viewIndex) const
+{
+    if (!viewIndex.isValid())
+        return -1;
+    return m_proxy ? m_proxy->mapToSource(viewIndex).row() : viewIndex.row();
+}
 
 int ScoreGrid::currentRowIndex() const
 {
-    const QModelIndex i = currentIndex();
-    if (i.isValid())
-        return i.row();
-    return m_model->rowCount() > 0 ? 0 : -1;
+    const int row = modelRow(currentIndex());
+    if (row >= 0)
+        return row;
+    return m_model->rowCount() > 0 ? modelRow(model()->index(0, 0)) : -1;
+}
+
+void ScoreGrid::selectRow(int row)
+{
+    if (row < 0 || row >= m_model->rowCount())
+        return;
+    const QModelIndex source = m_model->index(row, 0);
+    setCurrentIndex(m_proxy ? m_proxy->mapFromSource(source) : source);
 }
 
 bool ScoreGrid::submit(int row)
@@ -58,16 +67,14 @@ bool ScoreGrid::submit(int row)
 
 bool ScoreGrid::submitCurrent()
 {
-    const QModelIndex i = currentIndex();
-    return !i.isValid() || submit(i.row());
+    const int row = modelRow(currentIndex());
+    return row < 0 || submit(row);
 }
 
 void ScoreGrid::setReadOnly(bool on)
 {
     m_model->setReadOnly(on);
-    setEditTriggers(on ? QAbstractItemView::NoEditTriggers
-                       : QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
-                             QAbstractItemView::AnyKeyPressed);
+    setEditTriggers(on ? QAbstractItemView::NoEditTriggers : kEditTriggers);
 }
 
 void ScoreGrid::hideEvent(QHideEvent *event)

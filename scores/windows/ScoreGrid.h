@@ -3,36 +3,38 @@
 
 #include <QTableView>
 
+class QSortFilterProxyModel;
+
 namespace scores {
 
 // The grid of a list window over a GridModel: an edited row is written when the
-// cursor leaves it (or the window closes); a failed write shows the database's
-// text and puts the row back. A title click sorts the loaded rows with the
-// program's shared toggle.
+// cursor leaves it (or the window hides); a failed write shows the database's
+// text and puts the row back. With a toggle, a title click sorts the loaded rows
+// (the program's shared toggle, or a window's own).
 class ScoreGrid : public QTableView {
     Q_OBJECT
 public:
-    ScoreGrid(GridModel *model, QWidget *parent = nullptr);
+    // sortToggle null: the titles do not sort.
+    ScoreGrid(GridModel *model, bool *sortToggle, QWidget *parent = nullptr);
     GridModel *gridModel() const { return m_model; }
-    // The key of the current row, invalid when the grid is empty.
-    QVariant currentKey() const;
+    // The model row of the current grid row; -1 when the grid is empty.
     int currentRowIndex() const;
+    QVariant currentKey() const { return m_model->key(currentRowIndex()); }
+    // Makes the model row current.
+    void selectRow(int modelRow);
     // Writes the current row's edits; false when the database refused them.
     bool submitCurrent();
-    void setSortable(bool on) { m_sortable = on; }
-    // The toggle a title click consults and flips: the program's shared one unless a window keeps its own.
-    void setSortToggle(bool *toggle) { m_toggle = toggle; }
     void setReadOnly(bool on);
 
 protected:
     void hideEvent(QHideEvent *event) override;
 
 private:
+    int modelRow(const QModelIndex &viewIndex) const;
     bool submit(int row);
 
     GridModel *m_model;
-    bool m_sortable = true;
-    bool *m_toggle;
+    QSortFilterProxyModel *m_proxy = nullptr;
 };
 
 } // namespace scores

@@ -1,7 +1,7 @@
 #include "TeacherWindows.h"
 #include "CourseWindows.h"
 #include "scores/ClassSettings.h"
-#include "scores/CodeLayout.h"
+#include "students/StudCodeLayout.h"
 #include "scores/TeacherSettings.h"
 #include "frame/Database.h"
 #include "frame/MessageBox.h"
@@ -126,7 +126,7 @@ void Tfrm_courseteacher_mainten::confirm()
     }
     if (!run([&] {
             CourseTeachers::add(db, m_course->text(), m_grade->text(), m_classes->text(), m_teacher->text(),
-                                classLen());
+                                students::code_layout().ClassLen());
         }))
         return;
     emit saved();
@@ -355,7 +355,7 @@ void Tfrm_teacher_class_mainten::confirm()
     const QSqlDatabase db = frame::Database::db();
     if (isChange()) {
         if (run([&] {
-                TeacherClassRights::change(db, id(), m_code->text(), m_class->text(), m_course->text(), gradeEnd());
+                TeacherClassRights::change(db, id(), m_code->text(), m_class->text(), m_course->text(), students::code_layout().grade_end);
             })) {
             emit saved();
             MessageBox::information(this, QStringLiteral("修改完成！"));
@@ -365,7 +365,7 @@ void Tfrm_teacher_class_mainten::confirm()
     }
     bool added = false;
     if (!run([&] {
-            added = TeacherClassRights::add(db, m_code->text(), m_class->text(), m_course->text(), gradeEnd());
+            added = TeacherClassRights::add(db, m_code->text(), m_class->text(), m_course->text(), students::code_layout().grade_end);
         }))
         return;
     if (!added)
