@@ -33,11 +33,16 @@ QStringList backupDatabase(const KeeperJob &job, const QString &appDir, const Pr
 QStringList restoreDatabase(const KeeperJob &job, const QString &appDir, const Progress &progress)
 {
     requireValidDatabaseName(job.databaseName);
-    if (job.engine() == frame::Engine::Sqlite) {
-        SqliteBackup::restore(job.file, job.sqliteFile(appDir), progress);
-        return {};
+    try {
+        if (job.engine() == frame::Engine::Sqlite) {
+            SqliteBackup::restore(job.file, job.sqliteFile(appDir), progress);
+            return {};
+        }
+        return PostgresBackup(job.server_settings()).restore(job.file, job.databaseName, progress);
+    } catch (const BackupError &e) {
+        // Every failure leaves the database as it was; the operator should know.
+        throw BackupError(e.message() + "\n\n数据库没有任何改动。");
     }
-    return PostgresBackup(job.server_settings()).restore(job.file, job.databaseName, progress);
 }
 
 } // namespace backup
