@@ -8,11 +8,14 @@
 
 #include "frame/Database.h"
 #include "frame/MessageBox.h"
+#include "frame/windows/DesktopLinks.h"
 #include "tests/support/TempDatabase.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -101,7 +104,7 @@ private slots:
             {"act_para", "课程表选项设置", false},
             {"act_limit", "安排条件设置", false},
             {"act_setup_guide", "排课向导", false},
-            {"act_operators", "用户管理", false},
+            {"act_operators", "用户管理", true},
             {"act_teacher_guide", "教师授课表向导", true},
             {"act_arrange_by_course", "课程表安排向导(按课程)", false},
             {"act_arrcourse_guide", "课程表安排向导", true},
@@ -112,18 +115,18 @@ private slots:
             {"act_teacher_report4", "全校班级教师课表(按教师排)", false},
             {"act_list_appoint", "教师任课表", false},
             {"act_list_prep_course", "备课活动表", false},
-            {"act_about", "关于...", false},
+            {"act_about", "关于...", true},
             {"act_help", "帮助", true},
             {"act_close", "关闭", true},
             {"act_toolbar", "工具栏", true},
             {"act_statusbar", "状态栏", true},
-            {"act_sql_console", "数据库接口", false},
+            {"act_sql_console", "数据库接口", true},
             {"tb_report_para", "设置课程表参数", false},
             {"tb_setup_guide", "课表向导", false},
             {"tb_class_course", "班级课程表设置", false},
             {"tb_teacher_guide", "教师授课表向导", true},
             {"tb_arrcourse_guide", "课程表向导", true},
-            {"tb_operators", "操作员管理", false},
+            {"tb_operators", "操作员管理", true},
             {"tb_help", "系统帮助", true},
             {"tb_close", "退出系统", true},
         };
@@ -156,6 +159,27 @@ private slots:
         QVERIFY(w.isVisible());
         MessageBox::setNextAnswer(QMessageBox::Yes);
         QVERIFY(w.close());
+    }
+
+    // Help opens "自动排课.CHM" beside the program; a missing file is reported.
+    void helpOpensTheHelpFile()
+    {
+        TempDatabase t("sqlite");
+        QList<QUrl> opened;
+        frame::setDesktopOpener([&](const QUrl &url) {
+            opened << url;
+            return true;
+        });
+        Tfrm_main w;
+        child<QAction>(&w, "tb_help")->trigger();
+        QVERIFY(opened.isEmpty());
+        QVERIFY(MessageBox::last().text.startsWith("找不到帮助文件"));
+        QFile help(QDir(t.appDir()).filePath("自动排课.CHM"));
+        QVERIFY(help.open(QIODevice::WriteOnly));
+        help.close();
+        child<QAction>(&w, "act_help")->trigger();
+        frame::setDesktopOpener(nullptr);
+        QCOMPARE(opened, QList<QUrl>{QUrl::fromLocalFile(help.fileName())});
     }
 
     void toolBarAndStatusBarToggle()
