@@ -1,6 +1,7 @@
 #include "CourseWindows.h"
 #include "scores/ClassSettings.h"
 #include "scores/CourseSettings.h"
+#include "scores/BoundText.h"
 #include "scores/Exams.h"
 #include "frame/Database.h"
 #include "frame/MessageBox.h"
@@ -83,8 +84,8 @@ void Tfrm_course::loadQuery()
 {
     model()->setQuery(frame::Database::db(),
                       "SELECT * FROM ac_course_list WHERE grade_code = ? AND term = ? AND COALESCE(group_name, '') = ?",
-                      {m_grade->currentText().trimmed(), m_term->currentText().trimmed(),
-                       m_group->currentText().trimmed()});
+                      {boundText(m_grade->currentText()), boundText(m_term->currentText()),
+                       boundText(m_group->currentText())});
 }
 
 void Tfrm_course::openDialog(bool change)
@@ -218,7 +219,7 @@ Tfrm_Grade_Group::Tfrm_Grade_Group(QWidget *parent)
 void Tfrm_Grade_Group::loadQuery()
 {
     model()->setQuery(frame::Database::db(), "SELECT * FROM ac_class_group WHERE grade_code = ?",
-                      {m_grade->currentText().trimmed()});
+                      {boundText(m_grade->currentText())});
 }
 
 void Tfrm_Grade_Group::openDialog(bool change)

@@ -131,9 +131,8 @@ Tfrm_exam_list_mainten::Tfrm_exam_list_mainten(QWidget *parent) : EditDialog(par
     m_group->installEventFilter(this);
 }
 
-void Tfrm_exam_list_mainten::showEvent(QShowEvent *event)
+void Tfrm_exam_list_mainten::prepared()
 {
-    EditDialog::showEvent(event);
     m_type->clear();
     run([this] { m_type->addItems(Exams::examTypes(frame::Database::db())); });
     m_type->setCurrentIndex(m_type->count() > 0 ? 0 : -1);

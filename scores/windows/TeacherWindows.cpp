@@ -3,6 +3,7 @@
 #include "scores/ClassSettings.h"
 #include "students/StudCodeLayout.h"
 #include "scores/TeacherSettings.h"
+#include "scores/BoundText.h"
 #include "frame/Database.h"
 #include "frame/MessageBox.h"
 #include "frame/windows/ShowForm.h"
@@ -62,7 +63,7 @@ Tfrm_CourseTeacher::Tfrm_CourseTeacher(QWidget *parent)
 void Tfrm_CourseTeacher::loadQuery()
 {
     model()->setQuery(frame::Database::db(), "SELECT * FROM ac_course_teacher WHERE grade_code = ?",
-                      {m_grade->currentText().trimmed()});
+                      {boundText(m_grade->currentText())});
 }
 
 void Tfrm_CourseTeacher::openDialog(bool change)
