@@ -52,6 +52,9 @@ void ClassGroups::change(const QSqlDatabase &db, qint64 id, const QString &name,
          {boundText(name), boundText(classRun), id});
 }
 
-void ClassGroups::remove(const QSqlDatabase &db, qint64 id) { exec(db, "DELETE FROM ac_class_group WHERE id = ?", {id}); }
+void ClassGroups::remove(const QSqlDatabase &db, qint64 id)
+{
+    exec(db, "DELETE FROM ac_class_group WHERE id = ?", {id});
+}
 
 } // namespace scores

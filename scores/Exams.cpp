@@ -46,21 +46,23 @@ ExamCreation Exams::create(const QSqlDatabase &db, const ExamSpec &spec, int cla
         return out;
     const QStringList classes = groupClassCodes(db, grade, group, classLen);
 
-    QSqlQuery ins = exec(db,
-                         "INSERT INTO ac_exam_list (grade_code, exam_type, stud_year, term, exam_time, group_name) "
-                         "VALUES (?, ?, ?, ?, ?, ?) RETURNING exam_id",
-                         {grade, boundText(spec.examType), boundText(spec.studYear), boundText(spec.term), date, group});
+    QSqlQuery ins =
+        exec(db,
+             "INSERT INTO ac_exam_list (grade_code, exam_type, stud_year, term, exam_time, group_name) "
+             "VALUES (?, ?, ?, ?, ?, ?) RETURNING exam_id",
+             {grade, boundText(spec.examType), boundText(spec.studYear), boundText(spec.term), date, group});
     if (!ins.next())
         throw frame::DbError(QStringLiteral("新考试的编号没有返回"), ins.lastQuery());
     const qint64 examId = ins.value(0).toLongLong();
     ins.finish(); // SQLite commits only when no statement is still reading
 
-    QString sql = "INSERT INTO ac_current_score (exam_id, grade_code, exam_type, stud_year, term, exam_time, group_name, "
-                  "class_code, stud_code, stud_name, stud_status, stud_archive, exam_code, bool_formal) "
-                  "SELECT CAST(? AS INTEGER), ?, ?, ?, ?, ?, ?, class_code, stud_code, stud_name, stud_status, "
-                  "stud_archive, exam_code, stud_kind_1 FROM xj_student_info WHERE grade_code = ?";
-    QVariantList binds{examId, grade, boundText(spec.examType), boundText(spec.studYear), boundText(spec.term), date, group,
-                       grade};
+    QString sql =
+        "INSERT INTO ac_current_score (exam_id, grade_code, exam_type, stud_year, term, exam_time, group_name, "
+        "class_code, stud_code, stud_name, stud_status, stud_archive, exam_code, bool_formal) "
+        "SELECT CAST(? AS INTEGER), ?, ?, ?, ?, ?, ?, class_code, stud_code, stud_name, stud_status, "
+        "stud_archive, exam_code, stud_kind_1 FROM xj_student_info WHERE grade_code = ?";
+    QVariantList binds{examId, grade, boundText(spec.examType), boundText(spec.studYear), boundText(spec.term), date,
+                       group,  grade};
     if (!classes.isEmpty()) {
         QStringList marks;
         for (const QString &c : classes) {
@@ -87,10 +89,12 @@ int Exams::removeCourseScores(const QSqlDatabase &db, qint64 examId, const QStri
 {
     const QString c = course.trimmed();
     if (c == kAllCourses)
-        return exec(db, "DELETE FROM ac_current_score WHERE exam_id = ? AND course_name IS NOT NULL AND course_name <> ''",
+        return exec(db,
+                    "DELETE FROM ac_current_score WHERE exam_id = ? AND course_name IS NOT NULL AND course_name <> ''",
                     {examId})
             .numRowsAffected();
-    return exec(db, "DELETE FROM ac_current_score WHERE exam_id = ? AND course_name = ?", {examId, c}).numRowsAffected();
+    return exec(db, "DELETE FROM ac_current_score WHERE exam_id = ? AND course_name = ?", {examId, c})
+        .numRowsAffected();
 }
 
 QStringList Exams::courseNames(const QSqlDatabase &db, qint64 examId)

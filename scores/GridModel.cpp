@@ -97,8 +97,7 @@ void GridModel::submitRow(int row)
         binds << r.values[i + 1];
     }
     binds << r.values[0];
-    frame::exec(m_db,
-                "UPDATE " + m_table + " SET " + sets.join(", ") + " WHERE " + m_keyField + " = ?", binds);
+    frame::exec(m_db, "UPDATE " + m_table + " SET " + sets.join(", ") + " WHERE " + m_keyField + " = ?", binds);
     r.original = r.values;
 }
 

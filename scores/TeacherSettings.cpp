@@ -10,8 +10,8 @@ namespace scores {
 
 using frame::exec;
 
-int CourseTeachers::add(const QSqlDatabase &db, const QString &course, const QString &gradeCode, const QString &classRun,
-                        const QString &teacher, int classLen)
+int CourseTeachers::add(const QSqlDatabase &db, const QString &course, const QString &gradeCode,
+                        const QString &classRun, const QString &teacher, int classLen)
 {
     const QStringList classes = classCodesOfRun(gradeCode, classRun, classLen);
     frame::Transaction tx(db);

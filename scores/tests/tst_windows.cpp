@@ -30,15 +30,14 @@
 
 using namespace scores;
 using namespace scorestest;
-using frame::MessageBox;
 using frame::exec;
+using frame::MessageBox;
 using frame::scalar;
 using testsupport::TempDatabase;
 
 namespace {
 
-template <class T>
-T *child(const QObject *parent, const QString &name)
+template <class T> T *child(const QObject *parent, const QString &name)
 {
     T *c = parent->findChild<T *>(name);
     if (!c)
@@ -47,8 +46,7 @@ T *child(const QObject *parent, const QString &name)
 }
 
 // The open child windows of class W.
-template <class W>
-QList<W *> openWindows(const Tfrm_main &main)
+template <class W> QList<W *> openWindows(const Tfrm_main &main)
 {
     QList<W *> out;
     for (QMdiSubWindow *sub : main.mdiArea()->subWindowList())
@@ -57,8 +55,7 @@ QList<W *> openWindows(const Tfrm_main &main)
     return out;
 }
 
-template <class W>
-W *openWindow(const Tfrm_main &main)
+template <class W> W *openWindow(const Tfrm_main &main)
 {
     const QList<W *> all = openWindows<W>(main);
     return all.size() == 1 ? all.first() : nullptr;
@@ -116,19 +113,38 @@ private slots:
         Tfrm_main main;
         QCOMPARE(main.windowTitle(), QString("成绩管理系统"));
 
-        const QList<QPair<QString, QString>> commands = {
-            {"act_class", "班级设置"},        {"act_course", "课程设置"},         {"act_examtype", "考试种类编辑"},
-            {"act_courseteacher", "任课教师设置"}, {"act_gradegroup", "班级组设置"},
-            {"act_teacher_level", "教师网上权限设置"}, {"act_teacher_class", "教师任课班级权限设置"},
-            {"act_operator", "用户管理"},     {"act_table_mainten", "清空临时成绩"}, {"act_readtype", "读卡机设置"},
-            {"act_read", "光电阅卷"},         {"act_exam_list", "成绩编辑"},       {"act_search", "成绩查询"},
-            {"act_exam_place", "编排考场"},   {"act_threeyear", "学生成绩单"},     {"act_toolbar", "工具栏"},
-            {"act_statusbar", "状态栏"},      {"act_sql", "数据库接口"},           {"act_para", "参数设置"},
-            {"act_about", "关于..."},         {"act_help", "帮助"},                {"act_exit", "退出"},
-            {"tb_class", "班级设置"},         {"tb_course", "课程设置"},           {"tb_examtype", "考试种类设置"},
-            {"tb_read", "光电阅卷"},          {"tb_exam_list", "成绩编辑"},        {"tb_search", "成绩查询"},
-            {"tb_exam_place", "考场编排"},    {"tb_operator", "操作员管理"},       {"tb_help", "系统帮助"},
-            {"tb_exit", "退出系统"}};
+        const QList<QPair<QString, QString>> commands = {{"act_class", "班级设置"},
+                                                         {"act_course", "课程设置"},
+                                                         {"act_examtype", "考试种类编辑"},
+                                                         {"act_courseteacher", "任课教师设置"},
+                                                         {"act_gradegroup", "班级组设置"},
+                                                         {"act_teacher_level", "教师网上权限设置"},
+                                                         {"act_teacher_class", "教师任课班级权限设置"},
+                                                         {"act_operator", "用户管理"},
+                                                         {"act_table_mainten", "清空临时成绩"},
+                                                         {"act_readtype", "读卡机设置"},
+                                                         {"act_read", "光电阅卷"},
+                                                         {"act_exam_list", "成绩编辑"},
+                                                         {"act_search", "成绩查询"},
+                                                         {"act_exam_place", "编排考场"},
+                                                         {"act_threeyear", "学生成绩单"},
+                                                         {"act_toolbar", "工具栏"},
+                                                         {"act_statusbar", "状态栏"},
+                                                         {"act_sql", "数据库接口"},
+                                                         {"act_para", "参数设置"},
+                                                         {"act_about", "关于..."},
+                                                         {"act_help", "帮助"},
+                                                         {"act_exit", "退出"},
+                                                         {"tb_class", "班级设置"},
+                                                         {"tb_course", "课程设置"},
+                                                         {"tb_examtype", "考试种类设置"},
+                                                         {"tb_read", "光电阅卷"},
+                                                         {"tb_exam_list", "成绩编辑"},
+                                                         {"tb_search", "成绩查询"},
+                                                         {"tb_exam_place", "考场编排"},
+                                                         {"tb_operator", "操作员管理"},
+                                                         {"tb_help", "系统帮助"},
+                                                         {"tb_exit", "退出系统"}};
         for (const auto &[name, text] : commands) {
             QVERIFY2(main.command(name), qPrintable(name));
             QCOMPARE(main.command(name)->text(), text);
@@ -138,8 +154,9 @@ private slots:
                                  "act_threeyear", "act_para", "tb_read", "tb_search", "tb_exam_place"})
             QVERIFY2(!main.command(name)->isEnabled(), name);
 
-        const QStringList hiddenForReadOnly{"act_table_mainten", "menu_read", "act_teacher_level", "act_teacher_class",
-                                            "act_readtype",      "act_para",  "tb_read"};
+        const QStringList hiddenForReadOnly{
+            "act_table_mainten", "menu_read", "act_teacher_level", "act_teacher_class", "act_readtype",
+            "act_para",          "tb_read"};
         for (const QString &name : hiddenForReadOnly)
             QCOMPARE(main.command(name)->isVisible(), !readOnly);
         for (const char *name : {"act_operator", "act_search", "act_threeyear", "act_sql", "act_about", "act_class",
