@@ -1,0 +1,123 @@
+#include "WindowParts.h"
+#include "frame/Database.h"
+#include "frame/MessageBox.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QRadioButton>
+#include <QTableView>
+
+namespace staff {
+
+QMdiArea *mdiAreaOf(QWidget *w)
+{
+    for (QWidget *p = w ? w->parentWidget() : nullptr; p; p = p->parentWidget())
+        if (auto *area = qobject_cast<QMdiArea *>(p))
+            return area;
+    return nullptr;
+}
+
+QTableView *makeGrid(QWidget *owner, GridModel *model)
+{
+    auto *grid = new QTableView(owner);
+    grid->setObjectName("grid");
+    grid->setModel(model);
+    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                          QAbstractItemView::AnyKeyPressed);
+    grid->horizontalHeader()->setSectionsClickable(true);
+    QObject::connect(model, &GridModel::writeFailed, owner,
+                     [owner](const QString &message) { frame::MessageBox::error(owner, message, "错误"); });
+    return grid;
+}
+
+QWidget *makeSortChoice(QTableView *grid)
+{
+    auto *box = new QWidget(grid->parentWidget());
+    auto *layout = new QHBoxLayout(box);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(new QLabel("排序方式：", box));
+    auto *asc = new QRadioButton("升序", box);
+    asc->setObjectName("radio_asc");
+    asc->setChecked(true);
+    auto *desc = new QRadioButton("降序", box);
+    desc->setObjectName("radio_desc");
+    layout->addWidget(asc);
+    layout->addWidget(desc);
+    layout->addStretch();
+    QObject::connect(grid->horizontalHeader(), &QHeaderView::sectionClicked, grid, [grid, asc](int column) {
+        grid->model()->sort(column, asc->isChecked() ? Qt::AscendingOrder : Qt::DescendingOrder);
+    });
+    return box;
+}
+
+void showDbError(QWidget *parent, const frame::DbError &e) { frame::MessageBox::error(parent, e.message(), "错误"); }
+
+QComboBox *makeChoice(const QStringList &items, const QString &objectName, QWidget *parent)
+{
+    auto *combo = new QComboBox(parent);
+    combo->setObjectName(objectName);
+    combo->setEditable(true);
+    combo->addItems(items);
+    combo->setCurrentIndex(-1);
+    combo->setInsertPolicy(QComboBox::NoInsert);
+    return combo;
+}
+
+QDateEdit *makeDatePicker(const QString &objectName, QWidget *parent, const QDate &date)
+{
+    auto *picker = new QDateEdit(date, parent);
+    picker->setObjectName(objectName);
+    picker->setDisplayFormat("yyyy-MM-dd");
+    picker->setCalendarPopup(true);
+    return picker;
+}
+
+QWidget *makeFieldWidget(const RecordField &field, const QString &objectName, QWidget *parent)
+{
+    switch (field.kind) {
+    case FieldKind::Choice: {
+        QComboBox *combo = makeChoice(field.choices, objectName, parent);
+        if (field.maxLength > 0)
+            combo->lineEdit()->setMaxLength(field.maxLength);
+        return combo;
+    }
+    case FieldKind::Date: return makeDatePicker(objectName, parent);
+    case FieldKind::Text:
+    case FieldKind::Count: {
+        auto *edit = new QLineEdit(parent);
+        edit->setObjectName(objectName);
+        if (field.maxLength > 0)
+            edit->setMaxLength(field.maxLength);
+        return edit;
+    }
+    }
+    return nullptr;
+}
+
+QString fieldText(const QWidget *w)
+{
+    if (auto *edit = qobject_cast<const QLineEdit *>(w))
+        return edit->text();
+    if (auto *combo = qobject_cast<const QComboBox *>(w))
+        return combo->currentText();
+    return {};
+}
+
+void clearField(QWidget *w)
+{
+    if (auto *edit = qobject_cast<QLineEdit *>(w)) {
+        edit->clear();
+    } else if (auto *combo = qobject_cast<QComboBox *>(w)) {
+        combo->setCurrentIndex(-1);
+        combo->clearEditText();
+    }
+}
+
+} // namespace staff
