@@ -105,7 +105,7 @@ Tfrm_Write::Tfrm_Write(QWidget *parent) : QWidget(parent)
     auto *load = new QPushButton("调入", entry);
     load->setObjectName("btn_load");
     connect(save, &QPushButton::clicked, this, &Tfrm_Write::save);
-    connect(close, &QPushButton::clicked, this, &QWidget::close);
+    connect(close, &QPushButton::clicked, this, [this] { closeChild(this); });
     connect(load, &QPushButton::clicked, this, &Tfrm_Write::loadText);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -212,7 +212,7 @@ Tfrm_search::Tfrm_search(QWidget *parent) : QWidget(parent)
     auto *close = new QPushButton("关闭", criteria);
     close->setObjectName("btn_close");
     connect(run, &QPushButton::clicked, this, &Tfrm_search::query);
-    connect(close, &QPushButton::clicked, this, &QWidget::close);
+    connect(close, &QPushButton::clicked, this, [this] { closeChild(this); });
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(run);
@@ -300,7 +300,7 @@ Tfrm_mainten::Tfrm_mainten(QWidget *parent) : QWidget(parent)
     auto *close = new QPushButton("关闭", this);
     close->setObjectName("btn_close");
     connect(remove, &QPushButton::clicked, this, &Tfrm_mainten::purge);
-    connect(close, &QPushButton::clicked, this, &QWidget::close);
+    connect(close, &QPushButton::clicked, this, [this] { closeChild(this); });
     auto *line = new QHBoxLayout;
     line->addWidget(new QLabel("选择日期", this));
     line->addWidget(m_date);

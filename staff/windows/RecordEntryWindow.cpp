@@ -54,7 +54,7 @@ RecordEntryWindow::RecordEntryWindow(const RecordKind &kind, QWidget *parent)
     auto *close = new QPushButton("关闭", entry);
     close->setObjectName("btn_close");
     connect(save, &QPushButton::clicked, this, &RecordEntryWindow::save);
-    connect(close, &QPushButton::clicked, this, &QWidget::close);
+    connect(close, &QPushButton::clicked, this, [this] { closeChild(this); });
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(save);

@@ -54,7 +54,7 @@ RecordQueryWindow::RecordQueryWindow(const RecordKind &kind, QWidget *parent)
     auto *close = new QPushButton("关闭", criteria);
     close->setObjectName("btn_close");
     connect(run, &QPushButton::clicked, this, &RecordQueryWindow::query);
-    connect(close, &QPushButton::clicked, this, &QWidget::close);
+    connect(close, &QPushButton::clicked, this, [this] { closeChild(this); });
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(run);

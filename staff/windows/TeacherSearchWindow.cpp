@@ -72,7 +72,7 @@ Tfrm_teacher_search::Tfrm_teacher_search(QWidget *parent) : QWidget(parent)
     auto *close = new QPushButton("关闭", criteria);
     close->setObjectName("btn_close");
     connect(run, &QPushButton::clicked, this, &Tfrm_teacher_search::query);
-    connect(close, &QPushButton::clicked, this, &QWidget::close);
+    connect(close, &QPushButton::clicked, this, [this] { closeChild(this); });
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(run);
@@ -201,7 +201,7 @@ void Tfrm_teacher_search::select()
         m_asking->takeTeacher({m_model->value(row, "teacher_code").toString(), m_model->value(row, "name").toString(),
                                m_model->value(row, "course_group").toString()});
     }
-    close();
+    closeChild(this);
 }
 
 } // namespace staff

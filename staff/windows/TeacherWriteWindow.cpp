@@ -101,7 +101,7 @@ Tfrm_teacher_write::Tfrm_teacher_write(QWidget *parent) : QWidget(parent)
     auto *close = new QPushButton("关闭", entry);
     close->setObjectName("btn_close");
     connect(save, &QPushButton::clicked, this, &Tfrm_teacher_write::save);
-    connect(close, &QPushButton::clicked, this, &QWidget::close);
+    connect(close, &QPushButton::clicked, this, [this] { closeChild(this); });
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(save);

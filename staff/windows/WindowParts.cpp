@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QRadioButton>
 #include <QTableView>
 
@@ -55,6 +56,14 @@ QWidget *makeSortChoice(QTableView *grid)
         grid->model()->sort(column, asc->isChecked() ? Qt::AscendingOrder : Qt::DescendingOrder);
     });
     return box;
+}
+
+void closeChild(QWidget *w)
+{
+    if (auto *frame = qobject_cast<QMdiSubWindow *>(w->parentWidget()))
+        frame->close();
+    else
+        w->close();
 }
 
 void showDbError(QWidget *parent, const frame::DbError &e) { frame::MessageBox::error(parent, e.message(), "错误"); }

@@ -27,6 +27,9 @@ QTableView *makeGrid(QWidget *owner, GridModel *model);
 // sorts the loaded rows of the grid by that column in the chosen direction.
 QWidget *makeSortChoice(QTableView *grid);
 
+// Closes a child window together with its MDI frame (closing the window alone leaves an empty frame).
+void closeChild(QWidget *w);
+
 void showDbError(QWidget *parent, const frame::DbError &e);
 
 // The input widget of a typed field: a line edit, an editable list, or a date picker.
