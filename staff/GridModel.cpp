@@ -1,47 +1,11 @@
 #include "GridModel.h"
+#include "Refusal.h"
 #include "frame/Database.h"
 
 #include <QDate>
 #include <QDateTime>
-#include <algorithm>
 
 namespace staff {
-
-namespace {
-
-bool isDigits(const QString &s)
-{
-    return !s.isEmpty() && std::all_of(s.begin(), s.end(), [](QChar c) { return c >= '0' && c <= '9'; });
-}
-
-// Nulls first, then by value: numbers and dates by value, texts by code point
-// as both database engines order them.
-int compareCells(const QVariant &a, const QVariant &b)
-{
-    const bool an = a.isNull() || (a.typeId() == QMetaType::QString && a.toString().isEmpty());
-    const bool bn = b.isNull() || (b.typeId() == QMetaType::QString && b.toString().isEmpty());
-    if (an || bn)
-        return an == bn ? 0 : (an ? -1 : 1);
-    switch (a.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::LongLong: {
-        const qint64 x = a.toLongLong(), y = b.toLongLong();
-        return x < y ? -1 : (x > y ? 1 : 0);
-    }
-    case QMetaType::QDate: {
-        const QDate x = a.toDate(), y = b.toDate();
-        return x < y ? -1 : (x > y ? 1 : 0);
-    }
-    case QMetaType::QDateTime: {
-        const QDateTime x = a.toDateTime(), y = b.toDateTime();
-        return x < y ? -1 : (x > y ? 1 : 0);
-    }
-    default:
-        return a.toString().compare(b.toString());
-    }
-}
-
-} // namespace
 
 GridModel::GridModel(QString table, QList<GridColumn> columns, QObject *parent)
     : QAbstractTableModel(parent), m_table(std::move(table)), m_columns(std::move(columns))
@@ -191,15 +155,12 @@ bool GridModel::setData(const QModelIndex &index, const QVariant &value, int rol
         break;
     }
     case CellKind::Int: {
-        const QString text = value.toString().trimmed();
-        if (text.isEmpty()) {
-            stored = QVariant(QMetaType::fromType<int>());
-        } else if (isDigits(text) && text.size() <= 9) {
-            stored = text.toInt();
-        } else {
+        const auto count = parseCount(value.toString());
+        if (!count) {
             emit writeFailed(QString("“%1”必须为有效数值!").arg(c.title));
             return false;
         }
+        stored = *count;
         break;
     }
     case CellKind::Date: {
@@ -234,33 +195,6 @@ bool GridModel::setData(const QModelIndex &index, const QVariant &value, int rol
     row.values[index.column()] = stored;
     emit dataChanged(index, index);
     return true;
-}
-
-void GridModel::sort(int column, Qt::SortOrder order)
-{
-    if (column < 0 || column >= m_columns.size())
-        return;
-    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
-    QList<int> perm(m_rows.size());
-    for (int i = 0; i < perm.size(); ++i)
-        perm[i] = i;
-    std::stable_sort(perm.begin(), perm.end(), [&](int a, int b) {
-        const int c = compareCells(m_rows[a].values[column], m_rows[b].values[column]);
-        return order == Qt::AscendingOrder ? c < 0 : c > 0;
-    });
-    QList<Row> sorted;
-    QList<int> newRowOf(perm.size());
-    for (int i = 0; i < perm.size(); ++i) {
-        sorted << m_rows[perm[i]];
-        newRowOf[perm[i]] = i;
-    }
-    m_rows = sorted;
-    const QModelIndexList from = persistentIndexList();
-    QModelIndexList to;
-    for (const QModelIndex &i : from)
-        to << index(newRowOf[i.row()], i.column());
-    changePersistentIndexList(from, to);
-    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 
 } // namespace staff

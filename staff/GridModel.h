@@ -25,8 +25,7 @@ struct SqlFilter {
 };
 
 // The rows of one table as the list windows show them: loaded once by a
-// filter, editable in place (a changed cell is written back by `id` at once),
-// sortable on the loaded rows. Large columns (photos, article texts) are never
+// filter, editable in place (a changed cell is written back by `id` at once). Large columns (photos, article texts) are never
 // part of it; windows fetch them for the current row only.
 class GridModel : public QAbstractTableModel {
     Q_OBJECT
@@ -49,7 +48,6 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
     bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
-    void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
 
 signals:
     // A cell could not be written back; the cell keeps its old value.

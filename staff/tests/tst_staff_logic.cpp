@@ -466,8 +466,8 @@ private slots:
         QVERIFY(missing.error.startsWith("无法读取文件："));
     }
 
-    void gridWritesBackAndSorts_data() { testsupport::addEngineRows(); }
-    void gridWritesBackAndSorts()
+    void gridWritesBack_data() { testsupport::addEngineRows(); }
+    void gridWritesBack()
     {
         QFETCH(QString, engine);
         TempDatabase t(engine);
@@ -484,27 +484,17 @@ private slots:
         connect(&grid, &GridModel::writeFailed, this, [&](const QString &m) { failures << m; });
         const int countCol = grid.columnOf("attend_peoplecount");
         const int codeCol = grid.columnOf("teacher_code");
-        const auto order = [&] {
-            QString s;
-            for (int r = 0; r < grid.rowCount(); ++r)
-                s += grid.value(r, "teacher_code").toString();
-            return s;
-        };
-        grid.sort(countCol, Qt::AscendingOrder);
-        QCOMPARE(order(), QString("ACB"));
-        grid.sort(countCol, Qt::DescendingOrder);
-        QCOMPARE(order(), QString("BCA"));
-        grid.sort(grid.columnOf("gkk_date"), Qt::AscendingOrder);
-        QCOMPARE(order(), QString("ACB"));
+        QCOMPARE(grid.value(1, "teacher_code").toString(), QString("A"));
+        QVERIFY(grid.value(1, "attend_peoplecount").isNull());
 
-        // Row 0 is now "A": edits are written back by id, bad values refused.
-        QVERIFY(grid.setData(grid.index(0, countCol), " 12 "));
-        QVERIFY(!grid.setData(grid.index(0, countCol), "1 2"));
+        // Edits are written back by id, bad values refused.
+        QVERIFY(grid.setData(grid.index(1, countCol), " 12 "));
+        QVERIFY(!grid.setData(grid.index(1, countCol), "1 2"));
         QCOMPARE(failures.size(), 1);
-        QVERIFY(grid.setData(grid.index(0, codeCol), " A' x "));
-        QVERIFY(grid.setData(grid.index(0, grid.columnOf("gkk_date")), QDate(2020, 2, 29)));
+        QVERIFY(grid.setData(grid.index(1, codeCol), " A' x "));
+        QVERIFY(grid.setData(grid.index(1, grid.columnOf("gkk_date")), QDate(2020, 2, 29)));
         QSqlQuery q = exec(t.db(), "SELECT attend_peoplecount, teacher_code, gkk_date FROM xx_tea_gkk WHERE id = ?",
-                           {grid.idAt(0)});
+                           {grid.idAt(1)});
         QVERIFY(q.next());
         QCOMPARE(q.value(0).toInt(), 12);
         QCOMPARE(q.value(1).toString(), QString("A' x"));

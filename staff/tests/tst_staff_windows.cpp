@@ -25,7 +25,6 @@
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QStringEncoder>
 #include <QTabWidget>
 #include <QTableView>
@@ -412,7 +411,9 @@ private slots:
         QCOMPARE(get<QLabel>(w, "label_count")->text(), QString("2"));
 
         // Title sort in the chosen direction.
-        get<QRadioButton>(w, "radio_desc")->setChecked(true);
+        emit grid(w)->horizontalHeader()->sectionClicked(5);
+        QCOMPARE(cell(w, 0, 5), QString("2015-05-01"));
+        get<QComboBox>(w, "combo_order")->setCurrentText("降序");
         emit grid(w)->horizontalHeader()->sectionClicked(5);
         QCOMPARE(cell(w, 0, 5), QDate::currentDate().toString("yyyy-MM-dd"));
 

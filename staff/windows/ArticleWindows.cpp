@@ -70,7 +70,7 @@ void Tfrm_wznr::showText(const QString &text)
 
 QString Tfrm_wznr::text() const { return m_text->toPlainText(); }
 
-Tfrm_Write::Tfrm_Write(QWidget *parent) : QWidget(parent)
+Tfrm_Write::Tfrm_Write(QWidget *parent) : ChildWindow(parent)
 {
     setWindowTitle("论文录入");
     m_pages = new QTabWidget(this);
@@ -128,6 +128,7 @@ Tfrm_Write::Tfrm_Write(QWidget *parent) : QWidget(parent)
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_pages);
+    enterMovesFocus();
     reload();
 }
 
@@ -178,7 +179,7 @@ void Tfrm_Write::save()
     m_fields.value("ztm")->setFocus();
 }
 
-Tfrm_search::Tfrm_search(QWidget *parent) : QWidget(parent)
+Tfrm_search::Tfrm_search(QWidget *parent) : ChildWindow(parent)
 {
     setWindowTitle("文章查询");
     m_pages = new QTabWidget(this);
@@ -259,7 +260,7 @@ void Tfrm_search::load(const SqlFilter &filter)
     }
     m_count->setText(QString::number(m_model->rowCount()));
     if (m_model->rowCount() > 0)
-        m_grid->setCurrentIndex(m_model->index(0, 0));
+        m_grid->setCurrentIndex(m_grid->model()->index(0, 0));
 }
 
 void Tfrm_search::query()
@@ -279,7 +280,7 @@ void Tfrm_search::query()
 
 void Tfrm_search::viewText()
 {
-    const int row = m_grid->currentIndex().row();
+    const int row = currentSourceRow(m_grid);
     if (row < 0 || row >= m_model->rowCount())
         return;
     try {
@@ -289,7 +290,7 @@ void Tfrm_search::viewText()
     }
 }
 
-Tfrm_mainten::Tfrm_mainten(QWidget *parent) : QWidget(parent)
+Tfrm_mainten::Tfrm_mainten(QWidget *parent) : ChildWindow(parent)
 {
     setWindowTitle("论文维护");
     m_date = makeDatePicker("date_purge", this, QDate::currentDate().addDays(-365));

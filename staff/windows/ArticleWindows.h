@@ -1,4 +1,5 @@
 #pragma once
+#include "WindowParts.h"
 #include "staff/GridModel.h"
 
 #include <QDialog>
@@ -28,7 +29,7 @@ private:
 };
 
 // Article entry: typed or loaded from a text file; the browse page lists the base.
-class Tfrm_Write : public QWidget {
+class Tfrm_Write : public ChildWindow {
     Q_OBJECT
 public:
     explicit Tfrm_Write(QWidget *parent = nullptr);
@@ -47,7 +48,7 @@ private:
 };
 
 // Article search by entry date, prefixes of title, author, keywords and text, grade and rank.
-class Tfrm_search : public QWidget {
+class Tfrm_search : public ChildWindow {
     Q_OBJECT
 public:
     explicit Tfrm_search(QWidget *parent = nullptr);
@@ -69,7 +70,7 @@ private:
 };
 
 // Article purge: deletes every article entered before a chosen date.
-class Tfrm_mainten : public QWidget {
+class Tfrm_mainten : public ChildWindow {
     Q_OBJECT
 public:
     explicit Tfrm_mainten(QWidget *parent = nullptr);

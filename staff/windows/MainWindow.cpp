@@ -98,13 +98,12 @@ Tfrm_main::Tfrm_main(QWidget *parent) : frame::MdiMainWindow(parent)
     connect(quit, &QAction::triggered, this, &QWidget::close);
     system->addActions({sqlConsole, about, help, quit});
 
-    // The user window, SQL console and about box come with the frame.
-    for (QAction *pending : {operators, sqlConsole, about})
-        pending->setEnabled(false);
+    connect(operators, &QAction::triggered, this, &frame::MdiMainWindow::openOperators);
+    connect(sqlConsole, &QAction::triggered, this, &frame::MdiMainWindow::openSqlConsole);
+    connect(about, &QAction::triggered, this, &frame::MdiMainWindow::openAbout);
 
     const auto tool = [this](const QString &objectName, const QString &text, QAction *same) {
         QAction *a = addCommand(objectName, text);
-        a->setEnabled(same->isEnabled());
         connect(a, &QAction::triggered, same, &QAction::trigger);
         m_toolBar->addAction(a);
     };

@@ -18,7 +18,7 @@
 namespace staff {
 
 RecordEntryWindow::RecordEntryWindow(const RecordKind &kind, QWidget *parent)
-    : QWidget(parent), m_book(kind, frame::Database::db())
+    : ChildWindow(parent), m_book(kind, frame::Database::db())
 {
     setWindowTitle(kind.entryCaption);
     m_pages = new QTabWidget(this);
@@ -76,6 +76,7 @@ RecordEntryWindow::RecordEntryWindow(const RecordKind &kind, QWidget *parent)
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_pages);
+    enterMovesFocus();
     reload();
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include "WindowParts.h"
 #include "staff/RecordBook.h"
 #include "staff/TeacherArchive.h"
 
@@ -14,7 +15,7 @@ namespace staff {
 
 // The entry window of one kind of teacher record: an entry page that checks
 // and saves a record, and a browse page listing the whole table.
-class RecordEntryWindow : public QWidget {
+class RecordEntryWindow : public ChildWindow {
     Q_OBJECT
 public:
     explicit RecordEntryWindow(const RecordKind &kind, QWidget *parent = nullptr);

@@ -16,7 +16,7 @@
 namespace staff {
 
 RecordQueryWindow::RecordQueryWindow(const RecordKind &kind, QWidget *parent)
-    : QWidget(parent), m_book(kind, frame::Database::db())
+    : ChildWindow(parent), m_book(kind, frame::Database::db())
 {
     setWindowTitle(kind.queryCaption);
     m_pages = new QTabWidget(this);
@@ -151,12 +151,12 @@ void RecordQueryWindow::runFilter(const SqlFilter &filter)
     m_count->setText(QString::number(m_model->rowCount()));
     m_pages->setCurrentIndex(1);
     if (m_model->rowCount() > 0)
-        m_grid->setCurrentIndex(m_model->index(0, 0));
+        m_grid->setCurrentIndex(m_grid->model()->index(0, 0));
 }
 
 void RecordQueryWindow::deleteOne()
 {
-    const int row = m_grid->currentIndex().row();
+    const int row = currentSourceRow(m_grid);
     if (row < 0 || row >= m_model->rowCount())
         return;
     if (!frame::MessageBox::confirm(this, "确定要删除吗？"))

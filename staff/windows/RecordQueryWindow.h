@@ -1,4 +1,5 @@
 #pragma once
+#include "WindowParts.h"
 #include "staff/RecordBook.h"
 
 #include <QHash>
@@ -13,7 +14,7 @@ namespace staff {
 // The query window of one kind of teacher record: prefix and exact criteria,
 // the result grid with its count, and deletion of one record or of the whole
 // result. Deletions re-run the last query.
-class RecordQueryWindow : public QWidget {
+class RecordQueryWindow : public ChildWindow {
     Q_OBJECT
 public:
     explicit RecordQueryWindow(const RecordKind &kind, QWidget *parent = nullptr);

@@ -39,7 +39,7 @@ void showTeacherPhoto(QLabel *label, const QByteArray &photo)
     label->setPixmap(picture.scaled(label->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
 }
 
-Tfrm_teacher_search::Tfrm_teacher_search(QWidget *parent) : QWidget(parent)
+Tfrm_teacher_search::Tfrm_teacher_search(QWidget *parent) : ChildWindow(parent)
 {
     setWindowTitle("教师档案查询");
     m_pages = new QTabWidget(this);
@@ -145,7 +145,7 @@ void Tfrm_teacher_search::load(const SqlFilter &filter)
     const int n = m_model->rowCount();
     m_result->setText(n == 0 ? QString("没有符合条件的记录") : QString("共查出%1条记录").arg(n));
     if (n > 0)
-        m_grid->setCurrentIndex(m_model->index(0, 0));
+        m_grid->setCurrentIndex(m_grid->model()->index(0, 0));
 }
 
 void Tfrm_teacher_search::query()
@@ -164,7 +164,7 @@ void Tfrm_teacher_search::query()
 
 void Tfrm_teacher_search::showCurrentPhoto()
 {
-    const int row = m_grid->currentIndex().row();
+    const int row = currentSourceRow(m_grid);
     if (row < 0 || row >= m_model->rowCount()) {
         m_photo->setPixmap({});
         m_photo->setText({});
@@ -179,7 +179,7 @@ void Tfrm_teacher_search::showCurrentPhoto()
 
 void Tfrm_teacher_search::deleteTeacher()
 {
-    const int row = m_grid->currentIndex().row();
+    const int row = currentSourceRow(m_grid);
     if (row < 0 || row >= m_model->rowCount())
         return;
     if (!frame::MessageBox::confirm(this, "确定要删除吗？"))
@@ -196,7 +196,7 @@ void Tfrm_teacher_search::deleteTeacher()
 
 void Tfrm_teacher_search::select()
 {
-    const int row = m_grid->currentIndex().row();
+    const int row = currentSourceRow(m_grid);
     if (row >= 0 && row < m_model->rowCount() && m_asking) {
         m_asking->takeTeacher({m_model->value(row, "teacher_code").toString(), m_model->value(row, "name").toString(),
                                m_model->value(row, "course_group").toString()});

@@ -1,4 +1,5 @@
 #pragma once
+#include "WindowParts.h"
 #include "staff/GridModel.h"
 
 #include <QHash>
@@ -16,7 +17,7 @@ class RecordEntryWindow;
 
 // Teacher archive search: criteria, the result with the current teacher's
 // photo, deletion, and the pick mode in which a record entry window asks for a teacher.
-class Tfrm_teacher_search : public QWidget {
+class Tfrm_teacher_search : public ChildWindow {
     Q_OBJECT
 public:
     explicit Tfrm_teacher_search(QWidget *parent = nullptr);

@@ -43,7 +43,7 @@ QStringList teacherChoices(const QString &column)
     return {};
 }
 
-Tfrm_teacher_write::Tfrm_teacher_write(QWidget *parent) : QWidget(parent)
+Tfrm_teacher_write::Tfrm_teacher_write(QWidget *parent) : ChildWindow(parent)
 {
     setWindowTitle("教师档案录入");
     m_pages = new QTabWidget(this);
@@ -126,6 +126,7 @@ Tfrm_teacher_write::Tfrm_teacher_write(QWidget *parent) : QWidget(parent)
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_pages);
+    enterMovesFocus();
     reload();
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include "WindowParts.h"
 #include <QHash>
 #include <QWidget>
 
@@ -15,7 +16,7 @@ class GridModel;
 QStringList teacherChoices(const QString &column);
 
 // Teacher archive entry: adds a teacher with his photo; the browse page lists the archive.
-class Tfrm_teacher_write : public QWidget {
+class Tfrm_teacher_write : public ChildWindow {
     Q_OBJECT
 public:
     explicit Tfrm_teacher_write(QWidget *parent = nullptr);

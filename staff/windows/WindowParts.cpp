@@ -1,6 +1,9 @@
 #include "WindowParts.h"
 #include "frame/Database.h"
 #include "frame/MessageBox.h"
+#include "frame/windows/EnterMovesFocus.h"
+#include "frame/windows/GridSorter.h"
+#include "frame/windows/WindowPlacement.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -10,7 +13,8 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QRadioButton>
+#include <QShowEvent>
+#include <QSortFilterProxyModel>
 #include <QTableView>
 
 namespace staff {
@@ -44,18 +48,30 @@ QWidget *makeSortChoice(QTableView *grid)
     auto *layout = new QHBoxLayout(box);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(new QLabel("排序方式：", box));
-    auto *asc = new QRadioButton("升序", box);
-    asc->setObjectName("radio_asc");
-    asc->setChecked(true);
-    auto *desc = new QRadioButton("降序", box);
-    desc->setObjectName("radio_desc");
-    layout->addWidget(asc);
-    layout->addWidget(desc);
+    auto *order = new QComboBox(box);
+    order->setObjectName("combo_order");
+    order->addItems({"升序", "降序"});
+    layout->addWidget(order);
     layout->addStretch();
-    QObject::connect(grid->horizontalHeader(), &QHeaderView::sectionClicked, grid, [grid, asc](int column) {
-        grid->model()->sort(column, asc->isChecked() ? Qt::AscendingOrder : Qt::DescendingOrder);
-    });
+    frame::sortOnTitleClick(grid, grid->model(), frame::choiceDirection(order));
     return box;
+}
+
+int currentSourceRow(const QTableView *grid)
+{
+    QModelIndex index = grid->currentIndex();
+    if (auto *proxy = qobject_cast<const QSortFilterProxyModel *>(grid->model()))
+        index = proxy->mapToSource(index);
+    return index.isValid() ? index.row() : -1;
+}
+
+void ChildWindow::enterMovesFocus() { frame::enterMovesFocusInEdits(this); }
+
+void ChildWindow::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (!event->spontaneous())
+        frame::placeWindow(this);
 }
 
 void closeChild(QWidget *w)

@@ -3,6 +3,7 @@
 #include "staff/RecordKind.h"
 
 #include <QDate>
+#include <QWidget>
 
 class QComboBox;
 class QDateEdit;
@@ -25,7 +26,24 @@ QTableView *makeGrid(QWidget *owner, GridModel *model);
 
 // "排序方式：" with "升序" (default) and "降序": a click on a column title
 // sorts the loaded rows of the grid by that column in the chosen direction.
+// The grid then shows its model through a sorting proxy.
 QWidget *makeSortChoice(QTableView *grid);
+
+// The model row of the grid's current row (through the sorting proxy, if any); -1 for none.
+int currentSourceRow(const QTableView *grid);
+
+// A child window of StaffDesk: placed on every show (top at a quarter, left at
+// half of the free space); Enter in its edit boxes moves to the next one.
+class ChildWindow : public QWidget {
+    Q_OBJECT
+public:
+    explicit ChildWindow(QWidget *parent = nullptr) : QWidget(parent) {}
+
+protected:
+    // Call once the controls exist.
+    void enterMovesFocus();
+    void showEvent(QShowEvent *event) override;
+};
 
 // Closes a child window together with its MDI frame (closing the window alone leaves an empty frame).
 void closeChild(QWidget *w);
