@@ -6,8 +6,11 @@
 #include "frame/Database.h"
 #include "frame/MessageBox.h"
 #include "frame/windows/GridSorter.h"
+#include "frame/windows/ReportPreview.h"
 
+#include <QDate>
 #include <QPushButton>
+#include <QTableView>
 #include <QShowEvent>
 
 namespace students {
@@ -106,9 +109,17 @@ void TFclass_design::head_count_refresh()
     refresh_query();
 }
 
-void TFclass_design::printList()
+QString TFclass_design::reportName() { return QStringLiteral("rep_class"); }
+
+frame::Report TFclass_design::classReport() const
 {
-    frame::MessageBox::information(this, "报表功能尚未提供。");
+    frame::Report report(reportName());
+    report.setValue("title", "班级明细表");
+    report.setValue("print_date", QDate::currentDate());
+    report.setRows("rows", grid()->model());
+    return report;
 }
+
+void TFclass_design::printList() { frame::previewReport(this, classReport()); }
 
 } // namespace students
