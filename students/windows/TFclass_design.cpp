@@ -40,29 +40,19 @@ void TFclass_design::refresh_query()
             "ORDER BY class_code");
 }
 
-Tfrm_class_mainten *TFclass_design::openDialog()
-{
-    if (!m_dialog) {
-        m_dialog = new Tfrm_class_mainten(this);
-        m_dialog->setAttribute(Qt::WA_DeleteOnClose);
-        connect(m_dialog, &EditDialog::saved, this, &TFclass_design::refresh_query);
-    }
-    return m_dialog;
-}
 
 void TFclass_design::addRow()
 {
-    Tfrm_class_mainten *d = openDialog();
+    Tfrm_class_mainten *d = openDialog(m_dialog);
     d->startAdd();
-    d->show();
-    d->raise();
+    present(d);
 }
 
 void TFclass_design::editRow()
 {
     if (!hasCurrentRow())
         return;
-    Tfrm_class_mainten *d = openDialog();
+    Tfrm_class_mainten *d = openDialog(m_dialog);
     d->startEdit(currentValue(0).toString(),
                  {{},
                   currentValue(1).toString(),
@@ -70,8 +60,7 @@ void TFclass_design::editRow()
                   currentValue(3).toString(),
                   currentValue(5).toString(),
                   currentValue(4).toString()});
-    d->show();
-    d->raise();
+    present(d);
 }
 
 void TFclass_design::deleteRow()

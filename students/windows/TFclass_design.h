@@ -32,7 +32,6 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    Tfrm_class_mainten *openDialog();
     QPointer<Tfrm_class_mainten> m_dialog;
     bool m_sortAscending = true;
 };
