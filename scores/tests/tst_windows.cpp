@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QFocusEvent>
 #include <QHeaderView>
 #include <QLabel>
@@ -477,6 +478,8 @@ private slots:
         click(list, "btn_add");
         auto *dialog = openWindow<Tfrm_exam_list_mainten>(main);
         QCOMPARE(dialog->windowTitle(), QString("增加考试列表"));
+        QCOMPARE(child<QDateEdit>(dialog, "date_exam")->date(), QDate::currentDate());
+        QVERIFY(!child<QDateEdit>(dialog, "date_exam")->text().isEmpty());
         QCOMPARE(child<QComboBox>(dialog, "cmb_examtype")->currentText(), QString("期中考试"));
         click(dialog, "btn_ok");
         QCOMPARE(MessageBox::last().text, QString("年级代码不可为空！"));
