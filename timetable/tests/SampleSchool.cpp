@@ -63,6 +63,12 @@ int buildSchool(const QSqlDatabase &db, const SchoolShape &shape)
                 exec(db, "INSERT INTO pk_limit_teacher (teacher, week, course_hour) VALUES (?, '1', ?)", {teacher, h});
         exec(db, "INSERT INTO pk_limit_teacher (teacher, week, course_hour) VALUES (?, '5', ?)",
              {course(2) + "老师1", shape.hours});
+        // The teachers of the double-lesson and two-days-apart courses lose Tuesday and Wednesday afternoons.
+        for (const QString teacher : {course(3) + "老师1", course(4) + "老师1"})
+            for (const char *day : {"2", "3"})
+                for (int h = shape.morning + 1; h <= shape.hours; ++h)
+                    exec(db, "INSERT INTO pk_limit_teacher (teacher, week, course_hour) VALUES (?, ?, ?)",
+                         {teacher, day, h});
     }
     tx.commit();
     return int(teachers.size());
