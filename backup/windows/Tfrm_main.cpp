@@ -114,6 +114,7 @@ Tfrm_main::Page Tfrm_main::buildPage(const QString &prefix, const QString &runCa
     p.database = edit("database");
     p.file = edit("file");
     p.browse = new QPushButton("...");
+    p.browse->setMaximumWidth(40);
     p.browse->setObjectName(QString("btn_%1_browse").arg(prefix));
     p.run = new QPushButton(runCaption);
     p.run->setObjectName(QString("btn_%1").arg(prefix));

@@ -22,6 +22,7 @@
 #include <benchmark/benchmark.h>
 #include <cstring>
 #include <memory>
+#include <unistd.h>
 
 namespace {
 
@@ -65,8 +66,15 @@ Fixture &fixture(const QString &engine)
     fill(f->db->db(), postgres);
     f->bytes = postgres ? frame::scalar(f->db->db(), "SELECT pg_database_size(current_database())").toLongLong()
                         : QFileInfo(f->sqliteFile()).size();
+    // Settle the new data first, so that no benchmark pays for the generation: on
+    // PostgreSQL the first scan of new rows would write them all again (hint bits).
+    if (postgres) {
+        frame::exec(f->db->db(), "VACUUM FREEZE ANALYZE bench_rows");
+        frame::exec(f->db->db(), "CHECKPOINT");
+    }
     // The benchmarks work without the program's connection, as the restore needs.
     frame::Database::close();
+    ::sync();
     current = std::move(f);
     return *current;
 }
