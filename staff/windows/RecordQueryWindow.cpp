@@ -36,6 +36,7 @@ RecordQueryWindow::RecordQueryWindow(const RecordKind &kind, QWidget *parent)
             line->addWidget(from);
             line->addWidget(new QLabel("至", criteria));
             line->addWidget(to);
+            line->addStretch();
             form->addLayout(line, row, 1);
         } else {
             QWidget *w = makeFieldWidget(f, (f.kind == FieldKind::Choice ? "combo_" : "edit_") + f.column, criteria);
