@@ -5,10 +5,23 @@
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <termios.h>
 #include <unistd.h>
 
 namespace readers {
+
+namespace {
+
+bool isPseudoTerminal(int fd)
+{
+    struct stat st {};
+    // Unix 98 pseudo-terminal slaves have majors 136 to 143.
+    return ::fstat(fd, &st) == 0 && S_ISCHR(st.st_mode) && major(st.st_rdev) >= 136 && major(st.st_rdev) <= 143;
+}
+
+} // namespace
 
 SerialPort::~SerialPort()
 {
@@ -40,8 +53,14 @@ SerialPort::OpenResult SerialPort::open(const std::string &path, Parity parity)
         tio.c_cflag |= PARODD | CMSPAR;
     tio.c_cc[VMIN] = 0;
     tio.c_cc[VTIME] = 0;
-    if (::cfsetispeed(&tio, B115200) != 0 || ::cfsetospeed(&tio, B115200) != 0
-        || ::tcsetattr(fd, TCSANOW, &tio) != 0) {
+    bool configured = ::cfsetispeed(&tio, B115200) == 0 && ::cfsetospeed(&tio, B115200) == 0
+        && ::tcsetattr(fd, TCSANOW, &tio) == 0;
+    // A pseudo-terminal (a simulated reader) carries no parity and may refuse to be given one.
+    if (!configured && isPseudoTerminal(fd)) {
+        tio.c_cflag &= ~(PARENB | PARODD | CMSPAR);
+        configured = ::tcsetattr(fd, TCSANOW, &tio) == 0;
+    }
+    if (!configured) {
         ::close(fd);
         return OpenResult::NotConfigured;
     }
@@ -55,6 +74,7 @@ void SerialPort::close()
     if (fd_ < 0)
         return;
     purge();
+    ::ioctl(fd_, TIOCNXCL);
     ::close(fd_);
     fd_ = -1;
 }
