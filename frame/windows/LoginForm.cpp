@@ -31,6 +31,12 @@ Tfrm_login::Tfrm_login(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::Custo
         auto *movie = new QMovie(movieFile, {}, this);
         m_flash->setMovie(movie);
         movie->start();
+    } else {
+        m_flash->setText(Session::program().title);
+        QFont f = m_flash->font();
+        f.setPointSize(18);
+        f.setBold(true);
+        m_flash->setFont(f);
     }
 
     m_operator = new QComboBox(this);
@@ -63,6 +69,7 @@ Tfrm_login::Tfrm_login(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::Custo
     layout->addWidget(m_flash);
     layout->addLayout(grid);
     layout->addLayout(buttons);
+    setMinimumWidth(360);
     setTabOrder(m_operator, m_pass);
     setTabOrder(m_pass, loginButton);
     setTabOrder(loginButton, cancelButton);

@@ -1,4 +1,5 @@
 #include "MdiMainWindow.h"
+#include "../MessageBox.h"
 #include "../Session.h"
 
 #include <QMdiArea>
@@ -17,5 +18,11 @@ MdiMainWindow::MdiMainWindow(QWidget *parent) : QMainWindow(parent)
         m_area->setBackground(QBrush(pix));
     setCentralWidget(m_area);
 }
+
+void MdiMainWindow::openOperators() { MessageBox::information(this, "用户管理窗口尚未提供。"); }
+
+void MdiMainWindow::openSqlConsole() { MessageBox::information(this, "数据库接口窗口尚未提供。"); }
+
+void MdiMainWindow::openAbout() { MessageBox::information(this, "关于窗口尚未提供。"); }
 
 } // namespace frame

@@ -7,14 +7,26 @@ namespace frame {
 
 // Base of the programs' main windows: child windows live in one MDI area whose
 // background is the shared picture "main" beside the program, when there is one.
+// The slots open the frame's shared windows; connect menu items and tool buttons to them.
 class MdiMainWindow : public QMainWindow {
     Q_OBJECT
 public:
     explicit MdiMainWindow(QWidget *parent = nullptr);
     QMdiArea *mdiArea() const { return m_area; }
 
+    // How openOperators() opens the user window: once as a child of the MDI area
+    // (the default), or as a new modal window each time (MeritBoard).
+    enum class OperatorWindowMode { OpenOnce, NewEachTime };
+    void setOperatorWindowMode(OperatorWindowMode mode) { m_operatorMode = mode; }
+
+public slots:
+    void openOperators();
+    void openSqlConsole();
+    void openAbout();
+
 private:
     QMdiArea *m_area;
+    OperatorWindowMode m_operatorMode = OperatorWindowMode::OpenOnce;
 };
 
 } // namespace frame

@@ -1,0 +1,182 @@
+#include "SqliteBackup.h"
+#include "BackupError.h"
+#include "BackupFiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QUrl>
+
+#include <memory>
+#include <sqlite3.h>
+
+namespace backup {
+
+namespace {
+
+// 4 MB at the default page size: often enough for the window to repaint,
+// seldom enough not to slow the copy.
+constexpr int pagesPerStep = 1024;
+// How long a copy into the database waits for another program's write to end.
+constexpr int busyTimeoutMs = 10000;
+
+QString native(const QString &path) { return QDir::toNativeSeparators(path); }
+
+// One SQLite connection, closed when it goes out of scope.
+class Connection {
+public:
+    Connection(const QString &name, int flags, const QString &shownName)
+    {
+        const int rc = sqlite3_open_v2(name.toUtf8().constData(), &m_db, flags, nullptr);
+        if (rc != SQLITE_OK)
+            throw BackupError(QString("无法打开数据库文件 %1：%2")
+                                  .arg(native(shownName), m_db ? errorText() : QString::fromUtf8(sqlite3_errstr(rc))));
+        sqlite3_extended_result_codes(m_db, 0);
+        sqlite3_busy_timeout(m_db, busyTimeoutMs);
+    }
+    ~Connection() { sqlite3_close_v2(m_db); }
+    Connection(const Connection &) = delete;
+    Connection &operator=(const Connection &) = delete;
+
+    sqlite3 *handle() const { return m_db; }
+    QString errorText() const { return QString::fromUtf8(sqlite3_errmsg(m_db)); }
+
+    // Runs statements that return nothing the caller needs; false on failure.
+    bool exec(const char *sql) { return sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
+
+    // The first column of every row; false on failure.
+    bool rows(const char *sql, QStringList &out)
+    {
+        sqlite3_stmt *stmt = nullptr;
+        if (sqlite3_prepare_v2(m_db, sql, -1, &stmt, nullptr) != SQLITE_OK)
+            return false;
+        int rc;
+        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW)
+            out << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, 0)));
+        sqlite3_finalize(stmt);
+        return rc == SQLITE_DONE;
+    }
+
+    // Keeps the window painted during a long statement.
+    void reportBusy(const Progress &progress)
+    {
+        m_progress = progress;
+        sqlite3_progress_handler(m_db, progress ? 200000 : 0, &Connection::onProgress, this);
+    }
+
+private:
+    static int onProgress(void *self)
+    {
+        static_cast<Connection *>(self)->m_progress(-1);
+        return 0;
+    }
+
+    sqlite3 *m_db = nullptr;
+    Progress m_progress;
+};
+
+// Copies every page of `src` into `dest` through the backup API. The copy into
+// `dest` is one write transaction: when it fails, `dest` is rolled back.
+void copyPages(Connection &dest, Connection &src, const Progress &progress)
+{
+    sqlite3_backup *copy = sqlite3_backup_init(dest.handle(), "main", src.handle(), "main");
+    if (!copy)
+        throw BackupError(dest.errorText());
+    int rc;
+    while ((rc = sqlite3_backup_step(copy, pagesPerStep)) == SQLITE_OK) {
+        if (progress) {
+            const int total = sqlite3_backup_pagecount(copy);
+            const int done = total - sqlite3_backup_remaining(copy);
+            progress(total > 0 ? int(qint64(done) * 100 / total) : 0);
+        }
+    }
+    sqlite3_backup_finish(copy);
+    if (rc == SQLITE_DONE)
+        return;
+    if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED)
+        throw BackupError("数据库正被其他程序使用，请关闭所有数据库连接后再试。");
+    QString why = dest.errorText();
+    if (sqlite3_errcode(dest.handle()) == SQLITE_OK)
+        why = QString::fromUtf8(sqlite3_errstr(rc));
+    throw BackupError(why);
+}
+
+bool sameFile(const QString &a, const QString &b)
+{
+    const QString ca = QFileInfo(a).canonicalFilePath();
+    return !ca.isEmpty() && ca == QFileInfo(b).canonicalFilePath();
+}
+
+// Opens a backup file for reading after checking that it is a sound database of
+// the suite. The file is opened as immutable: nothing writes it while it is read,
+// and no journal or lock file is made beside it.
+std::unique_ptr<Connection> openSuiteDatabase(const QString &file, const Progress &progress)
+{
+    if (readFileStart(file, 16) != QByteArray("SQLite format 3\0", 16))
+        throw BackupError::notSuiteBackup(file, "它不是 SQLite 数据库文件。");
+
+    const QString uri = QUrl::fromLocalFile(QFileInfo(file).absoluteFilePath()).toString(QUrl::FullyEncoded) + "?immutable=1";
+    auto db = std::make_unique<Connection>(uri, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, file);
+    db->reportBusy(progress);
+    QStringList problems;
+    if (!db->rows("PRAGMA integrity_check", problems))
+        throw BackupError::damaged(file, db->errorText());
+    if (problems != QStringList{"ok"})
+        throw BackupError::damaged(file, problems.mid(0, 5).join('\n'));
+    QStringList tables;
+    if (!db->rows("SELECT name FROM sqlite_master WHERE type = 'table' AND lower(name) = 'pub_operator'", tables))
+        throw BackupError::damaged(file, db->errorText());
+    if (tables.isEmpty())
+        throw BackupError::notSuiteBackup(file, "其中没有本系统的数据表。");
+    db->reportBusy({});
+    return db;
+}
+
+} // namespace
+
+void SqliteBackup::backup(const QString &source, const QString &target, const Progress &progress)
+{
+    if (!QFileInfo(source).isFile())
+        throw BackupError("数据库文件不存在：" + native(source));
+    if (sameFile(source, target))
+        throw BackupError("数据备份文件不能是数据库文件本身：" + native(target));
+    StagedFile staged(target);
+    {
+        Connection src(source, SQLITE_OPEN_READWRITE, source);
+        // One read transaction for the whole copy: the programs may go on
+        // writing, and the backup is the database as it was at this moment.
+        if (!src.exec("BEGIN; SELECT count(*) FROM sqlite_master;"))
+            throw BackupError(QString("无法读取数据库文件 %1：%2").arg(native(source), src.errorText()));
+        Connection dest(staged.path(), SQLITE_OPEN_READWRITE, target);
+        try {
+            copyPages(dest, src, progress);
+        } catch (const BackupError &e) {
+            throw BackupError("数据备份失败：" + e.message());
+        }
+        src.exec("COMMIT");
+        // A backup is one self-contained file, whatever journal the database uses.
+        if (!dest.exec("PRAGMA journal_mode=DELETE"))
+            throw BackupError("数据备份失败：" + dest.errorText());
+    }
+    staged.commit();
+}
+
+void SqliteBackup::checkSuiteDatabase(const QString &file) { openSuiteDatabase(file, {}); }
+
+void SqliteBackup::restore(const QString &file, const QString &target, const Progress &progress)
+{
+    if (sameFile(file, target))
+        throw BackupError("数据备份文件就是要恢复的数据库文件本身：" + native(file));
+    const std::unique_ptr<Connection> src = openSuiteDatabase(file, progress);
+    const bool existed = QFileInfo::exists(target);
+    try {
+        Connection dest(target, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, target);
+        copyPages(dest, *src, progress);
+    } catch (const BackupError &e) {
+        if (!existed)
+            QFile::remove(target);
+        throw BackupError("数据恢复失败：" + e.message());
+    }
+}
+
+} // namespace backup

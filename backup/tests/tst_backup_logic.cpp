@@ -1,0 +1,395 @@
+#include "KeeperFixture.h"
+
+#include "backup/BackupError.h"
+#include "backup/BackupNames.h"
+#include "backup/KeeperJob.h"
+#include "backup/KeeperSettings.h"
+#include "backup/PostgresBackup.h"
+
+#include "frame/Database.h"
+#include "frame/IniFile.h"
+#include "tests/support/TempDatabase.h"
+
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace backup;
+using namespace keepertest;
+using testsupport::TempDatabase;
+
+namespace {
+
+// A small SQLite file made outside the suite, with or without the operator table.
+void makeSqliteFile(const QString &path, bool withSuiteTable)
+{
+    const QString name = "keeper_sqlite_file";
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", name);
+        db.setDatabaseName(path);
+        QVERIFY(db.open());
+        QSqlQuery q(db);
+        QVERIFY(q.exec("CREATE TABLE notes (id integer, body text)"));
+        QVERIFY(q.exec("INSERT INTO notes VALUES (1, 'not ours')"));
+        if (withSuiteTable)
+            QVERIFY(q.exec("CREATE TABLE pub_operator (operator varchar(50), pass varchar(255), "
+                           "module_code varchar(10), level varchar(10))"));
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
+// A dump of a database on the test server that holds none of the suite's tables.
+void makeForeignDump(const QString &path)
+{
+    const QString name = "keeper_foreign_" + QString::number(QRandomGenerator::global()->generate(), 16);
+    testsupport::postgresAdmin({"CREATE DATABASE " + name});
+    try {
+        PostgresBackup(TempDatabase::postgresSettings("postgres")).backup(name, path);
+    } catch (const BackupError &e) {
+        QFAIL(qPrintable(e.message()));
+    }
+    testsupport::postgresAdmin({"DROP DATABASE " + name});
+}
+
+// Enough rows that the dump's table data, not its table list, fills the end of the file.
+void addManyOperators(const QSqlDatabase &db)
+{
+    frame::Transaction tx(db);
+    for (int i = 0; i < 3000; ++i)
+        addOperator(db, QString("op%1").arg(i, 4, 10, QChar('0')),
+                    QString::number(QRandomGenerator::global()->generate64(), 36).repeated(3));
+    tx.commit();
+}
+
+void overwrite(const QString &path, qint64 from, qint64 length)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadWrite));
+    QVERIFY(f.seek(from));
+    f.write(QByteArray(length, char(0xA5)));
+}
+
+} // namespace
+
+class BackupLogicTest : public QObject {
+    Q_OBJECT
+private slots:
+    void deviceName_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("device");
+        QTest::newRow("windows folder") << "D:\\bak\\edu.2005.DAT" << "edu";
+        QTest::newRow("folder") << "/srv/backup/edu.2005.DAT" << "edu";
+        QTest::newRow("no folder, no dot") << "edu" << "edu";
+        QTest::newRow("dot in a folder only") << "/srv/v1.2/edu" << "edu";
+        QTest::newRow("only an extension") << "/srv/.DAT" << "";
+    }
+    void deviceName()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, device);
+        QCOMPARE(dump_device_name(file), device);
+    }
+
+    void extensionRule_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("result");
+        QTest::newRow("empty box") << "" << ".DAT";
+        QTest::newRow("other extension") << "/b/x.bak" << "/b/x.bak.DAT";
+        QTest::newRow("lower case") << "/b/x.dat" << "/b/x.dat";
+        QTest::newRow("upper case") << "/b/x.DAT" << "/b/x.DAT";
+        QTest::newRow("no dot, ends in dat") << "/b/xdat" << "/b/xdat";
+    }
+    void extensionRule()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, result);
+        QCOMPARE(with_backup_extension(typed), result);
+    }
+
+    void databaseNames_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("valid");
+        QTest::newRow("usual") << "edu_db" << true;
+        QTest::newRow("underscore first") << "_db2" << true;
+        QTest::newRow("chinese") << "学籍库" << true;
+        QTest::newRow("empty") << "" << false;
+        QTest::newRow("digit first") << "2db" << false;
+        QTest::newRow("blank") << "edu db" << false;
+        QTest::newRow("folder") << "../edu_db" << false;
+        QTest::newRow("connection text") << "dbname=x host=y" << false;
+        QTest::newRow("statement") << "edu;DROP DATABASE x" << false;
+        QTest::newRow("option") << "-edu" << false;
+        QTest::newRow("63 bytes") << QString(63, 'a') << true;
+        QTest::newRow("64 bytes") << QString(64, 'a') << false;
+    }
+    void databaseNames()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, valid);
+        QCOMPARE(isValidDatabaseName(name), valid);
+        QCOMPARE(databaseNameProblem(name).isEmpty(), valid);
+    }
+
+    void settings_data()
+    {
+        QTest::addColumn<QString>("deploy");   // file text, or "-" for no file
+        QTest::addColumn<QString>("hallbook");
+        QTest::addColumn<QString>("server");
+        QTest::addColumn<QString>("database");
+        QTest::addColumn<QString>("user");
+        QTest::newRow("neither file") << "-" << "-" << "" << "" << "sa";
+        QTest::newRow("deploy only") << "[DataBase]\nDataSource=db1:5433\nDataBaseName=edu_db\nUser ID=office\n"
+                                     << "-" << "db1:5433" << "edu_db" << "office";
+        QTest::newRow("deploy without keys") << "[Other]\nx=1\n" << "-" << "" << "edu_db" << "sa";
+        QTest::newRow("hallbook over deploy")
+            << "[DataBase]\nDataSource=db1\nDataBaseName=edu_db\n" << "[database]\ndatasource=db2\ndatabasename=h2\n"
+            << "db2" << "h2" << "sa";
+        QTest::newRow("hallbook without keys gives its defaults")
+            << "[DataBase]\nDataSource=db1\nDataBaseName=edu_db\nUser ID=office\n" << "[DataBase]\n"
+            << "" << "hall_db" << "office";
+    }
+    void settings()
+    {
+        QFETCH(QString, deploy);
+        QFETCH(QString, hallbook);
+        QTemporaryDir dir;
+        if (deploy != "-")
+            writeFile(dir.filePath("deploy.ini"), deploy.toUtf8());
+        if (hallbook != "-")
+            writeFile(dir.filePath("hallbook.ini"), hallbook.toUtf8());
+        const KeeperSettings s = KeeperSettings::read(dir.path());
+        QTEST(s.dataSource, "server");
+        QTEST(s.databaseName, "database");
+        QTEST(s.userId, "user");
+    }
+
+    // Backup, change, restore: the data is as it was at the backup.
+    void roundTrip_data() { testsupport::addEngineRows(); }
+    void roundTrip()
+    {
+        QFETCH(QString, engine);
+        TempDatabase t(engine);
+        addOperator(t.db(), "alice", "one");
+        addOperator(t.db(), "bob", "two");
+        const QStringList original = operators(t.db());
+        QTemporaryDir dir;
+        const QString file = dir.filePath("edu.2005.DAT");
+        writeFile(file, "an older backup");
+
+        try {
+            backupDatabase(jobFor(t, file), t.appDir());
+        } catch (const BackupError &e) {
+            QFAIL(qPrintable(e.message()));
+        }
+        QCOMPARE(filesIn(dir.path()), QStringList{"edu.2005.DAT"});
+        if (!t.isPostgres()) // one self-contained file, whatever journal the database uses
+            QCOMPARE(int(readFile(file).at(18)), 1);
+
+        frame::exec(t.db(), "UPDATE pub_operator SET pass = 'changed' WHERE operator = 'alice'");
+        frame::exec(t.db(), "DELETE FROM pub_operator WHERE operator = 'bob'");
+        addOperator(t.db(), "carol", "three");
+
+        closeConnection(t);
+        try {
+            QCOMPARE(restoreDatabase(jobFor(t, file), t.appDir()), QStringList());
+        } catch (const BackupError &e) {
+            QFAIL(qPrintable(e.message()));
+        }
+        reopenConnection(t);
+        QCOMPARE(operators(frame::Database::db()), original);
+        QCOMPARE(workDatabases(), QStringList());
+        QCOMPARE(filesIn(dir.path()), QStringList{"edu.2005.DAT"});
+    }
+
+    // A failed backup keeps the backup file that was there and leaves nothing beside it.
+    void failedBackupKeepsOldFile_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("failure");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("sqlite: no database file") << "sqlite" << "missing database" << "数据库文件不存在";
+        QTest::newRow("sqlite: not a database") << "sqlite" << "garbage database" << "数据备份失败|无法读取数据库文件";
+        if (testsupport::engines().contains("postgres")) {
+            QTest::newRow("postgres: no database") << "postgres" << "missing database" << "数据备份失败";
+            QTest::newRow("postgres: wrong password") << "postgres" << "wrong password" << "数据备份失败";
+        }
+    }
+    void failedBackupKeepsOldFile()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QString, failure);
+        QFETCH(QString, message);
+        TempDatabase t(engine);
+        QTemporaryDir dir;
+        const QString file = dir.filePath("edu.DAT");
+        writeFile(file, "the last good backup");
+        KeeperJob job = jobFor(t, file);
+        if (failure == "missing database") {
+            job.databaseName = "no_such_db";
+        } else if (failure == "garbage database") {
+            job.databaseName = "broken_db";
+            writeFile(QDir(t.appDir()).filePath("broken_db.db"), QByteArray(8192, 'x'));
+        } else {
+            job.password = "Wrong-Secret-42";
+        }
+        try {
+            backupDatabase(job, t.appDir());
+            QFAIL("the backup did not fail");
+        } catch (const BackupError &e) {
+            QVERIFY2(e.message().contains(QRegularExpression(message)), qPrintable(e.message()));
+            QVERIFY(!e.message().contains("Wrong-Secret-42"));
+        }
+        QCOMPARE(readFile(file), QByteArray("the last good backup"));
+        QCOMPARE(filesIn(dir.path()), QStringList{"edu.DAT"});
+    }
+
+    // While a program has a write open, the backup copies what was committed.
+    void backupWhileProgramsWrite()
+    {
+        TempDatabase t("sqlite");
+        QSqlDatabase db = t.db();
+        addOperator(db, "alice", "one");
+        QTemporaryDir dir;
+        const QString file = dir.filePath("edu.DAT");
+        {
+            frame::Transaction tx(db);
+            addOperator(db, "bob", "uncommitted");
+            backupDatabase(jobFor(t, file), t.appDir());
+        }
+        const QString name = "keeper_read_backup";
+        {
+            QSqlDatabase copy = QSqlDatabase::addDatabase("QSQLITE", name);
+            copy.setDatabaseName(file);
+            QVERIFY(copy.open());
+            QCOMPARE(operators(copy), QStringList{"alice=one"});
+        }
+        QSqlDatabase::removeDatabase(name);
+    }
+
+    // A file that is not a sound backup of the suite is refused and nothing changes.
+    void restoreRefusesBadFile_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("message");
+        for (const QString &engine : testsupport::engines()) {
+            const bool pg = engine == "postgres";
+            const auto row = [&](const char *kind, const QString &message) {
+                QTest::addRow("%s: %s", qPrintable(engine), kind) << engine << QString(kind) << message;
+            };
+            row("missing", "数据备份文件不存在");
+            row("empty", "不是本系统的数据备份文件");
+            row("text", "不是本系统的数据备份文件");
+            row("foreign", "不是本系统的数据备份文件：.*\n其中没有本系统的数据表");
+            row("other engine", "不是本系统的数据备份文件");
+            // Which step finds a cut or overwritten dump depends on where the damage is.
+            row("truncated", pg ? "已损坏|数据恢复失败" : "已损坏");
+            row("damaged", pg ? "已损坏|数据恢复失败" : "已损坏");
+        }
+    }
+    void restoreRefusesBadFile()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QString, kind);
+        QFETCH(QString, message);
+        QTemporaryDir dir;
+        const QString file = dir.filePath("bad.DAT");
+        if (kind == "foreign" && engine == "postgres")
+            makeForeignDump(file);
+
+        TempDatabase t(engine);
+        addManyOperators(t.db());
+        addOperator(t.db(), "alice", "one");
+        if (kind == "truncated" || kind == "damaged")
+            backupDatabase(jobFor(t, file), t.appDir());
+        frame::exec(t.db(), "UPDATE pub_operator SET pass = 'changed' WHERE operator = 'alice'");
+        const QStringList before = operators(t.db());
+
+        const qint64 size = QFileInfo(file).size();
+        if (kind == "empty")
+            writeFile(file, {});
+        else if (kind == "text")
+            writeFile(file, "这不是数据备份文件\n");
+        else if (kind == "foreign" && engine == "sqlite")
+            makeSqliteFile(file, false);
+        else if (kind == "other engine" && engine == "sqlite")
+            writeFile(file, "PGDMP" + QByteArray(2000, '\0'));
+        else if (kind == "other engine")
+            makeSqliteFile(file, true);
+        else if (kind == "truncated")
+            QVERIFY(QFile::resize(file, size * 6 / 10));
+        else if (kind == "damaged" && engine == "sqlite")
+            overwrite(file, 4096, 4096); // the first table's root page
+        else if (kind == "damaged")
+            overwrite(file, size * 7 / 10, size / 5); // compressed table data
+
+        closeConnection(t);
+        try {
+            restoreDatabase(jobFor(t, file), t.appDir());
+            reopenConnection(t);
+            QFAIL("the restore did not refuse the file");
+        } catch (const BackupError &e) {
+            reopenConnection(t);
+            QVERIFY2(e.message().contains(QRegularExpression(message)), qPrintable(e.message()));
+        }
+        QCOMPARE(operators(frame::Database::db()), before);
+        QCOMPARE(workDatabases(), QStringList());
+        QCOMPARE(filesIn(dir.path()), kind == "missing" ? QStringList() : QStringList{"bad.DAT"});
+    }
+
+    // A database that does not exist yet is created by the restore.
+    void restoreCreatesMissingDatabase_data() { testsupport::addEngineRows(); }
+    void restoreCreatesMissingDatabase()
+    {
+        QFETCH(QString, engine);
+        TempDatabase t(engine);
+        addOperator(t.db(), "alice", "one");
+        const QStringList original = operators(t.db());
+        QTemporaryDir dir;
+        const QString file = dir.filePath("edu.DAT");
+        backupDatabase(jobFor(t, file), t.appDir());
+
+        KeeperJob job = jobFor(t, file);
+        job.databaseName = "restored_" + QString::number(QRandomGenerator::global()->generate(), 16);
+        restoreDatabase(job, t.appDir());
+
+        frame::ConnectionSettings settings = t.settings();
+        settings.databaseName = job.databaseName;
+        const QString name = "keeper_restored";
+        QCOMPARE(frame::Database::open(settings, t.appDir(), name), QString());
+        QCOMPARE(operators(frame::Database::db(name)), original);
+        frame::Database::close(name);
+        if (t.isPostgres())
+            testsupport::postgresAdmin({"DROP DATABASE " + job.databaseName});
+        QCOMPARE(workDatabases(), QStringList());
+    }
+
+    // The server database cannot be replaced while a program is connected to it.
+    void restoreRefusedWhileInUse()
+    {
+        if (!testsupport::engines().contains("postgres"))
+            QSKIP("no PostgreSQL server");
+        TempDatabase t("postgres");
+        addOperator(t.db(), "alice", "one");
+        QTemporaryDir dir;
+        const QString file = dir.filePath("edu.DAT");
+        backupDatabase(jobFor(t, file), t.appDir());
+        frame::exec(t.db(), "UPDATE pub_operator SET pass = 'changed'");
+        try {
+            restoreDatabase(jobFor(t, file), t.appDir());
+            QFAIL("the restore went on while the database was in use");
+        } catch (const BackupError &e) {
+            QVERIFY2(e.message().contains("正被其他程序使用"), qPrintable(e.message()));
+        }
+        QCOMPARE(operators(t.db()), QStringList{"alice=changed"});
+        QCOMPARE(workDatabases(), QStringList());
+    }
+};
+
+QTEST_GUILESS_MAIN(BackupLogicTest)
+#include "tst_backup_logic.moc"

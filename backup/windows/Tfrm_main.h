@@ -1,0 +1,53 @@
+#pragma once
+#include <QWidget>
+
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class QTabWidget;
+
+namespace backup {
+
+// The tool's one window: a backup page and a restore page over the same
+// settings. It only gathers what the operator typed and hands it to
+// backupDatabase / restoreDatabase.
+class Tfrm_main : public QWidget {
+    Q_OBJECT
+public:
+    explicit Tfrm_main(QWidget *parent = nullptr);
+
+    static QString title() { return QStringLiteral("星桥数据备份与恢复工具"); }
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    struct Page {
+        QWidget *widget = nullptr;
+        QLineEdit *server = nullptr;
+        QLineEdit *password = nullptr;
+        QLineEdit *database = nullptr;
+        QLineEdit *file = nullptr;
+        QPushButton *browse = nullptr;
+        QPushButton *run = nullptr;
+        QPushButton *close = nullptr;
+    };
+
+    Page buildPage(const QString &prefix, const QString &runCaption);
+    void readSettings();
+    void browseBackupFile();
+    void browseRestoreFile();
+    void run(Page &page, bool restoring);
+    void showProgress(int percent);
+
+    QTabWidget *m_pages = nullptr;
+    Page m_backup;
+    Page m_restore;
+    QProgressBar *m_progress = nullptr;
+    QString m_userId = "sa";
+    bool m_settingsRead = false;
+    bool m_running = false;
+};
+
+} // namespace backup

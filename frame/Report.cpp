@@ -1,0 +1,201 @@
+#include "Report.h"
+#include "Session.h"
+#include "Workbook.h"
+#include "WorkbookCells.h"
+
+#include <QAbstractItemModel>
+#include <QAbstractProxyModel>
+#include <QDate>
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QPagedPaintDevice>
+#include <QPdfWriter>
+#include <QRegularExpression>
+#include <QSqlQueryModel>
+#include <QSqlRecord>
+#include <QTextDocument>
+#include <kainjow/mustache.hpp>
+#include <memory>
+
+namespace frame {
+
+namespace ms = kainjow::mustache;
+
+Report::Report(const QString &name) : m_name(QFileInfo(name).completeBaseName()) {}
+
+QString Report::templatePath(const QString &name)
+{
+    return Session::appFile(QStringLiteral("report/") + QFileInfo(name).completeBaseName() + QStringLiteral(".html"));
+}
+
+QString Report::templatePath() const { return templatePath(m_name); }
+
+void Report::setValue(const QString &key, const QVariant &value) { m_values.insert(key, value); }
+
+void Report::setRows(const QString &key, const QStringList &fields, const QList<QVariantList> &rows,
+                     const QStringList &titles)
+{
+    Rows list{fields, titles.isEmpty() ? fields : titles, rows};
+    for (auto &entry : m_lists)
+        if (entry.first == key) {
+            entry.second = list;
+            return;
+        }
+    m_lists.append({key, list});
+}
+
+void Report::setRows(const QString &key, QAbstractItemModel *model)
+{
+    QStringList fields, titles;
+    QList<QVariantList> rows;
+    if (model) {
+        while (model->canFetchMore({}))
+            model->fetchMore({});
+        const QAbstractItemModel *base = model;
+        while (auto *proxy = qobject_cast<const QAbstractProxyModel *>(base))
+            base = proxy->sourceModel();
+        const auto *sql = qobject_cast<const QSqlQueryModel *>(base);
+        for (int c = 0; c < model->columnCount(); ++c) {
+            const QString title = model->headerData(c, Qt::Horizontal).toString();
+            titles << title;
+            fields << (sql && base == model ? sql->record().fieldName(c) : title);
+        }
+        if (sql && base != model && sql->columnCount() == model->columnCount())
+            for (int c = 0; c < model->columnCount(); ++c)
+                fields[c] = sql->record().fieldName(c);
+        for (int r = 0; r < model->rowCount(); ++r) {
+            QVariantList row;
+            for (int c = 0; c < model->columnCount(); ++c)
+                row << model->index(r, c).data(Qt::DisplayRole);
+            rows << row;
+        }
+    }
+    setRows(key, fields, rows, titles);
+}
+
+QString Report::text(const QVariant &value)
+{
+    if (value.isNull())
+        return {};
+    switch (value.typeId()) {
+    case QMetaType::QDate: return value.toDate().toString("yyyy-MM-dd");
+    case QMetaType::QDateTime: return value.toDateTime().toString("yyyy-MM-dd HH:mm:ss");
+    case QMetaType::Double:
+    case QMetaType::Float: return workbookcells::numberText(value.toDouble());
+    default: return value.toString();
+    }
+}
+
+QString Report::templateText() const
+{
+    QFile file(templatePath());
+    if (!file.exists())
+        throw ReportError(QStringLiteral("报表模板不存在：%1").arg(templatePath()));
+    if (!file.open(QIODevice::ReadOnly))
+        throw ReportError(QStringLiteral("无法读取报表模板：%1").arg(templatePath()));
+    return QString::fromUtf8(file.readAll());
+}
+
+QString Report::html() const
+{
+    const std::string source = templateText().toStdString();
+    ms::mustache tmpl(source);
+    if (!tmpl.is_valid())
+        throw ReportError(QStringLiteral("报表模板有错误：%1\n%2")
+                              .arg(templatePath(), QString::fromStdString(tmpl.error_message())));
+    ms::data data;
+    for (auto it = m_values.cbegin(); it != m_values.cend(); ++it)
+        data.set(it.key().toStdString(), text(it.value()).toStdString());
+    for (const auto &[key, list] : m_lists) {
+        ms::data rows{ms::data::type::list};
+        for (int r = 0; r < list.rows.size(); ++r) {
+            ms::data row;
+            row.set("_no", std::to_string(r + 1));
+            for (int c = 0; c < list.fields.size(); ++c)
+                row.set(list.fields[c].toStdString(), text(list.rows[r].value(c)).toStdString());
+            rows.push_back(row);
+        }
+        data.set(key.toStdString(), rows);
+    }
+    const std::string out = tmpl.render(data);
+    if (!tmpl.is_valid())
+        throw ReportError(QStringLiteral("报表模板有错误：%1\n%2")
+                              .arg(templatePath(), QString::fromStdString(tmpl.error_message())));
+    return QString::fromStdString(out);
+}
+
+QPageLayout::Orientation Report::orientation() const
+{
+    static const QRegularExpression landscape(
+        R"(<meta\s+name\s*=\s*["']orientation["']\s+content\s*=\s*["']landscape["'])",
+        QRegularExpression::CaseInsensitiveOption);
+    return landscape.match(templateText()).hasMatch() ? QPageLayout::Landscape : QPageLayout::Portrait;
+}
+
+QString Report::title() const
+{
+    const QString t = text(m_values.value(QStringLiteral("title"))).trimmed();
+    return t.isEmpty() ? m_name : t;
+}
+
+QTextDocument *Report::document() const
+{
+    auto *doc = new QTextDocument;
+    doc->setHtml(html());
+    doc->setMetaInformation(QTextDocument::DocumentTitle, title());
+    return doc;
+}
+
+void setUpPage(QPagedPaintDevice *device, QPageLayout::Orientation orientation)
+{
+    device->setPageSize(QPageSize(QPageSize::A4));
+    device->setPageOrientation(orientation);
+    device->setPageMargins(QMarginsF(12, 12, 12, 12), QPageLayout::Millimeter);
+}
+
+void printDocument(QTextDocument *document, QPagedPaintDevice *device) { document->print(device); }
+
+void Report::writePdf(const QString &path) const
+{
+    std::unique_ptr<QTextDocument> doc(document());
+    const QPageLayout::Orientation turn = orientation();
+    // Written beside the target first, so a failure never leaves a broken file under its name.
+    const QString temp = path + QStringLiteral(".part");
+    {
+        QPdfWriter pdf(temp);
+        pdf.setTitle(title());
+        pdf.setCreator(Session::program().title);
+        setUpPage(&pdf, turn);
+        printDocument(doc.get(), &pdf);
+    }
+    const bool written = QFileInfo(temp).size() > 0;
+    if (written)
+        QFile::remove(path);
+    if (!written || !QFile::rename(temp, path)) {
+        QFile::remove(temp);
+        throw ReportError(QStringLiteral("无法写入文件：%1").arg(path));
+    }
+}
+
+void Report::writeWorkbook(const QString &path) const
+{
+    QList<QStringList> rows;
+    if (!m_lists.isEmpty()) {
+        const Rows &list = m_lists.first().second;
+        rows << list.titles;
+        for (const QVariantList &row : list.rows) {
+            QStringList cells;
+            for (int c = 0; c < list.fields.size(); ++c)
+                cells << text(row.value(c));
+            rows << cells;
+        }
+    }
+    try {
+        Workbook::writeRows(path, rows, title());
+    } catch (const WorkbookError &e) {
+        throw ReportError(e.message());
+    }
+}
+
+} // namespace frame

@@ -1,0 +1,134 @@
+#include "Workbook.h"
+#include "WorkbookCells.h"
+#include "WorkbookReaders.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <xlsxwriter.h>
+
+namespace frame {
+
+namespace workbookreaders {
+
+void squareRows(QList<QStringList> &rows)
+{
+    const auto isEmpty = [](const QStringList &row) {
+        return std::all_of(row.cbegin(), row.cend(), [](const QString &c) { return c.isEmpty(); });
+    };
+    while (!rows.isEmpty() && isEmpty(rows.last()))
+        rows.removeLast();
+    qsizetype width = 0;
+    for (QStringList &row : rows) {
+        while (!row.isEmpty() && row.last().isEmpty())
+            row.removeLast();
+        width = qMax(width, row.size());
+    }
+    for (QStringList &row : rows)
+        while (row.size() < width)
+            row.append(QString());
+}
+
+} // namespace workbookreaders
+
+Workbook Workbook::read(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw WorkbookError(QStringLiteral("无法打开文件：%1").arg(path));
+    const QByteArray head = file.read(8);
+    file.close();
+    if (head.startsWith("PK\x03\x04"))
+        return workbookreaders::readXlsx(path);
+    if (head.startsWith("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1"))
+        return workbookreaders::readXls(path);
+    throw WorkbookError(QStringLiteral("文件不是 Excel 工作簿（.xls 或 .xlsx）：%1").arg(path));
+}
+
+QList<QStringList> Workbook::readFirstSheet(const QString &path)
+{
+    const Workbook book = read(path);
+    return book.sheets.isEmpty() ? QList<QStringList>() : book.sheets.first().rows;
+}
+
+namespace {
+
+// The longest text a spreadsheet cell holds.
+constexpr qsizetype kMaxCellText = 32767;
+
+// Sheet names: at most 31 characters, none of []:*?/\ , unique in the workbook.
+QString sheetName(const QString &wanted, int index, QStringList &used)
+{
+    QString name = wanted;
+    for (const QChar c : QStringLiteral("[]:*?/\\"))
+        name.replace(c, u'_');
+    name = name.left(31).trimmed();
+    if (name.isEmpty())
+        name = QStringLiteral("Sheet%1").arg(index + 1);
+    QString unique = name;
+    for (int n = 2; used.contains(unique, Qt::CaseInsensitive); ++n)
+        unique = name.left(31 - QString::number(n).size() - 2) + QStringLiteral("(%1)").arg(n);
+    used << unique;
+    return unique;
+}
+
+} // namespace
+
+void Workbook::write(const QString &path) const
+{
+    const auto failed = [&] { return WorkbookError(QStringLiteral("无法写入文件：%1").arg(path)); };
+    // The library writes beside the target first, so a failure never leaves half a file under its name.
+    const QString temp = path + QStringLiteral(".part");
+    const QByteArray tempName = QFile::encodeName(temp);
+    const QByteArray tmpDir = QFile::encodeName(QDir::tempPath());
+    lxw_workbook_options options{};
+    options.constant_memory = LXW_TRUE;
+    options.tmpdir = const_cast<char *>(tmpDir.constData());
+    lxw_workbook *book = workbook_new_opt(tempName.constData(), &options);
+    if (!book)
+        throw failed();
+
+    QStringList used;
+    const QList<WorkbookSheet> toWrite = sheets.isEmpty() ? QList<WorkbookSheet>{WorkbookSheet{}} : sheets;
+    for (int s = 0; s < toWrite.size(); ++s) {
+        const QByteArray name = sheetName(toWrite[s].name, s, used).toUtf8();
+        lxw_worksheet *sheet = workbook_add_worksheet(book, name.constData());
+        if (!sheet) {
+            workbook_close(book);
+            QFile::remove(temp);
+            throw failed();
+        }
+        const QList<QStringList> &rows = toWrite[s].rows;
+        for (int r = 0; r < rows.size() && r < LXW_ROW_MAX; ++r) {
+            for (int c = 0; c < rows[r].size() && c < LXW_COL_MAX; ++c) {
+                const QString &text = rows[r][c];
+                if (text.isEmpty())
+                    continue;
+                double number = 0;
+                if (workbookcells::writesAsNumber(text, &number))
+                    worksheet_write_number(sheet, lxw_row_t(r), lxw_col_t(c), number, nullptr);
+                else
+                    worksheet_write_string(sheet, lxw_row_t(r), lxw_col_t(c),
+                                           text.left(kMaxCellText).toUtf8().constData(), nullptr);
+            }
+        }
+    }
+    if (workbook_close(book) != LXW_NO_ERROR) {
+        QFile::remove(temp);
+        throw failed();
+    }
+    QFile::remove(path);
+    if (!QFile::rename(temp, path)) {
+        QFile::remove(temp);
+        throw failed();
+    }
+}
+
+void Workbook::writeRows(const QString &path, const QList<QStringList> &rows, const QString &sheetName)
+{
+    Workbook book;
+    book.sheets.append({sheetName, rows});
+    book.write(path);
+}
+
+} // namespace frame

@@ -1,0 +1,218 @@
+#include "frame/FileDialog.h"
+#include "frame/MessageBox.h"
+#include "frame/Report.h"
+#include "frame/Session.h"
+#include "frame/Workbook.h"
+#include "frame/windows/DesktopLinks.h"
+#include "frame/windows/ReportPreview.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QPrintPreviewDialog>
+#include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QSqlQueryModel>
+#include <QSortFilterProxyModel>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace frame;
+
+namespace {
+
+const char *kListTemplate = R"x(<html><head><meta charset="utf-8"></head><body>
+<h1>{{title}}</h1><p>{{school}}</p>
+<table>{{#rows}}<tr><td>{{_no}}</td><td>{{stud_code}}</td><td>{{stud_name}}</td><td>{{score}}</td></tr>{{/rows}}</table>
+{{^rows}}<p>没有数据</p>{{/rows}}
+</body></html>)x";
+
+QString pdfText(const QString &pdf)
+{
+    QProcess p;
+    p.start("pdftotext", {"-enc", "UTF-8", pdf, "-"});
+    if (!p.waitForFinished(30000))
+        return {};
+    // Some CJK fonts map characters to look-alike radicals ("⼀" for "一").
+    return QString::fromUtf8(p.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);
+}
+
+} // namespace
+
+class ReportTest : public QObject {
+    Q_OBJECT
+private:
+    QTemporaryDir m_dir;
+    QSqlDatabase m_db;
+
+    void writeTemplate(const QString &name, const QByteArray &text)
+    {
+        QDir(m_dir.path()).mkpath("report");
+        QFile f(m_dir.filePath("report/" + name + ".html"));
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(text);
+    }
+
+    Report listReport(QSqlQueryModel &model)
+    {
+        model.setQuery("SELECT stud_code, stud_name, score FROM t ORDER BY stud_code", m_db);
+        model.setHeaderData(0, Qt::Horizontal, "学号");
+        model.setHeaderData(1, Qt::Horizontal, "姓名");
+        model.setHeaderData(2, Qt::Horizontal, "成绩");
+        Report report("stud_list.fr3");
+        report.setValue("title", "一班学生名单");
+        report.setValue("school", "<第一中学>");
+        report.setRows("rows", &model);
+        return report;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        Session::setAppDir(m_dir.path());
+        m_db = QSqlDatabase::addDatabase("QSQLITE", "report");
+        m_db.setDatabaseName(":memory:");
+        QVERIFY(m_db.open());
+        QSqlQuery q(m_db);
+        QVERIFY(q.exec("CREATE TABLE t (stud_code varchar(10), stud_name varchar(20), score numeric(5,1))"));
+        QVERIFY(q.exec("INSERT INTO t VALUES ('012', '张三', 77.5), ('013', '李<四>', 90), ('014', '王五', NULL)"));
+        writeTemplate("stud_list", kListTemplate);
+    }
+    void init()
+    {
+        MessageBox::clear();
+        FileDialog::clear();
+    }
+
+    void fillsValuesAndRows()
+    {
+        QSqlQueryModel model;
+        const Report report = listReport(model);
+        QCOMPARE(report.name(), QString("stud_list"));
+        QCOMPARE(report.title(), QString("一班学生名单"));
+        const QString html = report.html();
+        QVERIFY(html.contains("<h1>一班学生名单</h1>"));
+        QVERIFY(html.contains("&lt;第一中学&gt;")); // values are escaped
+        QVERIFY(html.contains("<td>1</td><td>012</td><td>张三</td><td>77.5</td>"));
+        QVERIFY(html.contains("<td>2</td><td>013</td><td>李&lt;四&gt;</td><td>90</td>"));
+        QVERIFY(html.contains("<td>3</td><td>014</td><td>王五</td><td></td>"));
+        QVERIFY(!html.contains("没有数据"));
+        QCOMPARE(report.orientation(), QPageLayout::Portrait);
+
+        // A sorted grid reports in the order shown, with the query's field names.
+        QSortFilterProxyModel proxy;
+        proxy.setSourceModel(&model);
+        proxy.sort(0, Qt::DescendingOrder);
+        Report sorted("stud_list");
+        sorted.setRows("rows", &proxy);
+        QVERIFY(sorted.html().contains("<td>1</td><td>014</td>"));
+
+        Report empty("stud_list");
+        empty.setRows("rows", QStringList{"stud_code"}, {});
+        QVERIFY(empty.html().contains("没有数据"));
+    }
+
+    void rendersToPdf()
+    {
+        QSqlQueryModel model;
+        const Report report = listReport(model);
+        const QString pdf = m_dir.filePath("list.pdf");
+        report.writePdf(pdf);
+        QVERIFY(!QFile::exists(pdf + ".part"));
+        const QString text = pdfText(pdf);
+        QVERIFY2(text.contains("一班学生名单"), qPrintable(text));
+        for (const char *cell : {"012", "张三", "77.5", "李<四>", "王五"})
+            QVERIFY2(text.contains(QString::fromUtf8(cell)), cell);
+
+        QVERIFY_THROWS_EXCEPTION(ReportError, report.writePdf(m_dir.filePath("no/such/folder/x.pdf")));
+    }
+
+    void landscapeTemplate()
+    {
+        writeTemplate("wide", R"(<html><head><META Name="orientation" content='landscape'></head><body>{{title}}</body></html>)");
+        QCOMPARE(Report("wide").orientation(), QPageLayout::Landscape);
+    }
+
+    void badTemplates_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("missing") << "nothere" << QByteArray() << "报表模板不存在：";
+        QTest::newRow("unclosed section") << "broken1" << QByteArray("<p>{{#rows}}{{x}}</p>") << "报表模板有错误：";
+        QTest::newRow("unclosed tag") << "broken2" << QByteArray("<p>{{title</p>") << "报表模板有错误：";
+    }
+    void badTemplates()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, text);
+        QFETCH(QString, message);
+        if (!text.isEmpty())
+            writeTemplate(name, text);
+        Report report(name);
+        try {
+            report.html();
+            QFAIL("no error");
+        } catch (const ReportError &e) {
+            QVERIFY2(e.message().startsWith(message), qPrintable(e.message()));
+            QVERIFY(e.message().contains(Report::templatePath(name)));
+        }
+        // The windows say so and show nothing.
+        QCOMPARE(previewReport(nullptr, report), nullptr);
+        QVERIFY(MessageBox::last().text.startsWith(message));
+        QCOMPARE(MessageBox::last().caption, QString("提示"));
+    }
+
+    void previewExports()
+    {
+        QSqlQueryModel model;
+        QPrintPreviewDialog *dialog = nullptr;
+        {
+            const Report report = listReport(model);
+            dialog = previewReport(nullptr, report);
+        }
+        QVERIFY(dialog);
+        QCOMPARE(dialog->windowTitle(), QString("一班学生名单"));
+
+        FileDialog::setNextFileName(m_dir.filePath("preview"));
+        dialog->findChild<QAction *>("actionExportPdf")->trigger();
+        QCOMPARE(MessageBox::last().text, QString("导出成功！"));
+        QVERIFY(QFile::exists(m_dir.filePath("preview.pdf")));
+        QVERIFY2(pdfText(m_dir.filePath("preview.pdf")).contains("一班学生名单"), qPrintable(pdfText(m_dir.filePath("preview.pdf"))));
+
+        FileDialog::setNextFileName(m_dir.filePath("preview.xlsx"));
+        dialog->findChild<QAction *>("actionExportExcel")->trigger();
+        QCOMPARE(MessageBox::last().text, QString("导出成功！"));
+        QCOMPARE(Workbook::readFirstSheet(m_dir.filePath("preview.xlsx")),
+                 (QList<QStringList>{{"学号", "姓名", "成绩"}, {"012", "张三", "77.5"}, {"013", "李<四>", "90"},
+                                     {"014", "王五", ""}}));
+
+        // Cancelled dialogs write nothing and say nothing.
+        MessageBox::clear();
+        dialog->findChild<QAction *>("actionExportPdf")->trigger();
+        QVERIFY(MessageBox::shown().isEmpty());
+        dialog->close();
+    }
+
+    void design()
+    {
+        QList<QUrl> opened;
+        setDesktopOpener([&](const QUrl &url) {
+            opened << url;
+            return true;
+        });
+        QVERIFY(designReport(nullptr, "stud_list.fr3"));
+        QCOMPARE(opened, (QList<QUrl>{QUrl::fromLocalFile(Report::templatePath("stud_list"))}));
+        QVERIFY(!designReport(nullptr, "nothere"));
+        QCOMPARE(MessageBox::last().text, "报表模板不存在：" + Report::templatePath("nothere"));
+        QCOMPARE(opened.size(), 1);
+        setDesktopOpener([](const QUrl &) { return false; });
+        QVERIFY(!designReport(nullptr, "stud_list"));
+        QVERIFY(MessageBox::last().text.startsWith("无法打开报表模板："));
+        setDesktopOpener(nullptr);
+    }
+};
+
+QTEST_MAIN(ReportTest)
+#include "tst_report.moc"

@@ -1,0 +1,245 @@
+#include "frame/Workbook.h"
+#include "frame/WorkbookCells.h"
+#include "frame/windows/GridToExcel.h"
+
+#include <QFile>
+#include <QHeaderView>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <minizip/zip.h>
+
+#include "xlsx_parts.h"
+
+using namespace frame;
+using namespace frame::workbookcells;
+
+namespace {
+
+// Writes an .xlsx from raw XML parts, as other spreadsheet programs lay them out.
+void writeZip(const QString &path, const QList<QPair<QString, QByteArray>> &parts)
+{
+    zipFile zip = zipOpen64(QFile::encodeName(path).constData(), APPEND_STATUS_CREATE);
+    QVERIFY(zip);
+    for (const auto &[name, data] : parts) {
+        QCOMPARE(zipOpenNewFileInZip(zip, name.toUtf8().constData(), nullptr, nullptr, 0, nullptr, 0, nullptr,
+                                     Z_DEFLATED, Z_DEFAULT_COMPRESSION),
+                 ZIP_OK);
+        QCOMPARE(zipWriteInFileInZip(zip, data.constData(), unsigned(data.size())), ZIP_OK);
+        QCOMPARE(zipCloseFileInZip(zip), ZIP_OK);
+    }
+    QCOMPARE(zipClose(zip, nullptr), ZIP_OK);
+}
+
+} // namespace
+
+class WorkbookTest : public QObject {
+    Q_OBJECT
+private:
+    QTemporaryDir m_dir;
+    QString file(const QString &name) const { return m_dir.filePath(name); }
+
+private slots:
+    void numbers_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("large whole") << 1.2e13 << "12000000000000";
+        QTest::newRow("id-sized whole") << 110101199001011.0 << "110101199001011";
+        QTest::newRow("negative whole") << -3.0 << "-3";
+        QTest::newRow("fraction") << 77.5 << "77.5";
+        QTest::newRow("binary noise") << 0.1 + 0.2 << "0.3";
+        QTest::newRow("small") << 0.00001 << "0.00001";
+        QTest::newRow("zero") << 0.0 << "0";
+    }
+    void numbers()
+    {
+        QFETCH(double, value);
+        QFETCH(QString, text);
+        QCOMPARE(numberText(value), text);
+    }
+
+    void dateFormats_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<int>("kind");
+        QTest::newRow("iso") << "yyyy-mm-dd" << int(DateKind::Date);
+        QTest::newRow("chinese") << "yyyy\"年\"m\"月\"d\"日\"" << int(DateKind::Date);
+        QTest::newRow("month only") << "mmm" << int(DateKind::Date);
+        QTest::newRow("time") << "h:mm:ss" << int(DateKind::Time);
+        QTest::newRow("minutes") << "mm:ss" << int(DateKind::Time);
+        QTest::newRow("elapsed") << "[h]:mm" << int(DateKind::Time);
+        QTest::newRow("date and time") << "m/d/yy h:mm" << int(DateKind::DateTime);
+        QTest::newRow("general") << "General" << int(DateKind::None);
+        QTest::newRow("decimals") << "0.00" << int(DateKind::None);
+        QTest::newRow("colour") << "[Red]0.0" << int(DateKind::None);
+        QTest::newRow("quoted letters") << "0\"d\"" << int(DateKind::None);
+        QTest::newRow("escaped letter") << "0\\d" << int(DateKind::None);
+    }
+    void dateFormats()
+    {
+        QFETCH(QString, code);
+        QFETCH(int, kind);
+        QCOMPARE(int(dateKindOfFormat(code)), kind);
+    }
+
+    void serialDates_data()
+    {
+        QTest::addColumn<double>("serial");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<bool>("date1904");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("2024") << 45292.0 << int(DateKind::Date) << false << "2024-01-01";
+        QTest::newRow("first day") << 1.0 << int(DateKind::Date) << false << "1900-01-01";
+        QTest::newRow("after the false leap day") << 61.0 << int(DateKind::Date) << false << "1900-03-01";
+        QTest::newRow("date drops time") << 45292.75 << int(DateKind::Date) << false << "2024-01-01";
+        QTest::newRow("date and time") << 45292.5 << int(DateKind::DateTime) << false << "2024-01-01 12:00:00";
+        QTest::newRow("rounds to next day") << 45292.999999999 << int(DateKind::DateTime) << false << "2024-01-02 00:00:00";
+        QTest::newRow("time") << 0.25 << int(DateKind::Time) << false << "06:00:00";
+        QTest::newRow("1904") << 0.0 << int(DateKind::Date) << true << "1904-01-01";
+        QTest::newRow("negative stays a number") << -1.0 << int(DateKind::Date) << false << "-1";
+    }
+    void serialDates()
+    {
+        QFETCH(double, serial);
+        QFETCH(int, kind);
+        QFETCH(bool, date1904);
+        QFETCH(QString, text);
+        QCOMPARE(serialDateText(serial, DateKind(kind), date1904), text);
+    }
+
+    // Texts keep their exact form through a write and a read; codes with a
+    // leading zero stay text, plain numbers become numbers.
+    void roundTrip()
+    {
+        const QList<QStringList> rows = {
+            {"学号", "姓名", "成绩", "身份证号", "备注"},
+            {"012", "张三", "77.5", "110101199001011234", ""},
+            {"0", "李四", "-3", "12.50", "=1+1"},
+            {"", "", "", "", ""},
+            {"1E5", "  空格 ", "100", "0.5", "a\nb"},
+        };
+        Workbook out;
+        out.sheets.append({"成绩/一班", rows});
+        out.sheets.append({"成绩/一班", {{"x"}}});
+        out.write(file("round.xlsx"));
+        QVERIFY(!QFile::exists(file("round.xlsx.part")));
+
+        const Workbook in = Workbook::read(file("round.xlsx"));
+        QCOMPARE(in.sheets.size(), 2);
+        QCOMPARE(in.sheets[0].name, QString("成绩_一班"));
+        QVERIFY(in.sheets[1].name != in.sheets[0].name);
+        QCOMPARE(in.sheets[0].rows, rows);
+        QCOMPARE(in.sheets[1].rows, (QList<QStringList>{{"x"}}));
+    }
+
+    void numbersAreWrittenAsNumbers()
+    {
+        double v = 0;
+        QVERIFY(writesAsNumber("77.5", &v) && v == 77.5);
+        QVERIFY(writesAsNumber("-3", &v) && v == -3);
+        for (const char *text : {"012", "0", "0.5", "12.50", "1E5", "110101199001011234", " 1", "1-2", "", "--1"})
+            QVERIFY2(!writesAsNumber(text, &v), text);
+    }
+
+    // A file laid out as other programs write it: shared and rich strings with
+    // phonetic guides, inline strings, styles with dates, gaps, namespace prefixes.
+    void readsForeignXlsx()
+    {
+        writeZip(file("foreign.xlsx"), {{"xl/workbook.xml", kWorkbook},
+                                        {"xl/_rels/workbook.xml.rels", kRels},
+                                        {"xl/sharedStrings.xml", kShared},
+                                        {"xl/styles.xml", kStyles},
+                                        {"xl/worksheets/s1.xml", kSheet1},
+                                        {"xl/worksheets/s2.xml", kSheet2}});
+        const Workbook book = Workbook::read(file("foreign.xlsx"));
+        QCOMPARE(book.sheets.size(), 2);
+        QCOMPARE(book.sheets[0].name, QString("学生"));
+        const QList<QStringList> expected = {
+            {"姓名", "", "备注", "", ""},
+            {"张三 ", "12000000000000", "012", "2024-01-01", ""},
+            {"", "", "", "", ""},
+            {"TRUE", "2024-01-02", "77.5", "2024-01-01 12:00:00", "姓名x"},
+        };
+        QCOMPARE(book.sheets[0].rows, expected);
+        QCOMPARE(book.sheets[1].rows, QList<QStringList>());
+        QCOMPARE(Workbook::readFirstSheet(file("foreign.xlsx")), expected);
+    }
+
+    void badFiles_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("text") << QByteArray("学号,姓名\n1,张三\n") << "文件不是 Excel 工作簿";
+        QTest::newRow("broken zip") << QByteArray("PK\x03\x04garbage") << "文件不是有效的 Excel 工作簿";
+        QTest::newRow("broken xls") << QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1" "garbage", 15) << "Excel 文件已损坏";
+        QTest::newRow("empty") << QByteArray() << "文件不是 Excel 工作簿";
+    }
+    void badFiles()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, message);
+        const QString path = file("bad.xls");
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(content);
+        f.close();
+        try {
+            Workbook::read(path);
+            QFAIL("no error");
+        } catch (const WorkbookError &e) {
+            QVERIFY2(e.message().startsWith(message), qPrintable(e.message()));
+            QVERIFY(e.message().contains(path));
+        }
+    }
+
+    void zipWithoutSheetPart()
+    {
+        writeZip(file("nosheet.xlsx"), {{"xl/workbook.xml", kWorkbook}, {"xl/_rels/workbook.xml.rels", kRels}});
+        QVERIFY_THROWS_EXCEPTION(WorkbookError, Workbook::read(file("nosheet.xlsx")));
+        QVERIFY_THROWS_EXCEPTION(WorkbookError, Workbook::read(file("missing.xlsx")));
+    }
+
+    void gridToExcel()
+    {
+        QStandardItemModel model(0, 3);
+        model.setHorizontalHeaderLabels({"学号", "内部", "姓名"});
+        model.appendRow({new QStandardItem("012"), new QStandardItem("x"), new QStandardItem("张三")});
+        model.appendRow({new QStandardItem("13"), new QStandardItem("y"), new QStandardItem("李四")});
+        QTableView grid;
+        grid.setModel(&model);
+        grid.setColumnHidden(1, true);
+        grid.horizontalHeader()->moveSection(2, 0);
+
+        QVERIFY(grid_to_excel(&grid, file("grid.xlsx")));
+        QCOMPARE(Workbook::readFirstSheet(file("grid.xlsx")),
+                 (QList<QStringList>{{"姓名", "学号"}, {"张三", "012"}, {"李四", "13"}}));
+
+        model.removeRows(0, 2);
+        QVERIFY(grid_to_excel(&grid, file("empty.xlsx")));
+        QCOMPARE(Workbook::readFirstSheet(file("empty.xlsx")), (QList<QStringList>{{"姓名", "学号"}}));
+
+        QVERIFY(!grid_to_excel(&grid, m_dir.filePath("no/such/folder/x.xlsx")));
+        QTableView noModel;
+        QVERIFY(!grid_to_excel(&noModel, file("none.xlsx")));
+        QVERIFY(!QFile::exists(file("none.xlsx")));
+    }
+
+    // Correctness at the size of a school's whole roll; its speed is measured in bench/.
+    void largeWorkbook()
+    {
+        QList<QStringList> rows;
+        for (int r = 0; r < 10000; ++r) {
+            QStringList cells;
+            for (int c = 0; c < 35; ++c)
+                cells << (c == 0 ? QString("0%1").arg(r) : c % 3 ? QString::number(r * 35 + c) : QString("文本%1").arg(c));
+            rows << cells;
+        }
+        Workbook::writeRows(file("large.xlsx"), rows);
+        QCOMPARE(Workbook::readFirstSheet(file("large.xlsx")), rows);
+    }
+};
+
+QTEST_MAIN(WorkbookTest)
+#include "tst_workbook.moc"

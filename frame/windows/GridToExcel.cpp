@@ -1,0 +1,56 @@
+#include "GridToExcel.h"
+#include "../FileDialog.h"
+#include "../Workbook.h"
+
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QTableView>
+
+namespace frame {
+
+bool grid_to_excel(const QTableView *grid, const QString &fileName)
+{
+    QAbstractItemModel *model = grid ? grid->model() : nullptr;
+    if (!model || fileName.isEmpty())
+        return false;
+    while (model->canFetchMore({}))
+        model->fetchMore({});
+
+    const QHeaderView *header = grid->horizontalHeader();
+    QList<int> columns;
+    for (int visual = 0; visual < header->count(); ++visual) {
+        const int logical = header->logicalIndex(visual);
+        if (logical >= 0 && logical < model->columnCount() && !grid->isColumnHidden(logical))
+            columns << logical;
+    }
+
+    QList<QStringList> rows;
+    rows.reserve(model->rowCount() + 1);
+    QStringList titles;
+    for (int c : columns)
+        titles << model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+    rows << titles;
+    for (int r = 0; r < model->rowCount(); ++r) {
+        QStringList cells;
+        cells.reserve(columns.size());
+        for (int c : columns)
+            cells << model->index(r, c).data(Qt::DisplayRole).toString();
+        rows << cells;
+    }
+    try {
+        Workbook::writeRows(fileName, rows);
+    } catch (const WorkbookError &) {
+        return false;
+    }
+    return true;
+}
+
+QString askExcelFileName(QWidget *parent, const QString &caption, const QString &suggestedName)
+{
+    QString name = FileDialog::getSaveFileName(parent, caption, suggestedName, kExcelFilter);
+    if (!name.isEmpty() && QFileInfo(name).suffix().isEmpty())
+        name += QStringLiteral(".xlsx");
+    return name;
+}
+
+} // namespace frame

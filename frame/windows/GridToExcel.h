@@ -1,0 +1,26 @@
+#pragma once
+// A grid's rows to an .xlsx file.
+//   const QString file = frame::askExcelFileName(this);
+//   if (!file.isEmpty()) grid_to_excel(grid, file) ? "导出成功！" : ...;
+// The caller shows its own messages.
+#include <QString>
+
+class QTableView;
+class QWidget;
+
+namespace frame {
+
+// The filter of every export dialog.
+inline const QString kExcelFilter = QStringLiteral("MS Excel(*.xlsx)");
+
+// Writes the grid's column titles (visible columns, in their shown order) and
+// then every row of its model, fetching rows not yet loaded. Texts beginning
+// with "0" stay text. False when there is no model or the file cannot be written.
+bool grid_to_excel(const QTableView *grid, const QString &fileName);
+
+// A save dialog offering "*.xlsx"; the name gets ".xlsx" when it has no suffix.
+// Empty when the operator cancels.
+QString askExcelFileName(QWidget *parent, const QString &caption = QStringLiteral("导出到Excel"),
+                         const QString &suggestedName = {});
+
+} // namespace frame

@@ -1,0 +1,34 @@
+#include "KeyFilters.h"
+#include "../TextChecks.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+
+namespace frame {
+
+CharacterValidator::CharacterValidator(Allow allow, QObject *parent) : QValidator(parent), m_allow(allow) {}
+
+QValidator::State CharacterValidator::validate(QString &input, int &) const
+{
+    for (const QChar c : input) {
+        const bool ok = m_allow == Allow::Digits ? digit_key_filter(c) : number_key_filter(c);
+        if (!ok || c.unicode() == kBackspace)
+            return Invalid;
+    }
+    return Acceptable;
+}
+
+namespace {
+void install(QLineEdit *edit, CharacterValidator::Allow allow)
+{
+    if (edit)
+        edit->setValidator(new CharacterValidator(allow, edit));
+}
+} // namespace
+
+void digitsOnly(QLineEdit *edit) { install(edit, CharacterValidator::Allow::Digits); }
+void numbersOnly(QLineEdit *edit) { install(edit, CharacterValidator::Allow::DigitsAndPoint); }
+void digitsOnly(QComboBox *editableCombo) { digitsOnly(editableCombo->lineEdit()); }
+void numbersOnly(QComboBox *editableCombo) { numbersOnly(editableCombo->lineEdit()); }
+
+} // namespace frame
