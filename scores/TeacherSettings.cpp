@@ -1,0 +1,149 @@
+#include "TeacherSettings.h"
+#include "ClassRun.h"
+#include "frame/Database.h"
+#include "frame/PasswordHash.h"
+
+#include <QtConcurrent/QtConcurrentMap>
+
+namespace scores {
+
+using frame::exec;
+
+int CourseTeachers::add(const QSqlDatabase &db, const QString &course, const QString &gradeCode, const QString &classRun,
+                        const QString &teacher, int classLen)
+{
+    const QStringList classes = classCodesOfRun(gradeCode, classRun, classLen);
+    frame::Transaction tx(db);
+    for (const QString &classCode : classes)
+        exec(db, "INSERT INTO ac_course_teacher (course_name, grade_code, class_code, teacher) VALUES (?, ?, ?, ?)",
+             {course.trimmed(), gradeCode.trimmed(), classCode, teacher.trimmed()});
+    tx.commit();
+    return int(classes.size());
+}
+
+void CourseTeachers::change(const QSqlDatabase &db, qint64 id, const QString &course, const QString &classCode,
+                            const QString &teacher)
+{
+    exec(db, "UPDATE ac_course_teacher SET course_name = ?, class_code = ?, teacher = ? WHERE id = ?",
+         {course.trimmed(), classCode.trimmed(), teacher.trimmed(), id});
+}
+
+void CourseTeachers::remove(const QSqlDatabase &db, qint64 id)
+{
+    exec(db, "DELETE FROM ac_course_teacher WHERE id = ?", {id});
+}
+
+int CourseTeachers::importFromEvaluation(const QSqlDatabase &db)
+{
+    frame::Transaction tx(db);
+    exec(db, "DELETE FROM ac_course_teacher");
+    const int n = exec(db, "INSERT INTO ac_course_teacher (teacher, grade_code, class_code, course_name) "
+                           "SELECT teacher_name, grade_code, class_code, course_name FROM eva_class_teacher")
+                      .numRowsAffected();
+    tx.commit();
+    return n;
+}
+
+namespace {
+QVariant storedPassword(const QString &typed)
+{
+    return typed.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(frame::hashPassword(typed));
+}
+} // namespace
+
+qint64 WebAccounts::add(const QSqlDatabase &db, const QString &code, const QString &name, const QString &password,
+                        const QString &right)
+{
+    QSqlQuery q = exec(db,
+                       "INSERT INTO xj_teacher (teacher_code, teacher_name, pass, \"right\") VALUES (?, ?, ?, ?) "
+                       "RETURNING teacher_id",
+                       {code.trimmed(), name.trimmed(), storedPassword(password), right.trimmed()});
+    const qint64 id = q.next() ? q.value(0).toLongLong() : 0;
+    q.finish();
+    return id;
+}
+
+void WebAccounts::change(const QSqlDatabase &db, qint64 id, const QString &code, const QString &name,
+                         const QString &newPassword, const QString &right)
+{
+    if (newPassword.isEmpty())
+        exec(db, "UPDATE xj_teacher SET teacher_code = ?, teacher_name = ?, \"right\" = ? WHERE teacher_id = ?",
+             {code.trimmed(), name.trimmed(), right.trimmed(), id});
+    else
+        exec(db,
+             "UPDATE xj_teacher SET teacher_code = ?, teacher_name = ?, pass = ?, \"right\" = ? WHERE teacher_id = ?",
+             {code.trimmed(), name.trimmed(), storedPassword(newPassword), right.trimmed(), id});
+}
+
+void WebAccounts::remove(const QSqlDatabase &db, qint64 id)
+{
+    exec(db, "DELETE FROM xj_teacher WHERE teacher_id = ?", {id});
+}
+
+void WebAccounts::clearPassword(const QSqlDatabase &db, qint64 id)
+{
+    exec(db, "UPDATE xj_teacher SET pass = NULL WHERE teacher_id = ?", {id});
+}
+
+int WebAccounts::importFromEvaluation(const QSqlDatabase &db, bool append)
+{
+    struct Teacher {
+        QString id, name, hash;
+    };
+    QList<Teacher> roll;
+    QSqlQuery q = exec(db, "SELECT id, teacher_name FROM eva_teacher_list");
+    while (q.next())
+        roll.append({q.value(0).toString().trimmed(), q.value(1).toString(), {}});
+    // Each hash takes a noticeable moment by design; spread them over the cores.
+    QtConcurrent::blockingMap(roll, [](Teacher &t) {
+        if (!t.id.isEmpty())
+            t.hash = frame::hashPassword(t.id);
+    });
+
+    frame::Transaction tx(db);
+    if (!append) {
+        exec(db, "DELETE FROM xj_teacher");
+        exec(db, "DELETE FROM xj_teacher_class");
+    }
+    for (const Teacher &t : roll)
+        exec(db, "INSERT INTO xj_teacher (teacher_code, pass, teacher_name, \"right\") VALUES (?, ?, ?, ?)",
+             {t.id, t.hash.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(t.hash), t.name,
+              kCourseTeacher});
+    exec(db, "INSERT INTO xj_teacher_class (teacher_code, grade_code, class_code, course_name) "
+             "SELECT id, grade_code, class_code, course_name FROM eva_class_teacher");
+    tx.commit();
+    return int(roll.size());
+}
+
+bool WebAccounts::exists(const QSqlDatabase &db, const QString &code)
+{
+    return frame::scalar(db, "SELECT count(*) FROM xj_teacher WHERE teacher_code = ?", {code.trimmed()}).toInt() > 0;
+}
+
+bool TeacherClassRights::add(const QSqlDatabase &db, const QString &code, const QString &classCode,
+                             const QString &course, int gradeEnd)
+{
+    if (!WebAccounts::exists(db, code))
+        return false;
+    const QString c = classCode.trimmed();
+    exec(db, "INSERT INTO xj_teacher_class (teacher_code, grade_code, class_code, course_name) VALUES (?, ?, ?, ?)",
+         {code.trimmed(), c.left(gradeEnd), c, course.trimmed()});
+    return true;
+}
+
+void TeacherClassRights::change(const QSqlDatabase &db, qint64 id, const QString &code, const QString &classCode,
+                                const QString &course, int gradeEnd)
+{
+    const QString c = classCode.trimmed();
+    exec(db,
+         "UPDATE xj_teacher_class SET teacher_code = ?, class_code = ?, grade_code = ?, course_name = ? "
+         "WHERE teacher_id = ?",
+         {code.trimmed(), c, c.left(gradeEnd), course.trimmed(), id});
+}
+
+void TeacherClassRights::remove(const QSqlDatabase &db, qint64 id)
+{
+    exec(db, "DELETE FROM xj_teacher_class WHERE teacher_id = ?", {id});
+}
+
+} // namespace scores

@@ -1,0 +1,53 @@
+#pragma once
+#include <QSqlDatabase>
+#include <QString>
+#include <optional>
+
+namespace scores {
+
+// Who teaches which course in which class (ac_course_teacher).
+class CourseTeachers {
+public:
+    // One row per class number of the run (cut by classLen), in one transaction; returns the rows written.
+    static int add(const QSqlDatabase &db, const QString &course, const QString &gradeCode, const QString &classRun,
+                   const QString &teacher, int classLen);
+    // The class box holds a full class code and is stored as typed.
+    static void change(const QSqlDatabase &db, qint64 id, const QString &course, const QString &classCode,
+                       const QString &teacher);
+    static void remove(const QSqlDatabase &db, qint64 id);
+    // Replaces every row by the class-teacher roll of the evaluation program, in one transaction.
+    static int importFromEvaluation(const QSqlDatabase &db);
+};
+
+// Logins of teachers for the web score query (xj_teacher). Passwords are kept
+// as Argon2id hash strings; no password is NULL, never a hash of "".
+class WebAccounts {
+public:
+    static inline const QString kCourseTeacher = QStringLiteral("任课教师");
+    static inline const QString kLeader = QStringLiteral("领导");
+
+    static qint64 add(const QSqlDatabase &db, const QString &code, const QString &name, const QString &password,
+                      const QString &right);
+    // newPassword empty: the stored password stays (clearing is clearPassword).
+    static void change(const QSqlDatabase &db, qint64 id, const QString &code, const QString &name,
+                       const QString &newPassword, const QString &right);
+    static void remove(const QSqlDatabase &db, qint64 id);
+    static void clearPassword(const QSqlDatabase &db, qint64 id);
+    // Accounts from the evaluation roll (login name and first password = roll id) and
+    // their class rights; without append both tables are emptied first. One transaction.
+    static int importFromEvaluation(const QSqlDatabase &db, bool append);
+    static bool exists(const QSqlDatabase &db, const QString &code);
+};
+
+// The classes and courses a web login may see (xj_teacher_class).
+class TeacherClassRights {
+public:
+    // Refused (false, nothing written) when the login name has no account.
+    static bool add(const QSqlDatabase &db, const QString &code, const QString &classCode, const QString &course,
+                    int gradeEnd);
+    static void change(const QSqlDatabase &db, qint64 id, const QString &code, const QString &classCode,
+                       const QString &course, int gradeEnd);
+    static void remove(const QSqlDatabase &db, qint64 id);
+};
+
+} // namespace scores
