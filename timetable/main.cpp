@@ -1,7 +1,8 @@
+#include "windows/Tfrm_main.h"
+
 #include "frame/ProgramStart.h"
-#include "frame/windows/MdiMainWindow.h"
 
 int main(int argc, char **argv)
 {
-    return frame::runProgram(argc, argv, frame::ProgramInfo::timetabler(), [] { return new frame::MdiMainWindow; });
+    return frame::runProgram(argc, argv, frame::ProgramInfo::timetabler(), [] { return new timetable::Tfrm_main; });
 }

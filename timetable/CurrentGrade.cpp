@@ -1,0 +1,7 @@
+#include "CurrentGrade.h"
+
+namespace timetable {
+
+QString current_grade;
+
+} // namespace timetable

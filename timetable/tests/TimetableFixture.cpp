@@ -1,0 +1,111 @@
+#include "TimetableFixture.h"
+
+#include "frame/Database.h"
+
+using frame::exec;
+using namespace timetable;
+
+namespace fixture {
+
+void addGrade(const QSqlDatabase &db, const QString &grade, int days, int hours, int morning)
+{
+    exec(db, "INSERT INTO pk_grade (grade_name) VALUES (?)", {grade});
+    if (days > 0)
+        exec(db,
+             "INSERT INTO pk_course_time (grade_name, week_day, day_hour, am_hour, pm_hour, night_hour) "
+             "VALUES (?, ?, ?, ?, ?, 0)",
+             {grade, days, hours, morning, hours - morning});
+}
+
+void addPlan(const QSqlDatabase &db, const QString &grade, const QString &classCode, const QString &course,
+             const QString &teacher, int hours, int pri, const QString &type)
+{
+    exec(db,
+         "INSERT INTO pk_teach_course_result (grade_name, class_code, course, type, pri, course_hour, "
+         "course_hour_first, teacher) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
+         {grade, classCode, course, type, pri, hours, hours, teacher});
+}
+
+void addLimit(const QSqlDatabase &db, const QString &table, const QString &grade, const QString &course)
+{
+    Q_ASSERT(table == "pk_limit_link" || table == "pk_limit_across" || table == "pk_limit_field");
+    exec(db, "INSERT INTO " + table + " (grade_name, course) VALUES (?, ?)", {grade, course});
+}
+
+void addCourseLimit(const QSqlDatabase &db, const QString &grade, const QString &course, const QString &op,
+                    const QString &week, const QString &halfDay)
+{
+    exec(db, "INSERT INTO pk_limit_course (grade_name, course, operator, week, am_pm) VALUES (?, ?, ?, ?, ?)",
+         {grade, course, op, week, halfDay});
+}
+
+void addTeacherLimit(const QSqlDatabase &db, const QString &teacher, int week, int hour)
+{
+    exec(db, "INSERT INTO pk_limit_teacher (teacher, week, course_hour) VALUES (?, ?, ?)",
+         {teacher, QString::number(week), hour});
+}
+
+Cell cell(const QSqlDatabase &db, const QString &classKey, int hour, int day)
+{
+    const Slot s{hour, day};
+    QSqlQuery q = exec(db, "SELECT " + dayColumn(s) + ", " + teacherColumn(s) + " FROM pk_class_course WHERE class_code = ?",
+                       {classKey});
+    if (!q.next())
+        return {};
+    return {q.value(0).toString(), q.value(1).toString()};
+}
+
+TeacherCell teacherCell(const QSqlDatabase &db, const QString &grade, const QString &teacher, int hour, int day)
+{
+    const Slot s{hour, day};
+    QSqlQuery q = exec(db,
+                       "SELECT " + classColumn(s) + ", " + dayColumn(s) +
+                           " FROM pk_teacher_course_t WHERE grade_name = ? AND teacher = ?",
+                       {grade, teacher});
+    if (!q.next())
+        return {};
+    return {q.value(0).toString(), q.value(1).toString()};
+}
+
+void setCell(const QSqlDatabase &db, const QString &classKey, int hour, int day, const QString &course,
+             const QString &teacher)
+{
+    const Slot s{hour, day};
+    exec(db, "UPDATE pk_class_course SET " + dayColumn(s) + " = ?, " + teacherColumn(s) + " = ? WHERE class_code = ?",
+         {course, teacher, classKey});
+}
+
+void setTeacherCell(const QSqlDatabase &db, const QString &grade, const QString &teacher, int hour, int day,
+                    const QString &cls, const QString &course)
+{
+    const Slot s{hour, day};
+    exec(db,
+         "UPDATE pk_teacher_course_t SET " + classColumn(s) + " = ?, " + dayColumn(s) +
+             " = ? WHERE grade_name = ? AND teacher = ?",
+         {cls, course, grade, teacher});
+}
+
+int remaining(const QSqlDatabase &db, const QString &grade, const QString &classCode, const QString &course)
+{
+    return frame::scalar(db,
+                         "SELECT course_hour FROM pk_teach_course_result WHERE grade_name = ? AND class_code = ? "
+                         "AND course = ?",
+                         {grade, classCode, course})
+        .toInt();
+}
+
+QList<Slot> slotsOf(const QSqlDatabase &db, const QString &classKey, const QString &course)
+{
+    QStringList cols;
+    for (const Slot &s : allSlots())
+        cols << dayColumn(s);
+    QSqlQuery q = exec(db, "SELECT " + cols.join(", ") + " FROM pk_class_course WHERE class_code = ?", {classKey});
+    QList<Slot> out;
+    if (q.next())
+        for (const Slot &s : allSlots())
+            if (q.value(slotIndex(s.hour, s.day)).toString() == course)
+                out.append(s);
+    return out;
+}
+
+} // namespace fixture

@@ -1,0 +1,33 @@
+#pragma once
+#include "frame/windows/MdiMainWindow.h"
+
+class QAction;
+class QLabel;
+class QMenu;
+class QToolBar;
+
+namespace timetable {
+
+// Timetabler's main window: the menu of every command, a tool bar of large
+// buttons and a status bar with the date. Commands whose windows are not part
+// of the program yet are shown disabled.
+class Tfrm_main : public frame::MdiMainWindow {
+    Q_OBJECT
+public:
+    explicit Tfrm_main(QWidget *parent = nullptr);
+
+    void openTeacherGuide();
+    void openArrangeGuide();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    QAction *addCommand(QMenu *menu, const QString &objectName, const QString &text);
+    QAction *addToolButton(const QString &objectName, const QString &text, QAction *sameAs);
+
+    QToolBar *m_toolBar = nullptr;
+    QLabel *m_timePanel = nullptr;
+};
+
+} // namespace timetable

@@ -1,0 +1,45 @@
+#include "WindowHelpers.h"
+
+#include "frame/Database.h"
+#include "frame/MessageBox.h"
+#include "frame/Session.h"
+
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QMdiArea>
+#include <QUrl>
+
+namespace timetable {
+
+QMdiArea *mdiAreaOf(QWidget *w)
+{
+    for (QWidget *p = w ? w->parentWidget() : nullptr; p; p = p->parentWidget())
+        if (auto *area = qobject_cast<QMdiArea *>(p))
+            return area;
+    return nullptr;
+}
+
+void openHelpFile(QWidget *parent)
+{
+    const QString file = frame::Session::appFile(QStringLiteral("自动排课.CHM"));
+    if (!QFileInfo::exists(file)) {
+        frame::MessageBox::information(parent, "找不到帮助文件：" + file);
+        return;
+    }
+    QDesktopServices::openUrl(QUrl::fromLocalFile(file));
+}
+
+QStringList gradeNames(QWidget *parent)
+{
+    try {
+        QStringList names = frame::column(frame::Database::db(), "SELECT grade_name FROM pk_grade ORDER BY id");
+        for (QString &n : names)
+            n = n.trimmed();
+        return names;
+    } catch (const frame::DbError &e) {
+        frame::MessageBox::error(parent, e.message(), QStringLiteral("提示"));
+        return {};
+    }
+}
+
+} // namespace timetable

@@ -1,0 +1,20 @@
+#pragma once
+#include <QString>
+
+class QMdiArea;
+class QWidget;
+
+namespace timetable {
+
+// The MDI area a child window lives in, or null when it is shown on its own.
+QMdiArea *mdiAreaOf(QWidget *w);
+
+// Opens the program's help file "自动排课.CHM" beside the program; a missing
+// file is reported.
+void openHelpFile(QWidget *parent);
+
+// The grade names of pk_grade, trimmed, in the order they were entered; a
+// database error is shown and gives an empty list.
+QStringList gradeNames(QWidget *parent);
+
+} // namespace timetable
