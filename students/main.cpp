@@ -1,7 +1,8 @@
+#include "windows/TFmain.h"
+
 #include "frame/ProgramStart.h"
-#include "frame/windows/MdiMainWindow.h"
 
 int main(int argc, char **argv)
 {
-    return frame::runProgram(argc, argv, frame::ProgramInfo::rollBook(), [] { return new frame::MdiMainWindow; });
+    return frame::runProgram(argc, argv, frame::ProgramInfo::rollBook(), [] { return new students::TFmain; });
 }
