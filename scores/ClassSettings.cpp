@@ -1,4 +1,5 @@
 #include "ClassSettings.h"
+#include "BoundText.h"
 #include "frame/Database.h"
 
 namespace scores {
@@ -40,10 +41,11 @@ ClassSettings::Check ClassSettings::add(const QSqlDatabase &db, const ClassRow &
     if (!count)
         return Check::BadHeadCount;
     frame::Transaction tx(db);
-    if (frame::scalar(db, "SELECT count(*) FROM ac_class WHERE class_code = ?", {row.classCode.trimmed()}).toInt() > 0)
+    if (frame::scalar(db, "SELECT count(*) FROM ac_class WHERE class_code = ?", {boundText(row.classCode)}).toInt() > 0)
         return Check::Duplicate;
     exec(db, "INSERT INTO ac_class (grade_code, class_code, class_name, prsnum, charge_teacher) VALUES (?, ?, ?, ?, ?)",
-         {row.gradeCode.trimmed(), row.classCode.trimmed(), row.className.trimmed(), *count, row.chargeTeacher.trimmed()});
+         {boundText(row.gradeCode), boundText(row.classCode), boundText(row.className), *count,
+          boundText(row.chargeTeacher)});
     tx.commit();
     return Check::Ok;
 }
@@ -54,9 +56,10 @@ ClassSettings::Check ClassSettings::change(const QSqlDatabase &db, qint64 id, co
     if (!count)
         return Check::BadHeadCount;
     exec(db,
-         "UPDATE ac_class SET grade_code = ?, class_code = ?, class_name = ?, prsnum = ?, charge_teacher = ? WHERE id = ?",
-         {row.gradeCode.trimmed(), row.classCode.trimmed(), row.className.trimmed(), *count, row.chargeTeacher.trimmed(),
-          id});
+         "UPDATE ac_class SET grade_code = ?, class_code = ?, class_name = ?, prsnum = ?, charge_teacher = ? WHERE id "
+         "= ?",
+         {boundText(row.gradeCode), boundText(row.classCode), boundText(row.className), *count,
+          boundText(row.chargeTeacher), id});
     return Check::Ok;
 }
 
@@ -67,7 +70,8 @@ void ClassSettings::updateHeadCounts(const QSqlDatabase &db, const QList<qint64>
     frame::Transaction tx(db);
     for (const qint64 id : ids)
         exec(db,
-             "UPDATE ac_class SET prsnum = (SELECT count(*) FROM xj_student_info s WHERE s.class_code = ac_class.class_code) "
+             "UPDATE ac_class SET prsnum = (SELECT count(*) FROM xj_student_info s WHERE s.class_code = "
+             "ac_class.class_code) "
              "WHERE id = ?",
              {id});
     tx.commit();

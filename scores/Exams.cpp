@@ -1,4 +1,5 @@
 #include "Exams.h"
+#include "BoundText.h"
 #include "ClassRun.h"
 #include "frame/Database.h"
 
@@ -13,7 +14,7 @@ QStringList Exams::groupClassCodes(const QSqlDatabase &db, const QString &gradeC
         return {};
     const QVariant run = frame::scalar(
         db, "SELECT class_code FROM ac_grade_group WHERE grade_code = ? AND COALESCE(group_name, '') = ? ORDER BY id",
-        {gradeCode.trimmed(), groupName.trimmed()});
+        {boundText(gradeCode), boundText(groupName)});
     return classCodesOfRun(gradeCode, run.toString(), classLen);
 }
 
@@ -22,7 +23,7 @@ QStringList Exams::duplicateStudentCodes(const QSqlDatabase &db, const QString &
     return frame::column(db,
                          "SELECT stud_code FROM xj_student_info WHERE grade_code = ? GROUP BY stud_code "
                          "HAVING count(stud_code) > 1 ORDER BY stud_code",
-                         {gradeCode.trimmed()});
+                         {boundText(gradeCode)});
 }
 
 QString Exams::duplicateMessage(const QStringList &codes)
@@ -36,8 +37,8 @@ QString Exams::duplicateMessage(const QStringList &codes)
 ExamCreation Exams::create(const QSqlDatabase &db, const ExamSpec &spec, int classLen)
 {
     ExamCreation out;
-    const QString grade = spec.gradeCode.trimmed();
-    const QString group = spec.groupName.trimmed();
+    const QString grade = boundText(spec.gradeCode);
+    const QString group = boundText(spec.groupName);
     const QString date = spec.examTime.toString(Qt::ISODate);
     frame::Transaction tx(db);
     out.duplicateCodes = duplicateStudentCodes(db, grade);
@@ -45,21 +46,23 @@ ExamCreation Exams::create(const QSqlDatabase &db, const ExamSpec &spec, int cla
         return out;
     const QStringList classes = groupClassCodes(db, grade, group, classLen);
 
-    QSqlQuery ins = exec(db,
-                         "INSERT INTO ac_exam_list (grade_code, exam_type, stud_year, term, exam_time, group_name) "
-                         "VALUES (?, ?, ?, ?, ?, ?) RETURNING exam_id",
-                         {grade, spec.examType.trimmed(), spec.studYear.trimmed(), spec.term.trimmed(), date, group});
+    QSqlQuery ins =
+        exec(db,
+             "INSERT INTO ac_exam_list (grade_code, exam_type, stud_year, term, exam_time, group_name) "
+             "VALUES (?, ?, ?, ?, ?, ?) RETURNING exam_id",
+             {grade, boundText(spec.examType), boundText(spec.studYear), boundText(spec.term), date, group});
     if (!ins.next())
         throw frame::DbError(QStringLiteral("新考试的编号没有返回"), ins.lastQuery());
     const qint64 examId = ins.value(0).toLongLong();
     ins.finish(); // SQLite commits only when no statement is still reading
 
-    QString sql = "INSERT INTO ac_current_score (exam_id, grade_code, exam_type, stud_year, term, exam_time, group_name, "
-                  "class_code, stud_code, stud_name, stud_status, stud_archive, exam_code, bool_formal) "
-                  "SELECT CAST(? AS INTEGER), ?, ?, ?, ?, ?, ?, class_code, stud_code, stud_name, stud_status, "
-                  "stud_archive, exam_code, stud_kind_1 FROM xj_student_info WHERE grade_code = ?";
-    QVariantList binds{examId, grade, spec.examType.trimmed(), spec.studYear.trimmed(), spec.term.trimmed(), date, group,
-                       grade};
+    QString sql =
+        "INSERT INTO ac_current_score (exam_id, grade_code, exam_type, stud_year, term, exam_time, group_name, "
+        "class_code, stud_code, stud_name, stud_status, stud_archive, exam_code, bool_formal) "
+        "SELECT CAST(? AS INTEGER), ?, ?, ?, ?, ?, ?, class_code, stud_code, stud_name, stud_status, "
+        "stud_archive, exam_code, stud_kind_1 FROM xj_student_info WHERE grade_code = ?";
+    QVariantList binds{examId, grade, boundText(spec.examType), boundText(spec.studYear), boundText(spec.term), date,
+                       group,  grade};
     if (!classes.isEmpty()) {
         QStringList marks;
         for (const QString &c : classes) {
@@ -86,10 +89,12 @@ int Exams::removeCourseScores(const QSqlDatabase &db, qint64 examId, const QStri
 {
     const QString c = course.trimmed();
     if (c == kAllCourses)
-        return exec(db, "DELETE FROM ac_current_score WHERE exam_id = ? AND course_name IS NOT NULL AND course_name <> ''",
+        return exec(db,
+                    "DELETE FROM ac_current_score WHERE exam_id = ? AND course_name IS NOT NULL AND course_name <> ''",
                     {examId})
             .numRowsAffected();
-    return exec(db, "DELETE FROM ac_current_score WHERE exam_id = ? AND course_name = ?", {examId, c}).numRowsAffected();
+    return exec(db, "DELETE FROM ac_current_score WHERE exam_id = ? AND course_name = ?", {examId, c})
+        .numRowsAffected();
 }
 
 QStringList Exams::courseNames(const QSqlDatabase &db, qint64 examId)
@@ -103,7 +108,7 @@ QStringList Exams::courseNames(const QSqlDatabase &db, qint64 examId)
 QStringList Exams::groupsOfGrade(const QSqlDatabase &db, const QString &gradeCode)
 {
     return frame::column(db, "SELECT DISTINCT group_name FROM ac_grade_group WHERE grade_code = ? ORDER BY group_name",
-                         {gradeCode.trimmed()});
+                         {boundText(gradeCode)});
 }
 
 QStringList Exams::examTypes(const QSqlDatabase &db)

@@ -17,8 +17,8 @@ struct ExamSpec {
 };
 
 struct ExamCreation {
-    qint64 examId = 0;              // 0 when nothing was written
-    QStringList duplicateCodes;     // student codes that repeat in the grade
+    qint64 examId = 0;          // 0 when nothing was written
+    QStringList duplicateCodes; // student codes that repeat in the grade
     int rosterRows = 0;
 };
 

@@ -1,4 +1,5 @@
 #include "GridModel.h"
+#include "BoundText.h"
 #include "frame/Database.h"
 
 #include <QSqlRecord>
@@ -96,8 +97,7 @@ void GridModel::submitRow(int row)
         binds << r.values[i + 1];
     }
     binds << r.values[0];
-    frame::exec(m_db,
-                "UPDATE " + m_table + " SET " + sets.join(", ") + " WHERE " + m_keyField + " = ?", binds);
+    frame::exec(m_db, "UPDATE " + m_table + " SET " + sets.join(", ") + " WHERE " + m_keyField + " = ?", binds);
     r.original = r.values;
 }
 
@@ -124,7 +124,7 @@ bool GridModel::setData(const QModelIndex &index, const QVariant &value, int rol
     if (!index.isValid() || role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable))
         return false;
     const GridColumn &c = m_columns[index.column()];
-    QVariant stored = value.toString().trimmed();
+    QVariant stored = boundText(value.toString());
     if (c.kind == GridColumn::Integer) {
         const QString t = stored.toString();
         bool ok = !t.isEmpty() && std::all_of(t.begin(), t.end(), [](QChar ch) { return ch >= '0' && ch <= '9'; });

@@ -1,5 +1,6 @@
 #include "TeacherSettings.h"
 #include "ClassRun.h"
+#include "BoundText.h"
 #include "frame/Database.h"
 #include "frame/PasswordHash.h"
 
@@ -9,14 +10,14 @@ namespace scores {
 
 using frame::exec;
 
-int CourseTeachers::add(const QSqlDatabase &db, const QString &course, const QString &gradeCode, const QString &classRun,
-                        const QString &teacher, int classLen)
+int CourseTeachers::add(const QSqlDatabase &db, const QString &course, const QString &gradeCode,
+                        const QString &classRun, const QString &teacher, int classLen)
 {
     const QStringList classes = classCodesOfRun(gradeCode, classRun, classLen);
     frame::Transaction tx(db);
     for (const QString &classCode : classes)
         exec(db, "INSERT INTO ac_course_teacher (course_name, grade_code, class_code, teacher) VALUES (?, ?, ?, ?)",
-             {course.trimmed(), gradeCode.trimmed(), classCode, teacher.trimmed()});
+             {boundText(course), boundText(gradeCode), classCode, boundText(teacher)});
     tx.commit();
     return int(classes.size());
 }
@@ -25,7 +26,7 @@ void CourseTeachers::change(const QSqlDatabase &db, qint64 id, const QString &co
                             const QString &teacher)
 {
     exec(db, "UPDATE ac_course_teacher SET course_name = ?, class_code = ?, teacher = ? WHERE id = ?",
-         {course.trimmed(), classCode.trimmed(), teacher.trimmed(), id});
+         {boundText(course), boundText(classCode), boundText(teacher), id});
 }
 
 void CourseTeachers::remove(const QSqlDatabase &db, qint64 id)
@@ -57,7 +58,7 @@ qint64 WebAccounts::add(const QSqlDatabase &db, const QString &code, const QStri
     QSqlQuery q = exec(db,
                        "INSERT INTO xj_teacher (teacher_code, teacher_name, pass, \"right\") VALUES (?, ?, ?, ?) "
                        "RETURNING teacher_id",
-                       {code.trimmed(), name.trimmed(), storedPassword(password), right.trimmed()});
+                       {boundText(code), boundText(name), storedPassword(password), boundText(right)});
     const qint64 id = q.next() ? q.value(0).toLongLong() : 0;
     q.finish();
     return id;
@@ -68,11 +69,11 @@ void WebAccounts::change(const QSqlDatabase &db, qint64 id, const QString &code,
 {
     if (newPassword.isEmpty())
         exec(db, "UPDATE xj_teacher SET teacher_code = ?, teacher_name = ?, \"right\" = ? WHERE teacher_id = ?",
-             {code.trimmed(), name.trimmed(), right.trimmed(), id});
+             {boundText(code), boundText(name), boundText(right), id});
     else
         exec(db,
              "UPDATE xj_teacher SET teacher_code = ?, teacher_name = ?, pass = ?, \"right\" = ? WHERE teacher_id = ?",
-             {code.trimmed(), name.trimmed(), storedPassword(newPassword), right.trimmed(), id});
+             {boundText(code), boundText(name), storedPassword(newPassword), boundText(right), id});
 }
 
 void WebAccounts::remove(const QSqlDatabase &db, qint64 id)
@@ -117,7 +118,7 @@ int WebAccounts::importFromEvaluation(const QSqlDatabase &db, bool append)
 
 bool WebAccounts::exists(const QSqlDatabase &db, const QString &code)
 {
-    return frame::scalar(db, "SELECT count(*) FROM xj_teacher WHERE teacher_code = ?", {code.trimmed()}).toInt() > 0;
+    return frame::scalar(db, "SELECT count(*) FROM xj_teacher WHERE teacher_code = ?", {boundText(code)}).toInt() > 0;
 }
 
 bool TeacherClassRights::add(const QSqlDatabase &db, const QString &code, const QString &classCode,
@@ -127,7 +128,7 @@ bool TeacherClassRights::add(const QSqlDatabase &db, const QString &code, const 
         return false;
     const QString c = classCode.trimmed();
     exec(db, "INSERT INTO xj_teacher_class (teacher_code, grade_code, class_code, course_name) VALUES (?, ?, ?, ?)",
-         {code.trimmed(), c.left(gradeEnd), c, course.trimmed()});
+         {boundText(code), c.left(gradeEnd), c, boundText(course)});
     return true;
 }
 
@@ -138,7 +139,7 @@ void TeacherClassRights::change(const QSqlDatabase &db, qint64 id, const QString
     exec(db,
          "UPDATE xj_teacher_class SET teacher_code = ?, class_code = ?, grade_code = ?, course_name = ? "
          "WHERE teacher_id = ?",
-         {code.trimmed(), c, c.left(gradeEnd), course.trimmed(), id});
+         {boundText(code), c, c.left(gradeEnd), boundText(course), id});
 }
 
 void TeacherClassRights::remove(const QSqlDatabase &db, qint64 id)

@@ -33,13 +33,14 @@ void addGradeGroup(const QSqlDatabase &db, const QString &grade, const QString &
 
 void addCourseRows(const QSqlDatabase &db, qint64 examId, const QString &course, double score)
 {
-    frame::exec(db,
-                "INSERT INTO ac_current_score (exam_id, grade_code, exam_type, stud_year, term, exam_time, group_name, "
-                "class_code, stud_code, stud_name, stud_status, stud_archive, exam_code, bool_formal, course_name, "
-                "exam_score) SELECT exam_id, grade_code, exam_type, stud_year, term, exam_time, group_name, class_code, "
-                "stud_code, stud_name, stud_status, stud_archive, exam_code, bool_formal, ?, ? FROM ac_current_score "
-                "WHERE exam_id = ? AND (course_name IS NULL OR course_name = '')",
-                {course, score, examId});
+    frame::exec(
+        db,
+        "INSERT INTO ac_current_score (exam_id, grade_code, exam_type, stud_year, term, exam_time, group_name, "
+        "class_code, stud_code, stud_name, stud_status, stud_archive, exam_code, bool_formal, course_name, "
+        "exam_score) SELECT exam_id, grade_code, exam_type, stud_year, term, exam_time, group_name, class_code, "
+        "stud_code, stud_name, stud_status, stud_archive, exam_code, bool_formal, ?, ? FROM ac_current_score "
+        "WHERE exam_id = ? AND (course_name IS NULL OR course_name = '')",
+        {course, score, examId});
 }
 
 int count(const QSqlDatabase &db, const QString &sql, const QVariantList &binds)

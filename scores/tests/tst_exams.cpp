@@ -99,8 +99,7 @@ private slots:
         TempDatabase t(engine);
         for (const double v : {77.0, 77.5, 99.99, 0.01})
             exec(t.db(), "INSERT INTO ac_current_score (exam_id, course_name, exam_score) VALUES (1, 'x', ?)", {v});
-        const QStringList stored =
-            frame::column(t.db(), "SELECT exam_score FROM ac_current_score ORDER BY exam_score");
+        const QStringList stored = frame::column(t.db(), "SELECT exam_score FROM ac_current_score ORDER BY exam_score");
         QStringList shown;
         for (const QString &s : stored)
             shown << scoreText(s);
@@ -142,7 +141,9 @@ private slots:
         QTest::addColumn<QStringList>("classes");
         const QStringList whole{"010101", "0101012", "010102", "010103"};
         for (const QString &e : testsupport::engines()) {
-            const auto row = [&e](const char *name) -> QTestData & { return QTest::newRow(qPrintable(e + ": " + name)) << e; };
+            const auto row = [&e](const char *name) -> QTestData & {
+                return QTest::newRow(qPrintable(e + ": " + name)) << e;
+            };
             row("whole grade") << "" << whole;
             row("group of two classes") << "两班" << QStringList{"010101", "010102"};
             row("group of one class") << "一班" << QStringList{"010101"};
@@ -172,10 +173,11 @@ private slots:
         QCOMPARE(students, inClasses);
 
         // Roster rows carry the exam's attributes and the student's current codes.
-        QSqlQuery q = exec(db,
-                           "SELECT grade_code, exam_type, stud_year, term, exam_time, group_name, course_name, "
-                           "exam_code, bool_formal, stud_status FROM ac_current_score WHERE exam_id = ? AND stud_code = ?",
-                           {made.examId, classes.first() == "0101012" ? "01019901" : classes.first() + "01"});
+        QSqlQuery q =
+            exec(db,
+                 "SELECT grade_code, exam_type, stud_year, term, exam_time, group_name, course_name, "
+                 "exam_code, bool_formal, stud_status FROM ac_current_score WHERE exam_id = ? AND stud_code = ?",
+                 {made.examId, classes.first() == "0101012" ? "01019901" : classes.first() + "01"});
         QVERIFY(q.next());
         QCOMPARE(q.value(0).toString(), QString("0101"));
         QCOMPARE(q.value(1).toString(), QString("期中考试"));
@@ -189,8 +191,8 @@ private slots:
         QVERIFY(q.value(9).toString().startsWith("S"));
         QVERIFY(!q.next());
 
-        QSqlQuery e = exec(db, "SELECT grade_code, group_name, exam_time FROM ac_exam_list WHERE exam_id = ?",
-                           {made.examId});
+        QSqlQuery e =
+            exec(db, "SELECT grade_code, group_name, exam_time FROM ac_exam_list WHERE exam_id = ?", {made.examId});
         QVERIFY(e.next());
         QCOMPARE(e.value(1).toString(), group);
         QCOMPARE(e.value(2).toString(), QString("2026-11-05"));

@@ -138,8 +138,7 @@ private slots:
                  (QStringList{"010101", "010102", "010103"}));
         const qint64 id = idOf(db, "SELECT min(id) FROM ac_course_teacher");
         CourseTeachers::change(db, id, "数学", "010109", "李");
-        QCOMPARE(count(db, "SELECT count(*) FROM ac_course_teacher WHERE class_code = '010109' AND teacher = '李'"),
-                 1);
+        QCOMPARE(count(db, "SELECT count(*) FROM ac_course_teacher WHERE class_code = '010109' AND teacher = '李'"), 1);
         CourseTeachers::remove(db, id);
         QCOMPARE(count(db, "SELECT count(*) FROM ac_course_teacher"), 2);
 
@@ -155,7 +154,9 @@ private slots:
         QFETCH(QString, engine);
         TempDatabase t(engine);
         const QSqlDatabase db = t.db();
-        const auto pass = [&db](qint64 id) { return scalar(db, "SELECT pass FROM xj_teacher WHERE teacher_id = ?", {id}); };
+        const auto pass = [&db](qint64 id) {
+            return scalar(db, "SELECT pass FROM xj_teacher WHERE teacher_id = ?", {id});
+        };
 
         const qint64 wang = WebAccounts::add(db, "wang", "王", "s3cret", WebAccounts::kLeader);
         const qint64 li = WebAccounts::add(db, "li", "李", "", WebAccounts::kCourseTeacher);
@@ -210,8 +211,8 @@ private slots:
         QVERIFY(frame::checkPassword(q.value(0).toString(), "T01").matches);
         QCOMPARE(q.value(1).toString(), QString("王老师"));
         QCOMPARE(q.value(2).toString(), QString("任课教师"));
-        QCOMPARE(count(db, "SELECT count(*) FROM xj_teacher_class WHERE teacher_code = 'T02' AND class_code = '010102'"),
-                 1);
+        QCOMPARE(
+            count(db, "SELECT count(*) FROM xj_teacher_class WHERE teacher_code = 'T02' AND class_code = '010102'"), 1);
     }
 
     void classRights_data() { testsupport::addEngineRows(); }

@@ -42,16 +42,9 @@ void TFclass_design::loadQuery()
 
 void TFclass_design::openDialog(bool change)
 {
-    if (change && !hasRows())
-        return;
-    auto *d = frame::show_form<Tfrm_class_mainten>(mdiArea());
-    connect(d, &EditDialog::saved, this, &ListWindow::refresh_query, Qt::UniqueConnection);
-    if (change) {
-        d->prepare(QStringLiteral("修改班级"), currentId());
+    auto *d = openEditor<Tfrm_class_mainten>(change, QStringLiteral("增加班级"), QStringLiteral("修改班级"));
+    if (d && change)
         d->setRow(*model(), grid()->currentRowIndex());
-    } else {
-        d->prepare(QStringLiteral("增加班级"), 0);
-    }
 }
 
 void TFclass_design::deleteRow()

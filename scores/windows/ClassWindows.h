@@ -16,7 +16,7 @@ protected:
     void loadQuery() override;
 
 private:
-    void openDialog(bool change);
+    void openDialog(bool change) override;
     void deleteRow();
     void updateHeadCounts();
     void importFromRegister();

@@ -1,6 +1,7 @@
 #include "CourseWindows.h"
 #include "scores/ClassSettings.h"
 #include "scores/CourseSettings.h"
+#include "scores/BoundText.h"
 #include "scores/Exams.h"
 #include "frame/Database.h"
 #include "frame/MessageBox.h"
@@ -25,29 +26,15 @@ QLineEdit *disabled(QLineEdit *e)
 }
 } // namespace
 
-void deleteSettingsRow(ListWindow *list, qint64 id, const std::function<void(qint64)> &remove)
-{
-    if (list->model()->rowCount() == 0 || !MessageBox::confirm(list, QStringLiteral("确定要删除吗？")))
-        return;
-    try {
-        remove(id);
-    } catch (const frame::DbError &e) {
-        MessageBox::warning(list, e.message());
-        return;
-    }
-    list->refresh_query();
-}
-
 // --- courses
 
 Tfrm_course::Tfrm_course(QWidget *parent)
-    : ListWindow(QStringLiteral("课程设置"), QStringLiteral("课程设置："),
-                 new GridModel("ac_course_list", "id",
-                               {{"course_name", "课程名"},
-                                {"grade_code", "年级代码"},
-                                {"term", "学期"},
-                                {"group_name", "年级组"}}),
-                 parent)
+    : ListWindow(
+          QStringLiteral("课程设置"), QStringLiteral("课程设置："),
+          new GridModel(
+              "ac_course_list", "id",
+              {{"course_name", "课程名"}, {"grade_code", "年级代码"}, {"term", "学期"}, {"group_name", "年级组"}}),
+          parent)
 {
     setObjectName("Tfrm_course");
     m_grade = addFilter("cmb_grade", "年级代码");
@@ -63,11 +50,7 @@ Tfrm_course::Tfrm_course(QWidget *parent)
     });
     connect(m_term, &QComboBox::currentIndexChanged, this, &ListWindow::refresh_query);
     connect(m_group, &QComboBox::currentIndexChanged, this, &ListWindow::refresh_query);
-    connect(addPanelButton("btn_add", "添加"), &QPushButton::clicked, this, [this] { openDialog(false); });
-    connect(addPanelButton("btn_del", "删除"), &QPushButton::clicked, this, [this] {
-        deleteSettingsRow(this, currentId(), [](qint64 id) { CourseSettings::remove(frame::Database::db(), id); });
-    });
-    connect(addPanelButton("btn_modi", "修改"), &QPushButton::clicked, this, [this] { openDialog(true); });
+    addEditButtons(CourseSettings::remove);
     refresh_query();
 }
 
@@ -81,19 +64,17 @@ void Tfrm_course::fillGroups()
 
 void Tfrm_course::loadQuery()
 {
-    model()->setQuery(frame::Database::db(),
-                      "SELECT * FROM ac_course_list WHERE grade_code = ? AND term = ? AND COALESCE(group_name, '') = ?",
-                      {m_grade->currentText().trimmed(), m_term->currentText().trimmed(),
-                       m_group->currentText().trimmed()});
+    model()->setQuery(
+        frame::Database::db(),
+        "SELECT * FROM ac_course_list WHERE grade_code = ? AND term = ? AND COALESCE(group_name, '') = ?",
+        {boundText(m_grade->currentText()), boundText(m_term->currentText()), boundText(m_group->currentText())});
 }
 
 void Tfrm_course::openDialog(bool change)
 {
-    if (change && !hasRows())
+    auto *d = openEditor<Tfrm_course_mainten>(change, QStringLiteral("增加课程"), QStringLiteral("修改课程"));
+    if (!d)
         return;
-    auto *d = frame::show_form<Tfrm_course_mainten>(mdiArea());
-    connect(d, &EditDialog::saved, this, &ListWindow::refresh_query, Qt::UniqueConnection);
-    d->prepare(change ? QStringLiteral("修改课程") : QStringLiteral("增加课程"), change ? currentId() : 0);
     d->setScope(m_grade->currentText(), m_term->currentText(), m_group->currentText());
     if (change)
         d->setCourse(model()->value(grid()->currentRowIndex(), "course_name").toString());
@@ -130,9 +111,7 @@ void Tfrm_course_mainten::confirm()
         }
         return;
     }
-    if (!run([&] {
-            CourseSettings::add(db, m_course->text(), {m_grade->text(), m_term->text(), m_group->text()});
-        }))
+    if (!run([&] { CourseSettings::add(db, m_course->text(), {m_grade->text(), m_term->text(), m_group->text()}); }))
         return;
     emit saved();
     m_course->clear();
@@ -146,11 +125,7 @@ Tfrm_ExamType::Tfrm_ExamType(QWidget *parent)
                  new GridModel("ac_exam_type", "id", {{"exam_type", "考试类型"}}), parent, nullptr)
 {
     setObjectName("Tfrm_ExamType");
-    connect(addPanelButton("btn_add", "添加"), &QPushButton::clicked, this, [this] { openDialog(false); });
-    connect(addPanelButton("btn_del", "删除"), &QPushButton::clicked, this, [this] {
-        deleteSettingsRow(this, currentId(), [](qint64 id) { ExamTypes::remove(frame::Database::db(), id); });
-    });
-    connect(addPanelButton("btn_modi", "修改"), &QPushButton::clicked, this, [this] { openDialog(true); });
+    addEditButtons(ExamTypes::remove);
     refresh_query();
 }
 
@@ -158,11 +133,9 @@ void Tfrm_ExamType::loadQuery() { model()->setQuery(frame::Database::db(), "SELE
 
 void Tfrm_ExamType::openDialog(bool change)
 {
-    if (change && !hasRows())
+    auto *d = openEditor<Tfrm_examtype_mainten>(change, QStringLiteral("增加考试种类"), QStringLiteral("修改考试种类"));
+    if (!d)
         return;
-    auto *d = frame::show_form<Tfrm_examtype_mainten>(mdiArea());
-    connect(d, &EditDialog::saved, this, &ListWindow::refresh_query, Qt::UniqueConnection);
-    d->prepare(change ? QStringLiteral("修改考试种类") : QStringLiteral("增加考试种类"), change ? currentId() : 0);
     if (change)
         d->setExamType(model()->value(grid()->currentRowIndex(), "exam_type").toString());
 }
@@ -203,31 +176,23 @@ Tfrm_Grade_Group::Tfrm_Grade_Group(QWidget *parent)
                  parent)
 {
     setObjectName("Tfrm_Grade_Group");
-    m_grade = addFilter("cmb_grade", "年级代码");
+    m_grade = addGradeFilter();
     filterRow()->addStretch();
-    run([this] { m_grade->addItems(ClassSettings::grades(frame::Database::db())); });
-    connect(m_grade, &QComboBox::currentIndexChanged, this, &ListWindow::refresh_query);
-    connect(addPanelButton("btn_add", "添加"), &QPushButton::clicked, this, [this] { openDialog(false); });
-    connect(addPanelButton("btn_del", "删除"), &QPushButton::clicked, this, [this] {
-        deleteSettingsRow(this, currentId(), [](qint64 id) { ClassGroups::remove(frame::Database::db(), id); });
-    });
-    connect(addPanelButton("btn_modi", "修改"), &QPushButton::clicked, this, [this] { openDialog(true); });
+    addEditButtons(ClassGroups::remove);
     refresh_query();
 }
 
 void Tfrm_Grade_Group::loadQuery()
 {
     model()->setQuery(frame::Database::db(), "SELECT * FROM ac_class_group WHERE grade_code = ?",
-                      {m_grade->currentText().trimmed()});
+                      {boundText(m_grade->currentText())});
 }
 
 void Tfrm_Grade_Group::openDialog(bool change)
 {
-    if (change && !hasRows())
+    auto *d = openEditor<Tfrm_grade_group_mainten>(change, QStringLiteral("增加班级组"), QStringLiteral("修改班级组"));
+    if (!d)
         return;
-    auto *d = frame::show_form<Tfrm_grade_group_mainten>(mdiArea());
-    connect(d, &EditDialog::saved, this, &ListWindow::refresh_query, Qt::UniqueConnection);
-    d->prepare(change ? QStringLiteral("修改班级组") : QStringLiteral("增加班级组"), change ? currentId() : 0);
     d->setGrade(m_grade->currentText());
     if (change)
         d->setRow(*model(), grid()->currentRowIndex());

@@ -18,7 +18,7 @@ protected:
 
 private:
     void fillGroups();
-    void openDialog(bool change);
+    void openDialog(bool change) override;
 
     QComboBox *m_grade, *m_term, *m_group;
 };
@@ -47,7 +47,7 @@ protected:
     void loadQuery() override;
 
 private:
-    void openDialog(bool change);
+    void openDialog(bool change) override;
 };
 
 class Tfrm_examtype_mainten : public EditDialog {
@@ -73,7 +73,7 @@ protected:
     void loadQuery() override;
 
 private:
-    void openDialog(bool change);
+    void openDialog(bool change) override;
 
     QComboBox *m_grade;
 };
@@ -91,8 +91,5 @@ protected:
 private:
     QLineEdit *m_grade, *m_name, *m_classes;
 };
-
-// Asks "确定要删除吗？" and deletes the current row of a settings list.
-void deleteSettingsRow(ListWindow *list, qint64 id, const std::function<void(qint64)> &remove);
 
 } // namespace scores

@@ -59,6 +59,7 @@ void EditDialog::prepare(const QString &caption, qint64 id)
     for (QComboBox *c : findChildren<QComboBox *>())
         if (c->isEditable() && c->isEnabled())
             c->setEditText(QString());
+    prepared();
 }
 
 QLineEdit *EditDialog::addEdit(const QString &objectName, const QString &label, int maxLength)

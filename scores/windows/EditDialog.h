@@ -28,6 +28,8 @@ signals:
 protected:
     explicit EditDialog(QWidget *parent);
     virtual void confirm() = 0;
+    // Called at the end of prepare(): a dialog refreshes its lists here.
+    virtual void prepared() {}
     void showEvent(QShowEvent *event) override;
 
     QLineEdit *addEdit(const QString &objectName, const QString &label, int maxLength = 0);

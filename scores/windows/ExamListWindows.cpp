@@ -63,17 +63,11 @@ bool Tfrm_exam_list::eventFilter(QObject *watched, QEvent *event)
     return ListWindow::eventFilter(watched, event);
 }
 
-void Tfrm_exam_list::openNewExam()
-{
-    auto *d = frame::show_form<Tfrm_exam_list_mainten>(mdiArea());
-    connect(d, &EditDialog::saved, this, &ListWindow::refresh_query, Qt::UniqueConnection);
-    d->prepare(QStringLiteral("增加考试列表"), 0);
-}
+void Tfrm_exam_list::openNewExam() { openEditor<Tfrm_exam_list_mainten>(false, QStringLiteral("增加考试列表"), {}); }
 
 void Tfrm_exam_list::deleteExam()
 {
-    if (!hasRows() ||
-        !MessageBox::confirm(this, QStringLiteral("这样，将把本次考试的全部成绩删除。确定要删除吗？")))
+    if (!hasRows() || !MessageBox::confirm(this, QStringLiteral("这样，将把本次考试的全部成绩删除。确定要删除吗？")))
         return;
     const qint64 id = currentId();
     if (run([id] { Exams::remove(frame::Database::db(), id); }))
@@ -131,9 +125,8 @@ Tfrm_exam_list_mainten::Tfrm_exam_list_mainten(QWidget *parent) : EditDialog(par
     m_group->installEventFilter(this);
 }
 
-void Tfrm_exam_list_mainten::showEvent(QShowEvent *event)
+void Tfrm_exam_list_mainten::prepared()
 {
-    EditDialog::showEvent(event);
     m_type->clear();
     run([this] { m_type->addItems(Exams::examTypes(frame::Database::db())); });
     m_type->setCurrentIndex(m_type->count() > 0 ? 0 : -1);
@@ -162,8 +155,12 @@ void Tfrm_exam_list_mainten::confirm()
 {
     if (!require(m_grade, m_grade->text(), QStringLiteral("年级代码不可为空！")))
         return;
-    const ExamSpec spec{m_grade->text().trimmed(), m_type->currentText().trimmed(), m_year->currentText(),
-                        m_term->currentText(),     m_date->date(),                   m_group->currentText().trimmed()};
+    const ExamSpec spec{m_grade->text().trimmed(),
+                        m_type->currentText().trimmed(),
+                        m_year->currentText(),
+                        m_term->currentText(),
+                        m_date->date(),
+                        m_group->currentText().trimmed()};
     ExamCreation made;
     if (!run([&] { made = Exams::create(frame::Database::db(), spec, students::code_layout().ClassLen()); }))
         return;

@@ -36,7 +36,7 @@ public:
 
 protected:
     void confirm() override;
-    void showEvent(QShowEvent *event) override;
+    void prepared() override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:

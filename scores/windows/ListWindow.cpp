@@ -1,4 +1,5 @@
 #include "ListWindow.h"
+#include "scores/ClassSettings.h"
 #include "frame/Database.h"
 #include "frame/MessageBox.h"
 #include "frame/windows/WindowPlacement.h"
@@ -66,6 +67,29 @@ QComboBox *ListWindow::addFilter(const QString &objectName, const QString &label
     m_filters->addWidget(lbl);
     m_filters->addWidget(combo);
     return combo;
+}
+
+QComboBox *ListWindow::addGradeFilter()
+{
+    QComboBox *grade = addFilter("cmb_grade", QStringLiteral("年级代码"));
+    run([grade] { grade->addItems(ClassSettings::grades(frame::Database::db())); });
+    connect(grade, &QComboBox::currentIndexChanged, this, &ListWindow::refresh_query);
+    return grade;
+}
+
+void ListWindow::addEditButtons(const std::function<void(const QSqlDatabase &, qint64)> &remove)
+{
+    connect(addPanelButton("btn_add", QStringLiteral("添加")), &QPushButton::clicked, this,
+            [this] { openDialog(false); });
+    connect(addPanelButton("btn_del", QStringLiteral("删除")), &QPushButton::clicked, this, [this, remove] {
+        if (!hasRows() || !frame::MessageBox::confirm(this, QStringLiteral("确定要删除吗？")))
+            return;
+        const qint64 id = currentId();
+        if (run([&] { remove(frame::Database::db(), id); }))
+            refresh_query();
+    });
+    connect(addPanelButton("btn_modi", QStringLiteral("修改")), &QPushButton::clicked, this,
+            [this] { openDialog(true); });
 }
 
 QPushButton *ListWindow::addPanelButton(const QString &objectName, const QString &text, bool editing)

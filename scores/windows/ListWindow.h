@@ -1,6 +1,8 @@
 #pragma once
+#include "EditDialog.h"
 #include "ScoreGrid.h"
 #include "scores/ScoreDeskState.h"
+#include "frame/windows/ShowForm.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -41,6 +43,24 @@ protected:
 
     QHBoxLayout *filterRow() const { return m_filters; }
     QComboBox *addFilter(const QString &objectName, const QString &label, bool editable = false);
+    // "年级代码" with the grades of the score program's classes, the first selected; choosing one re-reads.
+    QComboBox *addGradeFilter();
+    // "添加", "删除" (asks "确定要删除吗？", then removes the current row by its key) and "修改".
+    void addEditButtons(const std::function<void(const QSqlDatabase &, qint64)> &remove);
+    // Opens the editing dialog for a new row or for the current row (nothing when
+    // the grid is empty); override to fill the dialog.
+    virtual void openDialog(bool change) { Q_UNUSED(change); }
+    // The editing dialog D opened once, captioned and with its id set; it re-reads this
+    // window after a save. Null when a change is asked of an empty grid.
+    template <class D> D *openEditor(bool change, const QString &addCaption, const QString &changeCaption)
+    {
+        if (change && !hasRows())
+            return nullptr;
+        D *d = frame::show_form<D>(mdiArea());
+        connect(d, &EditDialog::saved, this, &ListWindow::refresh_query, Qt::UniqueConnection);
+        d->prepare(change ? changeCaption : addCaption, change ? currentId() : 0);
+        return d;
+    }
     // A button on the editing panel; editing buttons are hidden for a read-only operator.
     QPushButton *addPanelButton(const QString &objectName, const QString &text, bool editing = true);
     void hideForReadOnly(QWidget *w) { m_editing << w; }

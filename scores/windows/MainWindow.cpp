@@ -25,8 +25,7 @@ using frame::read_only_user;
 
 namespace {
 // Opens a list window once and applies the read-only rules each time the command is used.
-template <class W>
-void openList(QMdiArea *area)
+template <class W> void openList(QMdiArea *area)
 {
     W *w = frame::show_form<W>(area);
     if (read_only_user)
@@ -46,7 +45,8 @@ Tfrm_main::Tfrm_main(QWidget *parent) : frame::MdiMainWindow(parent)
     m_datePanel = new QLabel(bar);
     m_datePanel->setObjectName("StatusPanel1");
     m_datePanel->setFixedWidth(200);
-    m_datePanel->setText(QStringLiteral("系统时间：  ") + QLocale().toString(QDate::currentDate(), QLocale::LongFormat));
+    m_datePanel->setText(QStringLiteral("系统时间：  ") +
+                         QLocale().toString(QDate::currentDate(), QLocale::LongFormat));
     bar->addWidget(m_datePanel);
     auto *second = new QLabel(bar);
     second->setObjectName("StatusPanel2");
@@ -167,8 +167,8 @@ void Tfrm_main::loadSettings()
     const ReaderTypeSetting reader = readReaderType(frame::Session::appFile("card_type.ini"));
     reader_type = reader.value;
     if (!reader.valid)
-        frame::MessageBox::warning(this, QStringLiteral("card_type.ini 中的读卡机类型“%1”不是整数，按 0 处理。")
-                                             .arg(reader.stored));
+        frame::MessageBox::warning(
+            this, QStringLiteral("card_type.ini 中的读卡机类型“%1”不是整数，按 0 处理。").arg(reader.stored));
 }
 
 void Tfrm_main::applyReadOnly()

@@ -1,8 +1,8 @@
 #include "TeacherWindows.h"
 #include "CourseWindows.h"
-#include "scores/ClassSettings.h"
 #include "students/StudCodeLayout.h"
 #include "scores/TeacherSettings.h"
+#include "scores/BoundText.h"
 #include "frame/Database.h"
 #include "frame/MessageBox.h"
 #include "frame/windows/ShowForm.h"
@@ -21,8 +21,7 @@ using frame::MessageBox;
 
 namespace {
 // The open window of class W in the area, or null.
-template <class W>
-W *openWindow(QMdiArea *area)
+template <class W> W *openWindow(QMdiArea *area)
 {
     if (!area)
         return nullptr;
@@ -36,24 +35,17 @@ W *openWindow(QMdiArea *area)
 // --- course teachers
 
 Tfrm_CourseTeacher::Tfrm_CourseTeacher(QWidget *parent)
-    : ListWindow(QStringLiteral("任课教师设置"), QStringLiteral("任课教师设置"),
-                 new GridModel("ac_course_teacher", "id",
-                               {{"grade_code", "年级代码"},
-                                {"class_code", "班级"},
-                                {"course_name", "课程名"},
-                                {"teacher", "任课教师"}}),
-                 parent)
+    : ListWindow(
+          QStringLiteral("任课教师设置"), QStringLiteral("任课教师设置"),
+          new GridModel(
+              "ac_course_teacher", "id",
+              {{"grade_code", "年级代码"}, {"class_code", "班级"}, {"course_name", "课程名"}, {"teacher", "任课教师"}}),
+          parent)
 {
     setObjectName("Tfrm_CourseTeacher");
-    m_grade = addFilter("cmb_grade", "年级代码");
+    m_grade = addGradeFilter();
     filterRow()->addStretch();
-    run([this] { m_grade->addItems(ClassSettings::grades(frame::Database::db())); });
-    connect(m_grade, &QComboBox::currentIndexChanged, this, &ListWindow::refresh_query);
-    connect(addPanelButton("btn_add", "添加"), &QPushButton::clicked, this, [this] { openDialog(false); });
-    connect(addPanelButton("btn_del", "删除"), &QPushButton::clicked, this, [this] {
-        deleteSettingsRow(this, currentId(), [](qint64 id) { CourseTeachers::remove(frame::Database::db(), id); });
-    });
-    connect(addPanelButton("btn_modi", "修改"), &QPushButton::clicked, this, [this] { openDialog(true); });
+    addEditButtons(CourseTeachers::remove);
     connect(addPanelButton("btn_import", "教师评估导入"), &QPushButton::clicked, this,
             &Tfrm_CourseTeacher::importFromEvaluation);
     refresh_query();
@@ -62,16 +54,15 @@ Tfrm_CourseTeacher::Tfrm_CourseTeacher(QWidget *parent)
 void Tfrm_CourseTeacher::loadQuery()
 {
     model()->setQuery(frame::Database::db(), "SELECT * FROM ac_course_teacher WHERE grade_code = ?",
-                      {m_grade->currentText().trimmed()});
+                      {boundText(m_grade->currentText())});
 }
 
 void Tfrm_CourseTeacher::openDialog(bool change)
 {
-    if (change && !hasRows())
+    auto *d =
+        openEditor<Tfrm_courseteacher_mainten>(change, QStringLiteral("增加教师任课"), QStringLiteral("修改教师任课"));
+    if (!d)
         return;
-    auto *d = frame::show_form<Tfrm_courseteacher_mainten>(mdiArea());
-    connect(d, &EditDialog::saved, this, &ListWindow::refresh_query, Qt::UniqueConnection);
-    d->prepare(change ? QStringLiteral("修改教师任课") : QStringLiteral("增加教师任课"), change ? currentId() : 0);
     d->setGrade(m_grade->currentText());
     if (change)
         d->setRow(*model(), grid()->currentRowIndex());
@@ -138,19 +129,14 @@ void Tfrm_courseteacher_mainten::confirm()
 // --- web accounts
 
 Tfrm_Teacher_level::Tfrm_Teacher_level(QWidget *parent)
-    : ListWindow(QStringLiteral("教师网上权限设置"), QStringLiteral("教师网上权限设置："),
-                 new GridModel("xj_teacher", "teacher_id",
-                               {{"teacher_code", "教师代码（登录名）"},
-                                {"teacher_name", "教师"},
-                                {"right", "权限", false}}),
-                 parent)
+    : ListWindow(
+          QStringLiteral("教师网上权限设置"), QStringLiteral("教师网上权限设置："),
+          new GridModel("xj_teacher", "teacher_id",
+                        {{"teacher_code", "教师代码（登录名）"}, {"teacher_name", "教师"}, {"right", "权限", false}}),
+          parent)
 {
     setObjectName("Tfrm_Teacher_level");
-    connect(addPanelButton("btn_add", "添加"), &QPushButton::clicked, this, [this] { openDialog(false); });
-    connect(addPanelButton("btn_del", "删除"), &QPushButton::clicked, this, [this] {
-        deleteSettingsRow(this, currentId(), [](qint64 id) { WebAccounts::remove(frame::Database::db(), id); });
-    });
-    connect(addPanelButton("btn_modi", "修改"), &QPushButton::clicked, this, [this] { openDialog(true); });
+    addEditButtons(WebAccounts::remove);
     connect(addPanelButton("btn_clear_pass", "密码清空"), &QPushButton::clicked, this,
             &Tfrm_Teacher_level::clearPassword);
     connect(addPanelButton("btn_import", "教师评估导入"), &QPushButton::clicked, this,
@@ -178,15 +164,14 @@ void Tfrm_Teacher_level::openDialog(bool change)
 {
     if (change && !hasRows())
         return;
-    auto *d = frame::show_form<Tfrm_teacher_level_mainten>(mdiArea());
-    connect(d, &EditDialog::saved, this, &ListWindow::refresh_query, Qt::UniqueConnection);
-    const QString code = d->code();
-    d->prepare(change ? QStringLiteral("修改教师网上权限") : QStringLiteral("增加教师网上权限"),
-               change ? currentId() : 0);
+    // A new entry keeps the login name already in the dialog.
+    const QString code = frame::show_form<Tfrm_teacher_level_mainten>(mdiArea())->code();
+    auto *d = openEditor<Tfrm_teacher_level_mainten>(change, QStringLiteral("增加教师网上权限"),
+                                                     QStringLiteral("修改教师网上权限"));
     if (change)
         d->setRow(*model(), grid()->currentRowIndex());
     else
-        d->keepCode(code);
+        d->setCode(code);
 }
 
 void Tfrm_Teacher_level::clearPassword()
@@ -236,7 +221,7 @@ void Tfrm_teacher_level_mainten::setRow(const GridModel &model, int row)
     m_code->setFocus();
 }
 
-void Tfrm_teacher_level_mainten::keepCode(const QString &code)
+void Tfrm_teacher_level_mainten::setCode(const QString &code)
 {
     m_code->setText(code);
     m_code->setFocus();
@@ -282,11 +267,7 @@ Tfrm_Teacher_Class::Tfrm_Teacher_Class(QWidget *parent)
                  parent)
 {
     setObjectName("Tfrm_Teacher_Class");
-    connect(addPanelButton("btn_add", "添加"), &QPushButton::clicked, this, [this] { openDialog(false); });
-    connect(addPanelButton("btn_del", "删除"), &QPushButton::clicked, this, [this] {
-        deleteSettingsRow(this, currentId(), [](qint64 id) { TeacherClassRights::remove(frame::Database::db(), id); });
-    });
-    connect(addPanelButton("btn_modi", "修改"), &QPushButton::clicked, this, [this] { openDialog(true); });
+    addEditButtons(TeacherClassRights::remove);
     refresh_query();
 }
 
@@ -299,11 +280,10 @@ void Tfrm_Teacher_Class::openDialog(bool change)
 {
     if (change && !hasRows())
         return;
-    auto *d = frame::show_form<Tfrm_teacher_class_mainten>(mdiArea());
-    connect(d, &EditDialog::saved, this, &ListWindow::refresh_query, Qt::UniqueConnection);
-    const QString code = d->code();
-    d->prepare(change ? QStringLiteral("修改教师任课权限") : QStringLiteral("增加教师任课权限"),
-               change ? currentId() : 0);
+    // A new entry keeps the login name already in the dialog.
+    const QString code = frame::show_form<Tfrm_teacher_class_mainten>(mdiArea())->code();
+    auto *d = openEditor<Tfrm_teacher_class_mainten>(change, QStringLiteral("增加教师任课权限"),
+                                                     QStringLiteral("修改教师任课权限"));
     if (change)
         d->setRow(*model(), grid()->currentRowIndex());
     else
@@ -355,7 +335,8 @@ void Tfrm_teacher_class_mainten::confirm()
     const QSqlDatabase db = frame::Database::db();
     if (isChange()) {
         if (run([&] {
-                TeacherClassRights::change(db, id(), m_code->text(), m_class->text(), m_course->text(), students::code_layout().grade_end);
+                TeacherClassRights::change(db, id(), m_code->text(), m_class->text(), m_course->text(),
+                                           students::code_layout().grade_end);
             })) {
             emit saved();
             MessageBox::information(this, QStringLiteral("修改完成！"));
@@ -365,7 +346,8 @@ void Tfrm_teacher_class_mainten::confirm()
     }
     bool added = false;
     if (!run([&] {
-            added = TeacherClassRights::add(db, m_code->text(), m_class->text(), m_course->text(), students::code_layout().grade_end);
+            added = TeacherClassRights::add(db, m_code->text(), m_class->text(), m_course->text(),
+                                            students::code_layout().grade_end);
         }))
         return;
     if (!added)

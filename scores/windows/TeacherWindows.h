@@ -19,7 +19,7 @@ protected:
     void loadQuery() override;
 
 private:
-    void openDialog(bool change);
+    void openDialog(bool change) override;
     void importFromEvaluation();
 
     QComboBox *m_grade;
@@ -51,7 +51,7 @@ protected:
     void loadQuery() override;
 
 private:
-    void openDialog(bool change);
+    void openDialog(bool change) override;
     void clearPassword();
     void importFromEvaluation();
     void pick();
@@ -65,7 +65,7 @@ class Tfrm_teacher_level_mainten : public EditDialog {
 public:
     explicit Tfrm_teacher_level_mainten(QWidget *parent = nullptr);
     void setRow(const GridModel &model, int row);
-    void keepCode(const QString &code);
+    void setCode(const QString &code);
     QString code() const;
 
 protected:
@@ -86,7 +86,7 @@ protected:
     void loadQuery() override;
 
 private:
-    void openDialog(bool change);
+    void openDialog(bool change) override;
 };
 
 class Tfrm_teacher_class_mainten : public EditDialog {

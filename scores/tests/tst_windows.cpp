@@ -1,0 +1,554 @@
+#include "ScoreFixture.h"
+#include "scores/Exams.h"
+#include "scores/ScoreDeskState.h"
+#include "scores/windows/ClassWindows.h"
+#include "scores/windows/CourseWindows.h"
+#include "scores/windows/ExamListWindows.h"
+#include "scores/windows/MainWindow.h"
+#include "scores/windows/TeacherWindows.h"
+#include "frame/Database.h"
+#include "frame/IniFile.h"
+#include "frame/MessageBox.h"
+#include "frame/PasswordHash.h"
+#include "frame/Session.h"
+#include "tests/support/TempDatabase.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QHeaderView>
+#include <QLabel>
+#include <QStatusBar>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QTest>
+#include <QToolBar>
+
+using namespace scores;
+using namespace scorestest;
+using frame::exec;
+using frame::MessageBox;
+using frame::scalar;
+using testsupport::TempDatabase;
+
+namespace {
+
+template <class T> T *child(const QObject *parent, const QString &name)
+{
+    T *c = parent->findChild<T *>(name);
+    if (!c)
+        qFatal("no control %s", qPrintable(name));
+    return c;
+}
+
+// The open child windows of class W.
+template <class W> QList<W *> openWindows(const Tfrm_main &main)
+{
+    QList<W *> out;
+    for (QMdiSubWindow *sub : main.mdiArea()->subWindowList())
+        if (sub->widget() && sub->widget()->metaObject() == &W::staticMetaObject)
+            out << static_cast<W *>(sub->widget());
+    return out;
+}
+
+template <class W> W *openWindow(const Tfrm_main &main)
+{
+    const QList<W *> all = openWindows<W>(main);
+    return all.size() == 1 ? all.first() : nullptr;
+}
+
+void type(QWidget *dialog, const QString &name, const QString &text) { child<QLineEdit>(dialog, name)->setText(text); }
+void click(QWidget *window, const QString &name) { child<QPushButton>(window, name)->click(); }
+void settle() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+// Clicks a grid row as the operator would, which also writes the left row.
+void selectRow(ListWindow *w, int viewRow) { w->grid()->setCurrentIndex(w->grid()->model()->index(viewRow, 0)); }
+
+QStringList gridColumn(ListWindow *w, int column)
+{
+    QStringList out;
+    const QAbstractItemModel *m = w->grid()->model();
+    for (int r = 0; r < m->rowCount(); ++r)
+        out << m->index(r, column).data().toString();
+    return out;
+}
+
+QStringList headers(ListWindow *w)
+{
+    QStringList out;
+    const QAbstractItemModel *m = w->grid()->model();
+    for (int c = 0; c < m->columnCount(); ++c)
+        out << m->headerData(c, Qt::Horizontal).toString();
+    return out;
+}
+
+} // namespace
+
+class WindowsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        MessageBox::clear();
+        frame::read_only_user = false;
+        frame::Session::setProgram(frame::ProgramInfo::scoreDesk());
+        sort_ascending = false;
+    }
+
+    void commandsAndReadOnlyRules_data()
+    {
+        QTest::addColumn<bool>("readOnly");
+        QTest::newRow("full operator") << false;
+        QTest::newRow("read-only operator") << true;
+    }
+    void commandsAndReadOnlyRules()
+    {
+        QFETCH(bool, readOnly);
+        TempDatabase t("sqlite");
+        frame::read_only_user = readOnly;
+        Tfrm_main main;
+        QCOMPARE(main.windowTitle(), QString("成绩管理系统"));
+
+        const QList<QPair<QString, QString>> commands = {{"act_class", "班级设置"},
+                                                         {"act_course", "课程设置"},
+                                                         {"act_examtype", "考试种类编辑"},
+                                                         {"act_courseteacher", "任课教师设置"},
+                                                         {"act_gradegroup", "班级组设置"},
+                                                         {"act_teacher_level", "教师网上权限设置"},
+                                                         {"act_teacher_class", "教师任课班级权限设置"},
+                                                         {"act_operator", "用户管理"},
+                                                         {"act_table_mainten", "清空临时成绩"},
+                                                         {"act_readtype", "读卡机设置"},
+                                                         {"act_read", "光电阅卷"},
+                                                         {"act_exam_list", "成绩编辑"},
+                                                         {"act_search", "成绩查询"},
+                                                         {"act_exam_place", "编排考场"},
+                                                         {"act_threeyear", "学生成绩单"},
+                                                         {"act_toolbar", "工具栏"},
+                                                         {"act_statusbar", "状态栏"},
+                                                         {"act_sql", "数据库接口"},
+                                                         {"act_para", "参数设置"},
+                                                         {"act_about", "关于..."},
+                                                         {"act_help", "帮助"},
+                                                         {"act_exit", "退出"},
+                                                         {"tb_class", "班级设置"},
+                                                         {"tb_course", "课程设置"},
+                                                         {"tb_examtype", "考试种类设置"},
+                                                         {"tb_read", "光电阅卷"},
+                                                         {"tb_exam_list", "成绩编辑"},
+                                                         {"tb_search", "成绩查询"},
+                                                         {"tb_exam_place", "考场编排"},
+                                                         {"tb_operator", "操作员管理"},
+                                                         {"tb_help", "系统帮助"},
+                                                         {"tb_exit", "退出系统"}};
+        for (const auto &[name, text] : commands) {
+            QVERIFY2(main.command(name), qPrintable(name));
+            QCOMPARE(main.command(name)->text(), text);
+        }
+        // Windows that later work brings are present but cannot be used yet.
+        for (const char *name : {"act_table_mainten", "act_readtype", "act_read", "act_search", "act_exam_place",
+                                 "act_threeyear", "act_para", "tb_read", "tb_search", "tb_exam_place"})
+            QVERIFY2(!main.command(name)->isEnabled(), name);
+
+        const QStringList hiddenForReadOnly{
+            "act_table_mainten", "menu_read", "act_teacher_level", "act_teacher_class", "act_readtype",
+            "act_para",          "tb_read"};
+        for (const QString &name : hiddenForReadOnly)
+            QCOMPARE(main.command(name)->isVisible(), !readOnly);
+        for (const char *name : {"act_operator", "act_search", "act_threeyear", "act_sql", "act_about", "act_class",
+                                 "act_exam_list", "tb_operator"})
+            QVERIFY2(main.command(name)->isVisible(), name);
+
+        // Editing commands of the opened windows; opening again finds the same window.
+        main.command("tb_course")->trigger();
+        main.command("act_course")->trigger();
+        QCOMPARE(openWindows<Tfrm_course>(main).size(), 1);
+        auto *course = openWindow<Tfrm_course>(main);
+        for (const char *b : {"btn_add", "btn_del", "btn_modi"})
+            QCOMPARE(child<QPushButton>(course, b)->isHidden(), readOnly);
+        QCOMPARE(course->model()->isReadOnly(), readOnly);
+
+        main.command("act_class")->trigger();
+        QCOMPARE(child<QWidget>(openWindow<TFclass_design>(main), "Panel1")->isHidden(), readOnly);
+        main.command("act_exam_list")->trigger();
+        auto *exams = openWindow<Tfrm_exam_list>(main);
+        QCOMPARE(child<QWidget>(exams, "Panel2")->isHidden(), readOnly);
+        QCOMPARE(exams->model()->isReadOnly(), readOnly);
+        main.command("act_courseteacher")->trigger();
+        QCOMPARE(child<QPushButton>(openWindow<Tfrm_CourseTeacher>(main), "btn_import")->isHidden(), readOnly);
+        main.command("act_examtype")->trigger();
+        QCOMPARE(child<QPushButton>(openWindow<Tfrm_ExamType>(main), "btn_add")->isHidden(), readOnly);
+        main.command("act_gradegroup")->trigger();
+        QCOMPARE(child<QPushButton>(openWindow<Tfrm_Grade_Group>(main), "btn_modi")->isHidden(), readOnly);
+        QVERIFY(MessageBox::shown().isEmpty());
+    }
+
+    void readerTypeAndBars()
+    {
+        TempDatabase t("sqlite");
+        frame::IniFile(frame::Session::appFile("card_type.ini")).writeString("CardType", "cardint", "6");
+        {
+            Tfrm_main main;
+            QCOMPARE(reader_type, 6);
+            QVERIFY(MessageBox::shown().isEmpty());
+            auto *bar = main.findChild<QToolBar *>("ToolBar1");
+            QVERIFY(!bar->toggleViewAction()->isEnabled());
+            main.command("act_toolbar")->trigger();
+            QVERIFY(bar->isHidden());
+            main.command("act_statusbar")->trigger();
+            QVERIFY(main.statusBar()->isHidden());
+            QVERIFY(child<QLabel>(&main, "StatusPanel1")->text().startsWith("系统时间：  "));
+        }
+        frame::IniFile(frame::Session::appFile("card_type.ini")).writeString("CardType", "cardint", "K7");
+        Tfrm_main main;
+        QCOMPARE(reader_type, 0);
+        QVERIFY(MessageBox::last().text.contains("K7"));
+    }
+
+    void exitAsksFirst()
+    {
+        TempDatabase t("sqlite");
+        Tfrm_main main;
+        main.show();
+        MessageBox::setNextAnswer(QMessageBox::No);
+        main.command("act_exit")->trigger();
+        QVERIFY(main.isVisible());
+        QCOMPARE(MessageBox::last().text, QString("您确实要退出本系统吗？"));
+        QCOMPARE(MessageBox::last().caption, QString("退出提示"));
+        QCOMPARE(MessageBox::last().buttons, (QStringList{"Yes", "No"}));
+        MessageBox::setNextAnswer(QMessageBox::Yes);
+        QVERIFY(main.close());
+    }
+
+    void classWindow_data() { testsupport::addEngineRows(); }
+    void classWindow()
+    {
+        QFETCH(QString, engine);
+        TempDatabase t(engine);
+        const QSqlDatabase db = t.db();
+        addGrade(db, "0101", 2, 3);
+        Tfrm_main main;
+        main.command("act_class")->trigger();
+        auto *list = openWindow<TFclass_design>(main);
+        QCOMPARE(headers(list), (QStringList{"年级代码", "班级代码", "班级名称", "班级人数", "班主任"}));
+        QVERIFY(!(list->grid()->model()->flags(QModelIndex()) & Qt::ItemIsEditable));
+
+        click(list, "btn_add");
+        auto *dialog = openWindow<Tfrm_class_mainten>(main);
+        QCOMPARE(dialog->windowTitle(), QString("增加班级"));
+        type(dialog, "edit_classname", "一班");
+        type(dialog, "edit_gradecode", "0101");
+        type(dialog, "edit_classcode", "010101");
+        type(dialog, "edit_teacher", "张");
+        click(dialog, "btn_ok");
+        QCOMPARE(gridColumn(list, 1), QStringList{"010101"});
+        QCOMPARE(gridColumn(list, 3), QStringList{"0"});
+        QCOMPARE(child<QLineEdit>(dialog, "edit_classcode")->text(), QString());
+        QCOMPARE(child<QLineEdit>(dialog, "edit_gradecode")->text(), QString("0101"));
+
+        type(dialog, "edit_classcode", "010101");
+        click(dialog, "btn_ok");
+        QCOMPARE(MessageBox::last().text, QString("此班级代码已存在！"));
+        QCOMPARE(MessageBox::last().caption, QString("提示"));
+        type(dialog, "edit_classcode", "010102");
+        type(dialog, "edit_prsnum", "40");
+        click(dialog, "btn_ok");
+        QCOMPARE(count(db, "SELECT count(*) FROM ac_class"), 2);
+        type(dialog, "edit_gradecode", "");
+        click(dialog, "btn_ok");
+        QCOMPARE(MessageBox::last().text, QString("年级代码不能为空！"));
+
+        // Change the second row through the dialog; the dialog closes.
+        selectRow(list, 1);
+        click(list, "btn_modi");
+        QCOMPARE(dialog->windowTitle(), QString("修改班级"));
+        QCOMPARE(child<QLineEdit>(dialog, "edit_prsnum")->text(), QString("40"));
+        type(dialog, "edit_classname", "二班");
+        click(dialog, "btn_ok");
+        settle();
+        QVERIFY(openWindows<Tfrm_class_mainten>(main).isEmpty());
+        QCOMPARE(gridColumn(list, 2), (QStringList{"一班", "二班"}));
+
+        // Head counts from the second row down; the first row keeps its count.
+        exec(db, "UPDATE ac_class SET prsnum = 9");
+        list->refresh_query();
+        selectRow(list, 1);
+        MessageBox::setNextAnswer(QMessageBox::Yes);
+        click(list, "btn_update_num");
+        QCOMPARE(MessageBox::last().text, QString("确定要对班级人数进行更新吗？"));
+        QCOMPARE(gridColumn(list, 3), (QStringList{"9", "3"}));
+
+        MessageBox::setNextAnswer(QMessageBox::No);
+        click(list, "btn_del");
+        QCOMPARE(count(db, "SELECT count(*) FROM ac_class"), 2);
+        MessageBox::setNextAnswer(QMessageBox::Yes);
+        click(list, "btn_del");
+        QCOMPARE(MessageBox::last().text, QString("确认要删除此班级记录吗？"));
+        QCOMPARE(count(db, "SELECT count(*) FROM ac_class"), 1);
+
+        exec(db, "INSERT INTO xj_class_info (grade_code, class_code, class_name, class_prsnum) "
+                 "VALUES ('0102', '010201', '初一(1)', 51)");
+        MessageBox::setNextAnswer(QMessageBox::Ok);
+        click(list, "btn_import");
+        QCOMPARE(MessageBox::last().text, QString("调入完毕！"));
+        QCOMPARE(gridColumn(list, 1), QStringList{"010201"});
+        QCOMPARE(gridColumn(list, 3), QStringList{"51"});
+    }
+
+    void settingsDialogs_data() { testsupport::addEngineRows(); }
+    void settingsDialogs()
+    {
+        QFETCH(QString, engine);
+        TempDatabase t(engine);
+        const QSqlDatabase db = t.db();
+        exec(db, "INSERT INTO ac_class (grade_code, class_code, prsnum) VALUES ('0101', '010101', 0)");
+        addGradeGroup(db, "0101", "实验", "01");
+        Tfrm_main main;
+
+        // Courses: the dialog takes the list's filters.
+        main.command("act_course")->trigger();
+        auto *courses = openWindow<Tfrm_course>(main);
+        child<QComboBox>(courses, "cmb_term")->setCurrentIndex(1);
+        click(courses, "btn_add");
+        auto *course = openWindow<Tfrm_course_mainten>(main);
+        QCOMPARE(course->windowTitle(), QString("增加课程"));
+        QCOMPARE(child<QLineEdit>(course, "edit_term")->text(), QString("下半学期"));
+        QVERIFY(!child<QLineEdit>(course, "edit_gradecode")->isEnabled());
+        click(course, "btn_ok");
+        QCOMPARE(MessageBox::last().text, QString("课程名不可为空！"));
+        type(course, "edit_course", "物理");
+        click(course, "btn_ok");
+        type(course, "edit_course", "化学");
+        click(course, "btn_ok");
+        QCOMPARE(gridColumn(courses, 0), (QStringList{"物理", "化学"}));
+        QCOMPARE(count(db, "SELECT count(*) FROM ac_course_list WHERE grade_code = '0101' AND term = '下半学期' "
+                           "AND group_name = ''"),
+                 2);
+        click(courses, "btn_modi");
+        QCOMPARE(child<QLineEdit>(course, "edit_course")->text(), QString("物理"));
+        type(course, "edit_course", "生物");
+        click(course, "btn_ok");
+        QCOMPARE(gridColumn(courses, 0), (QStringList{"生物", "化学"}));
+        MessageBox::setNextAnswer(QMessageBox::Cancel);
+        click(courses, "btn_del");
+        MessageBox::setNextAnswer(QMessageBox::Ok);
+        click(courses, "btn_del");
+        QCOMPARE(MessageBox::last().text, QString("确定要删除吗？"));
+        QCOMPARE(gridColumn(courses, 0), QStringList{"化学"});
+        // Another group shows its own courses.
+        child<QComboBox>(courses, "cmb_group")->setCurrentIndex(0);
+        QCOMPARE(gridColumn(courses, 0), QStringList{});
+
+        // Course teachers: a run of class numbers gives one row per class.
+        main.command("act_courseteacher")->trigger();
+        auto *teachers = openWindow<Tfrm_CourseTeacher>(main);
+        click(teachers, "btn_add");
+        auto *teacher = openWindow<Tfrm_courseteacher_mainten>(main);
+        type(teacher, "edit_course", "语文");
+        type(teacher, "edit_teacher", "王");
+        click(teacher, "btn_ok");
+        QCOMPARE(MessageBox::last().text, QString("班级列表不可为空！"));
+        type(teacher, "edit_classlist", "010203");
+        click(teacher, "btn_ok");
+        QCOMPARE(gridColumn(teachers, 1), (QStringList{"010101", "010102", "010103"}));
+        QCOMPARE(child<QLineEdit>(teacher, "edit_classlist")->text(), QString());
+
+        // Exam types and class groups.
+        main.command("act_examtype")->trigger();
+        auto *types = openWindow<Tfrm_ExamType>(main);
+        click(types, "btn_add");
+        auto *examType = openWindow<Tfrm_examtype_mainten>(main);
+        click(examType, "btn_ok");
+        QCOMPARE(MessageBox::last().text, QString("考试种类不可为空！"));
+        child<QComboBox>(examType, "cmb_examtype")->setCurrentIndex(1);
+        click(examType, "btn_ok");
+        QCOMPARE(gridColumn(types, 0), QStringList{"期末考试"});
+
+        main.command("act_gradegroup")->trigger();
+        auto *groups = openWindow<Tfrm_Grade_Group>(main);
+        click(groups, "btn_add");
+        auto *group = openWindow<Tfrm_grade_group_mainten>(main);
+        type(group, "edit_groupname", "理科");
+        click(group, "btn_ok");
+        QCOMPARE(MessageBox::last().text, QString("班级列表不可为空！"));
+        type(group, "edit_classlist", "0102");
+        click(group, "btn_ok");
+        QCOMPARE(gridColumn(groups, 1), QStringList{"理科"});
+        QCOMPARE(gridColumn(groups, 2), QStringList{"0102"});
+    }
+
+    void webAccountsAndRights_data() { testsupport::addEngineRows(); }
+    void webAccountsAndRights()
+    {
+        QFETCH(QString, engine);
+        TempDatabase t(engine);
+        const QSqlDatabase db = t.db();
+        Tfrm_main main;
+        main.command("act_teacher_level")->trigger();
+        auto *accounts = openWindow<Tfrm_Teacher_level>(main);
+        QCOMPARE(headers(accounts), (QStringList{"教师代码（登录名）", "教师", "权限"}));
+        QVERIFY(child<QCheckBox>(accounts, "chk_append")->isChecked());
+        QVERIFY(child<QPushButton>(accounts, "btn_select")->isHidden());
+
+        click(accounts, "btn_add");
+        auto *dialog = openWindow<Tfrm_teacher_level_mainten>(main);
+        type(dialog, "edit_code", "wang");
+        type(dialog, "edit_name", "王");
+        type(dialog, "edit_pass", "pw1");
+        click(dialog, "btn_ok");
+        QCOMPARE(MessageBox::last().text, QString("教师权限不可为空！"));
+        child<QComboBox>(dialog, "cmb_right")->setCurrentIndex(0);
+        click(dialog, "btn_ok");
+        QCOMPARE(MessageBox::last().text, QString("添加完成！"));
+        QCOMPARE(gridColumn(accounts, 0), QStringList{"wang"});
+        const QString stored = scalar(db, "SELECT pass FROM xj_teacher").toString();
+        QVERIFY(frame::checkPassword(stored, "pw1").matches && frame::isPasswordHash(stored));
+
+        MessageBox::setNextAnswer(QMessageBox::Ok);
+        click(accounts, "btn_clear_pass");
+        QCOMPARE(MessageBox::last().text, QString("清空完成！"));
+        QVERIFY(scalar(db, "SELECT pass FROM xj_teacher").isNull());
+
+        // Class rights: an unknown login name is refused; "..." picks one from the accounts.
+        main.command("act_teacher_class")->trigger();
+        auto *rights = openWindow<Tfrm_Teacher_Class>(main);
+        click(rights, "btn_add");
+        auto *right = openWindow<Tfrm_teacher_class_mainten>(main);
+        type(right, "edit_code", "nobody");
+        type(right, "edit_class", "010101");
+        type(right, "edit_course", "语文");
+        click(right, "btn_ok");
+        QCOMPARE(MessageBox::last().text, QString("此教师代码在教室权限中不存在，请重新录入！"));
+        QCOMPARE(count(db, "SELECT count(*) FROM xj_teacher_class"), 0);
+        click(right, "btn_pick");
+        QVERIFY(!child<QPushButton>(accounts, "btn_select")->isHidden());
+        click(accounts, "btn_select");
+        settle();
+        QVERIFY(openWindows<Tfrm_Teacher_level>(main).isEmpty());
+        QCOMPARE(child<QLineEdit>(right, "edit_code")->text(), QString("wang"));
+        click(right, "btn_ok");
+        QCOMPARE(MessageBox::last().text, QString("添加完成！"));
+        QCOMPARE(gridColumn(rights, 1), QStringList{"0101"});
+        QCOMPARE(child<QLineEdit>(right, "edit_code")->text(), QString("wang"));
+    }
+
+    void examListWindow_data() { testsupport::addEngineRows(); }
+    void examListWindow()
+    {
+        QFETCH(QString, engine);
+        TempDatabase t(engine);
+        const QSqlDatabase db = t.db();
+        addGrade(db, "0101", 3, 2);
+        addGrade(db, "0102", 1, 2);
+        addStudent(db, "0102", "010201", "01020101", "重名");
+        addGradeGroup(db, "0101", "两班", "0102");
+        exec(db, "INSERT INTO ac_exam_type (exam_type) VALUES ('期中考试')");
+        Tfrm_main main;
+        main.command("tb_exam_list")->trigger();
+        auto *list = openWindow<Tfrm_exam_list>(main);
+        for (const char *b : {"btn_browse", "btn_post", "btn_write"})
+            QVERIFY(!child<QPushButton>(list, b)->isEnabled());
+
+        click(list, "btn_add");
+        auto *dialog = openWindow<Tfrm_exam_list_mainten>(main);
+        QCOMPARE(dialog->windowTitle(), QString("增加考试列表"));
+        QCOMPARE(child<QComboBox>(dialog, "cmb_examtype")->currentText(), QString("期中考试"));
+        click(dialog, "btn_ok");
+        QCOMPARE(MessageBox::last().text, QString("年级代码不可为空！"));
+
+        type(dialog, "edit_gradecode", "0101");
+        auto *group = child<QComboBox>(dialog, "cmb_group");
+        QFocusEvent focus(QEvent::FocusIn);
+        QApplication::sendEvent(group, &focus);
+        QCOMPARE(group->count(), 1);
+        group->setEditText("两班");
+        click(dialog, "btn_ok");
+        QCOMPARE(child<QLineEdit>(dialog, "edit_gradecode")->text(), QString());
+        QCOMPARE(gridColumn(list, 0), QStringList{"0101"});
+        QCOMPARE(gridColumn(list, 5), QStringList{"两班"});
+        const qint64 exam = scalar(db, "SELECT exam_id FROM ac_exam_list").toLongLong();
+        QCOMPARE(distinctClasses(db, exam), (QStringList{"010101", "010102"}));
+
+        // A grade whose student codes repeat gets no exam.
+        type(dialog, "edit_gradecode", "0102");
+        group->setEditText("");
+        click(dialog, "btn_ok");
+        QCOMPARE(MessageBox::last().text,
+                 QString("本年级有重复的学号，请修改后，再添加考试记录！！！\r\n重复学号列表：01020101/"));
+        QCOMPARE(MessageBox::last().caption, QString("成绩管理系统"));
+        QCOMPARE(count(db, "SELECT count(*) FROM ac_exam_list"), 1);
+
+        // Course scores: "所有" keeps the roster.
+        addCourseRows(db, exam, "语文", 80);
+        addCourseRows(db, exam, "数学", 70);
+        auto *courses = child<QComboBox>(list, "cmb_course");
+        QApplication::sendEvent(courses, &focus);
+        QCOMPARE(courses->count(), 3);
+        QCOMPARE(courses->currentText(), QString("所有"));
+        courses->setCurrentIndex(courses->findText("数学"));
+        MessageBox::setNextAnswer(QMessageBox::Ok);
+        click(list, "btn_del_course");
+        QCOMPARE(MessageBox::last().text, QString("删除完毕！"));
+        QCOMPARE(count(db, "SELECT count(*) FROM ac_current_score WHERE course_name = '数学'"), 0);
+        QCOMPARE(count(db, "SELECT count(*) FROM ac_current_score WHERE course_name = '语文'"), 4);
+        QApplication::sendEvent(courses, &focus);
+        MessageBox::setNextAnswer(QMessageBox::Ok);
+        click(list, "btn_del_course");
+        QCOMPARE(count(db, "SELECT count(*) FROM ac_current_score"), 4);
+
+        // Editing a cell writes it when the cursor leaves the row.
+        Exams::create(db, {"0101", "期末考试", "第一学年", "下半学期", QDate(2026, 1, 9), ""}, 2);
+        list->refresh_query();
+        QAbstractItemModel *grid = list->grid()->model();
+        QVERIFY(grid->setData(grid->index(0, 1), "月考"));
+        QCOMPARE(scalar(db, "SELECT exam_type FROM ac_exam_list WHERE exam_id = ?", {exam}).toString(),
+                 QString("期中考试"));
+        selectRow(list, 1);
+        QCOMPARE(scalar(db, "SELECT exam_type FROM ac_exam_list WHERE exam_id = ?", {exam}).toString(),
+                 QString("月考"));
+
+        MessageBox::setNextAnswer(QMessageBox::Cancel);
+        selectRow(list, 0);
+        click(list, "btn_del");
+        QCOMPARE(count(db, "SELECT count(*) FROM ac_exam_list"), 2);
+        MessageBox::setNextAnswer(QMessageBox::Ok);
+        click(list, "btn_del");
+        QCOMPARE(MessageBox::last().text, QString("这样，将把本次考试的全部成绩删除。确定要删除吗？"));
+        QCOMPARE(count(db, "SELECT count(*) FROM ac_exam_list"), 1);
+        QCOMPARE(count(db, "SELECT count(*) FROM ac_current_score WHERE exam_id = ?", {exam}), 0);
+        QCOMPARE(gridColumn(list, 1), QStringList{"期末考试"});
+    }
+
+    void titleClicksShareOneToggle()
+    {
+        TempDatabase t("sqlite");
+        exec(t.db(), "INSERT INTO ac_course_teacher (grade_code, class_code, course_name, teacher) VALUES "
+                     "('0101', '010102', 'b', 'x'), ('0101', '010101', 'a', 'y'), ('0101', '010103', 'c', 'z')");
+        exec(t.db(), "INSERT INTO ac_class (grade_code, class_code, prsnum) VALUES ('0101', '010102', 0), "
+                     "('0101', '010101', 0)");
+        Tfrm_main main;
+        main.command("act_courseteacher")->trigger();
+        auto *teachers = openWindow<Tfrm_CourseTeacher>(main);
+        auto *header = teachers->grid()->horizontalHeader();
+        // The program's toggle starts false: the first click sorts descending.
+        emit header->sectionClicked(1);
+        QCOMPARE(gridColumn(teachers, 1), (QStringList{"010103", "010102", "010101"}));
+        QVERIFY(sort_ascending);
+        main.command("act_class")->trigger();
+        auto *classes = openWindow<TFclass_design>(main);
+        // The class window keeps its own toggle, which starts ascending.
+        emit classes->grid()->horizontalHeader()->sectionClicked(1);
+        QCOMPARE(gridColumn(classes, 1), (QStringList{"010101", "010102"}));
+        QVERIFY(sort_ascending);
+        emit header->sectionClicked(1);
+        QCOMPARE(gridColumn(teachers, 1), (QStringList{"010101", "010102", "010103"}));
+        QVERIFY(!sort_ascending);
+    }
+};
+
+QTEST_MAIN(WindowsTest)
+#include "tst_windows.moc"
