@@ -1,7 +1,7 @@
 #include "frame/ProgramStart.h"
-#include "frame/windows/MdiMainWindow.h"
+#include "windows/MainWindow.h"
 
 int main(int argc, char **argv)
 {
-    return frame::runProgram(argc, argv, frame::ProgramInfo::staffDesk(), [] { return new frame::MdiMainWindow; });
+    return frame::runProgram(argc, argv, frame::ProgramInfo::staffDesk(), [] { return new staff::Tfrm_main; });
 }

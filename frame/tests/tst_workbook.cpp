@@ -10,6 +10,7 @@
 #include <QTest>
 #include <minizip/zip.h>
 
+#include "xls_fixture.h"
 #include "xlsx_parts.h"
 
 using namespace frame;
@@ -165,6 +166,17 @@ private slots:
         QCOMPARE(book.sheets[0].rows, expected);
         QCOMPARE(book.sheets[1].rows, QList<QStringList>());
         QCOMPARE(Workbook::readFirstSheet(file("foreign.xlsx")), expected);
+    }
+
+    void readsXls()
+    {
+        QVERIFY(xlsfixture::write(file("old.xls")));
+        const Workbook book = Workbook::read(file("old.xls"));
+        QCOMPARE(book.sheets.size(), 1);
+        QCOMPARE(book.sheets[0].name, QString("学生"));
+        QCOMPARE(book.sheets[0].rows, (QList<QStringList>{{"学号", "姓名", "出生日期"},
+                                                          {"012", "张三", "2024-01-01"},
+                                                          {"13", "12000000000000", "77.5"}}));
     }
 
     void badFiles_data()

@@ -1,5 +1,8 @@
 #include "MdiMainWindow.h"
-#include "../MessageBox.h"
+#include "AboutBox.h"
+#include "OperatorForm.h"
+#include "ShowForm.h"
+#include "SqlConsoleForm.h"
 #include "../Session.h"
 
 #include <QMdiArea>
@@ -19,10 +22,27 @@ MdiMainWindow::MdiMainWindow(QWidget *parent) : QMainWindow(parent)
     setCentralWidget(m_area);
 }
 
-void MdiMainWindow::openOperators() { MessageBox::information(this, "用户管理窗口尚未提供。"); }
+void MdiMainWindow::openOperators()
+{
+    if (m_operatorMode == OperatorWindowMode::OpenOnce) {
+        show_form<Tfrm_Operator>(m_area);
+        return;
+    }
+    // A window of its own, without owner, that keeps the program until closed.
+    auto *w = new Tfrm_Operator;
+    w->setWindowFlags(Qt::Dialog);
+    w->setWindowModality(Qt::ApplicationModal);
+    w->show();
+}
 
-void MdiMainWindow::openSqlConsole() { MessageBox::information(this, "数据库接口窗口尚未提供。"); }
+void MdiMainWindow::openSqlConsole()
+{
+    // Modal, but not blocking here: the window frees itself when closed.
+    auto *console = new TFrmSQLInterface(this);
+    console->setModal(true);
+    console->show();
+}
 
-void MdiMainWindow::openAbout() { MessageBox::information(this, "关于窗口尚未提供。"); }
+void MdiMainWindow::openAbout() { show_form<Tfrm_AboutBox>(m_area); }
 
 } // namespace frame

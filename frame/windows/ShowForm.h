@@ -35,4 +35,14 @@ W *show_form(QMdiArea *area, Args &&...args)
     return w;
 }
 
+// Closes a window from inside: an MDI child closes its sub-window (which frees
+// both), any other window closes itself.
+inline void closeForm(QWidget *w)
+{
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(w->parentWidget()))
+        sub->close();
+    else
+        w->close();
+}
+
 } // namespace frame

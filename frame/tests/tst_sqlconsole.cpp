@@ -1,0 +1,225 @@
+#include "frame/Database.h"
+#include "frame/MessageBox.h"
+#include "frame/Session.h"
+#include "frame/SqlConsole.h"
+#include "frame/windows/MdiMainWindow.h"
+#include "frame/windows/SqlConsoleForm.h"
+#include "tests/support/TempDatabase.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+
+using namespace frame;
+using testsupport::TempDatabase;
+
+namespace {
+
+struct Console {
+    MdiMainWindow main;
+    TFrmSQLInterface *form = nullptr;
+
+    Console()
+    {
+        main.show();
+        main.openSqlConsole();
+        form = main.findChild<TFrmSQLInterface *>();
+    }
+    ~Console()
+    {
+        if (form)
+            form->close();
+    }
+    void run(const QString &text) const
+    {
+        MessageBox::clear();
+        form->findChild<QPlainTextEdit *>("Memo1")->setPlainText(text);
+        QTest::mouseClick(form->findChild<QPushButton *>("BitBtn9"), Qt::LeftButton);
+    }
+    QString status() const { return form->findChild<QLabel *>("StatusPanel")->text(); }
+    QTableView *grid() const { return form->findChild<QTableView *>("DBGrid1"); }
+    QStringList column(int c) const
+    {
+        QStringList out;
+        for (int r = 0; r < grid()->model()->rowCount(); ++r)
+            out << grid()->model()->index(r, c).data().toString();
+        return out;
+    }
+};
+
+void seed(const QSqlDatabase &db)
+{
+    exec(db, "CREATE TABLE t_console (code varchar(10), name varchar(20), score int)");
+    exec(db, "INSERT INTO t_console VALUES ('01', 'a;b', 5), ('02', 'c', 30), ('03', NULL, 7)");
+}
+
+int count(const QSqlDatabase &db) { return scalar(db, "SELECT count(*) FROM t_console").toInt(); }
+
+} // namespace
+
+class SqlConsoleTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        MessageBox::clear();
+        read_only_user = false;
+        Session::setProgram(ProgramInfo::scoreDesk());
+    }
+    void cleanup() { read_only_user = false; }
+
+    void split_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("statements");
+        QTest::newRow("one") << "select 1" << QStringList{"select 1"};
+        QTest::newRow("lines") << "insert into t values (1);\n\nupdate t set a = 2 ;\n" << QStringList{"insert into t values (1)", "update t set a = 2"};
+        QTest::newRow("quoted semicolon") << "select 'a;b'';c'; select \"x;y\"" << QStringList{"select 'a;b'';c'", "select \"x;y\""};
+        QTest::newRow("comments") << "-- a; b\nselect 1; /* c; d */ ; -- only a comment\n" << QStringList{"-- a; b\nselect 1"};
+        QTest::newRow("dollar body") << "create function f() returns int as $body$ select 1; $body$ language sql; select 2"
+                                      << QStringList{"create function f() returns int as $body$ select 1; $body$ language sql", "select 2"};
+        QTest::newRow("positional parameter is no dollar quote") << "select $1; select 2" << QStringList{"select $1", "select 2"};
+        QTest::newRow("trigger") << "create trigger tr after insert on t begin update t set a = 1; delete from u; end; select 1"
+                                  << QStringList{"create trigger tr after insert on t begin update t set a = 1; delete from u; end", "select 1"};
+        QTest::newRow("transaction") << "begin; delete from t; commit;" << QStringList{"begin", "delete from t", "commit"};
+        QTest::newRow("blanks") << " ;; \n ; " << QStringList{};
+        QTest::newRow("unclosed quote") << "select 'abc; def" << QStringList{"select 'abc; def"};
+    }
+    void split()
+    {
+        QFETCH(QString, text);
+        QFETCH(QStringList, statements);
+        QCOMPARE(splitStatements(text), statements);
+    }
+
+    void queriesAndCommands_data() { testsupport::addEngineRows(); }
+    void queriesAndCommands()
+    {
+        QFETCH(QString, engine);
+        TempDatabase t(engine);
+        seed(t.db());
+        Console c;
+        QCOMPARE(c.form->windowTitle(), QString("数据库接口"));
+        QVERIFY(c.form->isModal());
+
+        c.run("   select code, name, score from t_console order by code");
+        QCOMPARE(c.status(), QString("查询记录数：3"));
+        QCOMPARE(MessageBox::shown().size(), 1);
+        QCOMPARE(MessageBox::last().text, QString("语句执行完毕"));
+        QCOMPARE(MessageBox::last().caption, QString("提示！"));
+        QCOMPARE(MessageBox::last().icon, MsgIcon::Information);
+        QCOMPARE(c.column(1), (QStringList{"a;b", "c", ""}));
+        QCOMPARE(c.grid()->model()->headerData(2, Qt::Horizontal).toString(), QString("score"));
+
+        // Title clicks: the first sorts descending, then ascending; numbers as numbers.
+        emit c.grid()->horizontalHeader()->sectionClicked(2);
+        QCOMPARE(c.column(2), (QStringList{"30", "7", "5"}));
+        emit c.grid()->horizontalHeader()->sectionClicked(0);
+        QCOMPARE(c.column(0), (QStringList{"01", "02", "03"}));
+
+        // Several statements on several lines all run, on both engines.
+        c.run("insert into t_console values ('04', 'd;e', 1);\n"
+              "update t_console set score = score + 1 where code in ('01', '02');\n"
+              "delete from t_console where code = '03'");
+        QCOMPARE(c.status(), QString("影响记录数：4"));
+        QCOMPARE(c.grid()->model()->rowCount(), 0);
+        QCOMPARE(scalar(t.db(), "SELECT sum(score) FROM t_console").toInt(), 6 + 31 + 1);
+
+        // Only a text that begins with SELECT shows rows.
+        c.run("with x as (select code from t_console) select * from x");
+        QCOMPARE(c.status(), QString("影响记录数：0"));
+        QCOMPARE(c.grid()->model()->rowCount(), 0);
+        c.run("SELECT 1 AS one; select code from t_console where code = '04'");
+        QCOMPARE(c.status(), QString("查询记录数：1"));
+        QCOMPARE(c.column(0), QStringList{"04"});
+
+        // Nothing typed: nothing happens, not even a cleared status.
+        c.run("  \n ");
+        QVERIFY(MessageBox::shown().isEmpty());
+        QCOMPARE(c.status(), QString("查询记录数：1"));
+    }
+
+    void errors_data() { testsupport::addEngineRows(); }
+    void errors()
+    {
+        QFETCH(QString, engine);
+        TempDatabase t(engine);
+        seed(t.db());
+        Console c;
+        c.run("select * from no_such_table");
+        QCOMPARE(MessageBox::shown().size(), 1);
+        QVERIFY2(MessageBox::last().text.startsWith("语句执行错误："), qPrintable(MessageBox::last().text));
+        QVERIFY(MessageBox::last().text.contains("no_such_table"));
+        QCOMPARE(MessageBox::last().caption, QString("错误！"));
+        QCOMPARE(MessageBox::last().icon, MsgIcon::Error);
+        QCOMPARE(c.status(), QString());
+
+        // The window stays usable; statements before a failing one stay done.
+        c.run("delete from t_console where code = '01'; delete from nowhere; delete from t_console");
+        QCOMPARE(MessageBox::last().caption, QString("错误！"));
+        QCOMPARE(count(t.db()), 2);
+        c.run("select count(*) from t_console");
+        QCOMPARE(c.column(0), QStringList{"2"});
+    }
+
+    void readOnlyOperators_data() { testsupport::addEngineRows(); }
+    void readOnlyOperators()
+    {
+        QFETCH(QString, engine);
+        TempDatabase t(engine);
+        seed(t.db());
+        read_only_user = true;
+        Console c;
+        c.run("select code from t_console order by code");
+        QCOMPARE(c.status(), QString("查询记录数：3"));
+
+        const QStringList changes = {
+            "delete from t_console",
+            "update t_console set score = 0",
+            "select 1; insert into t_console values ('09', 'x', 1)",
+            "PRAGMA query_only = 0; delete from t_console",
+            "SET default_transaction_read_only = off; delete from t_console",
+            "commit; delete from t_console",
+            "with d as (delete from t_console returning code) select * from d",
+            "with x as (select 1) delete from t_console",
+            "create table t_new (a int)",
+            "drop table t_console",
+        };
+        for (const QString &text : changes) {
+            c.run(text);
+            QCOMPARE(MessageBox::last().caption, QString("错误！"));
+            QVERIFY2(MessageBox::last().text.startsWith("语句执行错误："), qPrintable(text));
+            QCOMPARE(count(t.db()), 3);
+        }
+        QVERIFY(!tableExists(t.db(), "t_new"));
+
+        // The program's connection is writable again for everything else.
+        read_only_user = false;
+        exec(t.db(), "DELETE FROM t_console WHERE code = '01'");
+        QCOMPARE(count(t.db()), 2);
+        c.run("delete from t_console where code = '02'");
+        QCOMPARE(c.status(), QString("影响记录数：1"));
+    }
+
+    void newWindowEachTime()
+    {
+        TempDatabase t("sqlite");
+        MdiMainWindow main;
+        main.show();
+        main.openSqlConsole();
+        main.openSqlConsole();
+        const auto open = main.findChildren<TFrmSQLInterface *>();
+        QCOMPARE(open.size(), 2);
+        QPointer<TFrmSQLInterface> gone(open[0]);
+        QTest::mouseClick(open[0]->findChild<QPushButton *>("BitBtn6"), Qt::LeftButton);
+        QTRY_VERIFY(gone.isNull());
+        open[1]->close();
+    }
+};
+
+QTEST_MAIN(SqlConsoleTest)
+#include "tst_sqlconsole.moc"

@@ -1,0 +1,153 @@
+#include "ArticleBase.h"
+#include "frame/Database.h"
+#include "frame/IniFile.h"
+
+#include <QFile>
+#include <QStringDecoder>
+
+namespace staff {
+
+namespace {
+
+struct Column {
+    const char *name;
+    int width; // 0: long text
+};
+
+const QList<Column> &columnDefs()
+{
+    static const QList<Column> defs = {{"ztm", 200}, {"wzdj", 20}, {"zrz", 50},  {"zc", 20},  {"zrz02", 100},
+                                       {"zrz03", 50}, {"cbz", 100}, {"zt", 100}, {"flh", 50}, {"ly", 100},
+                                       {"issn", 20},  {"cn", 20},   {"nr", 0},   {"wxbsdm", 10}};
+    return defs;
+}
+
+} // namespace
+
+const QStringList &ArticleBase::columns()
+{
+    static const QStringList names = [] {
+        QStringList out;
+        for (const Column &c : columnDefs())
+            out << QString::fromLatin1(c.name);
+        return out;
+    }();
+    return names;
+}
+
+int ArticleBase::maxLength(const QString &column)
+{
+    for (const Column &c : columnDefs())
+        if (column == QLatin1String(c.name))
+            return c.width;
+    return 0;
+}
+
+QList<GridColumn> ArticleBase::gridColumns()
+{
+    const auto text = [](const char *field, const char *title) {
+        return GridColumn{field, QString::fromUtf8(title), CellKind::Text, maxLength(field)};
+    };
+    GridColumn date{"rq", "发布日期", CellKind::DateTime};
+    date.readOnly = true;
+    return {date,
+            text("ztm", "文章题名"),
+            text("wzdj", "文章等级"),
+            text("zrz02", "专题名称"),
+            text("zrz", "作者"),
+            text("zc", "职称"),
+            text("zrz03", "指导老师"),
+            text("cbz", "作者单位"),
+            text("flh", "分类号"),
+            text("ly", "文章来源"),
+            text("zt", "主题词"),
+            text("issn", "ISSN号"),
+            text("cn", "CN号"),
+            text("wxbsdm", "文献标识代码")};
+}
+
+SqlFilter ArticleBase::filter(const ArticleCriteria &c)
+{
+    SqlFilter f{"rq BETWEEN ? AND ?", {QDateTime(c.from, QTime(0, 0)), QDateTime(c.to, QTime(23, 59, 59, 999))}};
+    const auto prefix = [&f](const QString &column, const QString &typed) {
+        const QString t = typed.trimmed();
+        if (t.isEmpty())
+            return;
+        f.where += " AND " + column + " LIKE ? ESCAPE '\\'";
+        f.binds << frame::likePrefix(t) + "%";
+    };
+    const auto equal = [&f](const QString &column, const QString &typed) {
+        const QString t = typed.trimmed();
+        if (t.isEmpty())
+            return;
+        f.where += " AND " + column + " = ?";
+        f.binds << t;
+    };
+    prefix("ztm", c.title);
+    prefix("zrz", c.author);
+    equal("wzdj", c.grade);
+    equal("zc", c.rank);
+    prefix("zt", c.keywords);
+    prefix("nr", c.text);
+    return f;
+}
+
+LoadedText ArticleBase::loadTextFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {false, {}, "无法读取文件：" + path + "\n" + file.errorString()};
+    const QByteArray bytes = file.readAll();
+    QString text;
+    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
+        QStringDecoder decoder(QStringDecoder::Utf16, QStringDecoder::Flag::Stateless);
+        text = decoder(bytes);
+    } else {
+        text = frame::decodeLegacyText(bytes);
+    }
+    if (text.contains(QChar(0)))
+        return {false, {}, "不是文本文件：" + path};
+    text.replace("\r\n", "\n");
+    return {true, text, {}};
+}
+
+std::optional<Refusal> ArticleBase::save(const QHash<QString, QString> &values, const QDateTime &now)
+{
+    if (values.value("ztm").trimmed().isEmpty())
+        return Refusal{"ztm", "文章题名不可为空!"};
+    if (values.value("zrz").trimmed().isEmpty())
+        return Refusal{"zrz", "作者不可为空!"};
+    QVariantList binds{now};
+    QStringList marks{"?"};
+    for (const Column &c : columnDefs()) {
+        const QString column = QString::fromLatin1(c.name);
+        QString v = values.value(column);
+        if (column != "nr")
+            v = v.trimmed();
+        if (column == "flh")
+            v = v.toUpper();
+        if (c.width > 0 && v.size() > c.width)
+            return Refusal{column, QString("此项最多%1个字!").arg(c.width)};
+        binds << v;
+        marks << "?";
+    }
+    frame::exec(m_db, "INSERT INTO xx_fbk (rq, " + columns().join(", ") + ") VALUES (" + marks.join(", ") + ")", binds);
+    return std::nullopt;
+}
+
+QString ArticleBase::text(qint64 id) const
+{
+    return frame::scalar(m_db, "SELECT nr FROM xx_fbk WHERE id = ?", {id}).toString();
+}
+
+int ArticleBase::purgeBefore(const QDate &day)
+{
+    frame::Transaction tx(m_db);
+    const QVariant limit = QDateTime(day, QTime(0, 0));
+    const int n = frame::scalar(m_db, "SELECT COUNT(*) FROM xx_fbk WHERE rq < ?", {limit}).toInt();
+    frame::exec(m_db, "DELETE FROM xx_fbk WHERE rq < ?", {limit});
+    tx.commit();
+    return n;
+}
+
+} // namespace staff

@@ -1,0 +1,153 @@
+#include "RecordEntryWindow.h"
+#include "TeacherSearchWindow.h"
+#include "WindowParts.h"
+#include "frame/Database.h"
+#include "frame/MessageBox.h"
+#include "frame/windows/ShowForm.h"
+
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace staff {
+
+RecordEntryWindow::RecordEntryWindow(const RecordKind &kind, QWidget *parent)
+    : ChildWindow(parent), m_book(kind, frame::Database::db())
+{
+    setWindowTitle(kind.entryCaption);
+    m_pages = new QTabWidget(this);
+    m_pages->setObjectName("pages");
+
+    auto *entry = new QWidget(m_pages);
+    entry->setObjectName("page_entry");
+    auto *form = new QGridLayout;
+    int row = 0;
+    for (const RecordField &f : kind.entryFields) {
+        const QString prefix = f.kind == FieldKind::Choice ? "combo_" : (f.kind == FieldKind::Date ? "date_" : "edit_");
+        QWidget *w = makeFieldWidget(f, prefix + f.column, entry);
+        m_fields.insert(f.column, w);
+        form->addWidget(new QLabel(f.label, entry), row, 0);
+        if (f.column == "teacher_code") {
+            auto *line = new QHBoxLayout;
+            line->addWidget(w);
+            auto *pick = new QPushButton("...", entry);
+            pick->setObjectName("btn_pick");
+            connect(pick, &QPushButton::clicked, this, &RecordEntryWindow::pickTeacher);
+            line->addWidget(pick);
+            form->addLayout(line, row, 1);
+            connect(static_cast<QLineEdit *>(w), &QLineEdit::editingFinished, this, &RecordEntryWindow::lookUpTeacher);
+        } else {
+            form->addWidget(w, row, 1);
+        }
+        if (!f.hint.isEmpty())
+            form->addWidget(new QLabel(f.hint, entry), row, 2);
+        ++row;
+    }
+    auto *save = new QPushButton("保存", entry);
+    save->setObjectName("btn_save");
+    auto *close = new QPushButton("关闭", entry);
+    close->setObjectName("btn_close");
+    connect(save, &QPushButton::clicked, this, &RecordEntryWindow::save);
+    connect(close, &QPushButton::clicked, this, [this] { closeChild(this); });
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(save);
+    buttons->addWidget(close);
+    auto *entryLayout = new QVBoxLayout(entry);
+    entryLayout->addLayout(form);
+    entryLayout->addStretch();
+    entryLayout->addLayout(buttons);
+    m_pages->addTab(entry, kind.entryPage);
+
+    auto *browse = new QWidget(m_pages);
+    browse->setObjectName("page_browse");
+    m_model = new GridModel(kind.table, kind.gridColumns, this);
+    m_grid = makeGrid(browse, m_model);
+    auto *browseLayout = new QVBoxLayout(browse);
+    browseLayout->addWidget(m_grid);
+    browseLayout->addWidget(makeSortChoice(m_grid));
+    m_pages->addTab(browse, kind.entryBrowsePage);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(m_pages);
+    enterMovesFocus();
+    reload();
+}
+
+void RecordEntryWindow::reload()
+{
+    try {
+        m_model->load(frame::Database::db());
+    } catch (const frame::DbError &e) {
+        showDbError(this, e);
+    }
+}
+
+void RecordEntryWindow::takeTeacher(const TeacherRef &teacher)
+{
+    static_cast<QLineEdit *>(field("teacher_code"))->setText(teacher.code);
+    static_cast<QLineEdit *>(field("teacher"))->setText(teacher.name);
+    if (kind().copiesCourseGroup)
+        static_cast<QLineEdit *>(field("course_group"))->setText(teacher.courseGroup);
+}
+
+void RecordEntryWindow::lookUpTeacher()
+{
+    const QString code = fieldText(field("teacher_code")).trimmed();
+    if (code.isEmpty())
+        return;
+    try {
+        if (const auto teacher = TeacherArchive(frame::Database::db()).find(code)) {
+            static_cast<QLineEdit *>(field("teacher"))->setText(teacher->name);
+            if (kind().copiesCourseGroup)
+                static_cast<QLineEdit *>(field("course_group"))->setText(teacher->courseGroup);
+        }
+    } catch (const frame::DbError &e) {
+        showDbError(this, e);
+    }
+}
+
+void RecordEntryWindow::pickTeacher()
+{
+    QMdiArea *area = mdiAreaOf(this);
+    if (!area)
+        return;
+    frame::show_form<Tfrm_teacher_search>(area)->pickFor(kind().tag, this);
+}
+
+void RecordEntryWindow::save()
+{
+    RecordInput input;
+    for (auto it = m_fields.cbegin(); it != m_fields.cend(); ++it) {
+        if (auto *picker = qobject_cast<QDateEdit *>(it.value()))
+            input.dates.insert(it.key(), picker->date());
+        else
+            input.texts.insert(it.key(), fieldText(it.value()));
+    }
+    try {
+        if (const auto refusal = m_book.save(input)) {
+            frame::MessageBox::information(this, refusal->message);
+            if (QWidget *w = field(refusal->field)) {
+                if (refusal->clearField)
+                    clearField(w);
+                w->setFocus();
+            }
+            return;
+        }
+    } catch (const frame::DbError &e) {
+        showDbError(this, e);
+        return;
+    }
+    reload();
+    for (const QString &column : kind().clearedAfterSave)
+        clearField(field(column));
+    field(kind().entryFields.first().column)->setFocus();
+}
+
+} // namespace staff

@@ -1,0 +1,207 @@
+#include "TeacherSearchWindow.h"
+#include "RecordEntryWindow.h"
+#include "TeacherWriteWindow.h"
+#include "WindowParts.h"
+#include "staff/TeacherArchive.h"
+#include "frame/Database.h"
+#include "frame/MessageBox.h"
+#include "frame/Session.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace staff {
+
+void showTeacherPhoto(QLabel *label, const QByteArray &photo)
+{
+    QPixmap picture;
+    if (photo.isEmpty()) {
+        if (!picture.load(frame::Session::appFile("nophoto.jpg"))) {
+            label->setPixmap({});
+            label->setText("无照片");
+            return;
+        }
+    } else if (!picture.loadFromData(photo)) {
+        label->setPixmap({});
+        label->setText("照片无法显示");
+        return;
+    }
+    label->setText({});
+    label->setPixmap(picture.scaled(label->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+}
+
+Tfrm_teacher_search::Tfrm_teacher_search(QWidget *parent) : ChildWindow(parent)
+{
+    setWindowTitle("教师档案查询");
+    m_pages = new QTabWidget(this);
+    m_pages->setObjectName("pages");
+
+    auto *criteria = new QWidget(m_pages);
+    criteria->setObjectName("page_query");
+    auto *form = new QGridLayout;
+    const QList<QPair<QString, QString>> labels = {{"teacher_code", "教师编号"}, {"name", "教师姓名"}, {"sex", "性别"},
+                                                   {"duty", "职务"},         {"course_group", "学科组"},
+                                                   {"edu_level", "学历"},    {"tech", "职称"}};
+    int row = 0;
+    for (const auto &[column, label] : labels) {
+        QWidget *w;
+        if (!teacherChoices(column).isEmpty()) {
+            w = makeChoice(teacherChoices(column), "combo_" + column, criteria);
+        } else {
+            auto *edit = new QLineEdit(criteria);
+            edit->setObjectName("edit_" + column);
+            edit->setMaxLength(TeacherArchive::maxLength(column));
+            w = edit;
+        }
+        m_fields.insert(column, w);
+        form->addWidget(new QLabel(label, criteria), row, 0);
+        form->addWidget(w, row, 1);
+        ++row;
+    }
+    auto *run = new QPushButton("查询", criteria);
+    run->setObjectName("btn_query");
+    auto *close = new QPushButton("关闭", criteria);
+    close->setObjectName("btn_close");
+    connect(run, &QPushButton::clicked, this, &Tfrm_teacher_search::query);
+    connect(close, &QPushButton::clicked, this, [this] { closeChild(this); });
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(run);
+    buttons->addWidget(close);
+    auto *criteriaLayout = new QVBoxLayout(criteria);
+    criteriaLayout->addLayout(form);
+    criteriaLayout->addStretch();
+    criteriaLayout->addLayout(buttons);
+    m_pages->addTab(criteria, "教师档案查询");
+
+    auto *browse = new QWidget(m_pages);
+    browse->setObjectName("page_browse");
+    m_model = new GridModel("xj_teacher_info", TeacherArchive::gridColumns(), this);
+    m_grid = makeGrid(browse, m_model);
+    m_photo = new QLabel(browse);
+    m_photo->setObjectName("label_photo");
+    m_photo->setFixedSize(120, 150);
+    m_photo->setAlignment(Qt::AlignCenter);
+    m_photo->setFrameShape(QFrame::Box);
+    m_result = new QLabel(browse);
+    m_result->setObjectName("label_result");
+    auto *remove = new QPushButton("删除", browse);
+    remove->setObjectName("btn_del");
+    m_select = new QPushButton("选中", browse);
+    m_select->setObjectName("btn_select");
+    m_select->setVisible(false);
+    connect(remove, &QPushButton::clicked, this, &Tfrm_teacher_search::deleteTeacher);
+    connect(m_select, &QPushButton::clicked, this, &Tfrm_teacher_search::select);
+    connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            &Tfrm_teacher_search::showCurrentPhoto);
+    connect(m_model, &QAbstractItemModel::modelReset, this, &Tfrm_teacher_search::showCurrentPhoto);
+    auto *side = new QVBoxLayout;
+    side->addWidget(m_photo);
+    side->addStretch();
+    auto *top = new QHBoxLayout;
+    top->addWidget(m_grid, 1);
+    top->addLayout(side);
+    auto *bottom = new QHBoxLayout;
+    bottom->addWidget(m_result);
+    bottom->addStretch();
+    bottom->addWidget(remove);
+    bottom->addWidget(m_select);
+    auto *browseLayout = new QVBoxLayout(browse);
+    browseLayout->addLayout(top);
+    browseLayout->addLayout(bottom);
+    m_pages->addTab(browse, "教师档案浏览");
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(m_pages);
+    load(TeacherArchive::filter({}));
+    m_pages->setCurrentIndex(0);
+}
+
+void Tfrm_teacher_search::pickFor(const QString &callerTag, RecordEntryWindow *asking)
+{
+    m_callerTag = callerTag;
+    m_asking = asking;
+    m_select->setVisible(true);
+    m_pages->setCurrentIndex(1);
+}
+
+void Tfrm_teacher_search::load(const SqlFilter &filter)
+{
+    try {
+        m_model->load(frame::Database::db(), filter);
+    } catch (const frame::DbError &e) {
+        showDbError(this, e);
+        return;
+    }
+    const int n = m_model->rowCount();
+    m_result->setText(n == 0 ? QString("没有符合条件的记录") : QString("共查出%1条记录").arg(n));
+    if (n > 0)
+        m_grid->setCurrentIndex(m_grid->model()->index(0, 0));
+}
+
+void Tfrm_teacher_search::query()
+{
+    TeacherCriteria c;
+    c.code = fieldText(m_fields.value("teacher_code"));
+    c.name = fieldText(m_fields.value("name"));
+    c.sex = fieldText(m_fields.value("sex"));
+    c.duty = fieldText(m_fields.value("duty"));
+    c.courseGroup = fieldText(m_fields.value("course_group"));
+    c.eduLevel = fieldText(m_fields.value("edu_level"));
+    c.tech = fieldText(m_fields.value("tech"));
+    load(TeacherArchive::filter(c));
+    m_pages->setCurrentIndex(1);
+}
+
+void Tfrm_teacher_search::showCurrentPhoto()
+{
+    const int row = currentSourceRow(m_grid);
+    if (row < 0 || row >= m_model->rowCount()) {
+        m_photo->setPixmap({});
+        m_photo->setText({});
+        return;
+    }
+    try {
+        showTeacherPhoto(m_photo, TeacherArchive(frame::Database::db()).photo(m_model->idAt(row)));
+    } catch (const frame::DbError &e) {
+        showDbError(this, e);
+    }
+}
+
+void Tfrm_teacher_search::deleteTeacher()
+{
+    const int row = currentSourceRow(m_grid);
+    if (row < 0 || row >= m_model->rowCount())
+        return;
+    if (!frame::MessageBox::confirm(this, "确定要删除吗？"))
+        return;
+    try {
+        TeacherArchive(frame::Database::db()).remove(m_model->idAt(row));
+    } catch (const frame::DbError &e) {
+        showDbError(this, e);
+        return;
+    }
+    load(TeacherArchive::filter({}));
+    frame::MessageBox::information(this, "删除成功!");
+}
+
+void Tfrm_teacher_search::select()
+{
+    const int row = currentSourceRow(m_grid);
+    if (row >= 0 && row < m_model->rowCount() && m_asking) {
+        m_asking->takeTeacher({m_model->value(row, "teacher_code").toString(), m_model->value(row, "name").toString(),
+                               m_model->value(row, "course_group").toString()});
+    }
+    closeChild(this);
+}
+
+} // namespace staff

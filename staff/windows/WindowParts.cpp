@@ -1,0 +1,148 @@
+#include "WindowParts.h"
+#include "frame/Database.h"
+#include "frame/MessageBox.h"
+#include "frame/windows/EnterMovesFocus.h"
+#include "frame/windows/GridSorter.h"
+#include "frame/windows/WindowPlacement.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QShowEvent>
+#include <QSortFilterProxyModel>
+#include <QTableView>
+
+namespace staff {
+
+QMdiArea *mdiAreaOf(QWidget *w)
+{
+    for (QWidget *p = w ? w->parentWidget() : nullptr; p; p = p->parentWidget())
+        if (auto *area = qobject_cast<QMdiArea *>(p))
+            return area;
+    return nullptr;
+}
+
+QTableView *makeGrid(QWidget *owner, GridModel *model)
+{
+    auto *grid = new QTableView(owner);
+    grid->setObjectName("grid");
+    grid->setModel(model);
+    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                          QAbstractItemView::AnyKeyPressed);
+    grid->horizontalHeader()->setSectionsClickable(true);
+    QObject::connect(model, &GridModel::writeFailed, owner,
+                     [owner](const QString &message) { frame::MessageBox::error(owner, message, "错误"); });
+    return grid;
+}
+
+QWidget *makeSortChoice(QTableView *grid)
+{
+    auto *box = new QWidget(grid->parentWidget());
+    auto *layout = new QHBoxLayout(box);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(new QLabel("排序方式：", box));
+    auto *order = new QComboBox(box);
+    order->setObjectName("combo_order");
+    order->addItems({"升序", "降序"});
+    layout->addWidget(order);
+    layout->addStretch();
+    frame::sortOnTitleClick(grid, grid->model(), frame::choiceDirection(order));
+    return box;
+}
+
+int currentSourceRow(const QTableView *grid)
+{
+    QModelIndex index = grid->currentIndex();
+    if (auto *proxy = qobject_cast<const QSortFilterProxyModel *>(grid->model()))
+        index = proxy->mapToSource(index);
+    return index.isValid() ? index.row() : -1;
+}
+
+void ChildWindow::enterMovesFocus() { frame::enterMovesFocusInEdits(this); }
+
+void ChildWindow::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (!event->spontaneous())
+        frame::placeWindow(this);
+}
+
+void closeChild(QWidget *w)
+{
+    if (auto *frame = qobject_cast<QMdiSubWindow *>(w->parentWidget()))
+        frame->close();
+    else
+        w->close();
+}
+
+void showDbError(QWidget *parent, const frame::DbError &e) { frame::MessageBox::error(parent, e.message(), "错误"); }
+
+QComboBox *makeChoice(const QStringList &items, const QString &objectName, QWidget *parent)
+{
+    auto *combo = new QComboBox(parent);
+    combo->setObjectName(objectName);
+    combo->setEditable(true);
+    combo->addItems(items);
+    combo->setCurrentIndex(-1);
+    combo->setInsertPolicy(QComboBox::NoInsert);
+    return combo;
+}
+
+QDateEdit *makeDatePicker(const QString &objectName, QWidget *parent, const QDate &date)
+{
+    auto *picker = new QDateEdit(date, parent);
+    picker->setObjectName(objectName);
+    picker->setDisplayFormat("yyyy-MM-dd");
+    picker->setCalendarPopup(true);
+    return picker;
+}
+
+QWidget *makeFieldWidget(const RecordField &field, const QString &objectName, QWidget *parent)
+{
+    switch (field.kind) {
+    case FieldKind::Choice: {
+        QComboBox *combo = makeChoice(field.choices, objectName, parent);
+        if (field.maxLength > 0)
+            combo->lineEdit()->setMaxLength(field.maxLength);
+        return combo;
+    }
+    case FieldKind::Date: return makeDatePicker(objectName, parent);
+    case FieldKind::Text:
+    case FieldKind::Count: {
+        auto *edit = new QLineEdit(parent);
+        edit->setObjectName(objectName);
+        if (field.maxLength > 0)
+            edit->setMaxLength(field.maxLength);
+        return edit;
+    }
+    }
+    return nullptr;
+}
+
+QString fieldText(const QWidget *w)
+{
+    if (auto *edit = qobject_cast<const QLineEdit *>(w))
+        return edit->text();
+    if (auto *combo = qobject_cast<const QComboBox *>(w))
+        return combo->currentText();
+    return {};
+}
+
+void clearField(QWidget *w)
+{
+    if (auto *edit = qobject_cast<QLineEdit *>(w)) {
+        edit->clear();
+    } else if (auto *combo = qobject_cast<QComboBox *>(w)) {
+        combo->setCurrentIndex(-1);
+        combo->clearEditText();
+    }
+}
+
+} // namespace staff
