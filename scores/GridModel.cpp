@@ -2,6 +2,7 @@
 #include "BoundText.h"
 #include "frame/Database.h"
 
+#include <QDate>
 #include <QSqlRecord>
 #include <algorithm>
 
@@ -132,6 +133,8 @@ bool GridModel::setData(const QModelIndex &index, const QVariant &value, int rol
         if (!ok)
             return false;
         stored = v;
+    } else if (c.kind == GridColumn::Date && !QDate::fromString(stored.toString(), Qt::ISODate).isValid()) {
+        return false;
     }
     QVariant &cell = m_rows[index.row()].values[index.column() + 1];
     if (cell.toString() == stored.toString() && cell.isNull() == stored.isNull())

@@ -7,7 +7,7 @@
 namespace scores {
 
 struct GridColumn {
-    enum Kind { Text, Integer };
+    enum Kind { Text, Integer, Date }; // Date: yyyy-MM-dd text
     QString field;
     QString title;
     bool editable = true;

@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QFocusEvent>
 #include <QHeaderView>
 #include <QLabel>
@@ -299,6 +300,27 @@ private slots:
         QCOMPARE(gridColumn(list, 3), QStringList{"51"});
     }
 
+    void headCountsFollowTheGridOrder()
+    {
+        TempDatabase t("sqlite");
+        const QSqlDatabase db = t.db();
+        addGrade(db, "0101", 3, 2);
+        for (const auto &[code, name] : {std::pair{"010101", "c"}, std::pair{"010102", "b"}, std::pair{"010103", "a"}})
+            exec(db, "INSERT INTO ac_class (grade_code, class_code, class_name, prsnum) VALUES ('0101', ?, ?, 9)",
+                 {code, name});
+        Tfrm_main main;
+        main.command("act_class")->trigger();
+        auto *list = openWindow<TFclass_design>(main);
+        emit list->grid()->horizontalHeader()->sectionClicked(2); // by name: a, b, c = 010103, 010102, 010101
+        QCOMPARE(gridColumn(list, 1), (QStringList{"010103", "010102", "010101"}));
+        selectRow(list, 1);
+        MessageBox::setNextAnswer(QMessageBox::Yes);
+        click(list, "btn_update_num");
+        QCOMPARE(count(db, "SELECT prsnum FROM ac_class WHERE class_code = '010103'"), 9);
+        QCOMPARE(count(db, "SELECT prsnum FROM ac_class WHERE class_code = '010102'"), 2);
+        QCOMPARE(count(db, "SELECT prsnum FROM ac_class WHERE class_code = '010101'"), 2);
+    }
+
     void settingsDialogs_data() { testsupport::addEngineRows(); }
     void settingsDialogs()
     {
@@ -456,6 +478,8 @@ private slots:
         click(list, "btn_add");
         auto *dialog = openWindow<Tfrm_exam_list_mainten>(main);
         QCOMPARE(dialog->windowTitle(), QString("增加考试列表"));
+        QCOMPARE(child<QDateEdit>(dialog, "date_exam")->date(), QDate::currentDate());
+        QVERIFY(!child<QDateEdit>(dialog, "date_exam")->text().isEmpty());
         QCOMPARE(child<QComboBox>(dialog, "cmb_examtype")->currentText(), QString("期中考试"));
         click(dialog, "btn_ok");
         QCOMPARE(MessageBox::last().text, QString("年级代码不可为空！"));
@@ -504,6 +528,7 @@ private slots:
         Exams::create(db, {"0101", "期末考试", "第一学年", "下半学期", QDate(2026, 1, 9), ""}, 2);
         list->refresh_query();
         QAbstractItemModel *grid = list->grid()->model();
+        QVERIFY(!grid->setData(grid->index(0, 4), "2026-02-30"));
         QVERIFY(grid->setData(grid->index(0, 1), "月考"));
         QCOMPARE(scalar(db, "SELECT exam_type FROM ac_exam_list WHERE exam_id = ?", {exam}).toString(),
                  QString("期中考试"));

@@ -63,8 +63,8 @@ void TFclass_design::updateHeadCounts()
                              QMessageBox::Yes | QMessageBox::No))
         return;
     QList<qint64> ids;
-    for (int r = std::max(0, grid()->currentRowIndex()); r < model()->rowCount(); ++r)
-        ids << model()->key(r).toLongLong();
+    for (const int row : grid()->rowsFromCurrent())
+        ids << model()->key(row).toLongLong();
     if (!run([&ids] { ClassSettings::updateHeadCounts(frame::Database::db(), ids); }))
         return;
     refresh_query();

@@ -53,10 +53,11 @@ void EditDialog::prepare(const QString &caption, qint64 id)
 {
     setWindowTitle(caption);
     m_id->setText(id > 0 ? QString::number(id) : QString());
-    for (QLineEdit *e : findChildren<QLineEdit *>())
+    // Direct children only: a date picker's own line edit is not a field to empty.
+    for (QLineEdit *e : findChildren<QLineEdit *>(QString(), Qt::FindDirectChildrenOnly))
         if (e != m_id && e->isEnabled())
             e->clear();
-    for (QComboBox *c : findChildren<QComboBox *>())
+    for (QComboBox *c : findChildren<QComboBox *>(QString(), Qt::FindDirectChildrenOnly))
         if (c->isEditable() && c->isEnabled())
             c->setEditText(QString());
     prepared();

@@ -25,7 +25,7 @@ Tfrm_exam_list::Tfrm_exam_list(QWidget *parent)
                                 {"exam_type", "考试类型"},
                                 {"stud_year", "学年"},
                                 {"term", "学期"},
-                                {"exam_time", "考试时间"},
+                                {"exam_time", "考试时间", true, GridColumn::Date},
                                 {"group_name", "年级组"}}),
                  parent)
 {

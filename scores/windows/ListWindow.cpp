@@ -112,6 +112,7 @@ void ListWindow::setReadOnly()
 
 void ListWindow::refresh_query()
 {
+    m_grid->submitCurrent();
     const QVariant key = m_grid->currentKey();
     if (!run([this] { loadQuery(); }))
         return;

@@ -45,6 +45,15 @@ int ScoreGrid::currentRowIndex() const
     return m_model->rowCount() > 0 ? modelRow(model()->index(0, 0)) : -1;
 }
 
+QList<int> ScoreGrid::rowsFromCurrent() const
+{
+    QList<int> rows;
+    const int first = currentIndex().isValid() ? currentIndex().row() : 0;
+    for (int r = first; r < model()->rowCount(); ++r)
+        rows << modelRow(model()->index(r, 0));
+    return rows;
+}
+
 void ScoreGrid::selectRow(int row)
 {
     if (row < 0 || row >= m_model->rowCount())

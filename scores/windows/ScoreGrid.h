@@ -20,6 +20,8 @@ public:
     // The model row of the current grid row; -1 when the grid is empty.
     int currentRowIndex() const;
     QVariant currentKey() const { return m_model->key(currentRowIndex()); }
+    // The model rows from the current grid row to the last, in the grid's (possibly sorted) order.
+    QList<int> rowsFromCurrent() const;
     // Makes the model row current.
     void selectRow(int modelRow);
     // Writes the current row's edits; false when the database refused them.
