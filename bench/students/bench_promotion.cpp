@@ -25,24 +25,10 @@ bool haveEngine(benchmark::State &state, const QString &engine)
     return true;
 }
 
-void graduation(benchmark::State &state, const QString &engine)
-{
-    if (!haveEngine(state, engine))
-        return;
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto db = std::make_unique<testsupport::TempDatabase>(engine);
-        studentstest::fillSchool(db->db(), kClasses, kPerClass);
-        state.ResumeTiming();
-        students::do_graduate("0103", "2025-07-01", db->db());
-        students::do_graduate("0203", "2025-07-01", db->db());
-        state.PauseTiming();
-        db.reset();
-        state.ResumeTiming();
-    }
-}
+// One end of a school year on a new register; only the step asked for is timed.
+enum class Step { Graduation, Promotion };
 
-void promotion(benchmark::State &state, const QString &engine)
+void yearEnd(benchmark::State &state, const QString &engine, Step timed)
 {
     if (!haveEngine(state, engine))
         return;
@@ -50,10 +36,14 @@ void promotion(benchmark::State &state, const QString &engine)
         state.PauseTiming();
         auto db = std::make_unique<testsupport::TempDatabase>(engine);
         studentstest::fillSchool(db->db(), kClasses, kPerClass);
+        if (timed == Step::Graduation)
+            state.ResumeTiming();
         students::do_graduate("0103", "2025-07-01", db->db());
         students::do_graduate("0203", "2025-07-01", db->db());
-        state.ResumeTiming();
-        students::do_upgrade(db->db());
+        if (timed == Step::Promotion) {
+            state.ResumeTiming();
+            students::do_upgrade(db->db());
+        }
         state.PauseTiming();
         db.reset();
         state.ResumeTiming();
@@ -66,10 +56,12 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     for (const QString engine : {"sqlite", "postgres"}) {
-        benchmark::RegisterBenchmark(("graduate_two_grades_of_6000/" + engine).toStdString().c_str(), graduation, engine)
+        benchmark::RegisterBenchmark(("graduate_two_grades_of_6000/" + engine).toStdString().c_str(), yearEnd, engine,
+                                     Step::Graduation)
             ->Unit(benchmark::kMillisecond)
             ->Iterations(3);
-        benchmark::RegisterBenchmark(("promote_four_grades_of_6000/" + engine).toStdString().c_str(), promotion, engine)
+        benchmark::RegisterBenchmark(("promote_four_grades_of_6000/" + engine).toStdString().c_str(), yearEnd, engine,
+                                     Step::Promotion)
             ->Unit(benchmark::kMillisecond)
             ->Iterations(3);
     }

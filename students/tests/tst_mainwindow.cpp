@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QPixmap>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTest>
@@ -149,6 +150,26 @@ private slots:
         QVERIFY(!w.statusBar()->isVisible());
         w.command("tb_help")->trigger(); // no help file beside the program
         QCOMPARE(MessageBox::last().text, QString("找不到帮助文件“学籍管理.CHM”！"));
+        MessageBox::setNextAnswer(QMessageBox::Yes);
+        w.close();
+    }
+
+    void backgroundPictureIsStretched()
+    {
+        TempDatabase t("sqlite");
+        {
+            TFmain plain;
+            plain.show();
+            QVERIFY(plain.mdiArea()->background().texture().isNull());
+            MessageBox::setNextAnswer(QMessageBox::Yes);
+            plain.close();
+        }
+        QPixmap picture(16, 8);
+        picture.fill(Qt::blue);
+        QVERIFY(picture.save(Session::appFile("main.bmp")));
+        TFmain w;
+        w.show();
+        QTRY_COMPARE(w.mdiArea()->background().texture().size(), w.mdiArea()->viewport()->size());
         MessageBox::setNextAnswer(QMessageBox::Yes);
         w.close();
     }

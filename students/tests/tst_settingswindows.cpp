@@ -13,6 +13,8 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
+#include <QPrintPreviewDialog>
 #include <QFile>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -155,6 +157,30 @@ private slots:
         QCOMPARE(grid->model()->index(0, 2).data().toString(), QString("010102"));
         grid->horizontalHeader()->sectionClicked(2);
         QCOMPARE(grid->model()->index(0, 2).data().toString(), QString("020302"));
+    }
+
+    void classReportFollowsTheGrid()
+    {
+        TempDatabase t("sqlite");
+        fillSchool(t.db(), 2, 1);
+        QDir(t.appDir()).mkpath("report");
+        QVERIFY(QFile::copy(QStringLiteral(STUDENTS_REPORT_DIR "/rep_class.html"),
+                            t.appDir() + "/report/rep_class.html"));
+        TFclass_design w;
+        w.show();
+        gridOf(&w)->horizontalHeader()->sectionClicked(2);
+        gridOf(&w)->horizontalHeader()->sectionClicked(2); // class codes descending
+        const QString html = w.classReport().html();
+        QVERIFY(html.contains("班级明细表"));
+        QVERIFY(html.contains("<td>师020302</td>"));
+        QVERIFY(html.indexOf("020302") < html.indexOf("010101"));
+        QVERIFY(html.contains("打印日期：" + QDate::currentDate().toString("yyyy-MM-dd")));
+
+        click(&w, "btn_print");
+        auto *preview = w.findChild<QPrintPreviewDialog *>();
+        QVERIFY(preview);
+        QVERIFY(MessageBox::shown().isEmpty());
+        preview->close();
     }
 
     void gradeGroupWindow_data() { testsupport::addEngineRows(); }

@@ -1,5 +1,9 @@
 #include "EditDialog.h"
 
+#include "SettingsListWindow.h"
+#include "WindowParts.h"
+
+#include "frame/Database.h"
 #include "frame/MessageBox.h"
 #include "frame/windows/WindowPlacement.h"
 
@@ -19,22 +23,14 @@ EditDialog::EditDialog(QWidget *list) : QDialog(list)
     m_id->setObjectName("edit_id");
     m_id->setVisible(false);
 
-    auto *ok = new QPushButton("确定", this);
-    ok->setObjectName("btn_ok");
-    auto *cancel = new QPushButton("取消", this);
-    cancel->setObjectName("btn_cancel");
-    ok->setAutoDefault(false);
-    cancel->setAutoDefault(false);
+    QPushButton *ok = namedButton(this, "btn_ok", "确定");
+    QPushButton *cancel = namedButton(this, "btn_cancel", "取消");
     connect(ok, &QPushButton::clicked, this, [this] { confirm(); });
     connect(cancel, &QPushButton::clicked, this, &QDialog::close);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(m_form);
-    layout->addLayout(buttons);
+    layout->addLayout(buttonRow({ok, cancel}));
 }
 
 QString EditDialog::id() const { return m_id->text(); }
@@ -51,8 +47,19 @@ QLineEdit *EditDialog::addBox(const QString &objectName, const QString &label, i
     return e;
 }
 
-void EditDialog::refuse(const Refusal &refusal, const QString &caption, bool warningIcon)
+bool EditDialog::trySave(const std::function<Refusal()> &save, const QString &caption, bool warningIcon)
 {
+    Refusal refusal;
+    try {
+        refusal = save();
+    } catch (const frame::DbError &e) {
+        showDbError(this, e.message());
+        return false;
+    }
+    if (refusal.isEmpty()) {
+        emit saved();
+        return true;
+    }
     if (warningIcon)
         frame::MessageBox::warning(this, refusal.message, caption);
     else
@@ -61,6 +68,7 @@ void EditDialog::refuse(const Refusal &refusal, const QString &caption, bool war
         e->setFocus();
         e->selectAll();
     }
+    return false;
 }
 
 void EditDialog::showEvent(QShowEvent *event)

@@ -3,6 +3,7 @@
 
 #include <QDialog>
 #include <QMap>
+#include <functional>
 
 class QFormLayout;
 class QLineEdit;
@@ -28,8 +29,10 @@ protected:
     QLineEdit *addBox(const QString &objectName, const QString &label, int maxLength, Field field);
     QLineEdit *box(Field field) const { return m_boxes.value(field); }
     void setId(const QString &id);
-    // Shows a refusal (caption and icon as the dialog's list wants) and focuses its box.
-    void refuse(const Refusal &refusal, const QString &caption, bool warningIcon);
+    // Runs a save: a refusal is shown (caption and icon as the dialog's list wants)
+    // with the focus on its box, a database error with its text; true once saved,
+    // and the list is told to re-read.
+    bool trySave(const std::function<Refusal()> &save, const QString &caption, bool warningIcon);
     virtual void confirm() = 0;
     void showEvent(QShowEvent *event) override;
 

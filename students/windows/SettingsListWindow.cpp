@@ -1,4 +1,5 @@
 #include "SettingsListWindow.h"
+#include "WindowParts.h"
 
 #include "frame/Database.h"
 #include "frame/MessageBox.h"
@@ -61,10 +62,16 @@ SettingsListWindow::SettingsListWindow(const QString &title, const QStringList &
 
 QPushButton *SettingsListWindow::addButton(const QString &objectName, const QString &text)
 {
-    auto *b = new QPushButton(text, this);
-    b->setObjectName(objectName);
+    QPushButton *b = namedButton(this, objectName, text);
     m_buttons->addWidget(b);
     return b;
+}
+
+void SettingsListWindow::present(QWidget *dialog)
+{
+    dialog->show();
+    dialog->raise();
+    dialog->activateWindow();
 }
 
 void SettingsListWindow::setReadOnly(bool readOnly)

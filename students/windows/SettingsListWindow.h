@@ -1,4 +1,7 @@
 #pragma once
+#include "EditDialog.h"
+
+#include <QPointer>
 #include <QVariantList>
 #include <QWidget>
 #include <functional>
@@ -46,6 +49,19 @@ protected:
     QHBoxLayout *toolRow() const { return m_tools; }
     QTableView *grid() const { return m_grid; }
     QPushButton *addButton(const QString &objectName, const QString &text);
+
+    // The list's one editing dialog, created on first use; it re-reads the list after each save.
+    template <class D>
+    D *openDialog(QPointer<D> &dialog)
+    {
+        if (!dialog) {
+            dialog = new D(this);
+            dialog->setAttribute(Qt::WA_DeleteOnClose);
+            connect(dialog, &EditDialog::saved, this, &SettingsListWindow::refresh_query);
+        }
+        return dialog;
+    }
+    static void present(QWidget *dialog);
 
     void showEvent(QShowEvent *event) override;
     virtual void addRow() = 0;

@@ -6,8 +6,11 @@
 #include "frame/Database.h"
 #include "frame/MessageBox.h"
 #include "frame/windows/GridSorter.h"
+#include "frame/windows/ReportPreview.h"
 
+#include <QDate>
 #include <QPushButton>
+#include <QTableView>
 #include <QShowEvent>
 
 namespace students {
@@ -37,29 +40,19 @@ void TFclass_design::refresh_query()
             "ORDER BY class_code");
 }
 
-Tfrm_class_mainten *TFclass_design::openDialog()
-{
-    if (!m_dialog) {
-        m_dialog = new Tfrm_class_mainten(this);
-        m_dialog->setAttribute(Qt::WA_DeleteOnClose);
-        connect(m_dialog, &EditDialog::saved, this, &TFclass_design::refresh_query);
-    }
-    return m_dialog;
-}
 
 void TFclass_design::addRow()
 {
-    Tfrm_class_mainten *d = openDialog();
+    Tfrm_class_mainten *d = openDialog(m_dialog);
     d->startAdd();
-    d->show();
-    d->raise();
+    present(d);
 }
 
 void TFclass_design::editRow()
 {
     if (!hasCurrentRow())
         return;
-    Tfrm_class_mainten *d = openDialog();
+    Tfrm_class_mainten *d = openDialog(m_dialog);
     d->startEdit(currentValue(0).toString(),
                  {{},
                   currentValue(1).toString(),
@@ -67,8 +60,7 @@ void TFclass_design::editRow()
                   currentValue(3).toString(),
                   currentValue(5).toString(),
                   currentValue(4).toString()});
-    d->show();
-    d->raise();
+    present(d);
 }
 
 void TFclass_design::deleteRow()
@@ -106,9 +98,17 @@ void TFclass_design::head_count_refresh()
     refresh_query();
 }
 
-void TFclass_design::printList()
+QString TFclass_design::reportName() { return QStringLiteral("rep_class"); }
+
+frame::Report TFclass_design::classReport() const
 {
-    frame::MessageBox::information(this, "报表功能尚未提供。");
+    frame::Report report(reportName());
+    report.setValue("title", "班级明细表");
+    report.setValue("print_date", QDate::currentDate());
+    report.setRows("rows", grid()->model());
+    return report;
 }
+
+void TFclass_design::printList() { frame::previewReport(this, classReport()); }
 
 } // namespace students

@@ -2,6 +2,8 @@
 #include "SettingsListWindow.h"
 #include "Tfrm_class_mainten.h"
 
+#include "frame/Report.h"
+
 #include <QPointer>
 
 class QPushButton;
@@ -14,6 +16,9 @@ class TFclass_design : public SettingsListWindow {
 public:
     explicit TFclass_design(QWidget *parent = nullptr);
     Tfrm_class_mainten *dialog() const { return m_dialog; }
+    // The class list as printed: the grid's rows in the grid's order.
+    frame::Report classReport() const;
+    static QString reportName();
 
 public slots:
     void refresh_query() override;
@@ -27,7 +32,6 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    Tfrm_class_mainten *openDialog();
     QPointer<Tfrm_class_mainten> m_dialog;
     bool m_sortAscending = true;
 };

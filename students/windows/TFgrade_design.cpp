@@ -19,32 +19,21 @@ void TFgrade_design::refresh_query()
     runList("SELECT id, grade_code, grade_name FROM xj_grade_info ORDER BY grade_code");
 }
 
-Tfrm_grade_mainten *TFgrade_design::openDialog()
-{
-    if (!m_dialog) {
-        m_dialog = new Tfrm_grade_mainten(this);
-        m_dialog->setAttribute(Qt::WA_DeleteOnClose);
-        connect(m_dialog, &EditDialog::saved, this, &TFgrade_design::refresh_query);
-    }
-    return m_dialog;
-}
 
 void TFgrade_design::addRow()
 {
-    Tfrm_grade_mainten *d = openDialog();
+    Tfrm_grade_mainten *d = openDialog(m_dialog);
     d->startAdd();
-    d->show();
-    d->raise();
+    present(d);
 }
 
 void TFgrade_design::editRow()
 {
     if (!hasCurrentRow())
         return;
-    Tfrm_grade_mainten *d = openDialog();
+    Tfrm_grade_mainten *d = openDialog(m_dialog);
     d->startEdit(currentValue(0).toString(), currentValue(1).toString(), currentValue(2).toString());
-    d->show();
-    d->raise();
+    present(d);
 }
 
 void TFgrade_design::deleteRow()

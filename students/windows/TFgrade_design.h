@@ -22,7 +22,6 @@ protected:
     void deleteRow() override;
 
 private:
-    Tfrm_grade_mainten *openDialog();
     QPointer<Tfrm_grade_mainten> m_dialog;
 };
 

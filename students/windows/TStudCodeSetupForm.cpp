@@ -1,4 +1,5 @@
 #include "TStudCodeSetupForm.h"
+#include "WindowParts.h"
 
 #include "students/StudCodeLayout.h"
 
@@ -50,21 +51,15 @@ TStudCodeSetupForm::TStudCodeSetupForm(QWidget *parent) : QWidget(parent)
     form->addRow("班级代码所占长度：", m_class);
     form->addRow("学号代码所占长度：", m_serial);
 
-    auto *ok = new QPushButton("确定", this);
-    ok->setObjectName("btn_ok");
-    auto *close = new QPushButton("关闭", this);
-    close->setObjectName("btn_close");
+    QPushButton *ok = namedButton(this, "btn_ok", "确定");
+    QPushButton *close = namedButton(this, "btn_close", "关闭");
     connect(ok, &QPushButton::clicked, this, &TStudCodeSetupForm::save);
     connect(close, &QPushButton::clicked, this, &QWidget::close);
     connect(m_max, &QLineEdit::textChanged, this, &TStudCodeSetupForm::maxLenChanged);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(close);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(group);
-    layout->addLayout(buttons);
+    layout->addLayout(buttonRow({ok, close}));
 }
 
 void TStudCodeSetupForm::showEvent(QShowEvent *event)

@@ -51,33 +51,22 @@ void Tfrm_Grade_Group::refresh_query()
             {m_grade->currentText()});
 }
 
-Tfrm_grade_group_mainten *Tfrm_Grade_Group::openDialog()
-{
-    if (!m_dialog) {
-        m_dialog = new Tfrm_grade_group_mainten(this);
-        m_dialog->setAttribute(Qt::WA_DeleteOnClose);
-        connect(m_dialog, &EditDialog::saved, this, &Tfrm_Grade_Group::refresh_query);
-    }
-    return m_dialog;
-}
 
 void Tfrm_Grade_Group::addRow()
 {
-    Tfrm_grade_group_mainten *d = openDialog();
+    Tfrm_grade_group_mainten *d = openDialog(m_dialog);
     d->startAdd(m_grade->currentText());
-    d->show();
-    d->raise();
+    present(d);
 }
 
 void Tfrm_Grade_Group::editRow()
 {
     if (!hasCurrentRow())
         return;
-    Tfrm_grade_group_mainten *d = openDialog();
+    Tfrm_grade_group_mainten *d = openDialog(m_dialog);
     d->startEdit(currentValue(0).toString(), currentValue(1).toString(), currentValue(2).toString(),
                  currentValue(3).toString());
-    d->show();
-    d->raise();
+    present(d);
 }
 
 void Tfrm_Grade_Group::deleteRow()

@@ -25,7 +25,6 @@ protected:
 
 private:
     void fillGrades();
-    Tfrm_grade_group_mainten *openDialog();
     QComboBox *m_grade;
     QComboBox *m_order;
     QPointer<Tfrm_grade_group_mainten> m_dialog;

@@ -1,5 +1,4 @@
 #include "Tfrm_class_mainten.h"
-#include "SettingsListWindow.h"
 
 #include "students/StudCodeLayout.h"
 
@@ -56,17 +55,8 @@ void Tfrm_class_mainten::confirm()
                            box(Field::ClassName)->text(),
                            box(Field::Teacher)->text(),
                            box(Field::Count)->text()};
-    try {
-        const Refusal r = saveClass(frame::Database::db(), entry, code_layout());
-        if (!r.isEmpty()) {
-            refuse(r, "错误", true);
-            return;
-        }
-    } catch (const frame::DbError &e) {
-        showDbError(this, e.message());
+    if (!trySave([&] { return saveClass(frame::Database::db(), entry, code_layout()); }, "错误", true))
         return;
-    }
-    emit saved();
     if (id().isEmpty()) {
         // Ready for the next class.
         for (const Field f : {Field::GradeCode, Field::ClassCode, Field::ClassName, Field::Teacher, Field::Count})

@@ -1,5 +1,4 @@
 #include "Tfrm_grade_group_mainten.h"
-#include "SettingsListWindow.h"
 
 #include "students/StudCodeLayout.h"
 
@@ -54,17 +53,8 @@ void Tfrm_grade_group_mainten::confirm()
 {
     const GroupEntry entry{id(),          box(Field::GroupName)->text(), box(Field::GradeCode)->text(),
                            box(Field::ClassList)->text(), m_oldGrade,      m_oldClassList};
-    try {
-        const Refusal r = saveGroup(frame::Database::db(), entry, code_layout().ClassLen());
-        if (!r.isEmpty()) {
-            refuse(r, "提示", false);
-            return;
-        }
-    } catch (const frame::DbError &e) {
-        showDbError(this, e.message());
+    if (!trySave([&] { return saveGroup(frame::Database::db(), entry, code_layout().ClassLen()); }, "提示", false))
         return;
-    }
-    emit saved();
     if (id().isEmpty()) {
         box(Field::ClassList)->clear();
         box(Field::GroupName)->clear();

@@ -1,5 +1,4 @@
 #include "Tfrm_grade_mainten.h"
-#include "windows/SettingsListWindow.h"
 
 #include "students/StudCodeLayout.h"
 
@@ -39,19 +38,8 @@ void Tfrm_grade_mainten::startEdit(const QString &id, const QString &code, const
 
 void Tfrm_grade_mainten::confirm()
 {
-    try {
-        const Refusal r = saveGrade(frame::Database::db(),
-                                    {id(), box(Field::GradeCode)->text(), box(Field::GradeName)->text()},
-                                    code_layout());
-        if (!r.isEmpty()) {
-            refuse(r, "错误", true);
-            return;
-        }
-    } catch (const frame::DbError &e) {
-        showDbError(this, e.message());
-        return;
-    }
-    emit saved();
+    const GradeEntry entry{id(), box(Field::GradeCode)->text(), box(Field::GradeName)->text()};
+    trySave([&] { return saveGrade(frame::Database::db(), entry, code_layout()); }, "错误", true);
 }
 
 } // namespace students

@@ -1,4 +1,5 @@
 #include "Tfrm_graduate.h"
+#include "WindowParts.h"
 
 #include "students/Promotion.h"
 #include "students/StudCodeLayout.h"
@@ -33,23 +34,15 @@ Tfrm_graduate::Tfrm_graduate(QWidget *parent) : QWidget(parent)
     auto *form = new QFormLayout;
     form->addRow("毕业时间：", m_date);
     form->addRow("请选择要毕业年级：", m_grade);
-    auto *warning = new QLabel("注意：此步操作进行之前，一定要备份数据，防止造成数据丢失", this);
-    warning->setWordWrap(true);
-    auto *run = new QPushButton("毕业", this);
-    run->setObjectName("btn_graduate");
-    auto *close = new QPushButton("关闭", this);
-    close->setObjectName("btn_close");
+    QPushButton *run = namedButton(this, "btn_graduate", "毕业");
+    QPushButton *close = namedButton(this, "btn_close", "关闭");
     connect(run, &QPushButton::clicked, this, &Tfrm_graduate::graduate);
     connect(close, &QPushButton::clicked, this, &QWidget::close);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(run);
-    buttons->addWidget(close);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(form);
-    layout->addWidget(warning);
-    layout->addLayout(buttons);
+    layout->addWidget(backupWarning(this));
+    layout->addLayout(buttonRow({run, close}));
 }
 
 void Tfrm_graduate::showEvent(QShowEvent *event)

@@ -1,4 +1,5 @@
 #include "Tfrm_upgrade.h"
+#include "WindowParts.h"
 
 #include "students/Promotion.h"
 
@@ -22,24 +23,16 @@ Tfrm_upgrade::Tfrm_upgrade(QWidget *parent) : QWidget(parent)
     list->setObjectName("list_change");
     list->addItems({"", "初中：", "----------", "0101-->0102", "0102-->0103", "----------------------", "高中：",
                     "----------", "0201-->0202", "0202-->0203"});
-    auto *warning = new QLabel("注意：此步操作进行之前，一定要备份数据，防止造成数据丢失", this);
-    warning->setWordWrap(true);
-    auto *run = new QPushButton("升级", this);
-    run->setObjectName("btn_upgrade");
-    auto *close = new QPushButton("关闭", this);
-    close->setObjectName("btn_close");
+    QPushButton *run = namedButton(this, "btn_upgrade", "升级");
+    QPushButton *close = namedButton(this, "btn_close", "关闭");
     connect(run, &QPushButton::clicked, this, &Tfrm_upgrade::upgrade);
     connect(close, &QPushButton::clicked, this, &QWidget::close);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(run);
-    buttons->addWidget(close);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel("学生年级代码将产生如下变化：", this));
     layout->addWidget(list);
-    layout->addWidget(warning);
-    layout->addLayout(buttons);
+    layout->addWidget(backupWarning(this));
+    layout->addLayout(buttonRow({run, close}));
 }
 
 void Tfrm_upgrade::showEvent(QShowEvent *event)
