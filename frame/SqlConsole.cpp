@@ -172,26 +172,18 @@ SqlRun SqlConsole::run(const QString &text) const
     for (const QString &s : statements)
         if (!onlyReads(s))
             throw DbError(QStringLiteral("只读用户只能执行查询语句。"), s);
-    if (Database::engine(m_db) == Engine::Postgres) {
-        exec(m_db, "BEGIN TRANSACTION READ ONLY");
-        try {
-            exec(m_db, "SET LOCAL statement_timeout = 1200000");
-            runAll(statements, result);
-        } catch (...) {
-            QSqlQuery(m_db).exec("ROLLBACK");
-            throw;
-        }
-        exec(m_db, "ROLLBACK");
-        return result;
-    }
-    exec(m_db, "PRAGMA query_only = 1");
+    const bool postgres = Database::engine(m_db) == Engine::Postgres;
+    const char *lift = postgres ? "ROLLBACK" : "PRAGMA query_only = 0";
+    exec(m_db, postgres ? "BEGIN TRANSACTION READ ONLY" : "PRAGMA query_only = 1");
     try {
+        if (postgres)
+            exec(m_db, "SET LOCAL statement_timeout = 1200000");
         runAll(statements, result);
     } catch (...) {
-        QSqlQuery(m_db).exec("PRAGMA query_only = 0");
+        QSqlQuery(m_db).exec(lift);
         throw;
     }
-    exec(m_db, "PRAGMA query_only = 0");
+    exec(m_db, lift);
     return result;
 }
 
