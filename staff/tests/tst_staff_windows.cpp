@@ -10,15 +10,14 @@
 #include "frame/MessageBox.h"
 #include "frame/Session.h"
 #include "tests/support/TempDatabase.h"
+#include "TestFiles.h"
 
 #include <QAction>
-#include <QBuffer>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
-#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -35,28 +34,10 @@ using frame::exec;
 using frame::MessageBox;
 using frame::scalar;
 using testsupport::TempDatabase;
+using stafftest::jpegBytes;
+using stafftest::writeFile;
 
 namespace {
-
-QByteArray jpegBytes()
-{
-    QImage image(30, 40, QImage::Format_RGB32);
-    image.fill(Qt::blue);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPG");
-    return bytes;
-}
-
-QString writeFile(const QString &dir, const QString &name, const QByteArray &bytes)
-{
-    const QString path = QDir(dir).filePath(name);
-    QFile f(path);
-    f.open(QIODevice::WriteOnly);
-    f.write(bytes);
-    return path;
-}
 
 void addTeacher(const QSqlDatabase &db, const QString &code, const QString &name, const QString &group,
                 const QVariant &photo = QVariant(QMetaType::fromType<QByteArray>()))
