@@ -161,8 +161,6 @@ void SqliteBackup::backup(const QString &source, const QString &target, const Pr
     staged.commit();
 }
 
-void SqliteBackup::checkSuiteDatabase(const QString &file) { openSuiteDatabase(file, {}); }
-
 void SqliteBackup::restore(const QString &file, const QString &target, const Progress &progress)
 {
     if (sameFile(file, target))
