@@ -14,12 +14,9 @@ public:
     // so an earlier backup of that name is kept when anything fails.
     static void backup(const QString &source, const QString &target, const Progress &progress = {});
 
-    // Throws BackupError unless `file` is a sound SQLite database holding the
-    // suite's tables.
-    static void checkSuiteDatabase(const QString &file);
-
-    // Checks `file` as above and copies it over the database `target` (created
-    // when missing) in one transaction: when anything fails, `target` is as before.
+    // Checks that `file` is a sound SQLite database holding the suite's tables
+    // (else BackupError) and copies it over the database `target` (created when
+    // missing) in one transaction: when anything fails, `target` is as before.
     static void restore(const QString &file, const QString &target, const Progress &progress = {});
 };
 

@@ -7,41 +7,15 @@
 
 namespace staff {
 
-namespace {
-
-struct Column {
-    const char *name;
-    int width; // 0: long text
-};
-
-const QList<Column> &columnDefs()
+const ColumnWidths &ArticleBase::columns()
 {
-    static const QList<Column> defs = {{"ztm", 200}, {"wzdj", 20}, {"zrz", 50},  {"zc", 20},  {"zrz02", 100},
-                                       {"zrz03", 50}, {"cbz", 100}, {"zt", 100}, {"flh", 50}, {"ly", 100},
-                                       {"issn", 20},  {"cn", 20},   {"nr", 0},   {"wxbsdm", 10}};
-    return defs;
+    static const ColumnWidths columns = {{"ztm", 200}, {"wzdj", 20}, {"zrz", 50},  {"zc", 20},  {"zrz02", 100},
+                                         {"zrz03", 50}, {"cbz", 100}, {"zt", 100}, {"flh", 50}, {"ly", 100},
+                                         {"issn", 20},  {"cn", 20},   {"nr", 0},   {"wxbsdm", 10}};
+    return columns;
 }
 
-} // namespace
-
-const QStringList &ArticleBase::columns()
-{
-    static const QStringList names = [] {
-        QStringList out;
-        for (const Column &c : columnDefs())
-            out << QString::fromLatin1(c.name);
-        return out;
-    }();
-    return names;
-}
-
-int ArticleBase::maxLength(const QString &column)
-{
-    for (const Column &c : columnDefs())
-        if (column == QLatin1String(c.name))
-            return c.width;
-    return 0;
-}
+int ArticleBase::maxLength(const QString &column) { return columns().width(column); }
 
 QList<GridColumn> ArticleBase::gridColumns()
 {
@@ -69,26 +43,12 @@ QList<GridColumn> ArticleBase::gridColumns()
 SqlFilter ArticleBase::filter(const ArticleCriteria &c)
 {
     SqlFilter f{"rq BETWEEN ? AND ?", {QDateTime(c.from, QTime(0, 0)), QDateTime(c.to, QTime(23, 59, 59, 999))}};
-    const auto prefix = [&f](const QString &column, const QString &typed) {
-        const QString t = typed.trimmed();
-        if (t.isEmpty())
-            return;
-        f.where += " AND " + column + " LIKE ? ESCAPE '\\'";
-        f.binds << frame::likePrefix(t) + "%";
-    };
-    const auto equal = [&f](const QString &column, const QString &typed) {
-        const QString t = typed.trimmed();
-        if (t.isEmpty())
-            return;
-        f.where += " AND " + column + " = ?";
-        f.binds << t;
-    };
-    prefix("ztm", c.title);
-    prefix("zrz", c.author);
-    equal("wzdj", c.grade);
-    equal("zc", c.rank);
-    prefix("zt", c.keywords);
-    prefix("nr", c.text);
+    f.addPrefix("ztm", c.title);
+    f.addPrefix("zrz", c.author);
+    f.addEqual("wzdj", c.grade);
+    f.addEqual("zc", c.rank);
+    f.addPrefix("zt", c.keywords);
+    f.addPrefix("nr", c.text);
     return f;
 }
 
@@ -119,19 +79,19 @@ std::optional<Refusal> ArticleBase::save(const QHash<QString, QString> &values, 
         return Refusal{"zrz", "作者不可为空!"};
     QVariantList binds{now};
     QStringList marks{"?"};
-    for (const Column &c : columnDefs()) {
-        const QString column = QString::fromLatin1(c.name);
+    for (const QString &column : columns().names()) {
         QString v = values.value(column);
         if (column != "nr")
             v = v.trimmed();
         if (column == "flh")
             v = v.toUpper();
-        if (c.width > 0 && v.size() > c.width)
-            return Refusal{column, QString("此项最多%1个字!").arg(c.width)};
+        const int width = maxLength(column);
+        if (width > 0 && v.size() > width)
+            return Refusal{column, QString("此项最多%1个字!").arg(width)};
         binds << v;
         marks << "?";
     }
-    frame::exec(m_db, "INSERT INTO xx_fbk (rq, " + columns().join(", ") + ") VALUES (" + marks.join(", ") + ")", binds);
+    frame::exec(m_db, "INSERT INTO xx_fbk (rq, " + columns().names().join(", ") + ") VALUES (" + marks.join(", ") + ")", binds);
     return std::nullopt;
 }
 

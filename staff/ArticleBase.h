@@ -27,7 +27,7 @@ public:
     explicit ArticleBase(QSqlDatabase db) : m_db(std::move(db)) {}
 
     // The typed columns of the entry window, in the order of the INSERT.
-    static const QStringList &columns();
+    static const ColumnWidths &columns();
     static int maxLength(const QString &column);
     static QList<GridColumn> gridColumns();
     static SqlFilter filter(const ArticleCriteria &criteria);

@@ -7,6 +7,32 @@
 
 namespace staff {
 
+void SqlFilter::addPrefix(const QString &column, const QString &typed)
+{
+    const QString t = typed.trimmed();
+    if (t.isEmpty())
+        return;
+    where += " AND " + column + " LIKE ? ESCAPE '\\'";
+    binds << frame::likePrefix(t) + "%";
+}
+
+void SqlFilter::addEqual(const QString &column, const QString &typed)
+{
+    const QString t = typed.trimmed();
+    if (t.isEmpty())
+        return;
+    where += " AND " + column + " = ?";
+    binds << t;
+}
+
+ColumnWidths::ColumnWidths(std::initializer_list<std::pair<const char *, int>> columns)
+{
+    for (const auto &[name, width] : columns) {
+        m_names << QString::fromLatin1(name);
+        m_widths.insert(m_names.last(), width);
+    }
+}
+
 GridModel::GridModel(QString table, QList<GridColumn> columns, QObject *parent)
     : QAbstractTableModel(parent), m_table(std::move(table)), m_columns(std::move(columns))
 {

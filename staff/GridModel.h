@@ -1,5 +1,6 @@
 #pragma once
 #include <QAbstractTableModel>
+#include <QHash>
 #include <QList>
 #include <QSqlDatabase>
 #include <QVariant>
@@ -22,6 +23,24 @@ struct GridColumn {
 struct SqlFilter {
     QString where;
     QVariantList binds;
+
+    // Criteria typed by the operator, trimmed; an empty one is not applied.
+    // A prefix matches literally: "%" and "_" typed are no wildcards.
+    void addPrefix(const QString &column, const QString &typed);
+    void addEqual(const QString &column, const QString &typed);
+};
+
+// The typed text columns of a table with their widths, in entry order.
+class ColumnWidths {
+public:
+    ColumnWidths(std::initializer_list<std::pair<const char *, int>> columns);
+    const QStringList &names() const { return m_names; }
+    // 0 for a column without limit or not in the list.
+    int width(const QString &column) const { return m_widths.value(column); }
+
+private:
+    QStringList m_names;
+    QHash<QString, int> m_widths;
 };
 
 // The rows of one table as the list windows show them: loaded once by a

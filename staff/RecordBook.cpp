@@ -77,16 +77,10 @@ std::variant<SqlFilter, Refusal> RecordBook::filter(const RecordQuery &query) co
 
     SqlFilter f{"1=1", {}};
     for (const QueryCondition &c : m_kind.conditions) {
-        const QString typed = query.texts.value(c.column).trimmed();
-        if (typed.isEmpty())
-            continue;
-        if (c.match == Match::Equal) {
-            f.where += " AND " + c.column + " = ?";
-            f.binds << typed;
-        } else {
-            f.where += " AND " + c.column + " LIKE ? ESCAPE '\\'";
-            f.binds << frame::likePrefix(typed) + "%";
-        }
+        if (c.match == Match::Equal)
+            f.addEqual(c.column, query.texts.value(c.column));
+        else
+            f.addPrefix(c.column, query.texts.value(c.column));
     }
     if (!m_kind.dateColumn.isEmpty()) {
         f.where += " AND " + m_kind.dateColumn + " BETWEEN ? AND ?";

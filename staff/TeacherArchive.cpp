@@ -6,42 +6,16 @@
 
 namespace staff {
 
-namespace {
-
-struct TextColumn {
-    const char *name;
-    int width;
-};
-
-const QList<TextColumn> &textColumnDefs()
+const ColumnWidths &TeacherArchive::textColumns()
 {
-    static const QList<TextColumn> defs = {
-        {"teacher_code", 10}, {"name", 20},   {"sex", 2},        {"course_group", 20}, {"duty", 20},
-        {"tech", 20},         {"address", 50}, {"post", 10},     {"link", 50},         {"native", 50},
+    static const ColumnWidths columns = {
+        {"teacher_code", 10}, {"name", 20},       {"sex", 2},        {"course_group", 20}, {"duty", 20},
+        {"tech", 20},         {"address", 50},    {"post", 10},      {"link", 50},         {"native", 50},
         {"register", 10},     {"reg_address", 50}, {"edu_level", 50}, {"work_year", 50}};
-    return defs;
+    return columns;
 }
 
-} // namespace
-
-const QStringList &TeacherArchive::textColumns()
-{
-    static const QStringList names = [] {
-        QStringList out;
-        for (const TextColumn &c : textColumnDefs())
-            out << QString::fromLatin1(c.name);
-        return out;
-    }();
-    return names;
-}
-
-int TeacherArchive::maxLength(const QString &column)
-{
-    for (const TextColumn &c : textColumnDefs())
-        if (column == QLatin1String(c.name))
-            return c.width;
-    return 0;
-}
+int TeacherArchive::maxLength(const QString &column) { return textColumns().width(column); }
 
 QList<GridColumn> TeacherArchive::gridColumns()
 {
@@ -69,27 +43,13 @@ QList<GridColumn> TeacherArchive::gridColumns()
 SqlFilter TeacherArchive::filter(const TeacherCriteria &c)
 {
     SqlFilter f{"1=1", {}};
-    const auto prefix = [&f](const QString &column, const QString &typed) {
-        const QString t = typed.trimmed();
-        if (t.isEmpty())
-            return;
-        f.where += " AND " + column + " LIKE ? ESCAPE '\\'";
-        f.binds << frame::likePrefix(t) + "%";
-    };
-    const auto equal = [&f](const QString &column, const QString &typed) {
-        const QString t = typed.trimmed();
-        if (t.isEmpty())
-            return;
-        f.where += " AND " + column + " = ?";
-        f.binds << t;
-    };
-    prefix("teacher_code", c.code);
-    prefix("name", c.name);
-    equal("sex", c.sex);
-    equal("duty", c.duty);
-    prefix("course_group", c.courseGroup);
-    prefix("edu_level", c.eduLevel);
-    equal("tech", c.tech);
+    f.addPrefix("teacher_code", c.code);
+    f.addPrefix("name", c.name);
+    f.addEqual("sex", c.sex);
+    f.addEqual("duty", c.duty);
+    f.addPrefix("course_group", c.courseGroup);
+    f.addPrefix("edu_level", c.eduLevel);
+    f.addEqual("tech", c.tech);
     return f;
 }
 
@@ -100,7 +60,7 @@ std::optional<Refusal> TeacherArchive::save(const TeacherInput &input)
         return Refusal{"teacher_code", "教师编号不可为空!"};
     if (input.texts.value("name").trimmed().isEmpty())
         return Refusal{"name", "教师姓名不可为空!"};
-    for (const QString &column : textColumns()) {
+    for (const QString &column : textColumns().names()) {
         const int width = maxLength(column);
         if (input.texts.value(column).trimmed().size() > width)
             return Refusal{column, QString("此项最多%1个字!").arg(width)};
@@ -119,7 +79,7 @@ std::optional<Refusal> TeacherArchive::save(const TeacherInput &input)
     if (frame::scalar(m_db, "SELECT teacher_code FROM xj_teacher_info WHERE teacher_code = ?", {code}).isValid())
         return Refusal{"teacher_code", "教师编号已经存在，不能添加!"};
 
-    QStringList columns = textColumns();
+    QStringList columns = textColumns().names();
     QVariantList binds;
     for (const QString &column : columns)
         binds << input.texts.value(column).trimmed();

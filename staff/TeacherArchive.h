@@ -33,7 +33,7 @@ public:
     explicit TeacherArchive(QSqlDatabase db) : m_db(std::move(db)) {}
 
     // The text columns of the entry window, in its order.
-    static const QStringList &textColumns();
+    static const ColumnWidths &textColumns();
     static int maxLength(const QString &column);
     static QList<GridColumn> gridColumns();
     static SqlFilter filter(const TeacherCriteria &criteria);

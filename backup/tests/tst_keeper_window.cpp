@@ -79,7 +79,9 @@ private slots:
         for (const QString page : {"backup", "restore"}) {
             QCOMPARE(edit(window, page, "server")->text(), QString("(local)"));
             QCOMPARE(edit(window, page, "database")->text(), QString("hall_db"));
-            QCOMPARE(edit(window, page, "password")->echoMode(), QLineEdit::Password);
+            QLineEdit *password = edit(window, page, "password");
+            password->setText("pw1");
+            QCOMPARE(password->displayText(), QString("***"));
         }
         QVERIFY(!control<QProgressBar>(window, "progress")->isVisible());
         click(window, "btn_restore_close");

@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QScreen>
 #include <QTabWidget>
@@ -25,6 +26,18 @@ namespace backup {
 namespace {
 
 const QString fileFilter = QStringLiteral("数据库备份文件 (*.DAT);;所有文件(*.*)");
+
+// Password boxes show "*" for each character typed, whatever the desktop's style uses.
+class StarPasswordStyle : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
+                  QStyleHintReturn *returnData) const override
+    {
+        if (hint == SH_LineEdit_PasswordCharacter)
+            return '*';
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
 
 // The wait cursor over a part of the window and the window locked while a run
 // lasts; both are undone however the run ends.
@@ -111,9 +124,13 @@ Tfrm_main::Page Tfrm_main::buildPage(const QString &prefix, const QString &runCa
     p.server = edit("server");
     p.password = edit("password");
     p.password->setEchoMode(QLineEdit::Password);
+    auto *stars = new StarPasswordStyle;
+    stars->setParent(p.password);
+    p.password->setStyle(stars);
     p.database = edit("database");
     p.file = edit("file");
     p.browse = new QPushButton("...");
+    p.browse->setMaximumWidth(40);
     p.browse->setObjectName(QString("btn_%1_browse").arg(prefix));
     p.run = new QPushButton(runCaption);
     p.run->setObjectName(QString("btn_%1").arg(prefix));

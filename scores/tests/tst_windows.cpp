@@ -11,6 +11,7 @@
 #include "frame/MessageBox.h"
 #include "frame/PasswordHash.h"
 #include "frame/Session.h"
+#include "frame/windows/LoginForm.h"
 #include "tests/support/TempDatabase.h"
 
 #include <QAction>
@@ -186,6 +187,31 @@ private slots:
         main.command("act_gradegroup")->trigger();
         QCOMPARE(child<QPushButton>(openWindow<Tfrm_Grade_Group>(main), "btn_modi")->isHidden(), readOnly);
         QVERIFY(MessageBox::shown().isEmpty());
+    }
+
+    void readOnlyLoginHidesEditing_data() { testsupport::addEngineRows(); }
+    void readOnlyLoginHidesEditing()
+    {
+        QFETCH(QString, engine);
+        TempDatabase t(engine);
+        exec(t.db(), "INSERT INTO pub_operator (operator, pass, module_code, level) VALUES ('reader', ?, '2', '0')",
+             {frame::hashPassword("pw")});
+        frame::Tfrm_login login;
+        child<QComboBox>(&login, "edit_operator")->setEditText("reader");
+        child<QLineEdit>(&login, "edit_pass")->setText("pw");
+        click(&login, "BitBtn1");
+        QCOMPARE(login.result(), int(QDialog::Accepted));
+
+        Tfrm_main main;
+        for (const char *name : {"act_table_mainten", "menu_read", "act_teacher_level", "act_teacher_class",
+                                 "act_readtype", "act_para", "tb_read"})
+            QVERIFY2(!main.command(name)->isVisible(), name);
+        main.command("act_class")->trigger();
+        QVERIFY(child<QWidget>(openWindow<TFclass_design>(main), "Panel1")->isHidden());
+        main.command("tb_exam_list")->trigger();
+        auto *exams = openWindow<Tfrm_exam_list>(main);
+        QVERIFY(child<QWidget>(exams, "Panel2")->isHidden());
+        QVERIFY(exams->model()->isReadOnly());
     }
 
     void readerTypeAndBars()
@@ -535,6 +561,15 @@ private slots:
         selectRow(list, 1);
         QCOMPARE(scalar(db, "SELECT exam_type FROM ac_exam_list WHERE exam_id = ?", {exam}).toString(),
                  QString("月考"));
+
+        // A write the database refuses is shown with its text and the row shows the stored value again.
+        exec(db, "ALTER TABLE ac_exam_list RENAME TO ac_exam_list_away");
+        QVERIFY(grid->setData(grid->index(1, 1), "补考"));
+        selectRow(list, 0);
+        QCOMPARE(MessageBox::last().icon, frame::MsgIcon::Warning);
+        QVERIFY(MessageBox::last().text.contains("ac_exam_list"));
+        QCOMPARE(grid->index(1, 1).data().toString(), QString("期末考试"));
+        exec(db, "ALTER TABLE ac_exam_list_away RENAME TO ac_exam_list");
 
         MessageBox::setNextAnswer(QMessageBox::Cancel);
         selectRow(list, 0);

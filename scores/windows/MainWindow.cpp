@@ -44,7 +44,7 @@ Tfrm_main::Tfrm_main(QWidget *parent) : frame::MdiMainWindow(parent)
     bar->setObjectName("StatusBar1");
     m_datePanel = new QLabel(bar);
     m_datePanel->setObjectName("StatusPanel1");
-    m_datePanel->setFixedWidth(200);
+    m_datePanel->setMinimumWidth(200); // a long date in a wide locale is not cut
     m_datePanel->setText(QStringLiteral("系统时间：  ") +
                          QLocale().toString(QDate::currentDate(), QLocale::LongFormat));
     bar->addWidget(m_datePanel);

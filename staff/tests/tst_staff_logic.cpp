@@ -4,11 +4,10 @@
 #include "staff/TeacherArchive.h"
 #include "frame/Database.h"
 #include "tests/support/TempDatabase.h"
+#include "TestFiles.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
-#include <QImage>
 #include <QStringEncoder>
 #include <QTest>
 
@@ -16,29 +15,11 @@ using namespace staff;
 using frame::exec;
 using frame::scalar;
 using testsupport::TempDatabase;
+using stafftest::jpegBytes;
+using stafftest::writeFile;
 using QHashOf = QHash<QString, QString>;
 
 namespace {
-
-QByteArray jpegBytes(const QColor &color = Qt::red)
-{
-    QImage image(16, 20, QImage::Format_RGB32);
-    image.fill(color);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPG");
-    return bytes;
-}
-
-QString writeFile(const QString &dir, const QString &name, const QByteArray &bytes)
-{
-    const QString path = QDir(dir).filePath(name);
-    QFile f(path);
-    f.open(QIODevice::WriteOnly);
-    f.write(bytes);
-    return path;
-}
 
 TeacherInput teacher(const QString &code, const QString &name, const QHash<QString, QString> &more = {})
 {

@@ -14,7 +14,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -73,11 +72,7 @@ QString Tfrm_wznr::text() const { return m_text->toPlainText(); }
 Tfrm_Write::Tfrm_Write(QWidget *parent) : ChildWindow(parent)
 {
     setWindowTitle("论文录入");
-    m_pages = new QTabWidget(this);
-    m_pages->setObjectName("pages");
-
-    auto *entry = new QWidget(m_pages);
-    entry->setObjectName("page_entry");
+    QWidget *entry = addPage("page_entry", "论文录入");
     auto *form = new QGridLayout;
     const QList<QPair<QString, QString>> labels = {
         {"ztm", "文章题名"},  {"wzdj", "文章等级"},   {"zc", "职称"},         {"zrz", "作者"},
@@ -98,47 +93,20 @@ Tfrm_Write::Tfrm_Write(QWidget *parent) : ChildWindow(parent)
     form->addWidget(new QLabel("文章内容", entry), (row + 1) / 2, 0, Qt::AlignTop);
     form->addWidget(m_text, (row + 1) / 2, 1, 1, 3);
 
-    auto *save = new QPushButton("保存", entry);
-    save->setObjectName("btn_save");
-    auto *close = new QPushButton("关闭", entry);
-    close->setObjectName("btn_close");
-    auto *load = new QPushButton("调入", entry);
-    load->setObjectName("btn_load");
-    connect(save, &QPushButton::clicked, this, &Tfrm_Write::save);
-    connect(close, &QPushButton::clicked, this, [this] { closeChild(this); });
-    connect(load, &QPushButton::clicked, this, &Tfrm_Write::loadText);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(save);
-    buttons->addWidget(close);
-    buttons->addWidget(load);
     auto *entryLayout = new QVBoxLayout(entry);
     entryLayout->addLayout(form);
-    entryLayout->addLayout(buttons);
-    m_pages->addTab(entry, "论文录入");
+    entryLayout->addLayout(buttonRow({addButton(entry, "btn_save", "保存", &Tfrm_Write::save), addCloseButton(entry),
+                                      addButton(entry, "btn_load", "调入", &Tfrm_Write::loadText)}));
 
-    auto *browse = new QWidget(m_pages);
-    browse->setObjectName("page_browse");
+    QWidget *browse = addPage("page_browse", "论文浏览");
     m_model = new GridModel("xx_fbk", ArticleBase::gridColumns(), this);
     QTableView *grid = makeGrid(browse, m_model);
     auto *browseLayout = new QVBoxLayout(browse);
     browseLayout->addWidget(grid);
     browseLayout->addWidget(makeSortChoice(grid));
-    m_pages->addTab(browse, "论文浏览");
 
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(m_pages);
     enterMovesFocus();
-    reload();
-}
-
-void Tfrm_Write::reload()
-{
-    try {
-        m_model->load(frame::Database::db());
-    } catch (const frame::DbError &e) {
-        showDbError(this, e);
-    }
+    loadGrid(m_model);
 }
 
 void Tfrm_Write::loadText()
@@ -162,16 +130,14 @@ void Tfrm_Write::save()
         values.insert(it.key(), it.value() == m_text ? m_text->toPlainText() : fieldText(it.value()));
     try {
         if (const auto refusal = ArticleBase(frame::Database::db()).save(values)) {
-            frame::MessageBox::information(this, refusal->message);
-            if (QWidget *w = m_fields.value(refusal->field))
-                w->setFocus();
+            refuse(*refusal, m_fields);
             return;
         }
     } catch (const frame::DbError &e) {
         showDbError(this, e);
         return;
     }
-    reload();
+    loadGrid(m_model);
     for (auto it = m_fields.cbegin(); it != m_fields.cend(); ++it)
         if (it.key() != "wxbsdm")
             clearField(it.value());
@@ -182,11 +148,7 @@ void Tfrm_Write::save()
 Tfrm_search::Tfrm_search(QWidget *parent) : ChildWindow(parent)
 {
     setWindowTitle("文章查询");
-    m_pages = new QTabWidget(this);
-    m_pages->setObjectName("pages");
-
-    auto *criteria = new QWidget(m_pages);
-    criteria->setObjectName("page_query");
+    QWidget *criteria = addPage("page_query", "文章查询");
     auto *form = new QGridLayout;
     const QList<QPair<QString, QString>> labels = {{"ztm", "文章题名"}, {"wzdj", "文章等级"}, {"zc", "职称"},
                                                    {"zrz", "作者"},     {"zt", "主题词"},     {"nr", "文章内容"}};
@@ -208,56 +170,33 @@ Tfrm_search::Tfrm_search(QWidget *parent) : ChildWindow(parent)
     form->addWidget(new QLabel("发布日期", criteria), row, 0);
     form->addLayout(range, row, 1);
 
-    auto *run = new QPushButton("查询", criteria);
-    run->setObjectName("btn_query");
-    auto *close = new QPushButton("关闭", criteria);
-    close->setObjectName("btn_close");
-    connect(run, &QPushButton::clicked, this, &Tfrm_search::query);
-    connect(close, &QPushButton::clicked, this, [this] { closeChild(this); });
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(run);
-    buttons->addWidget(close);
     auto *criteriaLayout = new QVBoxLayout(criteria);
     criteriaLayout->addLayout(form);
     criteriaLayout->addStretch();
-    criteriaLayout->addLayout(buttons);
-    m_pages->addTab(criteria, "文章查询");
+    criteriaLayout->addLayout(
+        buttonRow({addButton(criteria, "btn_query", "查询", &Tfrm_search::query), addCloseButton(criteria)}));
 
-    auto *browse = new QWidget(m_pages);
-    browse->setObjectName("page_browse");
+    QWidget *browse = addPage("page_browse", "文章浏览");
     m_model = new GridModel("xx_fbk", ArticleBase::gridColumns(), this);
     m_grid = makeGrid(browse, m_model);
     m_count = new QLabel(browse);
     m_count->setObjectName("label_count");
-    auto *view = new QPushButton("察看文章内容", browse);
-    view->setObjectName("btn_view");
-    connect(view, &QPushButton::clicked, this, &Tfrm_search::viewText);
-    auto *bottom = new QHBoxLayout;
-    bottom->addWidget(makeSortChoice(m_grid));
-    bottom->addWidget(new QLabel("符合条件的记录：", browse));
-    bottom->addWidget(m_count);
-    bottom->addStretch();
-    bottom->addWidget(view);
+    QHBoxLayout *bottom = buttonRow({addButton(browse, "btn_view", "察看文章内容", &Tfrm_search::viewText)});
+    bottom->insertWidget(0, makeSortChoice(m_grid));
+    bottom->insertWidget(1, new QLabel("符合条件的记录：", browse));
+    bottom->insertWidget(2, m_count);
     auto *browseLayout = new QVBoxLayout(browse);
     browseLayout->addWidget(m_grid);
     browseLayout->addLayout(bottom);
-    m_pages->addTab(browse, "文章浏览");
 
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(m_pages);
     load({});
-    m_pages->setCurrentIndex(0);
+    showPage(0);
 }
 
 void Tfrm_search::load(const SqlFilter &filter)
 {
-    try {
-        m_model->load(frame::Database::db(), filter);
-    } catch (const frame::DbError &e) {
-        showDbError(this, e);
+    if (!loadGrid(m_model, filter))
         return;
-    }
     m_count->setText(QString::number(m_model->rowCount()));
     if (m_model->rowCount() > 0)
         m_grid->setCurrentIndex(m_grid->model()->index(0, 0));
@@ -275,7 +214,7 @@ void Tfrm_search::query()
     c.from = m_from->date();
     c.to = m_to->date();
     load(ArticleBase::filter(c));
-    m_pages->setCurrentIndex(1);
+    showPage(1);
 }
 
 void Tfrm_search::viewText()
@@ -296,24 +235,14 @@ Tfrm_mainten::Tfrm_mainten(QWidget *parent) : ChildWindow(parent)
     m_date = makeDatePicker("date_purge", this, QDate::currentDate().addDays(-365));
     auto *warning = new QLabel("警告：此操作将把此日期之前发布的论文全部删\n除，所以要慎重考虑后再执行", this);
     warning->setObjectName("label_warning");
-    auto *remove = new QPushButton("删除", this);
-    remove->setObjectName("btn_del");
-    auto *close = new QPushButton("关闭", this);
-    close->setObjectName("btn_close");
-    connect(remove, &QPushButton::clicked, this, &Tfrm_mainten::purge);
-    connect(close, &QPushButton::clicked, this, [this] { closeChild(this); });
     auto *line = new QHBoxLayout;
     line->addWidget(new QLabel("选择日期", this));
     line->addWidget(m_date);
     line->addStretch();
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(remove);
-    buttons->addWidget(close);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(line);
     layout->addWidget(warning);
-    layout->addLayout(buttons);
+    layout->addLayout(buttonRow({addButton(this, "btn_del", "删除", &Tfrm_mainten::purge), addCloseButton(this)}));
 }
 
 void Tfrm_mainten::purge()

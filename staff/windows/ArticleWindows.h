@@ -9,7 +9,6 @@
 class QDateEdit;
 class QLabel;
 class QPlainTextEdit;
-class QTabWidget;
 class QTableView;
 
 namespace staff {
@@ -39,12 +38,9 @@ private slots:
     void loadText();
 
 private:
-    void reload();
-
     QHash<QString, QWidget *> m_fields;
     QPlainTextEdit *m_text;
     GridModel *m_model;
-    QTabWidget *m_pages;
 };
 
 // Article search by entry date, prefixes of title, author, keywords and text, grade and rank.
@@ -64,7 +60,6 @@ private:
     QDateEdit *m_from;
     QDateEdit *m_to;
     GridModel *m_model;
-    QTabWidget *m_pages;
     QTableView *m_grid;
     QLabel *m_count;
 };

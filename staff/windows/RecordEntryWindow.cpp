@@ -2,7 +2,6 @@
 #include "TeacherSearchWindow.h"
 #include "WindowParts.h"
 #include "frame/Database.h"
-#include "frame/MessageBox.h"
 #include "frame/windows/ShowForm.h"
 
 #include <QDateEdit>
@@ -11,7 +10,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -21,11 +19,7 @@ RecordEntryWindow::RecordEntryWindow(const RecordKind &kind, QWidget *parent)
     : ChildWindow(parent), m_book(kind, frame::Database::db())
 {
     setWindowTitle(kind.entryCaption);
-    m_pages = new QTabWidget(this);
-    m_pages->setObjectName("pages");
-
-    auto *entry = new QWidget(m_pages);
-    entry->setObjectName("page_entry");
+    QWidget *entry = addPage("page_entry", kind.entryPage);
     auto *form = new QGridLayout;
     int row = 0;
     for (const RecordField &f : kind.entryFields) {
@@ -36,10 +30,7 @@ RecordEntryWindow::RecordEntryWindow(const RecordKind &kind, QWidget *parent)
         if (f.column == "teacher_code") {
             auto *line = new QHBoxLayout;
             line->addWidget(w);
-            auto *pick = new QPushButton("...", entry);
-            pick->setObjectName("btn_pick");
-            connect(pick, &QPushButton::clicked, this, &RecordEntryWindow::pickTeacher);
-            line->addWidget(pick);
+            line->addWidget(addButton(entry, "btn_pick", "...", &RecordEntryWindow::pickTeacher));
             form->addLayout(line, row, 1);
             connect(static_cast<QLineEdit *>(w), &QLineEdit::editingFinished, this, &RecordEntryWindow::lookUpTeacher);
         } else {
@@ -49,44 +40,21 @@ RecordEntryWindow::RecordEntryWindow(const RecordKind &kind, QWidget *parent)
             form->addWidget(new QLabel(f.hint, entry), row, 2);
         ++row;
     }
-    auto *save = new QPushButton("保存", entry);
-    save->setObjectName("btn_save");
-    auto *close = new QPushButton("关闭", entry);
-    close->setObjectName("btn_close");
-    connect(save, &QPushButton::clicked, this, &RecordEntryWindow::save);
-    connect(close, &QPushButton::clicked, this, [this] { closeChild(this); });
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(save);
-    buttons->addWidget(close);
     auto *entryLayout = new QVBoxLayout(entry);
     entryLayout->addLayout(form);
     entryLayout->addStretch();
-    entryLayout->addLayout(buttons);
-    m_pages->addTab(entry, kind.entryPage);
+    entryLayout->addLayout(
+        buttonRow({addButton(entry, "btn_save", "保存", &RecordEntryWindow::save), addCloseButton(entry)}));
 
-    auto *browse = new QWidget(m_pages);
-    browse->setObjectName("page_browse");
+    QWidget *browse = addPage("page_browse", kind.entryBrowsePage);
     m_model = new GridModel(kind.table, kind.gridColumns, this);
     m_grid = makeGrid(browse, m_model);
     auto *browseLayout = new QVBoxLayout(browse);
     browseLayout->addWidget(m_grid);
     browseLayout->addWidget(makeSortChoice(m_grid));
-    m_pages->addTab(browse, kind.entryBrowsePage);
 
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(m_pages);
     enterMovesFocus();
-    reload();
-}
-
-void RecordEntryWindow::reload()
-{
-    try {
-        m_model->load(frame::Database::db());
-    } catch (const frame::DbError &e) {
-        showDbError(this, e);
-    }
+    loadGrid(m_model);
 }
 
 void RecordEntryWindow::takeTeacher(const TeacherRef &teacher)
@@ -132,19 +100,14 @@ void RecordEntryWindow::save()
     }
     try {
         if (const auto refusal = m_book.save(input)) {
-            frame::MessageBox::information(this, refusal->message);
-            if (QWidget *w = field(refusal->field)) {
-                if (refusal->clearField)
-                    clearField(w);
-                w->setFocus();
-            }
+            refuse(*refusal, m_fields);
             return;
         }
     } catch (const frame::DbError &e) {
         showDbError(this, e);
         return;
     }
-    reload();
+    loadGrid(m_model);
     for (const QString &column : kind().clearedAfterSave)
         clearField(field(column));
     field(kind().entryFields.first().column)->setFocus();

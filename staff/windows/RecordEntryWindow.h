@@ -8,7 +8,6 @@
 
 class QLabel;
 class QLineEdit;
-class QTabWidget;
 class QTableView;
 
 namespace staff {
@@ -30,13 +29,11 @@ private slots:
     void pickTeacher();
 
 private:
-    void reload();
     QWidget *field(const QString &column) const { return m_fields.value(column); }
 
     RecordBook m_book;
     QHash<QString, QWidget *> m_fields;
     GridModel *m_model;
-    QTabWidget *m_pages;
     QTableView *m_grid;
 };
 

@@ -9,7 +9,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -19,11 +18,7 @@ RecordQueryWindow::RecordQueryWindow(const RecordKind &kind, QWidget *parent)
     : ChildWindow(parent), m_book(kind, frame::Database::db())
 {
     setWindowTitle(kind.queryCaption);
-    m_pages = new QTabWidget(this);
-    m_pages->setObjectName("pages");
-
-    auto *criteria = new QWidget(m_pages);
-    criteria->setObjectName("page_query");
+    QWidget *criteria = addPage("page_query", kind.queryPage);
     auto *form = new QGridLayout;
     int row = 0;
     for (const RecordField &f : kind.queryFields) {
@@ -41,6 +36,7 @@ RecordQueryWindow::RecordQueryWindow(const RecordKind &kind, QWidget *parent)
             line->addWidget(from);
             line->addWidget(new QLabel("至", criteria));
             line->addWidget(to);
+            line->addStretch();
             form->addLayout(line, row, 1);
         } else {
             QWidget *w = makeFieldWidget(f, (f.kind == FieldKind::Choice ? "combo_" : "edit_") + f.column, criteria);
@@ -49,48 +45,25 @@ RecordQueryWindow::RecordQueryWindow(const RecordKind &kind, QWidget *parent)
         }
         ++row;
     }
-    auto *run = new QPushButton("查询", criteria);
-    run->setObjectName("btn_query");
-    auto *close = new QPushButton("关闭", criteria);
-    close->setObjectName("btn_close");
-    connect(run, &QPushButton::clicked, this, &RecordQueryWindow::query);
-    connect(close, &QPushButton::clicked, this, [this] { closeChild(this); });
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(run);
-    buttons->addWidget(close);
     auto *criteriaLayout = new QVBoxLayout(criteria);
     criteriaLayout->addLayout(form);
     criteriaLayout->addStretch();
-    criteriaLayout->addLayout(buttons);
-    m_pages->addTab(criteria, kind.queryPage);
+    criteriaLayout->addLayout(
+        buttonRow({addButton(criteria, "btn_query", "查询", &RecordQueryWindow::query), addCloseButton(criteria)}));
 
-    auto *browse = new QWidget(m_pages);
-    browse->setObjectName("page_browse");
+    QWidget *browse = addPage("page_browse", kind.queryBrowsePage);
     m_model = new GridModel(kind.table, kind.gridColumns, this);
     m_grid = makeGrid(browse, m_model);
     m_count = new QLabel(browse);
     m_count->setObjectName("label_count");
-    auto *deleteOne = new QPushButton("单个删除", browse);
-    deleteOne->setObjectName("btn_del_one");
-    auto *deleteAll = new QPushButton("全部删除", browse);
-    deleteAll->setObjectName("btn_del_all");
-    connect(deleteOne, &QPushButton::clicked, this, &RecordQueryWindow::deleteOne);
-    connect(deleteAll, &QPushButton::clicked, this, &RecordQueryWindow::deleteAll);
-    auto *bottom = new QHBoxLayout;
-    bottom->addWidget(makeSortChoice(m_grid));
-    bottom->addWidget(new QLabel("符合条件的记录：", browse));
-    bottom->addWidget(m_count);
-    bottom->addStretch();
-    bottom->addWidget(deleteOne);
-    bottom->addWidget(deleteAll);
+    QHBoxLayout *bottom = buttonRow({addButton(browse, "btn_del_one", "单个删除", &RecordQueryWindow::deleteOne),
+                                     addButton(browse, "btn_del_all", "全部删除", &RecordQueryWindow::deleteAll)});
+    bottom->insertWidget(0, makeSortChoice(m_grid));
+    bottom->insertWidget(1, new QLabel("符合条件的记录：", browse));
+    bottom->insertWidget(2, m_count);
     auto *browseLayout = new QVBoxLayout(browse);
     browseLayout->addWidget(m_grid);
     browseLayout->addLayout(bottom);
-    m_pages->addTab(browse, kind.queryBrowsePage);
-
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(m_pages);
 
     // The date range always applies, so it starts wide enough to list every
     // record of the table and at least the last year.
@@ -110,7 +83,7 @@ RecordQueryWindow::RecordQueryWindow(const RecordKind &kind, QWidget *parent)
         static_cast<QDateEdit *>(m_fields.value(kind.dateColumn + "_to"))->setDate(last);
     }
     query();
-    m_pages->setCurrentIndex(0);
+    showPage(0);
 }
 
 void RecordQueryWindow::query()
@@ -128,12 +101,7 @@ void RecordQueryWindow::query()
     }
     const auto outcome = m_book.filter(q);
     if (const auto *refusal = std::get_if<Refusal>(&outcome)) {
-        frame::MessageBox::information(this, refusal->message);
-        if (QWidget *w = m_fields.value(refusal->field)) {
-            if (refusal->clearField)
-                clearField(w);
-            w->setFocus();
-        }
+        refuse(*refusal, m_fields);
         return;
     }
     m_lastFilter = std::get<SqlFilter>(outcome);
@@ -142,14 +110,10 @@ void RecordQueryWindow::query()
 
 void RecordQueryWindow::runFilter(const SqlFilter &filter)
 {
-    try {
-        m_model->load(frame::Database::db(), filter);
-    } catch (const frame::DbError &e) {
-        showDbError(this, e);
+    if (!loadGrid(m_model, filter))
         return;
-    }
     m_count->setText(QString::number(m_model->rowCount()));
-    m_pages->setCurrentIndex(1);
+    showPage(1);
     if (m_model->rowCount() > 0)
         m_grid->setCurrentIndex(m_grid->model()->index(0, 0));
 }

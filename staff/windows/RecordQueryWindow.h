@@ -6,7 +6,6 @@
 #include <QWidget>
 
 class QLabel;
-class QTabWidget;
 class QTableView;
 
 namespace staff {
@@ -32,7 +31,6 @@ private:
     RecordBook m_book;
     QHash<QString, QWidget *> m_fields; // column (and <column>_from, <column>_to) -> widget
     GridModel *m_model;
-    QTabWidget *m_pages;
     QTableView *m_grid;
     QLabel *m_count;
     SqlFilter m_lastFilter;

@@ -15,7 +15,6 @@
 #include <QLineEdit>
 #include <QPixmap>
 #include <QPushButton>
-#include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -42,11 +41,7 @@ void showTeacherPhoto(QLabel *label, const QByteArray &photo)
 Tfrm_teacher_search::Tfrm_teacher_search(QWidget *parent) : ChildWindow(parent)
 {
     setWindowTitle("教师档案查询");
-    m_pages = new QTabWidget(this);
-    m_pages->setObjectName("pages");
-
-    auto *criteria = new QWidget(m_pages);
-    criteria->setObjectName("page_query");
+    QWidget *criteria = addPage("page_query", "教师档案查询");
     auto *form = new QGridLayout;
     const QList<QPair<QString, QString>> labels = {{"teacher_code", "教师编号"}, {"name", "教师姓名"}, {"sex", "性别"},
                                                    {"duty", "职务"},         {"course_group", "学科组"},
@@ -67,40 +62,20 @@ Tfrm_teacher_search::Tfrm_teacher_search(QWidget *parent) : ChildWindow(parent)
         form->addWidget(w, row, 1);
         ++row;
     }
-    auto *run = new QPushButton("查询", criteria);
-    run->setObjectName("btn_query");
-    auto *close = new QPushButton("关闭", criteria);
-    close->setObjectName("btn_close");
-    connect(run, &QPushButton::clicked, this, &Tfrm_teacher_search::query);
-    connect(close, &QPushButton::clicked, this, [this] { closeChild(this); });
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(run);
-    buttons->addWidget(close);
     auto *criteriaLayout = new QVBoxLayout(criteria);
     criteriaLayout->addLayout(form);
     criteriaLayout->addStretch();
-    criteriaLayout->addLayout(buttons);
-    m_pages->addTab(criteria, "教师档案查询");
+    criteriaLayout->addLayout(
+        buttonRow({addButton(criteria, "btn_query", "查询", &Tfrm_teacher_search::query), addCloseButton(criteria)}));
 
-    auto *browse = new QWidget(m_pages);
-    browse->setObjectName("page_browse");
+    QWidget *browse = addPage("page_browse", "教师档案浏览");
     m_model = new GridModel("xj_teacher_info", TeacherArchive::gridColumns(), this);
     m_grid = makeGrid(browse, m_model);
-    m_photo = new QLabel(browse);
-    m_photo->setObjectName("label_photo");
-    m_photo->setFixedSize(120, 150);
-    m_photo->setAlignment(Qt::AlignCenter);
-    m_photo->setFrameShape(QFrame::Box);
+    m_photo = makePhotoLabel("label_photo", browse);
     m_result = new QLabel(browse);
     m_result->setObjectName("label_result");
-    auto *remove = new QPushButton("删除", browse);
-    remove->setObjectName("btn_del");
-    m_select = new QPushButton("选中", browse);
-    m_select->setObjectName("btn_select");
+    m_select = addButton(browse, "btn_select", "选中", &Tfrm_teacher_search::select);
     m_select->setVisible(false);
-    connect(remove, &QPushButton::clicked, this, &Tfrm_teacher_search::deleteTeacher);
-    connect(m_select, &QPushButton::clicked, this, &Tfrm_teacher_search::select);
     connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             &Tfrm_teacher_search::showCurrentPhoto);
     connect(m_model, &QAbstractItemModel::modelReset, this, &Tfrm_teacher_search::showCurrentPhoto);
@@ -110,20 +85,14 @@ Tfrm_teacher_search::Tfrm_teacher_search(QWidget *parent) : ChildWindow(parent)
     auto *top = new QHBoxLayout;
     top->addWidget(m_grid, 1);
     top->addLayout(side);
-    auto *bottom = new QHBoxLayout;
-    bottom->addWidget(m_result);
-    bottom->addStretch();
-    bottom->addWidget(remove);
-    bottom->addWidget(m_select);
+    QHBoxLayout *bottom = buttonRow({addButton(browse, "btn_del", "删除", &Tfrm_teacher_search::deleteTeacher), m_select});
+    bottom->insertWidget(0, m_result);
     auto *browseLayout = new QVBoxLayout(browse);
     browseLayout->addLayout(top);
     browseLayout->addLayout(bottom);
-    m_pages->addTab(browse, "教师档案浏览");
 
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(m_pages);
     load(TeacherArchive::filter({}));
-    m_pages->setCurrentIndex(0);
+    showPage(0);
 }
 
 void Tfrm_teacher_search::pickFor(const QString &callerTag, RecordEntryWindow *asking)
@@ -131,17 +100,13 @@ void Tfrm_teacher_search::pickFor(const QString &callerTag, RecordEntryWindow *a
     m_callerTag = callerTag;
     m_asking = asking;
     m_select->setVisible(true);
-    m_pages->setCurrentIndex(1);
+    showPage(1);
 }
 
 void Tfrm_teacher_search::load(const SqlFilter &filter)
 {
-    try {
-        m_model->load(frame::Database::db(), filter);
-    } catch (const frame::DbError &e) {
-        showDbError(this, e);
+    if (!loadGrid(m_model, filter))
         return;
-    }
     const int n = m_model->rowCount();
     m_result->setText(n == 0 ? QString("没有符合条件的记录") : QString("共查出%1条记录").arg(n));
     if (n > 0)
@@ -159,7 +124,7 @@ void Tfrm_teacher_search::query()
     c.eduLevel = fieldText(m_fields.value("edu_level"));
     c.tech = fieldText(m_fields.value("tech"));
     load(TeacherArchive::filter(c));
-    m_pages->setCurrentIndex(1);
+    showPage(1);
 }
 
 void Tfrm_teacher_search::showCurrentPhoto()

@@ -8,7 +8,6 @@
 
 class QLabel;
 class QPushButton;
-class QTabWidget;
 class QTableView;
 
 namespace staff {
@@ -37,7 +36,6 @@ private:
 
     QHash<QString, QWidget *> m_fields;
     GridModel *m_model;
-    QTabWidget *m_pages;
     QTableView *m_grid;
     QLabel *m_photo;
     QLabel *m_result;

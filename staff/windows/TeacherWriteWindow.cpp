@@ -15,7 +15,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -46,11 +45,7 @@ QStringList teacherChoices(const QString &column)
 Tfrm_teacher_write::Tfrm_teacher_write(QWidget *parent) : ChildWindow(parent)
 {
     setWindowTitle("教师档案录入");
-    m_pages = new QTabWidget(this);
-    m_pages->setObjectName("pages");
-
-    auto *entry = new QWidget(m_pages);
-    entry->setObjectName("page_entry");
+    QWidget *entry = addPage("page_entry", "教师档案录入");
     auto *form = new QGridLayout;
     const QList<QPair<QString, QString>> labels = {
         {"teacher_code", "教师编号"}, {"name", "教师姓名"},     {"sex", "性别"},           {"birth", "出生日期"},
@@ -82,61 +77,31 @@ Tfrm_teacher_write::Tfrm_teacher_write(QWidget *parent) : ChildWindow(parent)
     m_photoPath = new QLineEdit(entry);
     m_photoPath->setObjectName("edit_photo");
     m_fields.insert("photo", m_photoPath);
-    auto *browsePhoto = new QPushButton("...", entry);
-    browsePhoto->setObjectName("btn_photo");
-    connect(browsePhoto, &QPushButton::clicked, this, &Tfrm_teacher_write::choosePhoto);
     auto *photoLine = new QHBoxLayout;
     photoLine->addWidget(m_photoPath);
-    photoLine->addWidget(browsePhoto);
+    photoLine->addWidget(addButton(entry, "btn_photo", "...", &Tfrm_teacher_write::choosePhoto));
     form->addWidget(new QLabel("教师照片", entry), (row + 1) / 2, 0);
     form->addLayout(photoLine, (row + 1) / 2, 1, 1, 3);
-    m_preview = new QLabel(entry);
-    m_preview->setObjectName("label_preview");
-    m_preview->setFixedSize(120, 150);
-    m_preview->setAlignment(Qt::AlignCenter);
-    m_preview->setFrameShape(QFrame::Box);
+    m_preview = makePhotoLabel("label_preview", entry);
 
-    auto *save = new QPushButton("保存", entry);
-    save->setObjectName("btn_save");
-    auto *close = new QPushButton("关闭", entry);
-    close->setObjectName("btn_close");
-    connect(save, &QPushButton::clicked, this, &Tfrm_teacher_write::save);
-    connect(close, &QPushButton::clicked, this, [this] { closeChild(this); });
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(save);
-    buttons->addWidget(close);
     auto *top = new QHBoxLayout;
     top->addLayout(form, 1);
     top->addWidget(m_preview, 0, Qt::AlignTop);
     auto *entryLayout = new QVBoxLayout(entry);
     entryLayout->addLayout(top);
     entryLayout->addStretch();
-    entryLayout->addLayout(buttons);
-    m_pages->addTab(entry, "教师档案录入");
+    entryLayout->addLayout(
+        buttonRow({addButton(entry, "btn_save", "保存", &Tfrm_teacher_write::save), addCloseButton(entry)}));
 
-    auto *browse = new QWidget(m_pages);
-    browse->setObjectName("page_browse");
+    QWidget *browse = addPage("page_browse", "教师档案浏览");
     m_model = new GridModel("xj_teacher_info", TeacherArchive::gridColumns(), this);
     QTableView *grid = makeGrid(browse, m_model);
     auto *browseLayout = new QVBoxLayout(browse);
     browseLayout->addWidget(grid);
     browseLayout->addWidget(makeSortChoice(grid));
-    m_pages->addTab(browse, "教师档案浏览");
 
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(m_pages);
     enterMovesFocus();
-    reload();
-}
-
-void Tfrm_teacher_write::reload()
-{
-    try {
-        m_model->load(frame::Database::db());
-    } catch (const frame::DbError &e) {
-        showDbError(this, e);
-    }
+    loadGrid(m_model);
 }
 
 void Tfrm_teacher_write::choosePhoto()
@@ -168,16 +133,14 @@ void Tfrm_teacher_write::save()
     input.photoPath = m_photoPath->text();
     try {
         if (const auto refusal = TeacherArchive(frame::Database::db()).save(input)) {
-            frame::MessageBox::information(this, refusal->message);
-            if (QWidget *w = m_fields.value(refusal->field))
-                w->setFocus();
+            refuse(*refusal, m_fields);
             return;
         }
     } catch (const frame::DbError &e) {
         showDbError(this, e);
         return;
     }
-    reload();
+    loadGrid(m_model);
     for (auto it = m_fields.cbegin(); it != m_fields.cend(); ++it)
         clearField(it.value());
     m_fields.value("teacher_code")->setFocus();

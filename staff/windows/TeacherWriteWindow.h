@@ -6,7 +6,6 @@
 class QDateEdit;
 class QLabel;
 class QLineEdit;
-class QTabWidget;
 
 namespace staff {
 
@@ -26,14 +25,11 @@ private slots:
     void choosePhoto();
 
 private:
-    void reload();
-
     QHash<QString, QWidget *> m_fields; // column -> widget
     QDateEdit *m_birth;
     QLineEdit *m_photoPath;
     QLabel *m_preview;
     GridModel *m_model;
-    QTabWidget *m_pages;
 };
 
 } // namespace staff

@@ -1,4 +1,5 @@
 #include "WindowParts.h"
+#include "staff/Refusal.h"
 #include "frame/Database.h"
 #include "frame/MessageBox.h"
 #include "frame/windows/EnterMovesFocus.h"
@@ -12,6 +13,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
 #include <QMdiSubWindow>
 #include <QShowEvent>
 #include <QSortFilterProxyModel>
@@ -63,6 +67,81 @@ int currentSourceRow(const QTableView *grid)
     if (auto *proxy = qobject_cast<const QSortFilterProxyModel *>(grid->model()))
         index = proxy->mapToSource(index);
     return index.isValid() ? index.row() : -1;
+}
+
+QTabWidget *ChildWindow::pages()
+{
+    if (!m_pages) {
+        m_pages = new QTabWidget(this);
+        m_pages->setObjectName("pages");
+        auto *layout = new QVBoxLayout(this);
+        layout->addWidget(m_pages);
+    }
+    return m_pages;
+}
+
+QWidget *ChildWindow::addPage(const QString &objectName, const QString &caption)
+{
+    auto *page = new QWidget(pages());
+    page->setObjectName(objectName);
+    pages()->addTab(page, caption);
+    return page;
+}
+
+void ChildWindow::showPage(int index) { pages()->setCurrentIndex(index); }
+
+QPushButton *makeButton(QWidget *parent, const QString &objectName, const QString &text)
+{
+    auto *button = new QPushButton(text, parent);
+    button->setObjectName(objectName);
+    return button;
+}
+
+QPushButton *ChildWindow::addCloseButton(QWidget *parent)
+{
+    QPushButton *button = makeButton(parent, "btn_close", "关闭");
+    connect(button, &QPushButton::clicked, this, [this] { closeChild(this); });
+    return button;
+}
+
+bool ChildWindow::loadGrid(GridModel *model, const SqlFilter &filter)
+{
+    try {
+        model->load(frame::Database::db(), filter);
+        return true;
+    } catch (const frame::DbError &e) {
+        showDbError(this, e);
+        return false;
+    }
+}
+
+void ChildWindow::refuse(const Refusal &refusal, const QHash<QString, QWidget *> &fields)
+{
+    frame::MessageBox::information(this, refusal.message);
+    if (QWidget *w = fields.value(refusal.field)) {
+        if (refusal.clearField)
+            clearField(w);
+        w->setFocus();
+    }
+}
+
+QHBoxLayout *buttonRow(const QList<QWidget *> &buttons)
+{
+    auto *row = new QHBoxLayout;
+    row->addStretch();
+    for (QWidget *b : buttons)
+        row->addWidget(b);
+    return row;
+}
+
+QLabel *makePhotoLabel(const QString &objectName, QWidget *parent)
+{
+    auto *label = new QLabel(parent);
+    label->setObjectName(objectName);
+    label->setFixedSize(120, 150);
+    label->setAlignment(Qt::AlignCenter);
+    label->setFrameShape(QFrame::Box);
+    return label;
 }
 
 void ChildWindow::enterMovesFocus() { frame::enterMovesFocusInEdits(this); }

@@ -3,12 +3,16 @@
 #include "staff/RecordKind.h"
 
 #include <QDate>
+#include <QHash>
+#include <QPushButton>
 #include <QWidget>
 
 class QComboBox;
 class QDateEdit;
+class QHBoxLayout;
+class QLabel;
 class QMdiArea;
-class QRadioButton;
+class QTabWidget;
 class QTableView;
 class QWidget;
 
@@ -32,8 +36,13 @@ QWidget *makeSortChoice(QTableView *grid);
 // The model row of the grid's current row (through the sorting proxy, if any); -1 for none.
 int currentSourceRow(const QTableView *grid);
 
+struct Refusal;
+
+QPushButton *makeButton(QWidget *parent, const QString &objectName, const QString &text);
+
 // A child window of StaffDesk: placed on every show (top at a quarter, left at
-// half of the free space); Enter in its edit boxes moves to the next one.
+// half of the free space); Enter in its edit boxes moves to the next one. Most
+// have two pages (criteria or entry, and a grid).
 class ChildWindow : public QWidget {
     Q_OBJECT
 public:
@@ -43,7 +52,34 @@ protected:
     // Call once the controls exist.
     void enterMovesFocus();
     void showEvent(QShowEvent *event) override;
+
+    // The window's page tabs ("pages"), filling the window; pages are added in order.
+    QTabWidget *pages();
+    QWidget *addPage(const QString &objectName, const QString &caption);
+    void showPage(int index);
+    template <class W>
+    QPushButton *addButton(QWidget *parent, const QString &objectName, const QString &text, void (W::*slot)())
+    {
+        QPushButton *button = makeButton(parent, objectName, text);
+        connect(button, &QPushButton::clicked, static_cast<W *>(this), slot);
+        return button;
+    }
+    // "关闭": closes the window with its frame.
+    QPushButton *addCloseButton(QWidget *parent);
+    // Loads a grid; a database error is shown and the grid keeps its rows. False on error.
+    bool loadGrid(GridModel *model, const SqlFilter &filter = {});
+    // Shows why input was refused and puts the focus on (and maybe clears) that field.
+    void refuse(const Refusal &refusal, const QHash<QString, QWidget *> &fields);
+
+private:
+    QTabWidget *m_pages = nullptr;
 };
+
+// A row of buttons, right-aligned.
+QHBoxLayout *buttonRow(const QList<QWidget *> &buttons);
+
+// A framed picture panel of photo size.
+QLabel *makePhotoLabel(const QString &objectName, QWidget *parent);
 
 // Closes a child window together with its MDI frame (closing the window alone leaves an empty frame).
 void closeChild(QWidget *w);
