@@ -7,6 +7,7 @@
 #include "frame/MessageBox.h"
 #include "frame/PasswordHash.h"
 #include "frame/Session.h"
+#include "frame/windows/DesktopLinks.h"
 #include "frame/windows/LoginForm.h"
 #include "tests/support/TempDatabase.h"
 
@@ -19,6 +20,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QPixmap>
+#include <QUrl>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTest>
@@ -122,6 +124,23 @@ private slots:
         w.close();
     }
 
+    void sharedWindowsOpenFromTheirCommands()
+    {
+        TempDatabase t("sqlite");
+        TFmain w;
+        w.show();
+        w.command("tb_operator")->trigger();
+        QVERIFY(w.findChild<QWidget *>("Tfrm_Operator"));
+        w.command("act_about")->trigger();
+        QVERIFY(w.findChild<QWidget *>("Tfrm_AboutBox"));
+        w.command("act_sql")->trigger();
+        auto *console = w.findChild<QWidget *>("TFrmSQLInterface");
+        QVERIFY(console && console->isVisible());
+        console->close();
+        MessageBox::setNextAnswer(QMessageBox::Yes);
+        w.close();
+    }
+
     void exitQuestion()
     {
         TempDatabase t("sqlite");
@@ -150,6 +169,19 @@ private slots:
         QVERIFY(!w.statusBar()->isVisible());
         w.command("tb_help")->trigger(); // no help file beside the program
         QCOMPARE(MessageBox::last().text, QString("找不到帮助文件“学籍管理.CHM”！"));
+        QFile help(Session::appFile("学籍管理.CHM"));
+        QVERIFY(help.open(QIODevice::WriteOnly));
+        help.close();
+        QUrl opened;
+        setDesktopOpener([&](const QUrl &url) {
+            opened = url;
+            return true;
+        });
+        MessageBox::clear();
+        w.command("act_help")->trigger();
+        setDesktopOpener(nullptr);
+        QCOMPARE(opened, QUrl::fromLocalFile(Session::appFile("学籍管理.CHM")));
+        QVERIFY(MessageBox::shown().isEmpty());
         MessageBox::setNextAnswer(QMessageBox::Yes);
         w.close();
     }

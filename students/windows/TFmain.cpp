@@ -10,12 +10,12 @@
 
 #include "frame/MessageBox.h"
 #include "frame/Session.h"
+#include "frame/windows/DesktopLinks.h"
 #include "frame/windows/ShowForm.h"
 
 #include <QAction>
 #include <QCloseEvent>
 #include <QDate>
-#include <QDesktopServices>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLocale>
@@ -212,7 +212,7 @@ void TFmain::openHelp()
         frame::MessageBox::information(this, QStringLiteral("找不到帮助文件“%1”！").arg(kHelpFile));
         return;
     }
-    QDesktopServices::openUrl(QUrl::fromLocalFile(file));
+    frame::openWithDesktop(QUrl::fromLocalFile(file));
 }
 
 } // namespace students
