@@ -148,6 +148,29 @@ private slots:
         QCOMPARE(digits->text(), QString("12997"));
     }
 
+    void numericGridColumns()
+    {
+        QStandardItemModel model(1, 3);
+        QTableView grid;
+        grid.setModel(&model);
+        digitsOnlyColumn(&grid, 1);
+        numbersOnlyColumn(&grid, 2);
+        grid.show();
+        const QStringList typed = {"a1.5", "a1.5", "a1.5"};
+        const QStringList kept = {"a1.5", "15", "1.5"};
+        for (int c = 0; c < 3; ++c) {
+            const QModelIndex index = model.index(0, c);
+            grid.setCurrentIndex(index);
+            grid.edit(index);
+            auto *editor = grid.viewport()->findChild<QLineEdit *>();
+            QVERIFY(editor);
+            QTest::keyClicks(editor, typed[c]);
+            QTest::keyClick(editor, Qt::Key_Return);
+            QTRY_COMPARE(model.data(index).toString(), kept[c]); // the editor commits from the event loop
+            QTRY_VERIFY(!grid.viewport()->findChild<QLineEdit *>());
+        }
+    }
+
     void placement()
     {
         QWidget top;

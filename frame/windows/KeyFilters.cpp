@@ -1,6 +1,7 @@
 #include "KeyFilters.h"
 #include "../TextChecks.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QLineEdit>
 
@@ -26,9 +27,32 @@ void install(QLineEdit *edit, CharacterValidator::Allow allow)
 }
 } // namespace
 
+CharacterDelegate::CharacterDelegate(CharacterValidator::Allow allow, QObject *parent)
+    : QStyledItemDelegate(parent), m_allow(allow)
+{
+}
+
+QWidget *CharacterDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &option,
+                                         const QModelIndex &index) const
+{
+    QWidget *editor = QStyledItemDelegate::createEditor(parent, option, index);
+    install(qobject_cast<QLineEdit *>(editor), m_allow);
+    return editor;
+}
+
 void digitsOnly(QLineEdit *edit) { install(edit, CharacterValidator::Allow::Digits); }
 void numbersOnly(QLineEdit *edit) { install(edit, CharacterValidator::Allow::DigitsAndPoint); }
 void digitsOnly(QComboBox *editableCombo) { digitsOnly(editableCombo->lineEdit()); }
 void numbersOnly(QComboBox *editableCombo) { numbersOnly(editableCombo->lineEdit()); }
+
+void digitsOnlyColumn(QAbstractItemView *grid, int column)
+{
+    grid->setItemDelegateForColumn(column, new CharacterDelegate(CharacterValidator::Allow::Digits, grid));
+}
+
+void numbersOnlyColumn(QAbstractItemView *grid, int column)
+{
+    grid->setItemDelegateForColumn(column, new CharacterDelegate(CharacterValidator::Allow::DigitsAndPoint, grid));
+}
 
 } // namespace frame
