@@ -279,6 +279,29 @@ private slots:
         QCOMPARE(childWindows<Tfrm_arrcourse_guide>(w).size(), 1);
     }
 
+    // A database error is shown with the database's text; nothing is written and
+    // the operator may start again.
+    void wizardShowsDatabaseErrors()
+    {
+        TempDatabase t("sqlite");
+        const QSqlDatabase db = t.db();
+        fixture::addGrade(db, "初一", 5, 6, 4);
+        fixture::addPlan(db, "初一", "01", "语文", "张三", 5);
+        exec(db, "DROP TABLE pk_limit_link");
+        Tfrm_arrcourse_guide w;
+        w.show();
+        click(&w, "btn_next");
+        click(&w, "btn_next");
+        MessageBox::setNextAnswer(QMessageBox::Ok);
+        click(&w, "btn_next");
+        QVERIFY(MessageBox::last().text.contains("pk_limit_link"));
+        QCOMPARE(page(&w), QString("page_start"));
+        QVERIFY(child<QPushButton>(&w, "btn_next")->isEnabled());
+        QVERIFY(!w.isRunning());
+        QCOMPARE(fixture::remaining(db, "初一", "01", "语文"), 5);
+        QVERIFY(frame::column(db, "SELECT class_code FROM pk_class_course").isEmpty());
+    }
+
     // The wizard's pages, a cancelled start, then a run and a second run.
     void wizardArrangesTheGrade_data() { testsupport::addEngineRows(); }
     void wizardArrangesTheGrade()
