@@ -200,6 +200,15 @@ private slots:
         QCOMPARE(get<QDateEdit>(w, "date_birth")->date(), QDate(1975, 9, 10));
         QCOMPARE(scalar(p.db.db(), "SELECT photo FROM xj_teacher_info").toByteArray(), jpegBytes());
 
+        // The browse grid writes a changed cell back; the code stays read-only.
+        QAbstractItemModel *rows = grid(w)->model();
+        QVERIFY(!(rows->flags(rows->index(0, 0)) & Qt::ItemIsEditable));
+        QVERIFY(rows->setData(rows->index(0, 1), " 张三丰 "));
+        QCOMPARE(scalar(p.db.db(), "SELECT name FROM xj_teacher_info").toString(), QString("张三丰"));
+        QVERIFY(!rows->setData(rows->index(0, 2), "男性别")); // wider than the column
+        QCOMPARE(MessageBox::last().caption, QString("错误"));
+        QCOMPARE(scalar(p.db.db(), "SELECT sex FROM xj_teacher_info").toString(), QString("男"));
+
         type(w, "edit_teacher_code", "T001 ");
         type(w, "edit_name", "李四");
         click(w, "btn_save");
@@ -291,6 +300,17 @@ private slots:
         QCOMPARE(get<QLineEdit>(gain, "edit_teacher_code")->text(), QString("A2"));
         QCOMPARE(get<QLineEdit>(gain, "edit_teacher")->text(), QString("王五"));
         QCOMPARE(get<QLineEdit>(gain, "edit_course_group")->text(), QString("数学组"));
+
+        // The asking window was closed meanwhile: "选中" only closes the search window.
+        auto *paper = p.open<Tfrm_lwlz>("act_lwlz");
+        click(paper, "btn_pick");
+        click(paper, "btn_close");
+        deleteClosed();
+        search = p.main.findChild<Tfrm_teacher_search *>();
+        QCOMPARE(search->callerTag(), QString("lwlz"));
+        click(search, "btn_select");
+        deleteClosed();
+        QVERIFY(!p.main.findChild<Tfrm_teacher_search *>());
 
         // An empty result only closes the search window.
         auto *lesson = p.open<Tfrm_Gkk>("act_gkk");
