@@ -20,6 +20,8 @@ constexpr int pagesPerStep = 1024;
 // How long a copy into the database waits for another program's write to end.
 constexpr int busyTimeoutMs = 10000;
 
+const QString inUse = QStringLiteral("数据库正被其他程序使用，请关闭所有数据库连接后再试。");
+
 QString native(const QString &path) { return QDir::toNativeSeparators(path); }
 
 // One SQLite connection, closed when it goes out of scope.
@@ -55,6 +57,13 @@ public:
             out << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, 0)));
         sqlite3_finalize(stmt);
         return rc == SQLITE_DONE;
+    }
+
+    // The first column of the first row, or empty.
+    QString value(const char *sql)
+    {
+        QStringList out;
+        return rows(sql, out) && !out.isEmpty() ? out.first() : QString();
     }
 
     // Keeps the window painted during a long statement.
@@ -94,7 +103,7 @@ void copyPages(Connection &dest, Connection &src, const Progress &progress)
     if (rc == SQLITE_DONE)
         return;
     if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED)
-        throw BackupError("数据库正被其他程序使用，请关闭所有数据库连接后再试。");
+        throw BackupError(inUse);
     QString why = dest.errorText();
     if (sqlite3_errcode(dest.handle()) == SQLITE_OK)
         why = QString::fromUtf8(sqlite3_errstr(rc));
@@ -169,7 +178,16 @@ void SqliteBackup::restore(const QString &file, const QString &target, const Pro
     const bool existed = QFileInfo::exists(target);
     try {
         Connection dest(target, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, target);
+        // A database in WAL mode takes only pages of its own size. A backup with
+        // pages of another size is copied in rollback mode, which needs the
+        // database to itself, and WAL mode is set again afterwards.
+        const bool otherPageSize = dest.value("PRAGMA journal_mode") == QLatin1String("wal")
+            && dest.value("PRAGMA page_size") != src->value("PRAGMA page_size");
+        if (otherPageSize && dest.value("PRAGMA journal_mode=DELETE") != QLatin1String("delete"))
+            throw BackupError(inUse);
         copyPages(dest, *src, progress);
+        if (otherPageSize)
+            dest.value("PRAGMA journal_mode=WAL");
     } catch (const BackupError &e) {
         if (!existed)
             QFile::remove(target);

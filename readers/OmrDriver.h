@@ -38,8 +38,9 @@
  * "readers.ini" beside the library does, in section [Ports], keys COM1 and COM2
  * (the environment wins). The USB driver finds its device by [Usb] VendorId and
  * ProductId (hexadecimal; environment OMR_USB_VENDOR, OMR_USB_PRODUCT), default
- * 04b4:8613, interface [Usb] Interface and alternate setting [Usb] AltSetting
- * (default 0 and 0).
+ * 04b4:8613, and claims [Usb] Interface with its alternate setting [Usb] AltSetting
+ * (OMR_USB_INTERFACE, OMR_USB_ALTSETTING; default 0 and 0). Its pipe n is the
+ * n-th endpoint of that alternate setting, in descriptor order.
  *
  * One caller at a time: the libraries keep one static state each.
  */

@@ -422,12 +422,21 @@ void Arranger::build_limitlink_data()
             PlanRow &p = m_plan[idx];
             if (!p.total)
                 continue;
+            // The teacher's blocked lessons are kept out of the pair as well.
+            bool anyOpen = false;
+            for (int d : days)
+                for (int h : hours)
+                    anyOpen = anyOpen || (!teacherLimited(p.teacher, h, d) && !teacherLimited(p.teacher, h + 1, d));
+            if (!anyOpen)
+                continue;
             const int f = *p.total;
             for (int draws = 0; draws < 2000 && p.remaining > 1 && f - p.remaining < 2; ++draws) {
                 const int d = m_random.pick(days);
                 const int h = m_random.pick(hours);
                 const int s1 = slotIndex(h, d);
                 const int s2 = slotIndex(h + 1, d);
+                if (teacherLimited(p.teacher, h, d) || teacherLimited(p.teacher, h + 1, d))
+                    continue;
                 if (teacherBusy(p.teacher, s1) || teacherBusy(p.teacher, s2) || !freeCell(p.classKey, s1)
                     || !freeCell(p.classKey, s2))
                     continue;
@@ -500,6 +509,7 @@ void Arranger::build_limitcourse_data()
 }
 
 // --- step 3: lessons in pairs two days apart at the same lesson --------------
+// Unlike the other limits, the teacher's blocked lessons apply here too.
 
 void Arranger::build_limitacross_data()
 {
@@ -512,12 +522,20 @@ void Arranger::build_limitacross_data()
             continue;
         for (size_t idx : rowsOfCourse(course)) {
             PlanRow &p = m_plan[idx];
+            bool anyOpen = false;
+            for (int d : days)
+                for (int h = 1; h <= w.hours; ++h)
+                    anyOpen = anyOpen || (!teacherLimited(p.teacher, h, d) && !teacherLimited(p.teacher, h, d + 2));
+            if (!anyOpen)
+                continue;
             for (int draws = 0; draws < 2000 && p.remaining > 1; ++draws) {
                 const int d = m_random.pick(days);
                 // A first draw of 0 is drawn again over all lessons of the day.
                 int h = m_random.below(w.hours);
                 if (h == 0)
                     h = 1 + m_random.below(w.hours);
+                if (teacherLimited(p.teacher, h, d) || teacherLimited(p.teacher, h, d + 2))
+                    continue;
                 const int s1 = slotIndex(h, d);
                 const int s2 = slotIndex(h, d + 2);
                 if (teacherBusy(p.teacher, s1) || teacherBusy(p.teacher, s2) || !freeCell(p.classKey, s1)

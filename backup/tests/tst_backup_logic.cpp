@@ -23,7 +23,7 @@ using testsupport::TempDatabase;
 namespace {
 
 // A small SQLite file made outside the suite, with or without the operator table.
-void makeSqliteFile(const QString &path, bool withSuiteTable)
+void makeSqliteFile(const QString &path, bool withSuiteTable, int pageSize = 4096)
 {
     const QString name = "keeper_sqlite_file";
     {
@@ -31,11 +31,13 @@ void makeSqliteFile(const QString &path, bool withSuiteTable)
         db.setDatabaseName(path);
         QVERIFY(db.open());
         QSqlQuery q(db);
+        QVERIFY(q.exec(QString("PRAGMA page_size = %1").arg(pageSize)));
         QVERIFY(q.exec("CREATE TABLE notes (id integer, body text)"));
         QVERIFY(q.exec("INSERT INTO notes VALUES (1, 'not ours')"));
         if (withSuiteTable)
             QVERIFY(q.exec("CREATE TABLE pub_operator (operator varchar(50), pass varchar(255), "
-                           "module_code varchar(10), level varchar(10))"));
+                           "module_code varchar(10), level varchar(10))")
+                    && q.exec("INSERT INTO pub_operator VALUES ('alice', 'from the file', '1', '1')"));
     }
     QSqlDatabase::removeDatabase(name);
 }
@@ -169,16 +171,25 @@ private slots:
     }
 
     // Backup, change, restore: the data is as it was at the backup.
-    void roundTrip_data() { testsupport::addEngineRows(); }
+    void roundTrip_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("fileName");
+        for (const QString &engine : testsupport::engines()) {
+            QTest::addRow("%s", qPrintable(engine)) << engine << "edu.2005.DAT";
+            QTest::addRow("%s, unusual file name", qPrintable(engine)) << engine << "备份 #1 'a' 100%?.DAT";
+        }
+    }
     void roundTrip()
     {
         QFETCH(QString, engine);
+        QFETCH(QString, fileName);
         TempDatabase t(engine);
         addOperator(t.db(), "alice", "one");
         addOperator(t.db(), "bob", "two");
         const QStringList original = operators(t.db());
         QTemporaryDir dir;
-        const QString file = dir.filePath("edu.2005.DAT");
+        const QString file = dir.filePath(fileName);
         writeFile(file, "an older backup");
 
         try {
@@ -186,7 +197,7 @@ private slots:
         } catch (const BackupError &e) {
             QFAIL(qPrintable(e.message()));
         }
-        QCOMPARE(filesIn(dir.path()), QStringList{"edu.2005.DAT"});
+        QCOMPARE(filesIn(dir.path()), QStringList{fileName});
         if (!t.isPostgres()) // one self-contained file, whatever journal the database uses
             QCOMPARE(int(readFile(file).at(18)), 1);
 
@@ -203,7 +214,7 @@ private slots:
         reopenConnection(t);
         QCOMPARE(operators(frame::Database::db()), original);
         QCOMPARE(workDatabases(), QStringList());
-        QCOMPARE(filesIn(dir.path()), QStringList{"edu.2005.DAT"});
+        QCOMPARE(filesIn(dir.path()), QStringList{fileName});
     }
 
     // A failed backup keeps the backup file that was there and leaves nothing beside it.
@@ -367,6 +378,26 @@ private slots:
         if (t.isPostgres())
             testsupport::postgresAdmin({"DROP DATABASE " + job.databaseName});
         QCOMPARE(workDatabases(), QStringList());
+    }
+
+    // A backup whose pages differ in size from the database's is restored too;
+    // the database keeps its WAL journal for the programs.
+    void restoreOtherPageSize()
+    {
+        TempDatabase t("sqlite");
+        QTemporaryDir dir;
+        const QString file = dir.filePath("big_pages.DAT");
+        makeSqliteFile(file, true, 8192);
+        frame::Database::close();
+        try {
+            restoreDatabase(jobFor(t, file), t.appDir());
+        } catch (const BackupError &e) {
+            QFAIL(qPrintable(e.message()));
+        }
+        QCOMPARE(int(readFile(t.settings().sqliteFile(t.appDir())).at(18)), 2); // WAL
+        reopenConnection(t);
+        QCOMPARE(operators(frame::Database::db()), QStringList{"alice=from the file"});
+        QCOMPARE(frame::scalar(frame::Database::db(), "PRAGMA page_size").toInt(), 8192);
     }
 
     // The server database cannot be replaced while a program is connected to it.

@@ -187,6 +187,13 @@ private slots:
         main.command("act_gradegroup")->trigger();
         QCOMPARE(child<QPushButton>(openWindow<Tfrm_Grade_Group>(main), "btn_modi")->isHidden(), readOnly);
         QVERIFY(MessageBox::shown().isEmpty());
+
+        // The user window is the frame's, open to every operator.
+        main.command("tb_operator")->trigger();
+        bool userWindow = false;
+        for (QMdiSubWindow *sub : main.mdiArea()->subWindowList())
+            userWindow |= QByteArray(sub->widget()->metaObject()->className()) == "frame::Tfrm_Operator";
+        QVERIFY(userWindow);
     }
 
     void readOnlyLoginHidesEditing_data() { testsupport::addEngineRows(); }

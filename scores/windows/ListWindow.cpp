@@ -31,7 +31,6 @@ ListWindow::ListWindow(const QString &caption, const QString &groupTitle, GridMo
     : QWidget(parent)
 {
     setWindowTitle(caption);
-    model->setParent(this);
     auto *layout = new QVBoxLayout(this);
     m_filters = new QHBoxLayout;
     layout->addLayout(m_filters);

@@ -15,6 +15,7 @@ constexpr QAbstractItemView::EditTriggers kEditTriggers =
 ScoreGrid::ScoreGrid(GridModel *model, bool *sortToggle, QWidget *parent) : QTableView(parent), m_model(model)
 {
     setObjectName("DBGrid1");
+    model->setParent(this); // lives exactly as long as the grid that writes its rows
     if (sortToggle)
         m_proxy = frame::sortOnTitleClick(this, model, frame::toggleDirection(sortToggle));
     else

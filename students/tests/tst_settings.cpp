@@ -59,26 +59,37 @@ private slots:
     void classChecks_data()
     {
         QTest::addColumn<QStringList>("boxes"); // grade, class, name, teacher, count
+        QTest::addColumn<QList<int>>("parts");  // layout: section, grade, class, serial (max 8)
         QTest::addColumn<QString>("message");
         QTest::addColumn<int>("field");
-        QTest::newRow("ok") << QStringList{"0101", "010101", "一班", "王", ""} << "" << int(Field::None);
-        QTest::newRow("no grade") << QStringList{"", "010101", "", "", ""} << "年级代码为4位，且不能为空！"
-                                  << int(Field::GradeCode);
-        QTest::newRow("long class") << QStringList{"0101", "0101011", "", "", ""} << "班级代码为6位，且不能为空！"
-                                    << int(Field::ClassCode);
-        QTest::newRow("long name") << QStringList{"0101", "010101", QString(51, 'x'), "", ""}
+        const QList<int> standard{2, 2, 2, 2};
+        QTest::newRow("ok") << QStringList{"0101", "010101", "一班", "王", ""} << standard << "" << int(Field::None);
+        QTest::newRow("no grade") << QStringList{"", "010101", "", "", ""} << standard
+                                  << "年级代码为4位，且不能为空！" << int(Field::GradeCode);
+        QTest::newRow("long class") << QStringList{"0101", "0101011", "", "", ""} << standard
+                                    << "班级代码为6位，且不能为空！" << int(Field::ClassCode);
+        QTest::newRow("long name") << QStringList{"0101", "010101", QString(51, 'x'), "", ""} << standard
                                    << "班级名称在50字以内！" << int(Field::ClassName);
-        QTest::newRow("long teacher") << QStringList{"0101", "010101", "", QString(11, 'x'), ""}
+        QTest::newRow("long teacher") << QStringList{"0101", "010101", "", QString(11, 'x'), ""} << standard
                                       << "班主任姓名在10字以内！" << int(Field::Teacher);
-        QTest::newRow("count not a number") << QStringList{"0101", "010101", "", "", "4x"}
+        QTest::newRow("count not a number") << QStringList{"0101", "010101", "", "", "4x"} << standard
                                             << "人数应为5位以内的数字！" << int(Field::Count);
+        const QList<int> wideClasses{2, 1, 3, 2};
+        QTest::newRow("layout 2,1,3,2: ok") << QStringList{"012", "012001", "", "", ""} << wideClasses << ""
+                                            << int(Field::None);
+        QTest::newRow("layout 2,1,3,2: grade of 4") << QStringList{"0120", "012001", "", "", ""} << wideClasses
+                                                    << "年级代码为3位，且不能为空！" << int(Field::GradeCode);
+        QTest::newRow("layout 2,2,3,1: class of 7") << QStringList{"0101", "0101001", "", "", ""}
+                                                    << QList<int>{2, 2, 3, 1} << "" << int(Field::None);
     }
     void classChecks()
     {
         QFETCH(QStringList, boxes);
+        QFETCH(QList<int>, parts);
         QFETCH(QString, message);
         QFETCH(int, field);
-        const Refusal r = checkClass({{}, boxes[0], boxes[1], boxes[2], boxes[3], boxes[4]}, StudCodeLayout{});
+        const StudCodeLayout layout = StudCodeLayout::fromParts(8, parts[0], parts[1], parts[2], parts[3]);
+        const Refusal r = checkClass({{}, boxes[0], boxes[1], boxes[2], boxes[3], boxes[4]}, layout);
         QCOMPARE(r.message, message);
         QCOMPARE(int(r.field), field);
     }

@@ -275,6 +275,69 @@ private slots:
         }
     }
 
+    // Steps 1 and 3 keep a pair out of the teacher's blocked lessons.
+    void pairsAvoidBlockedLessons_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("limitTable");
+        for (const QString &e : testsupport::engines()) {
+            QTest::newRow(qPrintable(e + ":double lesson")) << e << "pk_limit_link";
+            QTest::newRow(qPrintable(e + ":two days apart")) << e << "pk_limit_across";
+        }
+    }
+    void pairsAvoidBlockedLessons()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QString, limitTable);
+        TempDatabase t(engine);
+        const QSqlDatabase db = t.db();
+        fixture::addGrade(db, G, 5, 3, 2);
+        fixture::addPlan(db, G, "01", "实验", "甲", 2);
+        fixture::addLimit(db, limitTable, G, "实验");
+        // One pair is left open: Wednesday's lessons 2-3, or lesson 3 of Monday and Wednesday.
+        for (int d = 1; d <= 5; ++d)
+            for (int h = 1; h <= 3; ++h)
+                if (!(limitTable == "pk_limit_link" ? d == 3 && h >= 2 : h == 3 && (d == 1 || d == 3)))
+                    fixture::addTeacherLimit(db, "甲", d, h);
+        for (std::uint64_t seed = 1; seed <= 4; ++seed) {
+            resetArrangement(db);
+            auto a = loaded(db, seed);
+            if (limitTable == "pk_limit_link")
+                a->build_limitlink_data();
+            else
+                a->build_limitacross_data();
+            a->save(db);
+            QList<Slot> cells = fixture::slotsOf(db, G + "01", "实验");
+            sortSlots(cells);
+            const QList<Slot> expected = limitTable == "pk_limit_link" ? QList<Slot>{{2, 3}, {3, 3}}
+                                                                       : QList<Slot>{{3, 1}, {3, 3}};
+            QCOMPARE(cells, expected);
+        }
+    }
+
+    // Step 4 on a day that is the teacher's blocked weekday and the course's "不可以"
+    // weekday keeps both rules.
+    void teacherBlockKeepsBothLimitsOnOneDay_data() { testsupport::addEngineRows(); }
+    void teacherBlockKeepsBothLimitsOnOneDay()
+    {
+        QFETCH(QString, engine);
+        TempDatabase t(engine);
+        const QSqlDatabase db = t.db();
+        fixture::addGrade(db, G, 2, 6, 3);
+        fixture::addPlan(db, G, "01", "语文", "张三", 2);
+        fixture::addTeacherLimit(db, "张三", 1, 6);
+        fixture::addCourseLimit(db, G, "语文", "不可以", "1", "上午");
+        for (std::uint64_t seed = 1; seed <= 6; ++seed) {
+            resetArrangement(db);
+            auto a = loaded(db, seed);
+            a->build_arrcourse_data();
+            a->save(db);
+            for (const Slot &s : fixture::slotsOf(db, G + "01", "语文"))
+                if (s.day == 1)
+                    QVERIFY2(s.hour == 4 || s.hour == 5, qPrintable(QString::number(s.hour)));
+        }
+    }
+
     // Step 4: a teacher's classes back to back in one half-day, in list or reverse order.
     void teacherBlocks_data() { testsupport::addEngineRows(); }
     void teacherBlocks()

@@ -6,9 +6,11 @@
 
 #include "frame/Database.h"
 #include "frame/MessageBox.h"
+#include "frame/windows/WindowPlacement.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QShowEvent>
 #include <QDateTime>
 #include <QFutureWatcher>
 #include <QHBoxLayout>
@@ -185,6 +187,13 @@ void Tfrm_arrcourse_guide::closeEvent(QCloseEvent *event)
         event->ignore();
     else
         QWidget::closeEvent(event);
+}
+
+void Tfrm_arrcourse_guide::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (!event->spontaneous())
+        frame::placeWindow(this);
 }
 
 void Tfrm_arrcourse_guide::nextClicked()

@@ -35,6 +35,7 @@ signals:
     void arrangeFinished();
 
 protected:
+    void showEvent(QShowEvent *event) override;
     // The window stays while the steps run: they work on its data.
     void closeEvent(QCloseEvent *event) override;
 

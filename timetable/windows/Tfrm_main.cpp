@@ -45,6 +45,8 @@ Tfrm_main::Tfrm_main(QWidget *parent) : frame::MdiMainWindow(parent)
     addCommand(planning, "act_limit", "安排条件设置");
     QAction *setupGuide = addCommand(setup, "act_setup_guide", "排课向导");
     QAction *operators = addCommand(setup, "act_operators", "用户管理");
+    operators->setEnabled(true);
+    connect(operators, &QAction::triggered, this, &frame::MdiMainWindow::openOperators);
 
     QMenu *manage = menuBar()->addMenu(QStringLiteral("排课管理"));
     manage->setObjectName("menu_manage");
@@ -76,7 +78,9 @@ Tfrm_main::Tfrm_main(QWidget *parent) : frame::MdiMainWindow(parent)
 
     QMenu *system = menuBar()->addMenu(QStringLiteral("系统"));
     system->setObjectName("menu_system");
-    addCommand(system, "act_about", "关于...");
+    QAction *about = addCommand(system, "act_about", "关于...");
+    about->setEnabled(true);
+    connect(about, &QAction::triggered, this, &frame::MdiMainWindow::openAbout);
     QAction *help = addCommand(system, "act_help", "帮助");
     QAction *quit = addCommand(system, "act_close", "关闭");
     help->setEnabled(true);
@@ -115,7 +119,9 @@ Tfrm_main::Tfrm_main(QWidget *parent) : frame::MdiMainWindow(parent)
     }
     connect(toolBarShown, &QAction::toggled, m_toolBar, &QWidget::setVisible);
     connect(statusShown, &QAction::toggled, statusBar(), &QWidget::setVisible);
-    addCommand(window, "act_sql_console", "数据库接口");
+    QAction *console = addCommand(window, "act_sql_console", "数据库接口");
+    console->setEnabled(true);
+    connect(console, &QAction::triggered, this, &frame::MdiMainWindow::openSqlConsole);
 }
 
 // Every command starts disabled; the constructor enables the ones this program has.

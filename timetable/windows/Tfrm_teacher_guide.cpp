@@ -9,8 +9,10 @@
 #include "frame/Database.h"
 #include "frame/MessageBox.h"
 #include "frame/windows/ShowForm.h"
+#include "frame/windows/WindowPlacement.h"
 
 #include <QComboBox>
+#include <QShowEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMdiSubWindow>
@@ -138,6 +140,13 @@ Tfrm_teacher_guide::Tfrm_teacher_guide(QWidget *parent) : QWidget(parent)
         m_pages->setCurrentIndex(2);
     });
     connect(link, &LinkLabel::clicked, this, &Tfrm_teacher_guide::openArrangeGuide);
+}
+
+void Tfrm_teacher_guide::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (!event->spontaneous())
+        frame::placeWindow(this);
 }
 
 void Tfrm_teacher_guide::nextClicked()

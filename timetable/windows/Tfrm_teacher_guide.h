@@ -19,6 +19,9 @@ public:
     // several candidates. Also used by the class editor's reset, with the window hidden.
     void build_teach_data(const QString &grade);
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     void nextClicked();
     void priorClicked();

@@ -3,8 +3,8 @@
 #include "frame/Database.h"
 #include "frame/MessageBox.h"
 #include "frame/Session.h"
+#include "frame/windows/DesktopLinks.h"
 
-#include <QDesktopServices>
 #include <QFileInfo>
 #include <QMdiArea>
 #include <QUrl>
@@ -26,7 +26,7 @@ void openHelpFile(QWidget *parent)
         frame::MessageBox::information(parent, "找不到帮助文件：" + file);
         return;
     }
-    QDesktopServices::openUrl(QUrl::fromLocalFile(file));
+    frame::openWithDesktop(QUrl::fromLocalFile(file));
 }
 
 QStringList gradeNames(QWidget *parent)

@@ -1,0 +1,98 @@
+// Arranging a large school: six grades of twenty classes, thirteen courses and
+// forty lessons a week (a full week of 5 days × 8 lessons), about 150 teachers
+// of whom some teach in two grades, with one limit of every kind. Reports the
+// time per grade (load, steps, save) and the lessons left unplaced. Run with
+// SUITE_PG_* set to measure PostgreSQL too.
+#include "SampleSchool.h"
+
+#include "timetable/Arranger.h"
+
+#include "tests/support/TempDatabase.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <benchmark/benchmark.h>
+#include <memory>
+
+namespace {
+
+constexpr int kGrades = 6;
+
+sample::SchoolShape largeSchool()
+{
+    sample::SchoolShape shape;
+    shape.grades = kGrades;
+    shape.classes = 20;
+    shape.days = 5;
+    shape.hours = 8;
+    shape.morning = 4;
+    shape.lessonsPerTeacher = 32;
+    shape.courses = {{"语文", 6}, {"数学", 6}, {"英语", 5}, {"物理", 4}, {"化学", 3}, {"音乐", 1}, {"体育", 3},
+                     {"生物", 2}, {"信息", 3}, {"政治", 2}, {"历史", 2}, {"地理", 2}, {"美术", 1}};
+    return shape;
+}
+
+void arrangeSchool(benchmark::State &state, const QString &engine)
+{
+    if (engine == "postgres" && qEnvironmentVariable("SUITE_PG_PORT").isEmpty()) {
+        state.SkipWithError("no PostgreSQL server (SUITE_PG_PORT unset)");
+        return;
+    }
+    std::uint64_t seed = 1;
+    double load = 0, steps = 0, save = 0;
+    int unplaced = 0, placed = 0, teachers = 0;
+    std::array<double, kGrades> perGrade{};
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto db = std::make_unique<testsupport::TempDatabase>(engine);
+        teachers = sample::buildSchool(db->db(), largeSchool());
+        unplaced = 0;
+        placed = 0;
+        state.ResumeTiming();
+        for (int g = 1; g <= kGrades; ++g) {
+            QElapsedTimer clock;
+            clock.start();
+            timetable::Arranger a(sample::gradeName(g), seed++);
+            a.load(db->db());
+            const double loaded = clock.nsecsElapsed() / 1e6;
+            a.run();
+            const double ran = clock.nsecsElapsed() / 1e6;
+            a.save(db->db());
+            const double saved = clock.nsecsElapsed() / 1e6;
+            load += loaded;
+            steps += ran - loaded;
+            save += saved - ran;
+            perGrade[size_t(g - 1)] += saved;
+            unplaced += a.stats().remaining;
+            placed += a.stats().placed();
+        }
+        state.PauseTiming();
+        db.reset();
+        state.ResumeTiming();
+    }
+    const double runs = double(state.iterations());
+    state.counters["teachers"] = teachers;
+    state.counters["placed"] = placed;
+    state.counters["unplaced"] = unplaced;
+    state.counters["load_ms/grade"] = load / runs / kGrades;
+    state.counters["steps_ms/grade"] = steps / runs / kGrades;
+    state.counters["save_ms/grade"] = save / runs / kGrades;
+    for (int g = 0; g < kGrades; ++g)
+        state.counters["grade" + std::to_string(g + 1) + "_ms"] = perGrade[size_t(g)] / runs;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    for (const QString engine : {"sqlite", "postgres"})
+        benchmark::RegisterBenchmark(("arrange_six_grades_of_20_classes/" + engine).toStdString().c_str(),
+                                     arrangeSchool, engine)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(2);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
