@@ -320,7 +320,8 @@ int Arranger::countOnDay(const ClassGridRow &row, const QString &course, int day
     return n;
 }
 
-void Arranger::writeLesson(PlanRow &row, int slot, int step)
+// The class cell and the plan row's count; the teacher cell is the caller's.
+void Arranger::fillClassCell(PlanRow &row, int slot, int step)
 {
     ClassGridRow *cls = classRow(row.classKey);
     cls->course[slot] = row.course;
@@ -328,29 +329,45 @@ void Arranger::writeLesson(PlanRow &row, int slot, int step)
     cls->changed.set(slot);
     m_busyHere[row.teacher].set(slot);
     m_courseHere[row.course][slot] += 1;
-    if (TeacherGridRow *t = teacherRow(row.teacher)) {
-        t->cls[slot] = row.classKey;
-        t->course[slot] = row.course;
-        t->changed.set(slot);
-    }
     --row.remaining;
     ++row.placed;
     ++m_stats.placedByStep[size_t(step - 1)];
 }
 
+void Arranger::writeLesson(PlanRow &row, int slot, int step)
+{
+    fillClassCell(row, slot, step);
+    if (TeacherGridRow *t = teacherRow(row.teacher)) {
+        t->cls[slot] = row.classKey;
+        t->course[slot] = row.course;
+        t->changed.set(slot);
+    }
+}
+
 void Arranger::joinPe(PlanRow &row, int slot, int step)
 {
-    ClassGridRow *cls = classRow(row.classKey);
-    cls->course[slot] = row.course;
-    cls->teacher[slot] = row.teacher;
-    cls->changed.set(slot);
-    m_courseHere[row.course][slot] += 1;
+    fillClassCell(row, slot, step);
     TeacherGridRow *t = teacherRow(row.teacher);
     t->cls[slot] = combined_pe_cell(t->cls[slot], row.classKey);
     t->changed.set(slot);
-    --row.remaining;
-    ++row.placed;
-    ++m_stats.placedByStep[size_t(step - 1)];
+}
+
+bool Arranger::pairOpen(const QString &teacher, const Slot &a, const Slot &b) const
+{
+    return !teacherLimited(teacher, a.hour, a.day) && !teacherLimited(teacher, b.hour, b.day);
+}
+
+// Both lessons of a pair or neither: the teacher free and not blocked, the class cells empty.
+bool Arranger::placePair(PlanRow &row, const Slot &a, const Slot &b, int step)
+{
+    const int s1 = slotIndex(a.hour, a.day);
+    const int s2 = slotIndex(b.hour, b.day);
+    if (!pairOpen(row.teacher, a, b) || teacherBusy(row.teacher, s1) || teacherBusy(row.teacher, s2)
+        || !freeCell(row.classKey, s1) || !freeCell(row.classKey, s2))
+        return false;
+    writeLesson(row, s1, step);
+    writeLesson(row, s2, step);
+    return true;
 }
 
 std::vector<size_t> Arranger::rowsOfCourse(const QString &course) const
@@ -426,22 +443,14 @@ void Arranger::build_limitlink_data()
             bool anyOpen = false;
             for (int d : days)
                 for (int h : hours)
-                    anyOpen = anyOpen || (!teacherLimited(p.teacher, h, d) && !teacherLimited(p.teacher, h + 1, d));
+                    anyOpen = anyOpen || pairOpen(p.teacher, {h, d}, {h + 1, d});
             if (!anyOpen)
                 continue;
             const int f = *p.total;
             for (int draws = 0; draws < 2000 && p.remaining > 1 && f - p.remaining < 2; ++draws) {
                 const int d = m_random.pick(days);
                 const int h = m_random.pick(hours);
-                const int s1 = slotIndex(h, d);
-                const int s2 = slotIndex(h + 1, d);
-                if (teacherLimited(p.teacher, h, d) || teacherLimited(p.teacher, h + 1, d))
-                    continue;
-                if (teacherBusy(p.teacher, s1) || teacherBusy(p.teacher, s2) || !freeCell(p.classKey, s1)
-                    || !freeCell(p.classKey, s2))
-                    continue;
-                writeLesson(p, s1, 1);
-                writeLesson(p, s2, 1);
+                placePair(p, {h, d}, {h + 1, d}, 1);
             }
         }
     }
@@ -525,7 +534,7 @@ void Arranger::build_limitacross_data()
             bool anyOpen = false;
             for (int d : days)
                 for (int h = 1; h <= w.hours; ++h)
-                    anyOpen = anyOpen || (!teacherLimited(p.teacher, h, d) && !teacherLimited(p.teacher, h, d + 2));
+                    anyOpen = anyOpen || pairOpen(p.teacher, {h, d}, {h, d + 2});
             if (!anyOpen)
                 continue;
             for (int draws = 0; draws < 2000 && p.remaining > 1; ++draws) {
@@ -534,15 +543,7 @@ void Arranger::build_limitacross_data()
                 int h = m_random.below(w.hours);
                 if (h == 0)
                     h = 1 + m_random.below(w.hours);
-                if (teacherLimited(p.teacher, h, d) || teacherLimited(p.teacher, h, d + 2))
-                    continue;
-                const int s1 = slotIndex(h, d);
-                const int s2 = slotIndex(h, d + 2);
-                if (teacherBusy(p.teacher, s1) || teacherBusy(p.teacher, s2) || !freeCell(p.classKey, s1)
-                    || !freeCell(p.classKey, s2))
-                    continue;
-                writeLesson(p, s1, 3);
-                writeLesson(p, s2, 3);
+                placePair(p, {h, d}, {h, d + 2}, 3);
             }
         }
     }

@@ -111,8 +111,11 @@ private:
     bool courseInSlotAnywhere(const QString &course, int slot) const;
     bool mayJoinPe(const QString &teacher, int slot);
     int countOnDay(const ClassGridRow &row, const QString &course, int day, int hours) const;
+    void fillClassCell(PlanRow &row, int slot, int step);
     void writeLesson(PlanRow &row, int slot, int step);
     void joinPe(PlanRow &row, int slot, int step);
+    bool pairOpen(const QString &teacher, const Slot &a, const Slot &b) const;
+    bool placePair(PlanRow &row, const Slot &a, const Slot &b, int step);
     std::vector<size_t> rowsOfCourse(const QString &course) const;
     std::vector<size_t> byPriority(std::vector<size_t> rows) const;
     const CourseLimit *firstNotRule(const QString &course) const;

@@ -33,16 +33,6 @@ const QString kPrompt = QStringLiteral("请单击[开始]，系统将开始进�
 const QString kChooseGrade = QStringLiteral("请选择要排课的年级！");
 enum Page { GradePage, ModePage, StartPage, DonePage };
 
-QLabel *title(QWidget *parent)
-{
-    auto *l = new QLabel(QStringLiteral("欢迎使用"), parent);
-    QFont f = l->font();
-    f.setPointSize(f.pointSize() + 6);
-    f.setBold(true);
-    l->setFont(f);
-    return l;
-}
-
 QPushButton *laterWindowButton(const QString &text, const QString &name, QWidget *parent)
 {
     auto *b = new QPushButton(text, parent);
@@ -65,7 +55,7 @@ Tfrm_arrcourse_guide::Tfrm_arrcourse_guide(QWidget *parent) : QWidget(parent)
     auto *gradePage = new QWidget;
     gradePage->setObjectName("page_grade");
     auto *gradeLayout = new QVBoxLayout(gradePage);
-    gradeLayout->addWidget(title(gradePage));
+    gradeLayout->addWidget(wizardTitle(gradePage));
     gradeLayout->addWidget(new QLabel(QStringLiteral("选选择年级，再单击图标，对各个项目设置好后，单击“下一步”"), gradePage));
     auto *gradeRow = new QHBoxLayout;
     gradeRow->addWidget(new QLabel(QStringLiteral("选择自动排课年级："), gradePage));
@@ -84,23 +74,15 @@ Tfrm_arrcourse_guide::Tfrm_arrcourse_guide(QWidget *parent) : QWidget(parent)
     auto *modePage = new QWidget;
     modePage->setObjectName("page_mode");
     auto *modeLayout = new QVBoxLayout(modePage);
-    modeLayout->addWidget(title(modePage));
-    modeLayout->addWidget(new QLabel(QStringLiteral("本系统提供两种安排方式：1、手动安排，2、自动安排，请"), modePage));
-    modeLayout->addWidget(new QLabel(QStringLiteral("选择一种安排方式："), modePage));
-    m_manual = new QRadioButton(QStringLiteral("手工方式"), modePage);
-    m_manual->setObjectName("rb_manual");
+    modeLayout->addWidget(wizardTitle(modePage));
+    addModeChoice(modeLayout, modePage, &m_manual, &m_auto);
     m_manual->setEnabled(false); // the class editor is not part of the program yet
-    m_auto = new QRadioButton(QStringLiteral("自动安排（推荐）"), modePage);
-    m_auto->setObjectName("rb_auto");
-    m_auto->setChecked(true);
-    modeLayout->addWidget(m_manual);
-    modeLayout->addWidget(m_auto);
     modeLayout->addStretch();
 
     auto *startPage = new QWidget;
     startPage->setObjectName("page_start");
     auto *startLayout = new QVBoxLayout(startPage);
-    startLayout->addWidget(title(startPage));
+    startLayout->addWidget(wizardTitle(startPage));
     m_prompt = new QLabel(kPrompt, startPage);
     m_prompt->setObjectName("lbl_prompt");
     startLayout->addWidget(m_prompt);
@@ -135,7 +117,7 @@ Tfrm_arrcourse_guide::Tfrm_arrcourse_guide(QWidget *parent) : QWidget(parent)
     auto *donePage = new QWidget;
     donePage->setObjectName("page_done");
     auto *doneLayout = new QVBoxLayout(donePage);
-    doneLayout->addWidget(title(donePage));
+    doneLayout->addWidget(wizardTitle(donePage));
     doneLayout->addWidget(new QLabel(QStringLiteral("单击[预览]，可以对所排课程进行查询、察"), donePage));
     doneLayout->addWidget(new QLabel(QStringLiteral("看、统计、打印输出等。"), donePage));
     doneLayout->addWidget(new QLabel(QStringLiteral("单击[重排]，则对排课结果进行重新安排。"), donePage));
@@ -151,25 +133,15 @@ Tfrm_arrcourse_guide::Tfrm_arrcourse_guide(QWidget *parent) : QWidget(parent)
     for (QWidget *page : {gradePage, modePage, startPage, donePage})
         m_pages->addWidget(page);
 
-    m_help = new QPushButton(QStringLiteral("帮助"), this);
-    m_help->setObjectName("btn_help");
-    m_prior = new QPushButton(QStringLiteral("上一步"), this);
-    m_prior->setObjectName("btn_prior");
-    m_prior->setEnabled(false);
-    m_next = new QPushButton(QStringLiteral("下一步"), this);
-    m_next->setObjectName("btn_next");
-    m_cancel = new QPushButton(QStringLiteral("取消"), this);
-    m_cancel->setObjectName("btn_cancel");
-    auto *buttons = new QHBoxLayout;
-    buttons->addWidget(m_help);
-    buttons->addStretch();
-    buttons->addWidget(m_prior);
-    buttons->addWidget(m_next);
-    buttons->addWidget(m_cancel);
+    const WizardButtons buttons = wizardButtons(this);
+    m_help = buttons.help;
+    m_prior = buttons.prior;
+    m_next = buttons.next;
+    m_cancel = buttons.cancel;
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_pages, 1);
-    layout->addLayout(buttons);
+    layout->addLayout(buttons.row);
     setFixedSize(560, 380);
 
     connect(m_help, &QPushButton::clicked, this, [this] { openHelpFile(this); });

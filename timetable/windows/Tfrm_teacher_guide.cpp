@@ -27,16 +27,6 @@ namespace {
 
 const QString kPrompt = QStringLiteral("请单击[开始]，系统将开始进行授课教师的安排。");
 
-QLabel *title(QWidget *parent)
-{
-    auto *l = new QLabel(QStringLiteral("欢迎使用"), parent);
-    QFont f = l->font();
-    f.setPointSize(f.pointSize() + 6);
-    f.setBold(true);
-    l->setFont(f);
-    return l;
-}
-
 } // namespace
 
 Tfrm_teacher_guide::Tfrm_teacher_guide(QWidget *parent) : QWidget(parent)
@@ -49,16 +39,8 @@ Tfrm_teacher_guide::Tfrm_teacher_guide(QWidget *parent) : QWidget(parent)
     auto *modePage = new QWidget;
     modePage->setObjectName("page_mode");
     auto *modeLayout = new QVBoxLayout(modePage);
-    modeLayout->addWidget(title(modePage));
-    modeLayout->addWidget(new QLabel(QStringLiteral("本系统提供两种安排方式：1、手动安排，2、自动安排，请"), modePage));
-    modeLayout->addWidget(new QLabel(QStringLiteral("选择一种安排方式："), modePage));
-    m_manual = new QRadioButton(QStringLiteral("手工方式"), modePage);
-    m_manual->setObjectName("rb_manual");
-    m_auto = new QRadioButton(QStringLiteral("自动安排（推荐）"), modePage);
-    m_auto->setObjectName("rb_auto");
-    m_auto->setChecked(true);
-    modeLayout->addWidget(m_manual);
-    modeLayout->addWidget(m_auto);
+    modeLayout->addWidget(wizardTitle(modePage));
+    addModeChoice(modeLayout, modePage, &m_manual, &m_auto);
     auto *gradeRow = new QHBoxLayout;
     gradeRow->addWidget(new QLabel(QStringLiteral("选择安排授课年级："), modePage));
     m_grade = new QComboBox(modePage);
@@ -71,7 +53,7 @@ Tfrm_teacher_guide::Tfrm_teacher_guide(QWidget *parent) : QWidget(parent)
     auto *startPage = new QWidget;
     startPage->setObjectName("page_start");
     auto *startLayout = new QVBoxLayout(startPage);
-    startLayout->addWidget(title(startPage));
+    startLayout->addWidget(wizardTitle(startPage));
     m_prompt = new QLabel(kPrompt, startPage);
     m_prompt->setObjectName("lbl_prompt");
     m_busy = new QLabel(QStringLiteral("正在进行授课教师安排，请稍候..."), startPage);
@@ -86,7 +68,7 @@ Tfrm_teacher_guide::Tfrm_teacher_guide(QWidget *parent) : QWidget(parent)
     auto *donePage = new QWidget;
     donePage->setObjectName("page_done");
     auto *doneLayout = new QVBoxLayout(donePage);
-    doneLayout->addWidget(title(donePage));
+    doneLayout->addWidget(wizardTitle(donePage));
     doneLayout->addWidget(new QLabel(QStringLiteral("单击[预览]，可以对所排教师进行查询、察"), donePage));
     doneLayout->addWidget(new QLabel(QStringLiteral("看、统计、打印输出等。"), donePage));
     doneLayout->addWidget(new QLabel(QStringLiteral("单击[重排]，则对授课教师进行重新安排。"), donePage));
@@ -110,31 +92,19 @@ Tfrm_teacher_guide::Tfrm_teacher_guide(QWidget *parent) : QWidget(parent)
     m_pages->addWidget(startPage);
     m_pages->addWidget(donePage);
 
-    auto *help = new QPushButton(QStringLiteral("帮助"), this);
-    help->setObjectName("btn_help");
-    m_prior = new QPushButton(QStringLiteral("上一步"), this);
-    m_prior->setObjectName("btn_prior");
-    m_prior->setEnabled(false);
-    m_next = new QPushButton(QStringLiteral("下一步"), this);
-    m_next->setObjectName("btn_next");
-    auto *cancel = new QPushButton(QStringLiteral("取消"), this);
-    cancel->setObjectName("btn_cancel");
-    auto *buttons = new QHBoxLayout;
-    buttons->addWidget(help);
-    buttons->addStretch();
-    buttons->addWidget(m_prior);
-    buttons->addWidget(m_next);
-    buttons->addWidget(cancel);
+    const WizardButtons buttons = wizardButtons(this);
+    m_prior = buttons.prior;
+    m_next = buttons.next;
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_pages, 1);
-    layout->addLayout(buttons);
+    layout->addLayout(buttons.row);
     setFixedSize(520, 360);
 
-    connect(help, &QPushButton::clicked, this, [this] { openHelpFile(this); });
+    connect(buttons.help, &QPushButton::clicked, this, [this] { openHelpFile(this); });
     connect(m_prior, &QPushButton::clicked, this, &Tfrm_teacher_guide::priorClicked);
     connect(m_next, &QPushButton::clicked, this, &Tfrm_teacher_guide::nextClicked);
-    connect(cancel, &QPushButton::clicked, this, &QWidget::close);
+    connect(buttons.cancel, &QPushButton::clicked, this, &QWidget::close);
     connect(redo, &QPushButton::clicked, this, [this] {
         runAssignment();
         m_pages->setCurrentIndex(2);
