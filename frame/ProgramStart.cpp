@@ -8,6 +8,7 @@
 #include "windows/SuperUserSetupDialog.h"
 
 #include <QApplication>
+#include <QLocale>
 
 namespace frame {
 
@@ -31,6 +32,8 @@ int runProgram(int argc, char **argv, const ProgramInfo &info, const std::functi
     QApplication app(argc, argv);
     QApplication::setApplicationName(info.title);
     QApplication::setApplicationDisplayName(info.title);
+    // The captions are Chinese; dates and numbers shown by the windows should read the same way.
+    QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
     Session::setProgram(info);
 
     {
