@@ -263,6 +263,19 @@ private slots:
         QTRY_VERIFY(gone.isNull());
         QVERIFY(show_form<ChildA>(&area) != nullptr);
         QCOMPARE(area.subWindowList().size(), 2);
+
+        // A window that closes itself (its own close button) takes its frame along,
+        // and one that stays hidden while minimised keeps it.
+        ChildA *again = show_form<ChildA>(&area);
+        auto *subAgain = qobject_cast<QMdiSubWindow *>(again->parentWidget());
+        subAgain->showMinimized();
+        QTest::qWait(20);
+        QCOMPARE(area.subWindowList().size(), 2);
+        subAgain->showNormal();
+        QPointer<QMdiSubWindow> frameOfAgain(subAgain);
+        again->close();
+        QTRY_VERIFY(frameOfAgain.isNull());
+        QCOMPARE(area.subWindowList().size(), 1);
     }
 
     void sortingWithAProgramWideToggle()

@@ -30,6 +30,10 @@ W *show_form(QMdiArea *area, Args &&...args)
     w->setAttribute(Qt::WA_DeleteOnClose);
     QMdiSubWindow *sub = area->addSubWindow(w);
     sub->setAttribute(Qt::WA_DeleteOnClose);
+    // A window that closes itself (a "关闭" button calling close()) must not leave
+    // its empty frame behind. Queued, so that a frame already being destroyed,
+    // which takes the window with it, is not called again.
+    QObject::connect(w, &QObject::destroyed, sub, &QMdiSubWindow::close, Qt::QueuedConnection);
     sub->show();
     area->setActiveSubWindow(sub);
     return w;
