@@ -32,6 +32,31 @@ QString slotColumns(const QList<QString (*)(const Slot &)> &columnsOfSlot)
     return cols.join(", ");
 }
 
+// One of the two columns a grid keeps for every slot, with the row's values.
+struct SlotColumn {
+    QString (*name)(const Slot &);
+    const std::array<QString, kSlotCount> &values;
+};
+
+// Writes only the slots of a grid row that the run changed. The table and the
+// key condition are fixed texts of the caller; every value is bound.
+void updateChangedSlots(const QSqlDatabase &db, const char *table, const char *keyCondition, const QVariantList &keys,
+                        const SlotSet &changed, const SlotColumn &first, const SlotColumn &second)
+{
+    if (changed.none())
+        return;
+    QStringList sets;
+    QVariantList binds;
+    for (int s = 0; s < kSlotCount; ++s) {
+        if (!changed.test(s))
+            continue;
+        const Slot slot{s / kMaxDays + 1, s % kMaxDays + 1};
+        sets << first.name(slot) + " = ?" << second.name(slot) + " = ?";
+        binds << first.values[s] << second.values[s];
+    }
+    exec(db, QString("UPDATE ") + table + " SET " + sets.join(", ") + " WHERE " + keyCondition, binds + keys);
+}
+
 // Main courses come before minor ones, then anything else, then no type.
 int typeRank(const QString &type)
 {
@@ -215,36 +240,12 @@ void Arranger::run(const Progress &progress)
 void Arranger::save(const QSqlDatabase &db)
 {
     frame::Transaction tx(db);
-    for (ClassGridRow &row : m_classes) {
-        if (row.changed.none())
-            continue;
-        QStringList sets;
-        QVariantList binds;
-        for (int s = 0; s < kSlotCount; ++s) {
-            if (!row.changed.test(s))
-                continue;
-            const Slot slot{s / kMaxDays + 1, s % kMaxDays + 1};
-            sets << dayColumn(slot) + " = ?" << teacherColumn(slot) + " = ?";
-            binds << row.course[s] << row.teacher[s];
-        }
-        binds << row.classKey;
-        exec(db, "UPDATE pk_class_course SET " + sets.join(", ") + " WHERE class_code = ?", binds);
-    }
-    for (TeacherGridRow &row : m_teachers) {
-        if (row.changed.none())
-            continue;
-        QStringList sets;
-        QVariantList binds;
-        for (int s = 0; s < kSlotCount; ++s) {
-            if (!row.changed.test(s))
-                continue;
-            const Slot slot{s / kMaxDays + 1, s % kMaxDays + 1};
-            sets << classColumn(slot) + " = ?" << dayColumn(slot) + " = ?";
-            binds << row.cls[s] << row.course[s];
-        }
-        binds << m_grade << row.teacher;
-        exec(db, "UPDATE pk_teacher_course_t SET " + sets.join(", ") + " WHERE grade_name = ? AND teacher = ?", binds);
-    }
+    for (const ClassGridRow &row : m_classes)
+        updateChangedSlots(db, "pk_class_course", "class_code = ?", {row.classKey}, row.changed,
+                           {&dayColumn, row.course}, {&teacherColumn, row.teacher});
+    for (const TeacherGridRow &row : m_teachers)
+        updateChangedSlots(db, "pk_teacher_course_t", "grade_name = ? AND teacher = ?", {m_grade, row.teacher},
+                           row.changed, {&classColumn, row.cls}, {&dayColumn, row.course});
     for (PlanRow &r : m_plan)
         if (r.placed > 0)
             exec(db, "UPDATE pk_teach_course_result SET course_hour = course_hour - ? WHERE id = ?", {r.placed, r.id});

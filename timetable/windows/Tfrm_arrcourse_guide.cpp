@@ -1,5 +1,5 @@
 #include "Tfrm_arrcourse_guide.h"
-#include "WindowHelpers.h"
+#include "WizardPages.h"
 
 #include "timetable/Arranger.h"
 #include "timetable/CurrentGrade.h"
@@ -47,46 +47,28 @@ const QStringList kStepNames{"连排课程", "半天课程", "交错课程", "�
 
 Tfrm_arrcourse_guide::Tfrm_arrcourse_guide(QWidget *parent) : QWidget(parent)
 {
-    setObjectName("Tfrm_arrcourse_guide");
-    setWindowTitle(QStringLiteral("课程表安排向导"));
-    m_pages = new QStackedWidget(this);
-    m_pages->setObjectName("pages");
+    m_pages = beginWizard(this, "Tfrm_arrcourse_guide", QStringLiteral("课程表安排向导"));
 
-    auto *gradePage = new QWidget;
-    gradePage->setObjectName("page_grade");
-    auto *gradeLayout = new QVBoxLayout(gradePage);
-    gradeLayout->addWidget(wizardTitle(gradePage));
-    gradeLayout->addWidget(new QLabel(QStringLiteral("选选择年级，再单击图标，对各个项目设置好后，单击“下一步”"), gradePage));
-    auto *gradeRow = new QHBoxLayout;
-    gradeRow->addWidget(new QLabel(QStringLiteral("选择自动排课年级："), gradePage));
-    m_grade = new QComboBox(gradePage);
-    m_grade->setObjectName("cmb_grade");
-    m_grade->addItems(gradeNames(this));
-    gradeRow->addWidget(m_grade, 1);
-    gradeLayout->addLayout(gradeRow);
+    const WizardPage grade = addWizardPage(m_pages, "page_grade");
+    grade.layout->addWidget(new QLabel(QStringLiteral("选选择年级，再单击图标，对各个项目设置好后，单击“下一步”"), grade.page));
+    m_grade = addGradeChoice(grade, QStringLiteral("选择自动排课年级："), this);
     auto *icons = new QHBoxLayout;
-    icons->addWidget(laterWindowButton("班级课程表设置", "btn_class_course", gradePage));
-    icons->addWidget(laterWindowButton("课程优先级设置", "btn_course_pri", gradePage));
-    icons->addWidget(laterWindowButton("排课限制条件设置", "btn_limit", gradePage));
-    gradeLayout->addLayout(icons);
-    gradeLayout->addStretch();
+    icons->addWidget(laterWindowButton("班级课程表设置", "btn_class_course", grade.page));
+    icons->addWidget(laterWindowButton("课程优先级设置", "btn_course_pri", grade.page));
+    icons->addWidget(laterWindowButton("排课限制条件设置", "btn_limit", grade.page));
+    grade.layout->addLayout(icons);
+    grade.layout->addStretch();
 
-    auto *modePage = new QWidget;
-    modePage->setObjectName("page_mode");
-    auto *modeLayout = new QVBoxLayout(modePage);
-    modeLayout->addWidget(wizardTitle(modePage));
-    addModeChoice(modeLayout, modePage, &m_manual, &m_auto);
+    const WizardPage mode = addWizardPage(m_pages, "page_mode");
+    addModeChoice(mode.layout, mode.page, &m_manual, &m_auto);
     m_manual->setEnabled(false); // the class editor is not part of the program yet
-    modeLayout->addStretch();
+    mode.layout->addStretch();
 
-    auto *startPage = new QWidget;
-    startPage->setObjectName("page_start");
-    auto *startLayout = new QVBoxLayout(startPage);
-    startLayout->addWidget(wizardTitle(startPage));
-    m_prompt = new QLabel(kPrompt, startPage);
+    const WizardPage start = addWizardPage(m_pages, "page_start");
+    m_prompt = new QLabel(kPrompt, start.page);
     m_prompt->setObjectName("lbl_prompt");
-    startLayout->addWidget(m_prompt);
-    m_busy = new QFrame(startPage);
+    start.layout->addWidget(m_prompt);
+    m_busy = new QFrame(start.page);
     m_busy->setObjectName("pnl_busy");
     static_cast<QFrame *>(m_busy)->setFrameShape(QFrame::Panel);
     auto *busyLayout = new QVBoxLayout(m_busy);
@@ -99,10 +81,10 @@ Tfrm_arrcourse_guide::Tfrm_arrcourse_guide(QWidget *parent) : QWidget(parent)
     m_progress->setRange(0, 5 * 100);
     busyLayout->addWidget(m_progress);
     m_busy->hide();
-    startLayout->addWidget(m_busy);
+    start.layout->addWidget(m_busy);
     auto *triesRow = new QHBoxLayout;
-    auto *triesCaption = new QLabel(QStringLiteral("难度系数："), startPage);
-    m_tries = new QSpinBox(startPage);
+    auto *triesCaption = new QLabel(QStringLiteral("难度系数："), start.page);
+    m_tries = new QSpinBox(start.page);
     m_tries->setObjectName("tries_per_cell");
     m_tries->setRange(3, 1000);
     m_tries->setValue(20);
@@ -111,43 +93,21 @@ Tfrm_arrcourse_guide::Tfrm_arrcourse_guide(QWidget *parent) : QWidget(parent)
     triesRow->addWidget(triesCaption);
     triesRow->addWidget(m_tries);
     triesRow->addStretch();
-    startLayout->addLayout(triesRow);
-    startLayout->addStretch();
+    start.layout->addLayout(triesRow);
+    start.layout->addStretch();
 
-    auto *donePage = new QWidget;
-    donePage->setObjectName("page_done");
-    auto *doneLayout = new QVBoxLayout(donePage);
-    doneLayout->addWidget(wizardTitle(donePage));
-    doneLayout->addWidget(new QLabel(QStringLiteral("单击[预览]，可以对所排课程进行查询、察"), donePage));
-    doneLayout->addWidget(new QLabel(QStringLiteral("看、统计、打印输出等。"), donePage));
-    doneLayout->addWidget(new QLabel(QStringLiteral("单击[重排]，则对排课结果进行重新安排。"), donePage));
-    auto *doneButtons = new QHBoxLayout;
-    doneButtons->addWidget(laterWindowButton("预览", "btn_preview", donePage));
-    m_redo = new QPushButton(QStringLiteral("重排"), donePage);
-    m_redo->setObjectName("btn_redo");
-    doneButtons->addWidget(m_redo);
-    doneButtons->addStretch();
-    doneLayout->addLayout(doneButtons);
-    doneLayout->addStretch();
+    const WizardPage done = addWizardPage(m_pages, "page_done");
+    m_redo = addDoneRows(done, QStringLiteral("单击[预览]，可以对所排课程进行查询、察"),
+                         QStringLiteral("单击[重排]，则对排课结果进行重新安排。"));
+    done.layout->addStretch();
 
-    for (QWidget *page : {gradePage, modePage, startPage, donePage})
-        m_pages->addWidget(page);
-
-    const WizardButtons buttons = wizardButtons(this);
-    m_help = buttons.help;
+    const WizardButtons buttons = finishWizard(this, m_pages, 560, 380);
     m_prior = buttons.prior;
     m_next = buttons.next;
     m_cancel = buttons.cancel;
 
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(m_pages, 1);
-    layout->addLayout(buttons.row);
-    setFixedSize(560, 380);
-
-    connect(m_help, &QPushButton::clicked, this, [this] { openHelpFile(this); });
     connect(m_prior, &QPushButton::clicked, this, &Tfrm_arrcourse_guide::priorClicked);
     connect(m_next, &QPushButton::clicked, this, &Tfrm_arrcourse_guide::nextClicked);
-    connect(m_cancel, &QPushButton::clicked, this, &QWidget::close);
     connect(m_redo, &QPushButton::clicked, this, &Tfrm_arrcourse_guide::repeat_arrange);
 }
 
@@ -214,14 +174,8 @@ void Tfrm_arrcourse_guide::repeat_arrange()
     if (m_running)
         return;
     m_pages->setCurrentIndex(StartPage);
-    m_busy->show();
-    m_prompt->setText(QStringLiteral("请稍候，正在进行自动安排课程"));
-    if (!frame::MessageBox::confirm(this, QStringLiteral("确定要生成吗？"))) {
-        m_prompt->setText(kPrompt);
-        m_busy->hide();
-        return;
-    }
-    startRun();
+    if (confirmRun(this, m_prompt, m_busy, QStringLiteral("请稍候，正在进行自动安排课程"), kPrompt))
+        startRun();
 }
 
 void Tfrm_arrcourse_guide::startRun()

@@ -56,7 +56,6 @@ private:
     QLabel *m_stepLabel;
     QProgressBar *m_progress;
     QSpinBox *m_tries;
-    QPushButton *m_help;
     QPushButton *m_prior;
     QPushButton *m_next;
     QPushButton *m_cancel;

@@ -26,17 +26,17 @@ Tfrm_main::Tfrm_main(QWidget *parent) : frame::MdiMainWindow(parent)
     setup->setObjectName("menu_setup");
     QAction *reportPara = addCommand(setup, "act_report_para", "设置课程表参数");
     QMenu *basic = setup->addMenu(QStringLiteral("基本情况设置"));
-    addCommand(basic, "act_grade", "年级设置");
-    addCommand(basic, "act_class", "班级设置");
-    addCommand(basic, "act_course", "科目设置");
-    addCommand(basic, "act_teacher", "教师信息");
-    addCommand(basic, "act_course_time", "上课时间");
+    addCommands(basic, {{"act_grade", "年级设置"},
+                        {"act_class", "班级设置"},
+                        {"act_course", "科目设置"},
+                        {"act_teacher", "教师信息"},
+                        {"act_course_time", "上课时间"}});
     QMenu *teaching = setup->addMenu(QStringLiteral("教学计划设置"));
-    addCommand(teaching, "act_week_time", "课时表设置");
-    addCommand(teaching, "act_appoint", "教师任课表");
-    addCommand(teaching, "act_prep_course", "备课活动表");
-    addCommand(teaching, "act_interest_group", "兴趣组活动表");
-    addCommand(teaching, "act_daily_schedule", "作息时间表");
+    addCommands(teaching, {{"act_week_time", "课时表设置"},
+                           {"act_appoint", "教师任课表"},
+                           {"act_prep_course", "备课活动表"},
+                           {"act_interest_group", "兴趣组活动表"},
+                           {"act_daily_schedule", "作息时间表"}});
     QMenu *planning = setup->addMenu(QStringLiteral("排课计划设置"));
     addCommand(planning, "act_teach_course", "教师授课表设置");
     QAction *classCourse = addCommand(planning, "act_class_course", "班级课程表设置");
@@ -131,6 +131,12 @@ QAction *Tfrm_main::addCommand(QMenu *menu, const QString &objectName, const QSt
     a->setObjectName(objectName);
     a->setEnabled(false);
     return a;
+}
+
+void Tfrm_main::addCommands(QMenu *menu, std::initializer_list<std::pair<const char *, const char *>> commands)
+{
+    for (const auto &[objectName, text] : commands)
+        addCommand(menu, objectName, text);
 }
 
 QAction *Tfrm_main::addToolButton(const QString &objectName, const QString &text, QAction *sameAs)

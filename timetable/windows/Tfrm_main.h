@@ -1,6 +1,9 @@
 #pragma once
 #include "frame/windows/MdiMainWindow.h"
 
+#include <initializer_list>
+#include <utility>
+
 class QAction;
 class QLabel;
 class QMenu;
@@ -24,6 +27,8 @@ protected:
 
 private:
     QAction *addCommand(QMenu *menu, const QString &objectName, const QString &text);
+    // Commands of a menu that this program does not have yet: none is kept.
+    void addCommands(QMenu *menu, std::initializer_list<std::pair<const char *, const char *>> commands);
     QAction *addToolButton(const QString &objectName, const QString &text, QAction *sameAs);
 
     QToolBar *m_toolBar = nullptr;

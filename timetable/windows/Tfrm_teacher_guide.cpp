@@ -3,6 +3,7 @@
 #include "Tfrm_arrcourse_guide.h"
 #include "Tfrm_sele_teacher.h"
 #include "WindowHelpers.h"
+#include "WizardPages.h"
 
 #include "timetable/TeachingPlan.h"
 
@@ -13,11 +14,9 @@
 
 #include <QComboBox>
 #include <QShowEvent>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QMdiSubWindow>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -31,80 +30,40 @@ const QString kPrompt = QStringLiteral("请单击[开始]，系统将开始进�
 
 Tfrm_teacher_guide::Tfrm_teacher_guide(QWidget *parent) : QWidget(parent)
 {
-    setObjectName("Tfrm_teacher_guide");
-    setWindowTitle(QStringLiteral("教师授课表安排向导"));
-    m_pages = new QStackedWidget(this);
-    m_pages->setObjectName("pages");
+    m_pages = beginWizard(this, "Tfrm_teacher_guide", QStringLiteral("教师授课表安排向导"));
 
-    auto *modePage = new QWidget;
-    modePage->setObjectName("page_mode");
-    auto *modeLayout = new QVBoxLayout(modePage);
-    modeLayout->addWidget(wizardTitle(modePage));
-    addModeChoice(modeLayout, modePage, &m_manual, &m_auto);
-    auto *gradeRow = new QHBoxLayout;
-    gradeRow->addWidget(new QLabel(QStringLiteral("选择安排授课年级："), modePage));
-    m_grade = new QComboBox(modePage);
-    m_grade->setObjectName("cmb_grade");
-    m_grade->addItems(gradeNames(this));
-    gradeRow->addWidget(m_grade, 1);
-    modeLayout->addLayout(gradeRow);
-    modeLayout->addStretch();
+    const WizardPage mode = addWizardPage(m_pages, "page_mode");
+    addModeChoice(mode.layout, mode.page, &m_manual, &m_auto);
+    m_grade = addGradeChoice(mode, QStringLiteral("选择安排授课年级："), this);
+    mode.layout->addStretch();
 
-    auto *startPage = new QWidget;
-    startPage->setObjectName("page_start");
-    auto *startLayout = new QVBoxLayout(startPage);
-    startLayout->addWidget(wizardTitle(startPage));
-    m_prompt = new QLabel(kPrompt, startPage);
+    const WizardPage start = addWizardPage(m_pages, "page_start");
+    m_prompt = new QLabel(kPrompt, start.page);
     m_prompt->setObjectName("lbl_prompt");
-    m_busy = new QLabel(QStringLiteral("正在进行授课教师安排，请稍候..."), startPage);
+    m_busy = new QLabel(QStringLiteral("正在进行授课教师安排，请稍候..."), start.page);
     m_busy->setObjectName("pnl_busy");
     m_busy->setFrameShape(QFrame::Panel);
     m_busy->setAlignment(Qt::AlignCenter);
     m_busy->hide();
-    startLayout->addWidget(m_prompt);
-    startLayout->addWidget(m_busy);
-    startLayout->addStretch();
+    start.layout->addWidget(m_prompt);
+    start.layout->addWidget(m_busy);
+    start.layout->addStretch();
 
-    auto *donePage = new QWidget;
-    donePage->setObjectName("page_done");
-    auto *doneLayout = new QVBoxLayout(donePage);
-    doneLayout->addWidget(wizardTitle(donePage));
-    doneLayout->addWidget(new QLabel(QStringLiteral("单击[预览]，可以对所排教师进行查询、察"), donePage));
-    doneLayout->addWidget(new QLabel(QStringLiteral("看、统计、打印输出等。"), donePage));
-    doneLayout->addWidget(new QLabel(QStringLiteral("单击[重排]，则对授课教师进行重新安排。"), donePage));
-    auto *doneButtons = new QHBoxLayout;
-    auto *preview = new QPushButton(QStringLiteral("预览"), donePage);
-    preview->setObjectName("btn_preview");
-    preview->setEnabled(false); // the teaching-plan browser is not part of the program yet
-    auto *redo = new QPushButton(QStringLiteral("重排"), donePage);
-    redo->setObjectName("btn_redo");
-    doneButtons->addWidget(preview);
-    doneButtons->addWidget(redo);
-    doneButtons->addStretch();
-    doneLayout->addLayout(doneButtons);
-    doneLayout->addWidget(new QLabel(QStringLiteral("本步骤设置完成后，请由此进入"), donePage));
-    auto *link = new LinkLabel(QStringLiteral("教师课程表安排向导"), donePage);
+    const WizardPage done = addWizardPage(m_pages, "page_done");
+    QPushButton *redo = addDoneRows(done, QStringLiteral("单击[预览]，可以对所排教师进行查询、察"),
+                                    QStringLiteral("单击[重排]，则对授课教师进行重新安排。"));
+    done.layout->addWidget(new QLabel(QStringLiteral("本步骤设置完成后，请由此进入"), done.page));
+    auto *link = new LinkLabel(QStringLiteral("教师课程表安排向导"), done.page);
     link->setObjectName("lbl_arrange_link");
-    doneLayout->addWidget(link);
-    doneLayout->addStretch();
+    done.layout->addWidget(link);
+    done.layout->addStretch();
 
-    m_pages->addWidget(modePage);
-    m_pages->addWidget(startPage);
-    m_pages->addWidget(donePage);
-
-    const WizardButtons buttons = wizardButtons(this);
+    const WizardButtons buttons = finishWizard(this, m_pages, 520, 360);
     m_prior = buttons.prior;
     m_next = buttons.next;
 
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(m_pages, 1);
-    layout->addLayout(buttons.row);
-    setFixedSize(520, 360);
-
-    connect(buttons.help, &QPushButton::clicked, this, [this] { openHelpFile(this); });
     connect(m_prior, &QPushButton::clicked, this, &Tfrm_teacher_guide::priorClicked);
     connect(m_next, &QPushButton::clicked, this, &Tfrm_teacher_guide::nextClicked);
-    connect(buttons.cancel, &QPushButton::clicked, this, &QWidget::close);
     connect(redo, &QPushButton::clicked, this, [this] {
         runAssignment();
         m_pages->setCurrentIndex(2);
@@ -145,13 +104,8 @@ void Tfrm_teacher_guide::priorClicked()
 void Tfrm_teacher_guide::runAssignment()
 {
     m_pages->setCurrentIndex(1);
-    m_busy->show();
-    m_prompt->setText(QStringLiteral("请稍候，正在进行授课教师安排"));
-    if (!frame::MessageBox::confirm(this, QStringLiteral("确定要生成吗？"))) {
-        m_prompt->setText(kPrompt);
-        m_busy->hide();
+    if (!confirmRun(this, m_prompt, m_busy, QStringLiteral("请稍候，正在进行授课教师安排"), kPrompt))
         return;
-    }
     build_teach_data(m_grade->currentText().trimmed());
     m_busy->hide();
     m_prior->setEnabled(false);
