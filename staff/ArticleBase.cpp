@@ -19,9 +19,7 @@ int ArticleBase::maxLength(const QString &column) { return columns().width(colum
 
 QList<GridColumn> ArticleBase::gridColumns()
 {
-    const auto text = [](const char *field, const char *title) {
-        return GridColumn{field, QString::fromUtf8(title), CellKind::Text, maxLength(field)};
-    };
+    const auto text = [](const char *field, const char *title) { return columns().gridColumn(field, title); };
     GridColumn date{"rq", "发布日期", CellKind::DateTime};
     date.readOnly = true;
     return {date,

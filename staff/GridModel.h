@@ -37,6 +37,11 @@ public:
     const QStringList &names() const { return m_names; }
     // 0 for a column without limit or not in the list.
     int width(const QString &column) const { return m_widths.value(column); }
+    // A grid column of typed text, limited to the column's width.
+    GridColumn gridColumn(const char *field, const char *title) const
+    {
+        return GridColumn{field, QString::fromUtf8(title), CellKind::Text, width(field)};
+    }
 
 private:
     QStringList m_names;

@@ -19,9 +19,7 @@ int TeacherArchive::maxLength(const QString &column) { return textColumns().widt
 
 QList<GridColumn> TeacherArchive::gridColumns()
 {
-    const auto text = [](const char *field, const char *title) {
-        return GridColumn{field, QString::fromUtf8(title), CellKind::Text, maxLength(field)};
-    };
+    const auto text = [](const char *field, const char *title) { return textColumns().gridColumn(field, title); };
     GridColumn code = text("teacher_code", "教师编号");
     code.readOnly = true;
     return {code,

@@ -98,12 +98,7 @@ Tfrm_Write::Tfrm_Write(QWidget *parent) : ChildWindow(parent)
     entryLayout->addLayout(buttonRow({addButton(entry, "btn_save", "保存", &Tfrm_Write::save), addCloseButton(entry),
                                       addButton(entry, "btn_load", "调入", &Tfrm_Write::loadText)}));
 
-    QWidget *browse = addPage("page_browse", "论文浏览");
-    m_model = new GridModel("xx_fbk", ArticleBase::gridColumns(), this);
-    QTableView *grid = makeGrid(browse, m_model);
-    auto *browseLayout = new QVBoxLayout(browse);
-    browseLayout->addWidget(grid);
-    browseLayout->addWidget(makeSortChoice(grid));
+    m_model = addGridPage("论文浏览", "xx_fbk", ArticleBase::gridColumns());
 
     enterMovesFocus();
     loadGrid(m_model);
@@ -128,15 +123,8 @@ void Tfrm_Write::save()
     QHash<QString, QString> values;
     for (auto it = m_fields.cbegin(); it != m_fields.cend(); ++it)
         values.insert(it.key(), it.value() == m_text ? m_text->toPlainText() : fieldText(it.value()));
-    try {
-        if (const auto refusal = ArticleBase(frame::Database::db()).save(values)) {
-            refuse(*refusal, m_fields);
-            return;
-        }
-    } catch (const frame::DbError &e) {
-        showDbError(this, e);
+    if (!trySave([&] { return ArticleBase(frame::Database::db()).save(values); }, m_fields))
         return;
-    }
     loadGrid(m_model);
     for (auto it = m_fields.cbegin(); it != m_fields.cend(); ++it)
         if (it.key() != "wxbsdm")
@@ -170,24 +158,12 @@ Tfrm_search::Tfrm_search(QWidget *parent) : ChildWindow(parent)
     form->addWidget(new QLabel("发布日期", criteria), row, 0);
     form->addLayout(range, row, 1);
 
-    auto *criteriaLayout = new QVBoxLayout(criteria);
-    criteriaLayout->addLayout(form);
-    criteriaLayout->addStretch();
-    criteriaLayout->addLayout(
-        buttonRow({addButton(criteria, "btn_query", "查询", &Tfrm_search::query), addCloseButton(criteria)}));
+    layOutCriteria(criteria, form, &Tfrm_search::query);
 
     QWidget *browse = addPage("page_browse", "文章浏览");
     m_model = new GridModel("xx_fbk", ArticleBase::gridColumns(), this);
     m_grid = makeGrid(browse, m_model);
-    m_count = new QLabel(browse);
-    m_count->setObjectName("label_count");
-    QHBoxLayout *bottom = buttonRow({addButton(browse, "btn_view", "察看文章内容", &Tfrm_search::viewText)});
-    bottom->insertWidget(0, makeSortChoice(m_grid));
-    bottom->insertWidget(1, new QLabel("符合条件的记录：", browse));
-    bottom->insertWidget(2, m_count);
-    auto *browseLayout = new QVBoxLayout(browse);
-    browseLayout->addWidget(m_grid);
-    browseLayout->addLayout(bottom);
+    m_count = layOutCountedGrid(browse, m_grid, {addButton(browse, "btn_view", "察看文章内容", &Tfrm_search::viewText)});
 
     load({});
     showPage(0);
@@ -198,8 +174,7 @@ void Tfrm_search::load(const SqlFilter &filter)
     if (!loadGrid(m_model, filter))
         return;
     m_count->setText(QString::number(m_model->rowCount()));
-    if (m_model->rowCount() > 0)
-        m_grid->setCurrentIndex(m_grid->model()->index(0, 0));
+    selectFirstRow(m_grid);
 }
 
 void Tfrm_search::query()
@@ -247,14 +222,8 @@ Tfrm_mainten::Tfrm_mainten(QWidget *parent) : ChildWindow(parent)
 
 void Tfrm_mainten::purge()
 {
-    if (!frame::MessageBox::confirm(this, "确定要删除吗？"))
+    if (!confirmAndDelete([&] { ArticleBase(frame::Database::db()).purgeBefore(m_date->date()); }))
         return;
-    try {
-        ArticleBase(frame::Database::db()).purgeBefore(m_date->date());
-    } catch (const frame::DbError &e) {
-        showDbError(this, e);
-        return;
-    }
     frame::MessageBox::information(this, "删除成功!");
 }
 

@@ -10,7 +10,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTableView>
 #include <QVBoxLayout>
 
 namespace staff {
@@ -46,12 +45,7 @@ RecordEntryWindow::RecordEntryWindow(const RecordKind &kind, QWidget *parent)
     entryLayout->addLayout(
         buttonRow({addButton(entry, "btn_save", "保存", &RecordEntryWindow::save), addCloseButton(entry)}));
 
-    QWidget *browse = addPage("page_browse", kind.entryBrowsePage);
-    m_model = new GridModel(kind.table, kind.gridColumns, this);
-    m_grid = makeGrid(browse, m_model);
-    auto *browseLayout = new QVBoxLayout(browse);
-    browseLayout->addWidget(m_grid);
-    browseLayout->addWidget(makeSortChoice(m_grid));
+    m_model = addGridPage(kind.entryBrowsePage, kind.table, kind.gridColumns);
 
     enterMovesFocus();
     loadGrid(m_model);
@@ -98,15 +92,8 @@ void RecordEntryWindow::save()
         else
             input.texts.insert(it.key(), fieldText(it.value()));
     }
-    try {
-        if (const auto refusal = m_book.save(input)) {
-            refuse(*refusal, m_fields);
-            return;
-        }
-    } catch (const frame::DbError &e) {
-        showDbError(this, e);
+    if (!trySave([&] { return m_book.save(input); }, m_fields))
         return;
-    }
     loadGrid(m_model);
     for (const QString &column : kind().clearedAfterSave)
         clearField(field(column));

@@ -8,7 +8,6 @@
 
 class QLabel;
 class QLineEdit;
-class QTableView;
 
 namespace staff {
 
@@ -34,7 +33,6 @@ private:
     RecordBook m_book;
     QHash<QString, QWidget *> m_fields;
     GridModel *m_model;
-    QTableView *m_grid;
 };
 
 // The three entry windows; each is its own class so that each opens once.

@@ -10,7 +10,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
-#include <QVBoxLayout>
 
 namespace staff {
 
@@ -45,25 +44,14 @@ RecordQueryWindow::RecordQueryWindow(const RecordKind &kind, QWidget *parent)
         }
         ++row;
     }
-    auto *criteriaLayout = new QVBoxLayout(criteria);
-    criteriaLayout->addLayout(form);
-    criteriaLayout->addStretch();
-    criteriaLayout->addLayout(
-        buttonRow({addButton(criteria, "btn_query", "查询", &RecordQueryWindow::query), addCloseButton(criteria)}));
+    layOutCriteria(criteria, form, &RecordQueryWindow::query);
 
     QWidget *browse = addPage("page_browse", kind.queryBrowsePage);
     m_model = new GridModel(kind.table, kind.gridColumns, this);
     m_grid = makeGrid(browse, m_model);
-    m_count = new QLabel(browse);
-    m_count->setObjectName("label_count");
-    QHBoxLayout *bottom = buttonRow({addButton(browse, "btn_del_one", "单个删除", &RecordQueryWindow::deleteOne),
-                                     addButton(browse, "btn_del_all", "全部删除", &RecordQueryWindow::deleteAll)});
-    bottom->insertWidget(0, makeSortChoice(m_grid));
-    bottom->insertWidget(1, new QLabel("符合条件的记录：", browse));
-    bottom->insertWidget(2, m_count);
-    auto *browseLayout = new QVBoxLayout(browse);
-    browseLayout->addWidget(m_grid);
-    browseLayout->addLayout(bottom);
+    m_count = layOutCountedGrid(browse, m_grid,
+                                {addButton(browse, "btn_del_one", "单个删除", &RecordQueryWindow::deleteOne),
+                                 addButton(browse, "btn_del_all", "全部删除", &RecordQueryWindow::deleteAll)});
 
     // The date range always applies, so it starts wide enough to list every
     // record of the table and at least the last year.
@@ -114,8 +102,7 @@ void RecordQueryWindow::runFilter(const SqlFilter &filter)
         return;
     m_count->setText(QString::number(m_model->rowCount()));
     showPage(1);
-    if (m_model->rowCount() > 0)
-        m_grid->setCurrentIndex(m_grid->model()->index(0, 0));
+    selectFirstRow(m_grid);
 }
 
 void RecordQueryWindow::deleteOne()
@@ -123,14 +110,8 @@ void RecordQueryWindow::deleteOne()
     const int row = currentSourceRow(m_grid);
     if (row < 0 || row >= m_model->rowCount())
         return;
-    if (!frame::MessageBox::confirm(this, "确定要删除吗？"))
+    if (!confirmAndDelete([&] { m_book.removeOne(m_model->idAt(row)); }))
         return;
-    try {
-        m_book.removeOne(m_model->idAt(row));
-    } catch (const frame::DbError &e) {
-        showDbError(this, e);
-        return;
-    }
     runFilter(m_lastFilter);
     frame::MessageBox::information(this, "删除成功!");
 }
@@ -139,14 +120,8 @@ void RecordQueryWindow::deleteAll()
 {
     if (m_model->rowCount() == 0)
         return;
-    if (!frame::MessageBox::confirm(this, "确定要删除吗？"))
+    if (!confirmAndDelete([&] { m_book.removeAll(m_model->ids()); }))
         return;
-    try {
-        m_book.removeAll(m_model->ids());
-    } catch (const frame::DbError &e) {
-        showDbError(this, e);
-        return;
-    }
     runFilter(m_lastFilter);
     frame::MessageBox::information(this, "删除成功!");
 }

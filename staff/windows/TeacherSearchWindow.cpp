@@ -62,11 +62,7 @@ Tfrm_teacher_search::Tfrm_teacher_search(QWidget *parent) : ChildWindow(parent)
         form->addWidget(w, row, 1);
         ++row;
     }
-    auto *criteriaLayout = new QVBoxLayout(criteria);
-    criteriaLayout->addLayout(form);
-    criteriaLayout->addStretch();
-    criteriaLayout->addLayout(
-        buttonRow({addButton(criteria, "btn_query", "查询", &Tfrm_teacher_search::query), addCloseButton(criteria)}));
+    layOutCriteria(criteria, form, &Tfrm_teacher_search::query);
 
     QWidget *browse = addPage("page_browse", "教师档案浏览");
     m_model = new GridModel("xj_teacher_info", TeacherArchive::gridColumns(), this);
@@ -109,8 +105,7 @@ void Tfrm_teacher_search::load(const SqlFilter &filter)
         return;
     const int n = m_model->rowCount();
     m_result->setText(n == 0 ? QString("没有符合条件的记录") : QString("共查出%1条记录").arg(n));
-    if (n > 0)
-        m_grid->setCurrentIndex(m_grid->model()->index(0, 0));
+    selectFirstRow(m_grid);
 }
 
 void Tfrm_teacher_search::query()
@@ -147,14 +142,8 @@ void Tfrm_teacher_search::deleteTeacher()
     const int row = currentSourceRow(m_grid);
     if (row < 0 || row >= m_model->rowCount())
         return;
-    if (!frame::MessageBox::confirm(this, "确定要删除吗？"))
+    if (!confirmAndDelete([&] { TeacherArchive(frame::Database::db()).remove(m_model->idAt(row)); }))
         return;
-    try {
-        TeacherArchive(frame::Database::db()).remove(m_model->idAt(row));
-    } catch (const frame::DbError &e) {
-        showDbError(this, e);
-        return;
-    }
     load(TeacherArchive::filter({}));
     frame::MessageBox::information(this, "删除成功!");
 }

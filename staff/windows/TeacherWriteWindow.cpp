@@ -15,7 +15,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTableView>
 #include <QVBoxLayout>
 
 namespace staff {
@@ -93,12 +92,7 @@ Tfrm_teacher_write::Tfrm_teacher_write(QWidget *parent) : ChildWindow(parent)
     entryLayout->addLayout(
         buttonRow({addButton(entry, "btn_save", "保存", &Tfrm_teacher_write::save), addCloseButton(entry)}));
 
-    QWidget *browse = addPage("page_browse", "教师档案浏览");
-    m_model = new GridModel("xj_teacher_info", TeacherArchive::gridColumns(), this);
-    QTableView *grid = makeGrid(browse, m_model);
-    auto *browseLayout = new QVBoxLayout(browse);
-    browseLayout->addWidget(grid);
-    browseLayout->addWidget(makeSortChoice(grid));
+    m_model = addGridPage("教师档案浏览", "xj_teacher_info", TeacherArchive::gridColumns());
 
     enterMovesFocus();
     loadGrid(m_model);
@@ -131,15 +125,8 @@ void Tfrm_teacher_write::save()
         input.texts.insert(it.key(), fieldText(it.value()));
     input.birth = m_birth->date();
     input.photoPath = m_photoPath->text();
-    try {
-        if (const auto refusal = TeacherArchive(frame::Database::db()).save(input)) {
-            refuse(*refusal, m_fields);
-            return;
-        }
-    } catch (const frame::DbError &e) {
-        showDbError(this, e);
+    if (!trySave([&] { return TeacherArchive(frame::Database::db()).save(input); }, m_fields))
         return;
-    }
     loadGrid(m_model);
     for (auto it = m_fields.cbegin(); it != m_fields.cend(); ++it)
         clearField(it.value());

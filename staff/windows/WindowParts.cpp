@@ -8,6 +8,7 @@
 
 #include <QComboBox>
 #include <QDateEdit>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -104,6 +105,52 @@ QPushButton *ChildWindow::addCloseButton(QWidget *parent)
     return button;
 }
 
+void ChildWindow::layOutCriteria(QWidget *page, QGridLayout *form, const std::function<QPushButton *()> &makeQuery)
+{
+    auto *layout = new QVBoxLayout(page);
+    layout->addLayout(form);
+    layout->addStretch();
+    layout->addLayout(buttonRow({makeQuery(), addCloseButton(page)}));
+}
+
+GridModel *ChildWindow::addGridPage(const QString &caption, const QString &table, const QList<GridColumn> &columns)
+{
+    QWidget *page = addPage("page_browse", caption);
+    auto *model = new GridModel(table, columns, this);
+    QTableView *grid = makeGrid(page, model);
+    auto *layout = new QVBoxLayout(page);
+    layout->addWidget(grid);
+    layout->addWidget(makeSortChoice(grid));
+    return model;
+}
+
+bool ChildWindow::confirmAndDelete(const std::function<void()> &remove)
+{
+    if (!frame::MessageBox::confirm(this, "确定要删除吗？"))
+        return false;
+    try {
+        remove();
+    } catch (const frame::DbError &e) {
+        showDbError(this, e);
+        return false;
+    }
+    return true;
+}
+
+bool ChildWindow::trySave(const std::function<std::optional<Refusal>()> &save, const QHash<QString, QWidget *> &fields)
+{
+    try {
+        if (const auto refusal = save()) {
+            refuse(*refusal, fields);
+            return false;
+        }
+    } catch (const frame::DbError &e) {
+        showDbError(this, e);
+        return false;
+    }
+    return true;
+}
+
 bool ChildWindow::loadGrid(GridModel *model, const SqlFilter &filter)
 {
     try {
@@ -132,6 +179,26 @@ QHBoxLayout *buttonRow(const QList<QWidget *> &buttons)
     for (QWidget *b : buttons)
         row->addWidget(b);
     return row;
+}
+
+QLabel *layOutCountedGrid(QWidget *page, QTableView *grid, const QList<QWidget *> &buttons)
+{
+    auto *count = new QLabel(page);
+    count->setObjectName("label_count");
+    QHBoxLayout *bottom = buttonRow(buttons);
+    bottom->insertWidget(0, makeSortChoice(grid));
+    bottom->insertWidget(1, new QLabel("符合条件的记录：", page));
+    bottom->insertWidget(2, count);
+    auto *layout = new QVBoxLayout(page);
+    layout->addWidget(grid);
+    layout->addLayout(bottom);
+    return count;
+}
+
+void selectFirstRow(QTableView *grid)
+{
+    if (grid->model()->rowCount() > 0)
+        grid->setCurrentIndex(grid->model()->index(0, 0));
 }
 
 QLabel *makePhotoLabel(const QString &objectName, QWidget *parent)

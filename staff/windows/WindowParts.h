@@ -1,14 +1,19 @@
 #pragma once
 #include "staff/GridModel.h"
 #include "staff/RecordKind.h"
+#include "staff/Refusal.h"
 
 #include <QDate>
 #include <QHash>
 #include <QPushButton>
 #include <QWidget>
 
+#include <functional>
+#include <optional>
+
 class QComboBox;
 class QDateEdit;
+class QGridLayout;
 class QHBoxLayout;
 class QLabel;
 class QMdiArea;
@@ -35,8 +40,6 @@ QWidget *makeSortChoice(QTableView *grid);
 
 // The model row of the grid's current row (through the sorting proxy, if any); -1 for none.
 int currentSourceRow(const QTableView *grid);
-
-struct Refusal;
 
 QPushButton *makeButton(QWidget *parent, const QString &objectName, const QString &text);
 
@@ -66,17 +69,38 @@ protected:
     }
     // "关闭": closes the window with its frame.
     QPushButton *addCloseButton(QWidget *parent);
+    // Lays out a criteria page: the form, then "查询" and "关闭" at the bottom.
+    template <class W>
+    void layOutCriteria(QWidget *page, QGridLayout *form, void (W::*query)())
+    {
+        layOutCriteria(page, form, [&] { return addButton(page, "btn_query", "查询", query); });
+    }
+    // A page listing the table's rows in a sortable grid; returns the grid's model.
+    GridModel *addGridPage(const QString &caption, const QString &table, const QList<GridColumn> &columns);
+    // Asks "确定要删除吗？" and runs the deletion; a database error is shown. True when deleted.
+    bool confirmAndDelete(const std::function<void()> &remove);
+    // Runs a save: a refusal or a database error is shown. True when saved.
+    bool trySave(const std::function<std::optional<Refusal>()> &save, const QHash<QString, QWidget *> &fields);
     // Loads a grid; a database error is shown and the grid keeps its rows. False on error.
     bool loadGrid(GridModel *model, const SqlFilter &filter = {});
     // Shows why input was refused and puts the focus on (and maybe clears) that field.
     void refuse(const Refusal &refusal, const QHash<QString, QWidget *> &fields);
 
 private:
+    void layOutCriteria(QWidget *page, QGridLayout *form, const std::function<QPushButton *()> &makeQuery);
+
     QTabWidget *m_pages = nullptr;
 };
 
 // A row of buttons, right-aligned.
 QHBoxLayout *buttonRow(const QList<QWidget *> &buttons);
+
+// Lays out a result page: the grid, and below it the sort choice, the number
+// of rows found and the buttons. Returns the label that shows the number.
+QLabel *layOutCountedGrid(QWidget *page, QTableView *grid, const QList<QWidget *> &buttons);
+
+// Makes the first row current, so the commands of the page have a row to act on.
+void selectFirstRow(QTableView *grid);
 
 // A framed picture panel of photo size.
 QLabel *makePhotoLabel(const QString &objectName, QWidget *parent);
