@@ -1,5 +1,6 @@
 #include "Tfrm_main.h"
 #include "Tfrm_arrcourse_guide.h"
+#include "Tfrm_class_course.h"
 #include "Tfrm_teacher_guide.h"
 #include "WindowHelpers.h"
 
@@ -40,6 +41,8 @@ Tfrm_main::Tfrm_main(QWidget *parent) : frame::MdiMainWindow(parent)
     QMenu *planning = setup->addMenu(QStringLiteral("排课计划设置"));
     addCommand(planning, "act_teach_course", "教师授课表设置");
     QAction *classCourse = addCommand(planning, "act_class_course", "班级课程表设置");
+    classCourse->setEnabled(true);
+    connect(classCourse, &QAction::triggered, this, [this] { openClassEditor(false); });
     addCommand(planning, "act_course_pri", "课程优先级设置");
     addCommand(planning, "act_para", "课程表选项设置");
     addCommand(planning, "act_limit", "安排条件设置");
@@ -53,7 +56,9 @@ Tfrm_main::Tfrm_main(QWidget *parent) : frame::MdiMainWindow(parent)
     QAction *teacherGuide = addCommand(manage, "act_teacher_guide", "教师授课表向导");
     addCommand(manage, "act_arrange_by_course", "课程表安排向导(按课程)");
     QAction *arrangeGuide = addCommand(manage, "act_arrcourse_guide", "课程表安排向导");
-    addCommand(manage, "act_course_adjust", "课程表调整");
+    QAction *adjust = addCommand(manage, "act_course_adjust", "课程表调整");
+    adjust->setEnabled(true);
+    connect(adjust, &QAction::triggered, this, [this] { openClassEditor(true); });
     connect(teacherGuide, &QAction::triggered, this, &Tfrm_main::openTeacherGuide);
     connect(arrangeGuide, &QAction::triggered, this, &Tfrm_main::openArrangeGuide);
     teacherGuide->setEnabled(true);
@@ -151,6 +156,11 @@ QAction *Tfrm_main::addToolButton(const QString &objectName, const QString &text
 }
 
 void Tfrm_main::openTeacherGuide() { frame::show_form<Tfrm_teacher_guide>(mdiArea()); }
+
+void Tfrm_main::openClassEditor(bool gradeChoosable)
+{
+    frame::show_form<Tfrm_class_course>(mdiArea())->setGradeChoosable(gradeChoosable);
+}
 
 void Tfrm_main::openArrangeGuide() { frame::show_form<Tfrm_arrcourse_guide>(mdiArea()); }
 

@@ -21,6 +21,8 @@ public:
 
     void openTeacherGuide();
     void openArrangeGuide();
+    // The class editor; the timetable adjustment lets the operator pick the grade.
+    void openClassEditor(bool gradeChoosable);
 
 protected:
     void closeEvent(QCloseEvent *event) override;

@@ -114,7 +114,7 @@ void Tfrm_teacher_guide::runAssignment()
     m_pages->setCurrentIndex(2);
 }
 
-void Tfrm_teacher_guide::build_teach_data(const QString &grade)
+TeachPlanCallbacks Tfrm_teacher_guide::planCallbacks()
 {
     TeachPlanCallbacks callbacks;
     callbacks.missingTeacher = [this](const QString &g, const QString &c, const QString &r) {
@@ -129,8 +129,13 @@ void Tfrm_teacher_guide::build_teach_data(const QString &grade)
         picker.exec();
         return picker.chosenRow();
     };
+    return callbacks;
+}
+
+void Tfrm_teacher_guide::build_teach_data(const QString &grade)
+{
     try {
-        timetable::build_teach_data(frame::Database::db(), grade, callbacks);
+        timetable::build_teach_data(frame::Database::db(), grade, planCallbacks());
     } catch (const frame::DbError &e) {
         frame::MessageBox::error(this, e.message(), QStringLiteral("提示"));
     }
