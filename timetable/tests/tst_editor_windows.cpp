@@ -1,5 +1,6 @@
 // The timetable editors on the offscreen platform, driven by objectName.
 #include "TimetableFixture.h"
+#include "WindowDriving.h"
 #include "timetable/CurrentGrade.h"
 #include "timetable/GridOps.h"
 #include "timetable/windows/Tfrm_arrcourse_guide.h"
@@ -27,26 +28,10 @@
 using namespace timetable;
 using frame::MessageBox;
 using testsupport::TempDatabase;
+using namespace driving;
 
 namespace {
 
-template <class W> W *child(QWidget *w, const QString &name)
-{
-    W *c = w->findChild<W *>(name);
-    if (!c)
-        qFatal("no control %s", qPrintable(name));
-    return c;
-}
-
-void click(QWidget *w, const QString &button) { QTest::mouseClick(child<QPushButton>(w, button), Qt::LeftButton); }
-
-template <class W> W *childWindow(Tfrm_main &main)
-{
-    for (QMdiSubWindow *sub : main.mdiArea()->subWindowList())
-        if (auto *w = qobject_cast<W *>(sub->widget()))
-            return w;
-    return nullptr;
-}
 
 void buildSchool(const QSqlDatabase &db)
 {

@@ -1,5 +1,6 @@
 // Timetabler's windows on the offscreen platform, driven by objectName.
 #include "TimetableFixture.h"
+#include "WindowDriving.h"
 #include "timetable/CurrentGrade.h"
 #include "timetable/windows/Tfrm_arrcourse_guide.h"
 #include "timetable/windows/Tfrm_main.h"
@@ -31,29 +32,11 @@ using namespace timetable;
 using frame::MessageBox;
 using frame::exec;
 using testsupport::TempDatabase;
+using namespace driving;
 
 namespace {
 
-template <class W> W *child(QWidget *w, const QString &name)
-{
-    W *c = w->findChild<W *>(name);
-    if (!c)
-        qFatal("no control %s", qPrintable(name));
-    return c;
-}
-
 QString page(QWidget *w) { return child<QStackedWidget>(w, "pages")->currentWidget()->objectName(); }
-
-void click(QWidget *w, const QString &button) { QTest::mouseClick(child<QPushButton>(w, button), Qt::LeftButton); }
-
-template <class W> QList<W *> childWindows(Tfrm_main &main)
-{
-    QList<W *> out;
-    for (QMdiSubWindow *sub : main.mdiArea()->subWindowList())
-        if (auto *w = qobject_cast<W *>(sub->widget()))
-            out << w;
-    return out;
-}
 
 // Answers the picker, once it is up, with the given row.
 void answerPicker(int row)
