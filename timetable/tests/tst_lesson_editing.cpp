@@ -9,7 +9,6 @@
 #include "frame/Database.h"
 #include "tests/support/TempDatabase.h"
 
-#include <QHash>
 #include <QTest>
 
 using namespace timetable;
@@ -61,70 +60,6 @@ QString run(const QSqlDatabase &db, const QString &step)
     else
         r = clearTeacherLesson(db, p[1], s, p[0] == "TK" ? ClearKind::KeepFree : ClearKind::Clear);
     return r.refusal;
-}
-
-// The grids mirror each other, each plan row's remaining count is its total less
-// the cells placed, and no teacher is in two places in one slot. Empty when all hold.
-QString brokenInvariant(const QSqlDatabase &db)
-{
-    struct Row {
-        QString grade;
-        QStringList a, b;
-    };
-    auto load = [&](const QString &table, const QString &keyCol, bool classGrid) {
-        QStringList cols;
-        for (const Slot &s : allSlots())
-            cols << (classGrid ? dayColumn(s) : classColumn(s)) << (classGrid ? teacherColumn(s) : dayColumn(s));
-        QHash<QString, Row> out;
-        QSqlQuery q = exec(db, "SELECT grade_name, " + keyCol + ", " + cols.join(", ") + " FROM " + table);
-        while (q.next()) {
-            Row r{q.value(0).toString(), {}, {}};
-            for (int i = 0; i < kSlotCount; ++i) {
-                r.a << q.value(2 + 2 * i).toString();
-                r.b << q.value(3 + 2 * i).toString();
-            }
-            out.insert(classGrid ? q.value(1).toString() : r.grade + "|" + q.value(1).toString(), r);
-        }
-        return out;
-    };
-    const QHash<QString, Row> classes = load("pk_class_course", "class_code", true);  // a course, b teacher
-    const QHash<QString, Row> teachers = load("pk_teacher_course_t", "teacher", false); // a class, b course
-
-    for (auto it = classes.cbegin(); it != classes.cend(); ++it)
-        for (int i = 0; i < kSlotCount; ++i) {
-            const QString &course = it->a[i], &teacher = it->b[i];
-            if (course.isEmpty() || course == emptyLessonMarker())
-                continue;
-            const Row t = teachers.value(it->grade + "|" + teacher);
-            if (t.a.isEmpty() || t.b[i] != course || !classKeysOfTeacherCell(t.a[i], it->grade).contains(it.key()))
-                return it.key() + " slot " + QString::number(i) + " not in the teacher grid";
-        }
-    QHash<QString, int> taken; // teacher|slot -> cells over all grades
-    for (auto it = teachers.cbegin(); it != teachers.cend(); ++it)
-        for (int i = 0; i < kSlotCount; ++i) {
-            if (it->a[i].isEmpty())
-                continue;
-            const QString teacher = it.key().section('|', 1);
-            if (++taken[teacher + "|" + QString::number(i)] > 1)
-                return teacher + " twice in slot " + QString::number(i);
-            const QStringList keys = classKeysOfTeacherCell(it->a[i], it->grade);
-            if (keys.size() > 1 && it->b[i] != kPe())
-                return "combined cell of " + it->b[i];
-            for (const QString &key : keys)
-                if (classes.value(key).b.value(i) != teacher || classes.value(key).a.value(i) != it->b[i])
-                    return it.key() + " slot " + QString::number(i) + " not in the class grid";
-        }
-    QSqlQuery plan = exec(db, "SELECT rtrim(grade_name) || ltrim(class_code), course, teacher, course_hour, "
-                              "course_hour_first FROM pk_teach_course_result");
-    while (plan.next()) {
-        const Row c = classes.value(plan.value(0).toString());
-        int placed = 0;
-        for (int i = 0; i < c.a.size(); ++i)
-            placed += c.a[i] == plan.value(1).toString() && c.b[i] == plan.value(2).toString();
-        if (plan.value(3).toInt() != plan.value(4).toInt() - placed)
-            return "remaining of " + plan.value(0).toString() + " " + plan.value(1).toString();
-    }
-    return {};
 }
 
 QString conflict(const QString &t, const QString &other)
@@ -224,7 +159,7 @@ private slots:
         for (const QString &s : setup)
             QCOMPARE(run(db, s), QString());
         QCOMPARE(run(db, step), refusal);
-        QCOMPARE(brokenInvariant(db), QString());
+        QCOMPARE(fixture::brokenInvariant(db), QString());
     }
 
     void refusalsComeInOrder_data() { testsupport::addEngineRows(); }
@@ -272,7 +207,7 @@ private slots:
         QCOMPARE(fixture::cell(db, "初一03", 2, 3).course, QString());
         QCOMPARE(fixture::remaining(db, "初一", "01", "体育"), 2);
         QCOMPARE(fixture::remaining(db, "初一", "03", "体育"), 2);
-        QCOMPARE(brokenInvariant(db), QString());
+        QCOMPARE(fixture::brokenInvariant(db), QString());
     }
 
     // A grade name holding digits: only the class's own number leaves the cell.
@@ -291,7 +226,7 @@ private slots:
         QCOMPARE(chooseClassCourse(db, g + "02", {1, 1}, "体育").refusal, QString());
         QCOMPARE(clearClassLesson(db, g + "02", {1, 1}, ClearKind::Clear).refusal, QString());
         QCOMPARE(fixture::teacherCell(db, g, "孙七", 1, 1).cls, g + "01");
-        QCOMPARE(brokenInvariant(db), QString());
+        QCOMPARE(fixture::brokenInvariant(db), QString());
     }
 
     // The teacher side shows and writes the teacher's lessons of every grade.
@@ -327,7 +262,7 @@ private slots:
         QCOMPARE(chooseClassCourse(db, "O'初一01", {1, 1}, "语'文%").refusal, QString());
         QCOMPARE(chooseTeacherClass(db, "张'三", {1, 2}, "O'初一01").refusal, QString());
         QCOMPARE(fixture::remaining(db, "O'初一", "01", "语'文%"), 0);
-        QCOMPARE(brokenInvariant(db), QString());
+        QCOMPARE(fixture::brokenInvariant(db), QString());
     }
 
     void backupAndRestore_data() { testsupport::addEngineRows(); }
@@ -354,7 +289,7 @@ private slots:
         QCOMPARE(fixture::remaining(db, "初二", "01", "数学"), 2); // the other grade is left alone
         QCOMPARE(scalar(db, "SELECT count(*) FROM pk_class_course WHERE grade_name = '初一'").toInt(), 3);
         QVERIFY(scalar(db, "SELECT min(id) FROM pk_teach_course_result WHERE grade_name = '初一'").toInt() > maxId);
-        QCOMPARE(brokenInvariant(db), QString());
+        QCOMPARE(fixture::brokenInvariant(db), QString());
 
         // A grade never backed up is emptied by a restore.
         restoreGrade(db, "初二");
@@ -433,7 +368,7 @@ private slots:
         QCOMPARE(scalar(db, "SELECT count(*) FROM pk_teacher_course_t WHERE grade_name = '初一'").toInt(),
                  teacherMissing ? 2 : 4);
         QCOMPARE(scalar(db, "SELECT count(*) FROM pk_class_course WHERE grade_name = '初二'").toInt(), 1);
-        QCOMPARE(brokenInvariant(db), QString());
+        QCOMPARE(fixture::brokenInvariant(db), QString());
     }
 
     void weekSize_data() { testsupport::addEngineRows(); }
@@ -492,7 +427,7 @@ private slots:
                        slot_key(s);
             }
             accepted += run(db, step).isEmpty();
-            const QString broken = brokenInvariant(db);
+            const QString broken = fixture::brokenInvariant(db);
             QVERIFY2(broken.isEmpty(), qPrintable(step + ": " + broken));
         }
         QVERIFY(accepted > 50);

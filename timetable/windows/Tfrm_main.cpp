@@ -1,6 +1,14 @@
 #include "Tfrm_main.h"
 #include "Tfrm_arrcourse_guide.h"
+#include "Tfrm_appoint_grade.h"
+#include "Tfrm_class.h"
 #include "Tfrm_class_course.h"
+#include "Tfrm_course.h"
+#include "Tfrm_course_time.h"
+#include "Tfrm_grade.h"
+#include "Tfrm_grade_week_time.h"
+#include "Tfrm_setup_guide.h"
+#include "Tfrm_teacher.h"
 #include "Tfrm_teacher_guide.h"
 #include "WindowHelpers.h"
 
@@ -27,15 +35,15 @@ Tfrm_main::Tfrm_main(QWidget *parent) : frame::MdiMainWindow(parent)
     setup->setObjectName("menu_setup");
     QAction *reportPara = addCommand(setup, "act_report_para", "设置课程表参数");
     QMenu *basic = setup->addMenu(QStringLiteral("基本情况设置"));
-    addCommands(basic, {{"act_grade", "年级设置"},
-                        {"act_class", "班级设置"},
-                        {"act_course", "科目设置"},
-                        {"act_teacher", "教师信息"},
-                        {"act_course_time", "上课时间"}});
+    opens<Tfrm_grade>(addCommand(basic, "act_grade", "年级设置"));
+    opens<Tfrm_class>(addCommand(basic, "act_class", "班级设置"));
+    opens<Tfrm_course>(addCommand(basic, "act_course", "科目设置"));
+    opens<Tfrm_teacher>(addCommand(basic, "act_teacher", "教师信息"));
+    opens<Tfrm_course_time>(addCommand(basic, "act_course_time", "上课时间"));
     QMenu *teaching = setup->addMenu(QStringLiteral("教学计划设置"));
-    addCommands(teaching, {{"act_week_time", "课时表设置"},
-                           {"act_appoint", "教师任课表"},
-                           {"act_prep_course", "备课活动表"},
+    opens<Tfrm_grade_week_time>(addCommand(teaching, "act_week_time", "课时表设置"));
+    opens<Tfrm_appoint_grade>(addCommand(teaching, "act_appoint", "教师任课表"));
+    addCommands(teaching, {{"act_prep_course", "备课活动表"},
                            {"act_interest_group", "兴趣组活动表"},
                            {"act_daily_schedule", "作息时间表"}});
     QMenu *planning = setup->addMenu(QStringLiteral("排课计划设置"));
@@ -47,6 +55,7 @@ Tfrm_main::Tfrm_main(QWidget *parent) : frame::MdiMainWindow(parent)
     addCommand(planning, "act_para", "课程表选项设置");
     addCommand(planning, "act_limit", "安排条件设置");
     QAction *setupGuide = addCommand(setup, "act_setup_guide", "排课向导");
+    opens<Tfrm_setup_guide>(setupGuide);
     QAction *operators = addCommand(setup, "act_operators", "用户管理");
     operators->setEnabled(true);
     connect(operators, &QAction::triggered, this, &frame::MdiMainWindow::openOperators);
@@ -136,6 +145,12 @@ QAction *Tfrm_main::addCommand(QMenu *menu, const QString &objectName, const QSt
     a->setObjectName(objectName);
     a->setEnabled(false);
     return a;
+}
+
+template <class W> void Tfrm_main::opens(QAction *command)
+{
+    command->setEnabled(true);
+    connect(command, &QAction::triggered, this, [this] { frame::show_form<W>(mdiArea()); });
 }
 
 void Tfrm_main::addCommands(QMenu *menu, std::initializer_list<std::pair<const char *, const char *>> commands)

@@ -31,6 +31,8 @@ private:
     QAction *addCommand(QMenu *menu, const QString &objectName, const QString &text);
     // Commands of a menu that this program does not have yet: none is kept.
     void addCommands(QMenu *menu, std::initializer_list<std::pair<const char *, const char *>> commands);
+    // The command opens window W once.
+    template <class W> void opens(QAction *command);
     QAction *addToolButton(const QString &objectName, const QString &text, QAction *sameAs);
 
     QToolBar *m_toolBar = nullptr;

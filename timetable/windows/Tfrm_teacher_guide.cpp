@@ -1,5 +1,6 @@
 #include "Tfrm_teacher_guide.h"
 #include "LinkLabel.h"
+#include "Tfrm_appoint_grade.h"
 #include "Tfrm_arrcourse_guide.h"
 #include "Tfrm_sele_teacher.h"
 #include "WindowHelpers.h"
@@ -119,6 +120,8 @@ TeachPlanCallbacks Tfrm_teacher_guide::planCallbacks()
     TeachPlanCallbacks callbacks;
     callbacks.missingTeacher = [this](const QString &g, const QString &c, const QString &r) {
         frame::MessageBox::information(this, g + " " + c + " " + r + " 的任课教师不存在，请指定。");
+        if (QMdiArea *area = mdiAreaOf(this))
+            frame::show_form<Tfrm_appoint_grade>(area);
         m_busy->hide();
     };
     callbacks.chooseTeacher = [this](const QList<TeacherCandidate> &candidates) {

@@ -1,0 +1,223 @@
+// A small school entered through the setup wizard's windows only, then given
+// its teachers and arranged, on the offscreen platform.
+#include "TimetableFixture.h"
+#include "WindowDriving.h"
+#include "timetable/CurrentGrade.h"
+#include "timetable/windows/Tfrm_appoint_grade.h"
+#include "timetable/windows/Tfrm_arrcourse_guide.h"
+#include "timetable/windows/Tfrm_class.h"
+#include "timetable/windows/Tfrm_course.h"
+#include "timetable/windows/Tfrm_course_time.h"
+#include "timetable/windows/Tfrm_grade.h"
+#include "timetable/windows/Tfrm_grade_week_time.h"
+#include "timetable/windows/Tfrm_main.h"
+#include "timetable/windows/Tfrm_setup_guide.h"
+#include "timetable/windows/Tfrm_teacher.h"
+#include "timetable/windows/Tfrm_teacher_guide.h"
+
+#include "frame/Database.h"
+#include "frame/MessageBox.h"
+#include "frame/windows/Grid.h"
+#include "tests/support/TempDatabase.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace timetable;
+using namespace driving;
+using frame::MessageBox;
+using testsupport::TempDatabase;
+
+namespace {
+
+int count(const QString &sql) { return frame::scalar(frame::Database::db(), sql).toInt(); }
+
+// Fills the dialog the list window opened with "新增" and presses "确定" once per entry.
+template <class D> D *dialogOf(Tfrm_main &main)
+{
+    D *d = childWindow<D>(main);
+    if (!d)
+        qFatal("no dialog");
+    return d;
+}
+
+void setBox(QWidget *dialog, const QString &name, const QString &text)
+{
+    if (auto *combo = dialog->findChild<QComboBox *>(name)) {
+        combo->setEditText(text);
+        emit combo->textActivated(text);
+    } else {
+        child<QLineEdit>(dialog, name)->setText(text);
+    }
+}
+
+void closeWindow(QWidget *w)
+{
+    click(w, "btn_close");
+    QTest::qWait(0);
+}
+
+// Confirms the candidate of the class and course shown in the appointment window.
+void confirmCandidate(Tfrm_appoint_grade *w, int classRow, int courseRow)
+{
+    auto *classes = child<QListWidget>(w, "list_class");
+    auto *courses = child<QListWidget>(w, "list_course");
+    classes->setCurrentRow(classRow);
+    emit classes->itemClicked(classes->currentItem());
+    courses->setCurrentRow(courseRow);
+    emit courses->itemClicked(courses->currentItem());
+    w->confirmCurrent(true);
+}
+
+} // namespace
+
+class SetupWindowsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        MessageBox::clear();
+        current_grade.clear();
+    }
+
+    void schoolThroughTheSetupWizard_data() { testsupport::addEngineRows(); }
+    void schoolThroughTheSetupWizard()
+    {
+        QFETCH(QString, engine);
+        TempDatabase t(engine);
+        Tfrm_main main;
+        main.show();
+        main.findChild<QAction *>("tb_setup_guide")->trigger();
+        auto *guide = childWindow<Tfrm_setup_guide>(main);
+        QVERIFY(guide);
+        click(guide, "btn_next");
+        QCOMPARE(MessageBox::last().text, QString("年级设置没有完成，不能继续！"));
+
+        click(guide, "btn_grade");
+        auto *grades = childWindow<Tfrm_grade>(main);
+        click(grades, "btn_add");
+        auto *gradeDialog = dialogOf<Tfrm_grade_mainten>(main);
+        setBox(gradeDialog, "edit_grade", "初一");
+        click(gradeDialog, "btn_ok");
+        click(gradeDialog, "btn_ok");
+        QCOMPARE(MessageBox::last().text, QString("此年级名称已经存在，不能添加或修改。"));
+        QCOMPARE(grades->model()->rowCount(), 1);
+
+        click(guide, "btn_class");
+        click(childWindow<Tfrm_class>(main), "btn_add");
+        auto *classDialog = dialogOf<Tfrm_class_mainten>(main);
+        setBox(classDialog, "combo_grade", "初一");
+        setBox(classDialog, "combo_class", "01");
+        for (const QString head : {"班一", "班二"}) {
+            setBox(classDialog, "edit_teacher", head);
+            click(classDialog, "btn_ok");
+        }
+        QCOMPARE(child<QComboBox>(classDialog, "combo_class")->currentText(), QString("03"));
+        QCOMPARE(count("SELECT count(*) FROM pk_class WHERE class_code IN ('01', '02')"), 2);
+
+        click(guide, "btn_next");
+        QCOMPARE(MessageBox::last().text, QString("上课时间设置没有完成，不能继续！"));
+        click(guide, "btn_course_time");
+        auto *times = childWindow<Tfrm_course_time>(main);
+        QCOMPARE(times->model()->rowCount(), 1);
+        closeWindow(times);
+        QVERIFY(!childWindow<Tfrm_course_time>(main));
+
+        click(guide, "btn_course");
+        click(childWindow<Tfrm_course>(main), "btn_add");
+        auto *courseDialog = dialogOf<Tfrm_course_mainten>(main);
+        setBox(courseDialog, "cmb_grade", "初一");
+        setBox(courseDialog, "combo_course", "语文");
+        click(courseDialog, "btn_ok");
+        QCOMPARE(child<QComboBox>(courseDialog, "combo_course")->currentText(), QString("数学"));
+        click(courseDialog, "btn_ok");
+
+        click(guide, "btn_week_time");
+        auto *weekly = childWindow<Tfrm_grade_week_time>(main);
+        auto *courseGrid = child<frame::Grid>(weekly, "grid_course");
+        frame::GridModel *courseModel = courseGrid->gridModel();
+        QCOMPARE(courseModel->rowCount(), 2);
+        for (int row = 0; row < 2; ++row) {
+            courseGrid->selectRow(row);
+            QVERIFY(courseModel->setData(courseModel->index(row, courseModel->columnOf("course_hour")), "4"));
+            QVERIFY(courseGrid->submitCurrent());
+        }
+        courseGrid->selectRow(0);
+        QTRY_COMPARE(child<QLineEdit>(weekly, "edit_allhour")->text(), QString("8"));
+
+        click(guide, "btn_next");
+        QCOMPARE(MessageBox::last().text, QString("教师信息设置没有完成，不能继续！"));
+        click(guide, "btn_teacher");
+        click(childWindow<Tfrm_teacher>(main), "btn_add");
+        auto *teacherDialog = dialogOf<Tfrm_teacher_mainten>(main);
+        setBox(teacherDialog, "cmb_grade", "初一");
+        QCOMPARE(child<QComboBox>(teacherDialog, "combo_course")->count(), 2);
+        for (const auto &[course, teacher] : {std::pair{"语文", "张三"}, std::pair{"数学", "李四"}}) {
+            setBox(teacherDialog, "combo_course", course);
+            setBox(teacherDialog, "edit_teacher", teacher);
+            click(teacherDialog, "btn_ok");
+        }
+        QCOMPARE(count("SELECT count(*) FROM pk_teacher"), 2);
+
+        click(guide, "btn_next");
+        click(guide, "btn_next");
+        QCOMPARE(MessageBox::last().text, QString("教师任课表设置没有完成，不能继续！"));
+        click(guide, "btn_appoint");
+        auto *appoint = childWindow<Tfrm_appoint_grade>(main);
+        child<QComboBox>(appoint, "cmb_grade")->setCurrentText("初一");
+        MessageBox::setNextAnswer(QMessageBox::Ok);
+        click(appoint, "btn_init");
+        QCOMPARE(MessageBox::last().text, QString("更新完成！"));
+        QCOMPARE(count("SELECT count(*) FROM pk_appoint"), 4);
+        // 02 数学 is left without a confirmed teacher for now.
+        confirmCandidate(appoint, 0, 0);
+        confirmCandidate(appoint, 0, 1);
+        confirmCandidate(appoint, 1, 1);
+        QCOMPARE(count("SELECT count(*) FROM pk_appoint WHERE flag = '是'"), 3);
+        closeWindow(appoint);
+
+        // No plan yet: the teacher guide takes over.
+        click(guide, "btn_next");
+        QTest::qWait(0);
+        QVERIFY(!childWindow<Tfrm_setup_guide>(main));
+        auto *teacherGuide = childWindow<Tfrm_teacher_guide>(main);
+        QVERIFY(teacherGuide);
+        child<QComboBox>(teacherGuide, "cmb_grade")->setCurrentText("初一");
+        click(teacherGuide, "btn_next");
+        MessageBox::setNextAnswer(QMessageBox::Ok);
+        click(teacherGuide, "btn_next");
+        QCOMPARE(MessageBox::last().text, QString("初一 02 数学 的任课教师不存在，请指定。"));
+        appoint = childWindow<Tfrm_appoint_grade>(main);
+        QVERIFY(appoint);
+        confirmCandidate(appoint, 1, 0);
+        closeWindow(appoint);
+        MessageBox::setNextAnswer(QMessageBox::Ok);
+        click(teacherGuide, "btn_redo");
+        QCOMPARE(count("SELECT count(*) FROM pk_teach_course_result WHERE course_hour = 4"), 4);
+
+        QTest::mouseClick(child<QLabel>(teacherGuide, "lbl_arrange_link"), Qt::LeftButton);
+        QTest::qWait(0);
+        auto *wizard = childWindow<Tfrm_arrcourse_guide>(main);
+        QVERIFY(wizard);
+        wizard->setSeed(7);
+        child<QComboBox>(wizard, "cmb_grade")->setCurrentText("初一");
+        click(wizard, "btn_next");
+        click(wizard, "btn_next");
+        QSignalSpy finished(wizard, &Tfrm_arrcourse_guide::arrangeFinished);
+        MessageBox::setNextAnswer(QMessageBox::Ok);
+        click(wizard, "btn_next");
+        QVERIFY(finished.wait(30000));
+        QCOMPARE(count("SELECT sum(course_hour) FROM pk_teach_course_result"), 0);
+        QCOMPARE(fixture::brokenInvariant(t.db()), QString());
+        MessageBox::setNextAnswer(QMessageBox::Ok);
+        main.close();
+    }
+};
+
+QTEST_MAIN(SetupWindowsTest)
+#include "tst_setup_windows.moc"
