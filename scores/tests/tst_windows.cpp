@@ -71,9 +71,9 @@ void click(QWidget *window, const QString &name) { child<QPushButton>(window, na
 void settle() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
 // Clicks a grid row as the operator would, which also writes the left row.
-void selectRow(ListWindow *w, int viewRow) { w->grid()->setCurrentIndex(w->grid()->model()->index(viewRow, 0)); }
+void selectRow(frame::ListWindow *w, int viewRow) { w->grid()->setCurrentIndex(w->grid()->model()->index(viewRow, 0)); }
 
-QStringList gridColumn(ListWindow *w, int column)
+QStringList gridColumn(frame::ListWindow *w, int column)
 {
     QStringList out;
     const QAbstractItemModel *m = w->grid()->model();
@@ -82,7 +82,7 @@ QStringList gridColumn(ListWindow *w, int column)
     return out;
 }
 
-QStringList headers(ListWindow *w)
+QStringList headers(frame::ListWindow *w)
 {
     QStringList out;
     const QAbstractItemModel *m = w->grid()->model();
