@@ -32,6 +32,8 @@ public slots:
     void openSearch();
     void openHelp();
     void openReaderType();
+    void openReading();
+    void updateReadCommand();
     void openScoreParameters();
 
 protected:
