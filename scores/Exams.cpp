@@ -1,6 +1,6 @@
 #include "Exams.h"
 #include "BoundText.h"
-#include "ClassRun.h"
+#include "frame/ClassRun.h"
 #include "frame/Database.h"
 
 namespace scores {
@@ -15,7 +15,7 @@ QStringList Exams::groupClassCodes(const QSqlDatabase &db, const QString &gradeC
     const QVariant run = frame::scalar(
         db, "SELECT class_code FROM ac_grade_group WHERE grade_code = ? AND COALESCE(group_name, '') = ? ORDER BY id",
         {boundText(gradeCode), boundText(groupName)});
-    return classCodesOfRun(gradeCode, run.toString(), classLen);
+    return frame::classCodesOfRun(gradeCode, run.toString(), classLen);
 }
 
 QStringList Exams::duplicateStudentCodes(const QSqlDatabase &db, const QString &gradeCode)
