@@ -184,6 +184,32 @@ ComputeResult computer(const QSqlDatabase &db, const QString &classCode, class_t
     return ComputeResult::Done;
 }
 
+SqlText scoreListSql(class_teacher_mode mode, int gradeLen, const QString &classText, const QString &course,
+                     bool exactClass)
+{
+    QStringList cols{"teacher_name", "id", "course_name",
+                     QString("substr(class_code, 1, %1) AS grade_code").arg(qMax(0, gradeLen)), "class_code"};
+    for (int n = 1; n <= kMaxItems; ++n)
+        cols << QString("a%1").arg(n);
+    cols << "all_score" << "part_score";
+    SqlText out;
+    out.sql = "SELECT " + cols.join(", ") + " FROM eva_teacher_score WHERE ";
+    if (exactClass) {
+        out.sql += "class_code = ?";
+        out.binds << classText.trimmed();
+    } else {
+        out.sql += "class_code LIKE ? ESCAPE '\\'";
+        out.binds << frame::likePrefix(classText.trimmed()) + "%";
+    }
+    if (course.trimmed().isEmpty()) {
+        out.sql += " AND " + mode.condition();
+    } else {
+        out.sql += " AND course_name = ?";
+        out.binds << course.trimmed();
+    }
+    return out;
+}
+
 QStringList computeAll(const QSqlDatabase &db, class_teacher_mode mode, const RateTexts &rates, const CodeWidths &widths)
 {
     QStringList messages;

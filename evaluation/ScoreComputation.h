@@ -6,6 +6,7 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 #include <array>
 
 namespace evaluation {
@@ -43,5 +44,17 @@ QString noTeachersMessage(const QString &gradeCode);
 // Every class with counts of the role; returns the messages of refused classes.
 QStringList computeAll(const QSqlDatabase &db, class_teacher_mode mode, const RateTexts &rates,
                        const CodeWidths &widths);
+
+// A statement with its bound values.
+struct SqlText {
+    QString sql;
+    QVariantList binds;
+};
+
+// The computation window's rows: the scores of the role in the classes whose
+// code begins with `classText` (exactly that class when `exactClass`), of one
+// course when `course` is not empty; with the grade code of each class.
+SqlText scoreListSql(class_teacher_mode mode, int gradeLen, const QString &classText, const QString &course = {},
+                     bool exactClass = false);
 
 } // namespace evaluation

@@ -1,11 +1,14 @@
 #include "EvaluationFixture.h"
 #include "evaluation/CardAnalysis.h"
 #include "evaluation/CardLayout.h"
+#include "evaluation/EvaluationReport.h"
 #include "evaluation/EvaluationSettings.h"
 #include "evaluation/ScoreComputation.h"
 #include "frame/Database.h"
 #include "frame/IniFile.h"
 
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -372,6 +375,36 @@ private slots:
         frame::exec(db, "INSERT INTO eva_read_score (id, class_code, course_name) VALUES ('0001', '010102', '语文')");
         QVERIFY(computeAll(db, class_teacher_mode::ordinary(), rates, widths).isEmpty());
         QCOMPARE(number(db, "SELECT a2 FROM eva_teacher_score WHERE class_code = '010102'"), 0.0);
+    }
+
+    void reportPattern_data() { testsupport::addEngineRows(); }
+    void reportPattern()
+    {
+        QFETCH(QString, engine);
+        EvaluationDb t(engine);
+        const QSqlDatabase db = t.db();
+        for (int n : {1, 2, 21})
+            frame::exec(db, "INSERT INTO eva_score_model (id, item_name, score) VALUES (?, ?, 5)", {n, QString("第<%1>项").arg(n)});
+        QDir(t.appDir()).mkpath("report");
+        QFile f(t.appDir() + "/report/rep_test.html");
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("<p>{{report_name}}|{{group_name}}|{{item1}}|{{item2}}|{{item3}}</p>"
+                "{{#rows}}{{{group_head}}}<i>{{id}}:{{x1a_pct}}</i>{{/rows}}");
+        f.close();
+
+        ReportRows rows{{"id", "x1a", "x1b", "x1c", "x1d", "x1"},
+                        {{"0001", 1, 1, 0, 0, 2}, {"0001", 3, QVariant(), QVariant(), 1, 4}, {"0002", 0, 0, 0, 0, 0}}};
+        addMarkPercentages(rows);
+        ReportRequest request{"rep_test", "一班 语文 教师评估结果", {"id"}, true};
+        const QString html = evaluationReport(db, rows, request).html();
+        QVERIFY2(html.contains("<p>一班 语文 教师评估结果|id|第&lt;1&gt;项|第&lt;2&gt;项|</p>"), qPrintable(html));
+        QCOMPARE(html.count("<tr class=\"group\">"), 2);
+        QVERIFY(html.contains("<b>0001</b></td></tr><i>0001:50.0</i><i>0001:75.0</i><tr"));
+        QVERIFY(html.contains("<i>0002:</i>"));
+
+        // Without the tick the item names keep what the template holds.
+        request.itemNames = false;
+        QVERIFY(evaluationReport(db, rows, request).html().contains("|id|||</p>"));
     }
 };
 
