@@ -17,6 +17,7 @@
 #include <QList>
 #include <QMap>
 #include <QPageLayout>
+#include <QPageSize>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -58,6 +59,7 @@ public:
     // The filled template; throws ReportError when the template is missing or broken.
     QString html() const;
     QPageLayout::Orientation orientation() const;
+    QPageSize::PageSizeId pageSize() const;
     // The title of the preview window and the default name of exported files.
     QString title() const;
 
@@ -85,7 +87,8 @@ private:
 
 // Prints a filled document on a paged device whose page is set up: A4 with
 // 12 mm margins in the given orientation unless the operator chose otherwise.
-void setUpPage(QPagedPaintDevice *device, QPageLayout::Orientation orientation);
+void setUpPage(QPagedPaintDevice *device, QPageLayout::Orientation orientation,
+               QPageSize::PageSizeId size = QPageSize::A4);
 void printDocument(QTextDocument *document, QPagedPaintDevice *device);
 
 } // namespace frame

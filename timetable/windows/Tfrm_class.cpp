@@ -55,11 +55,10 @@ Tfrm_class::Tfrm_class(QWidget *parent)
 {
 }
 
-void Tfrm_class::addRow() { openEditor<Tfrm_class_mainten>(false, "新增班级", "修改班级"); }
-
-void Tfrm_class::changeRow()
+void Tfrm_class::openDialog(bool change)
 {
-    if (auto *d = openEditor<Tfrm_class_mainten>(true, "新增班级", "修改班级"))
+    auto *d = openEditor<Tfrm_class_mainten>(change, "新增班级", "修改班级");
+    if (change && d)
         d->setValues(currentValue("grade_name").toString(), currentValue("class_code").toString(),
                      currentValue("teacher").toString(), currentValue("memo").toString());
 }

@@ -54,11 +54,10 @@ Tfrm_course::Tfrm_course(QWidget *parent)
 {
 }
 
-void Tfrm_course::addRow() { openEditor<Tfrm_course_mainten>(false, "新增课程", "修改课程"); }
-
-void Tfrm_course::changeRow()
+void Tfrm_course::openDialog(bool change)
 {
-    if (auto *d = openEditor<Tfrm_course_mainten>(true, "新增课程", "修改课程"))
+    auto *d = openEditor<Tfrm_course_mainten>(change, "新增课程", "修改课程");
+    if (change && d)
         d->setValues(currentValue("course").toString(), currentValue("type").toString(),
                      currentValue("grade_name").toString(), currentValue("memo").toString());
 }

@@ -29,8 +29,7 @@ public:
     explicit Tfrm_course(QWidget *parent = nullptr);
 
 protected:
-    void addRow() override;
-    void changeRow() override;
+    void openDialog(bool change) override;
     void deleteRow(qint64 id) override;
 };
 

@@ -28,11 +28,10 @@ Tfrm_grade::Tfrm_grade(QWidget *parent)
 {
 }
 
-void Tfrm_grade::addRow() { openEditor<Tfrm_grade_mainten>(false, "新增年级", "修改年级"); }
-
-void Tfrm_grade::changeRow()
+void Tfrm_grade::openDialog(bool change)
 {
-    if (auto *d = openEditor<Tfrm_grade_mainten>(true, "新增年级", "修改年级"))
+    auto *d = openEditor<Tfrm_grade_mainten>(change, "新增年级", "修改年级");
+    if (change && d)
         d->setValues(currentValue("grade_name").toString());
 }
 

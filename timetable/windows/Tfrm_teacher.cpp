@@ -68,11 +68,10 @@ Tfrm_teacher::Tfrm_teacher(QWidget *parent)
 {
 }
 
-void Tfrm_teacher::addRow() { openEditor<Tfrm_teacher_mainten>(false, "新增教师", "修改教师"); }
-
-void Tfrm_teacher::changeRow()
+void Tfrm_teacher::openDialog(bool change)
 {
-    if (auto *d = openEditor<Tfrm_teacher_mainten>(true, "新增教师", "修改教师"))
+    auto *d = openEditor<Tfrm_teacher_mainten>(change, "新增教师", "修改教师");
+    if (change && d)
         d->setValues(currentValue("grade_name").toString(), currentValue("course").toString(),
                      currentValue("teacher").toString(), currentValue("cando").toString(),
                      currentValue("memo").toString());

@@ -31,8 +31,7 @@ public:
     explicit Tfrm_teacher(QWidget *parent = nullptr);
 
 protected:
-    void addRow() override;
-    void changeRow() override;
+    void openDialog(bool change) override;
     void deleteRow(qint64 id) override;
 };
 
