@@ -4,6 +4,8 @@
 
 #include "frame/Database.h"
 
+#include <QDir>
+#include <QFile>
 #include <QHash>
 
 using frame::exec;
@@ -114,6 +116,14 @@ QList<Slot> slotsOf(const QSqlDatabase &db, const QString &classKey, const QStri
 
 // The grids mirror each other, each plan row's remaining count is its total less
 // the cells placed, and no teacher is in two places in one slot. Empty when all hold.
+void copyTemplates(const QString &appDir, const QString &sourceDir)
+{
+    QDir(appDir).mkpath("report");
+    const QDir source(sourceDir);
+    for (const QString &f : source.entryList({"*.html"}))
+        QFile::copy(source.filePath(f), appDir + "/report/" + f);
+}
+
 QString brokenInvariant(const QSqlDatabase &db)
 {
     struct Row {

@@ -6,6 +6,8 @@
 #include "timetable/windows/Tfrm_arrcourse_guide.h"
 #include "timetable/windows/Tfrm_class_course.h"
 #include "timetable/windows/Tfrm_main.h"
+#include "timetable/windows/Tfrm_pub_para.h"
+#include "timetable/windows/Tfrm_sele_allcourse.h"
 #include "timetable/windows/Tfrm_teacher_course.h"
 
 #include "frame/Database.h"
@@ -15,6 +17,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
 #include <QComboBox>
 #include <QLabel>
 #include <QListWidget>
@@ -179,6 +184,44 @@ private slots:
         click(editor, "btn_restore");
         QCOMPARE(MessageBox::last().text, QString("恢复备份成功！"));
         QCOMPARE(cellText(editor, 1, 1), QString("语文"));
+        MessageBox::setNextAnswer(QMessageBox::Ok);
+        main.close();
+    }
+
+    // The headings window, a timetable chosen by class and a list, each previewed.
+    void reportWindows()
+    {
+        TempDatabase t("sqlite");
+        fixture::copyTemplates(t.appDir(), TIMETABLE_REPORT_DIR);
+        buildSchool(t.db());
+        Tfrm_main main;
+        main.show();
+        main.findChild<QAction *>("tb_report_para")->trigger();
+        auto *headings = childWindow<Tfrm_pub_para>(main);
+        QVERIFY(headings);
+        child<QLineEdit>(headings, "edit_school")->setText("第一中学");
+        child<QLineEdit>(headings, "edit_table")->setText("2026学年");
+        click(headings, "btn_ok");
+        QTest::qWait(0);
+        QVERIFY(!childWindow<Tfrm_pub_para>(main));
+        QCOMPARE(frame::scalar(t.db(), "SELECT school_name || course_table FROM pk_pub_para").toString(),
+                 QString("第一中学2026学年"));
+
+        main.findChild<QAction *>("act_class_report4")->trigger();
+        auto *choice = childWindow<Tfrm_sele_allcourse>(main);
+        QVERIFY(choice);
+        QCOMPARE(choice->reportNumber(), 4);
+        QCOMPARE(child<QComboBox>(choice, "cmb_grade")->currentText(), QString("初一"));
+        click(choice, "btn_ok");
+        auto *preview = main.findChild<QPrintPreviewDialog *>("ReportPreview");
+        QVERIFY(preview);
+        QCOMPARE(preview->printer()->pageLayout().pageSize().id(), QPageSize::A5);
+        preview->close();
+        delete preview;
+
+        main.findChild<QAction *>("act_list_teach_course")->trigger();
+        QVERIFY(main.findChild<QPrintPreviewDialog *>("ReportPreview"));
+        QCOMPARE(MessageBox::shown().size(), 0);
         MessageBox::setNextAnswer(QMessageBox::Ok);
         main.close();
     }

@@ -7,11 +7,17 @@
 #include "Tfrm_course_time.h"
 #include "Tfrm_grade.h"
 #include "Tfrm_grade_week_time.h"
+#include "ReportChoice.h"
+#include "Tfrm_pub_para.h"
+#include "Tfrm_sele_allcourse.h"
 #include "Tfrm_setup_guide.h"
 #include "Tfrm_teacher.h"
 #include "Tfrm_teacher_guide.h"
 #include "WindowHelpers.h"
 
+#include "timetable/TimetableReports.h"
+
+#include "frame/Database.h"
 #include "frame/MessageBox.h"
 #include "frame/windows/ShowForm.h"
 
@@ -34,6 +40,7 @@ Tfrm_main::Tfrm_main(QWidget *parent) : frame::MdiMainWindow(parent)
     QMenu *setup = menuBar()->addMenu(QStringLiteral("排课设置"));
     setup->setObjectName("menu_setup");
     QAction *reportPara = addCommand(setup, "act_report_para", "设置课程表参数");
+    opens<Tfrm_pub_para>(reportPara);
     QMenu *basic = setup->addMenu(QStringLiteral("基本情况设置"));
     opens<Tfrm_grade>(addCommand(basic, "act_grade", "年级设置"));
     opens<Tfrm_class>(addCommand(basic, "act_class", "班级设置"));
@@ -78,17 +85,26 @@ Tfrm_main::Tfrm_main(QWidget *parent) : frame::MdiMainWindow(parent)
     const QStringList classReports{"全校班级课表(按班级排)", "全校教师课表(按班级排)", "全校班级教师课表(按班级排)",
                                    "班级课程表", "班级教师表"};
     for (int i = 0; i < classReports.size(); ++i)
-        addCommand(reports, QString("act_class_report%1").arg(i + 1), classReports[i]);
+        choosesReport<Tfrm_sele_allcourse>(addCommand(reports, QString("act_class_report%1").arg(i + 1), classReports[i]),
+                                           i + 1);
     reports->addSeparator();
     const QStringList teacherReports{"教师课程表", "全校班级课表(按教师排)", "全校教师课表(按教师排)",
                                      "全校班级教师课表(按教师排)"};
     for (int i = 0; i < teacherReports.size(); ++i)
-        addCommand(reports, QString("act_teacher_report%1").arg(i + 1), teacherReports[i]);
+        choosesReport<Tfrm_sele_allteacher>(
+            addCommand(reports, QString("act_teacher_report%1").arg(i + 1), teacherReports[i]), i + 1);
     reports->addSeparator();
-    addCommand(reports, "act_list_appoint", "教师任课表");
-    addCommand(reports, "act_list_teach_course", "教师授课表");
-    addCommand(reports, "act_list_course", "课程设置表");
-    addCommand(reports, "act_list_prep_course", "备课活动表");
+    const std::pair<const char *, const char *> lists[] = {{"act_list_appoint", "教师任课表"},
+                                                           {"act_list_teach_course", "教师授课表"},
+                                                           {"act_list_course", "课程设置表"},
+                                                           {"act_list_prep_course", "备课活动表"}};
+    for (int i = 0; i < 4; ++i) {
+        QAction *list = addCommand(reports, lists[i].first, lists[i].second);
+        list->setEnabled(true);
+        connect(list, &QAction::triggered, this, [this, i] {
+            previewTimetableReport(this, [i] { return listReport(frame::Database::db(), ListReport(i)); });
+        });
+    }
 
     QMenu *system = menuBar()->addMenu(QStringLiteral("系统"));
     system->setObjectName("menu_system");
@@ -151,6 +167,13 @@ template <class W> void Tfrm_main::opens(QAction *command)
 {
     command->setEnabled(true);
     connect(command, &QAction::triggered, this, [this] { frame::show_form<W>(mdiArea()); });
+}
+
+template <class W> void Tfrm_main::choosesReport(QAction *command, int number)
+{
+    command->setEnabled(true);
+    connect(command, &QAction::triggered, this,
+            [this, number] { frame::show_form<W>(mdiArea())->setReportNumber(number); });
 }
 
 void Tfrm_main::addCommands(QMenu *menu, std::initializer_list<std::pair<const char *, const char *>> commands)

@@ -33,6 +33,8 @@ private:
     void addCommands(QMenu *menu, std::initializer_list<std::pair<const char *, const char *>> commands);
     // The command opens window W once.
     template <class W> void opens(QAction *command);
+    // The command opens the report choice W for report `number`.
+    template <class W> void choosesReport(QAction *command, int number);
     QAction *addToolButton(const QString &objectName, const QString &text, QAction *sameAs);
 
     QToolBar *m_toolBar = nullptr;
