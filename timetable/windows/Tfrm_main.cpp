@@ -8,7 +8,11 @@
 #include "Tfrm_grade.h"
 #include "Tfrm_grade_week_time.h"
 #include "ReportChoice.h"
+#include "Tfrm_course_pri.h"
+#include "Tfrm_para.h"
+#include "Tfrm_prep_course.h"
 #include "Tfrm_pub_para.h"
+#include "Tfrm_teach_course.h"
 #include "Tfrm_sele_allcourse.h"
 #include "Tfrm_setup_guide.h"
 #include "Tfrm_teacher.h"
@@ -50,16 +54,15 @@ Tfrm_main::Tfrm_main(QWidget *parent) : frame::MdiMainWindow(parent)
     QMenu *teaching = setup->addMenu(QStringLiteral("教学计划设置"));
     opens<Tfrm_grade_week_time>(addCommand(teaching, "act_week_time", "课时表设置"));
     opens<Tfrm_appoint_grade>(addCommand(teaching, "act_appoint", "教师任课表"));
-    addCommands(teaching, {{"act_prep_course", "备课活动表"},
-                           {"act_interest_group", "兴趣组活动表"},
-                           {"act_daily_schedule", "作息时间表"}});
+    opens<Tfrm_prep_course>(addCommand(teaching, "act_prep_course", "备课活动表"));
+    addCommands(teaching, {{"act_interest_group", "兴趣组活动表"}, {"act_daily_schedule", "作息时间表"}});
     QMenu *planning = setup->addMenu(QStringLiteral("排课计划设置"));
-    addCommand(planning, "act_teach_course", "教师授课表设置");
+    opens<Tfrm_teach_course>(addCommand(planning, "act_teach_course", "教师授课表设置"));
     QAction *classCourse = addCommand(planning, "act_class_course", "班级课程表设置");
     classCourse->setEnabled(true);
     connect(classCourse, &QAction::triggered, this, [this] { openClassEditor(false); });
-    addCommand(planning, "act_course_pri", "课程优先级设置");
-    addCommand(planning, "act_para", "课程表选项设置");
+    opens<Tfrm_course_pri>(addCommand(planning, "act_course_pri", "课程优先级设置"));
+    opens<Tfrm_para>(addCommand(planning, "act_para", "课程表选项设置"));
     addCommand(planning, "act_limit", "安排条件设置");
     QAction *setupGuide = addCommand(setup, "act_setup_guide", "排课向导");
     opens<Tfrm_setup_guide>(setupGuide);
