@@ -157,6 +157,7 @@ private slots:
         QVERIFY(w && w->isVisible());
         QCOMPARE(child<QLineEdit>(w, "edit_gradecode")->text(), QString("0103"));
         QVERIFY(!child<QLineEdit>(w, "edit_gradecode")->isEnabled());
+        QVERIFY(!child<QPushButton>(w, "btn_chart")->isEnabled());
         QCOMPARE(child<QListWidget>(w, "list_allcourse")->count(), 2);
         // Preset full scores from the exam's best scores.
         QCOMPARE(child<QListWidget>(w, "list_score_range")->item(0)->text(), QString("数学-100"));

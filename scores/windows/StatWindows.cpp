@@ -65,9 +65,11 @@ const QStringList kRankingColumns = {"class_code", "class_name", "stud_name", "s
 // --- 各班平均分统计 ---
 
 Tfrm_avg_Print::Tfrm_avg_Print(QWidget *parent)
-    : StatWindow(QStringLiteral("各班平均分统计"), Options{.chart = false}, parent)
+    : StatWindow(QStringLiteral("各班平均分统计"), Options{.chart = true}, parent)
 {
     setObjectName("Tfrm_avg_Print");
+    // The chart window comes with the next statistics.
+    findChild<QPushButton *>("btn_chart")->setEnabled(false);
     auto *row = new QHBoxLayout;
     row->addWidget(new QLabel(QStringLiteral("控制人数"), this));
     m_top = new QLineEdit(this);
