@@ -2,16 +2,20 @@
 // its teachers and arranged, on the offscreen platform.
 #include "TimetableFixture.h"
 #include "WindowDriving.h"
+#include "timetable/BasicData.h"
 #include "timetable/CurrentGrade.h"
 #include "timetable/windows/Tfrm_appoint_grade.h"
 #include "timetable/windows/Tfrm_arrcourse_guide.h"
 #include "timetable/windows/Tfrm_class.h"
 #include "timetable/windows/Tfrm_course.h"
+#include "timetable/windows/Tfrm_course_pri.h"
 #include "timetable/windows/Tfrm_course_time.h"
 #include "timetable/windows/Tfrm_grade.h"
 #include "timetable/windows/Tfrm_grade_week_time.h"
 #include "timetable/windows/Tfrm_main.h"
+#include "timetable/windows/Tfrm_para.h"
 #include "timetable/windows/Tfrm_setup_guide.h"
+#include "timetable/windows/Tfrm_teach_course.h"
 #include "timetable/windows/Tfrm_teacher.h"
 #include "timetable/windows/Tfrm_teacher_guide.h"
 
@@ -21,6 +25,8 @@
 #include "tests/support/TempDatabase.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QSpinBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -214,6 +220,64 @@ private slots:
         QVERIFY(finished.wait(30000));
         QCOMPARE(count("SELECT sum(course_hour) FROM pk_teach_course_result"), 0);
         QCOMPARE(fixture::brokenInvariant(t.db()), QString());
+        MessageBox::setNextAnswer(QMessageBox::Ok);
+        main.close();
+    }
+
+    // Priorities reach the plan on closing, options are kept, the plan browser
+    // opens anew for each preview and completes untyped rows on closing.
+    void settingsWindows_data() { testsupport::addEngineRows(); }
+    void settingsWindows()
+    {
+        QFETCH(QString, engine);
+        TempDatabase t(engine);
+        const QSqlDatabase db = t.db();
+        fixture::addGrade(db, "初一", 5, 7, 4);
+        QVERIFY(saveCourse(db, 0, "初一", "语文", "主课", "").ok());
+        fixture::addPlan(db, "初一", "01", "语文", "张三", 5);
+        frame::exec(db, "INSERT INTO pk_appoint (grade_name, class_code, course, course_hour, teacher, flag) "
+                        "VALUES ('初一', '02', '语文', 5, '张三', '是')");
+        Tfrm_main main;
+        main.show();
+
+        main.findChild<QAction *>("act_course_pri")->trigger();
+        auto *priorities = childWindow<Tfrm_course_pri>(main);
+        frame::GridModel *model = priorities->model();
+        priorities->grid()->selectRow(0);
+        QVERIFY(model->setData(model->index(0, model->columnOf("pri")), "1"));
+        closeWindow(priorities);
+        QCOMPARE(count("SELECT pri FROM pk_teach_course_result"), 1);
+
+        main.findChild<QAction *>("act_para")->trigger();
+        auto *options = childWindow<Tfrm_para>(main);
+        child<QCheckBox>(options, "chk_para1")->setChecked(true);
+        child<QSpinBox>(options, "edit_para10")->setValue(5);
+        click(options, "btn_ok");
+        QTest::qWait(0);
+        QVERIFY(!childWindow<Tfrm_para>(main));
+        QCOMPARE(frame::scalar(db, "SELECT para1 || para2 || para10 FROM pk_para").toString(), QString("105"));
+
+        fixture::addGrade(db, "初二", 0, 0, 0);
+        main.findChild<QAction *>("act_teacher_guide")->trigger();
+        auto *guide = childWindow<Tfrm_teacher_guide>(main);
+        click(guide, "btn_preview");
+        click(guide, "btn_preview");
+        QCOMPARE(childWindows<Tfrm_teach_course_brower>(main).size(), 2);
+        auto *browser = childWindows<Tfrm_teach_course_brower>(main).first();
+        click(browser, "btn_add");
+        auto *dialog = childWindow<Tfrm_teach_course_mainten2>(main);
+        QCOMPARE(child<QComboBox>(dialog, "combo_teacher")->currentText(), QString("张三"));
+        QCOMPARE(child<QComboBox>(dialog, "combo_class")->currentText(), QString("02"));
+        click(dialog, "btn_ok");
+        QCOMPARE(MessageBox::last().text, QString("请选择周课时数！"));
+        child<QComboBox>(dialog, "combo_week_hour")->setCurrentText("3");
+        click(dialog, "btn_ok");
+        QCOMPARE(count("SELECT count(*) FROM pk_teach_course_result WHERE class_code = '02' AND course_hour = 3 "
+                       "AND course_hour_first = 3 AND type IS NULL"),
+                 1);
+        QCOMPARE(browser->model()->rowCount(), 2);
+        closeWindow(browser);
+        QCOMPARE(count("SELECT count(*) FROM pk_teach_course_result WHERE type = '主课'"), 2);
         MessageBox::setNextAnswer(QMessageBox::Ok);
         main.close();
     }

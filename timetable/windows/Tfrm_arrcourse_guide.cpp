@@ -1,5 +1,6 @@
 #include "Tfrm_arrcourse_guide.h"
 #include "Tfrm_class_course.h"
+#include "Tfrm_course_pri.h"
 #include "WindowHelpers.h"
 #include "WizardPages.h"
 
@@ -59,7 +60,13 @@ Tfrm_arrcourse_guide::Tfrm_arrcourse_guide(QWidget *parent) : QWidget(parent)
     auto *classEditor = new QPushButton(QStringLiteral("班级课程表设置"), grade.page);
     classEditor->setObjectName("btn_class_course");
     icons->addWidget(classEditor);
-    icons->addWidget(laterWindowButton("课程优先级设置", "btn_course_pri", grade.page));
+    auto *priorities = new QPushButton(QStringLiteral("课程优先级设置"), grade.page);
+    priorities->setObjectName("btn_course_pri");
+    icons->addWidget(priorities);
+    connect(priorities, &QPushButton::clicked, this, [this] {
+        if (QMdiArea *area = mdiAreaOf(this))
+            frame::show_form<Tfrm_course_pri>(area);
+    });
     icons->addWidget(laterWindowButton("排课限制条件设置", "btn_limit", grade.page));
     grade.layout->addLayout(icons);
     grade.layout->addStretch();

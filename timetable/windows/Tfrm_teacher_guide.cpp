@@ -3,6 +3,7 @@
 #include "Tfrm_appoint_grade.h"
 #include "Tfrm_arrcourse_guide.h"
 #include "Tfrm_sele_teacher.h"
+#include "Tfrm_teach_course.h"
 #include "WindowHelpers.h"
 #include "WizardPages.h"
 
@@ -53,6 +54,18 @@ Tfrm_teacher_guide::Tfrm_teacher_guide(QWidget *parent) : QWidget(parent)
     const WizardPage done = addWizardPage(m_pages, "page_done");
     QPushButton *redo = addDoneRows(done, QStringLiteral("单击[预览]，可以对所排教师进行查询、察"),
                                     QStringLiteral("单击[重排]，则对授课教师进行重新安排。"));
+    // A new plan browser for every preview.
+    auto *preview = done.page->findChild<QPushButton *>("btn_preview");
+    preview->setEnabled(true);
+    connect(preview, &QPushButton::clicked, this, [this] {
+        if (QMdiArea *area = mdiAreaOf(this)) {
+            auto *browser = new Tfrm_teach_course_brower;
+            browser->setAttribute(Qt::WA_DeleteOnClose);
+            QMdiSubWindow *sub = area->addSubWindow(browser);
+            sub->setAttribute(Qt::WA_DeleteOnClose);
+            sub->show();
+        }
+    });
     done.layout->addWidget(new QLabel(QStringLiteral("本步骤设置完成后，请由此进入"), done.page));
     auto *link = new LinkLabel(QStringLiteral("教师课程表安排向导"), done.page);
     link->setObjectName("lbl_arrange_link");
