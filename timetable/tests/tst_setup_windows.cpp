@@ -12,6 +12,7 @@
 #include "timetable/windows/Tfrm_course_time.h"
 #include "timetable/windows/Tfrm_grade.h"
 #include "timetable/windows/Tfrm_grade_week_time.h"
+#include "timetable/windows/Tfrm_limit.h"
 #include "timetable/windows/Tfrm_main.h"
 #include "timetable/windows/Tfrm_para.h"
 #include "timetable/windows/Tfrm_setup_guide.h"
@@ -278,6 +279,50 @@ private slots:
         QCOMPARE(browser->model()->rowCount(), 2);
         closeWindow(browser);
         QCOMPARE(count("SELECT count(*) FROM pk_teach_course_result WHERE type = '主课'"), 2);
+        MessageBox::setNextAnswer(QMessageBox::Ok);
+        main.close();
+    }
+
+    // Limits added through the tabs, refused in the boxes' order; combined classes follow the left row.
+    void limitsWindow()
+    {
+        TempDatabase t("sqlite");
+        const QSqlDatabase db = t.db();
+        fixture::addGrade(db, "初一", 5, 7, 4);
+        for (const char *cls : {"01", "02", "03"}) {
+            fixture::addPlan(db, "初一", cls, "体育", "王五", 2);
+            QVERIFY(saveClass(db, 0, "初一", cls, "", "").ok());
+        }
+        Tfrm_main main;
+        main.show();
+        main.findChild<QAction *>("act_limit")->trigger();
+        auto *w = childWindow<Tfrm_limit>(main);
+        QVERIFY(w);
+        QCOMPARE(child<QComboBox>(w, "cmb_course1")->currentText(), QString("体育"));
+        child<QComboBox>(w, "cmb_operator1")->setCurrentText("只可以");
+        child<QComboBox>(w, "cmb_week1")->setCurrentText("2");
+        click(w, "btn_add1");
+        QCOMPARE(MessageBox::last().text, QString("操作符为\"只可以\"时，星期只可以为空"));
+        QCOMPARE(child<QComboBox>(w, "cmb_week1")->currentText(), QString());
+        click(w, "btn_add1");
+        QCOMPARE(child<frame::Grid>(w, "grid1")->gridModel()->rowCount(), 1);
+        click(w, "btn_add1");
+        QCOMPARE(MessageBox::last().text, QString("相同年级、课程且同一个操作符只允许有一条记录存在，保存未成功！"));
+
+        child<QComboBox>(w, "cmb_class6")->setCurrentText("02");
+        click(w, "btn_add6");
+        QCOMPARE(child<frame::Grid>(w, "grid6")->gridModel()->rowCount(), 1);
+        auto *partners = child<QComboBox>(w, "cmb_class7");
+        QCOMPARE(partners->count(), 2);
+        partners->setCurrentText("01");
+        click(w, "btn_add7");
+        QCOMPARE(MessageBox::last().text, QString("右面的班级不能比左边小！"));
+        partners->setCurrentText("03");
+        click(w, "btn_add7");
+        QCOMPARE(child<frame::Grid>(w, "grid7")->gridModel()->rowCount(), 1);
+        MessageBox::setNextAnswer(QMessageBox::Ok);
+        click(w, "btn_del6");
+        QCOMPARE(child<frame::Grid>(w, "grid6")->gridModel()->rowCount(), 0);
         MessageBox::setNextAnswer(QMessageBox::Ok);
         main.close();
     }

@@ -85,7 +85,7 @@ private slots:
             {"act_class_course", "班级课程表设置", true},
             {"act_course_pri", "课程优先级设置", true},
             {"act_para", "课程表选项设置", true},
-            {"act_limit", "安排条件设置", false},
+            {"act_limit", "安排条件设置", true},
             {"act_setup_guide", "排课向导", true},
             {"act_operators", "用户管理", true},
             {"act_teacher_guide", "教师授课表向导", true},

@@ -1,6 +1,7 @@
 #include "Tfrm_arrcourse_guide.h"
 #include "Tfrm_class_course.h"
 #include "Tfrm_course_pri.h"
+#include "Tfrm_limit.h"
 #include "WindowHelpers.h"
 #include "WizardPages.h"
 
@@ -37,14 +38,6 @@ const QString kPrompt = QStringLiteral("请单击[开始]，系统将开始进�
 const QString kChooseGrade = QStringLiteral("请选择要排课的年级！");
 enum Page { GradePage, ModePage, StartPage, DonePage };
 
-QPushButton *laterWindowButton(const QString &text, const QString &name, QWidget *parent)
-{
-    auto *b = new QPushButton(text, parent);
-    b->setObjectName(name);
-    b->setEnabled(false); // its window is not part of the program yet
-    return b;
-}
-
 const QStringList kStepNames{"连排课程", "半天课程", "交错课程", "教师连堂", "填充课表"};
 
 } // namespace
@@ -67,7 +60,13 @@ Tfrm_arrcourse_guide::Tfrm_arrcourse_guide(QWidget *parent) : QWidget(parent)
         if (QMdiArea *area = mdiAreaOf(this))
             frame::show_form<Tfrm_course_pri>(area);
     });
-    icons->addWidget(laterWindowButton("排课限制条件设置", "btn_limit", grade.page));
+    auto *limits = new QPushButton(QStringLiteral("排课限制条件设置"), grade.page);
+    limits->setObjectName("btn_limit");
+    icons->addWidget(limits);
+    connect(limits, &QPushButton::clicked, this, [this] {
+        if (QMdiArea *area = mdiAreaOf(this))
+            frame::show_form<Tfrm_limit>(area);
+    });
     grade.layout->addLayout(icons);
     grade.layout->addStretch();
 

@@ -9,6 +9,7 @@
 #include "Tfrm_grade_week_time.h"
 #include "ReportChoice.h"
 #include "Tfrm_course_pri.h"
+#include "Tfrm_limit.h"
 #include "Tfrm_para.h"
 #include "Tfrm_prep_course.h"
 #include "Tfrm_pub_para.h"
@@ -63,7 +64,7 @@ Tfrm_main::Tfrm_main(QWidget *parent) : frame::MdiMainWindow(parent)
     connect(classCourse, &QAction::triggered, this, [this] { openClassEditor(false); });
     opens<Tfrm_course_pri>(addCommand(planning, "act_course_pri", "课程优先级设置"));
     opens<Tfrm_para>(addCommand(planning, "act_para", "课程表选项设置"));
-    addCommand(planning, "act_limit", "安排条件设置");
+    opens<Tfrm_limit>(addCommand(planning, "act_limit", "安排条件设置"));
     QAction *setupGuide = addCommand(setup, "act_setup_guide", "排课向导");
     opens<Tfrm_setup_guide>(setupGuide);
     QAction *operators = addCommand(setup, "act_operators", "用户管理");
