@@ -1,4 +1,5 @@
 #include "StatWindows.h"
+#include "ChartWindow.h"
 #include "scores/ClassAverages.h"
 #include "scores/CourseScoreList.h"
 #include "scores/StatColumns.h"
@@ -68,8 +69,6 @@ Tfrm_avg_Print::Tfrm_avg_Print(QWidget *parent)
     : StatWindow(QStringLiteral("各班平均分统计"), Options{.chart = true}, parent)
 {
     setObjectName("Tfrm_avg_Print");
-    // The chart window comes with the next statistics.
-    findChild<QPushButton *>("btn_chart")->setEnabled(false);
     auto *row = new QHBoxLayout;
     row->addWidget(new QLabel(QStringLiteral("控制人数"), this));
     m_top = new QLineEdit(this);
@@ -104,6 +103,12 @@ QString Tfrm_avg_Print::templateBase() const
 
 QString Tfrm_avg_Print::designTemplate() const { return m_result ? templateBase() : QString(); }
 
+void Tfrm_avg_Print::openChart()
+{
+    if (m_classRows)
+        (new ChartWindow(ChartWindow::classAverageChart(), *m_classRows, this))->show();
+}
+
 void Tfrm_avg_Print::runStat()
 {
     const QStringList courses = stats::distinctCourses(chosenCourses());
@@ -136,6 +141,8 @@ void Tfrm_avg_Print::runStat()
         }))
         return;
 
+    // The chart draws the class rows whichever layout was printed.
+    m_classRows = byClass;
     QList<ReportVar> vars = commonVars();
     if (!m_classesAcross->isChecked()) {
         for (int i = 0; i < courses.size(); ++i) {
