@@ -28,42 +28,10 @@ using frame::MessageBox;
 
 namespace {
 
-QRadioButton *radio(QWidget *parent, QLayout *layout, const char *name, const QString &text, bool checked = false)
-{
-    auto *r = new QRadioButton(text, parent);
-    r->setObjectName(name);
-    r->setChecked(checked);
-    layout->addWidget(r);
-    return r;
-}
-
-bool isEnter(QEvent *event)
-{
-    if (event->type() != QEvent::KeyPress)
-        return false;
-    const int key = static_cast<QKeyEvent *>(event)->key();
-    return key == Qt::Key_Return || key == Qt::Key_Enter;
-}
-
 bool isNumber(const QString &text)
 {
     static const QRegularExpression number(QStringLiteral("^(\\d+(\\.\\d*)?|\\.\\d+)$"));
     return number.match(text.trimmed()).hasMatch();
-}
-
-// Refuses a run without courses or with a course name that cannot be a column.
-bool coursesUsable(QWidget *w, const QStringList &courses, const QStringList &otherColumns)
-{
-    if (courses.isEmpty()) {
-        MessageBox::information(w, QStringLiteral("请选择课程！"));
-        return false;
-    }
-    const QString refused = unusableCourseMessage(stats::distinctCourses(courses), otherColumns);
-    if (!refused.isEmpty()) {
-        MessageBox::information(w, refused);
-        return false;
-    }
-    return true;
 }
 
 void bandVars(QList<ReportVar> &vars, const QStringList &bands)
@@ -164,8 +132,8 @@ Tfrm_Print3::Tfrm_Print3(QWidget *parent)
     form->addRow(QStringLiteral("及格"), m_pass);
     auto *absence = new QGroupBox(this);
     auto *absenceRow = new QVBoxLayout(absence);
-    m_chosenCourse = radio(absence, absenceRow, "rad_2", QStringLiteral("选中课程缺考制"), true);
-    m_anyCourse = radio(absence, absenceRow, "rad_1", QStringLiteral("任一课程缺考制"));
+    m_chosenCourse = addRadio(absence, absenceRow, "rad_2", QStringLiteral("选中课程缺考制"), true);
+    m_anyCourse = addRadio(absence, absenceRow, "rad_1", QStringLiteral("任一课程缺考制"));
     form->addRow(absence);
     row->addLayout(form);
     body()->insertLayout(body()->count() - 1, row);
@@ -188,7 +156,7 @@ void Tfrm_Print3::applyPreset()
 
 bool Tfrm_Print3::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_full && isEnter(event)) {
+    if (watched == m_full && isEnterKey(event)) {
         applyPreset();
         return true;
     }
@@ -268,7 +236,7 @@ void Tfrm_Print4::examSet()
 
 bool Tfrm_Print4::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == classList() && isEnter(event)) {
+    if (watched == classList() && isEnterKey(event)) {
         loadGroupClasses();
         return true;
     }
@@ -368,8 +336,8 @@ Tfrm_student_course_avg::Tfrm_student_course_avg(QWidget *parent)
     setObjectName("Tfrm_student_course_avg");
     auto *group = new QGroupBox(this);
     auto *row = new QHBoxLayout(group);
-    m_byStudent = radio(group, row, "rad_student", QStringLiteral("按学生汇总"), true);
-    m_byCourse = radio(group, row, "rad_course", QStringLiteral("按科目汇总"));
+    m_byStudent = addRadio(group, row, "rad_student", QStringLiteral("按学生汇总"), true);
+    m_byCourse = addRadio(group, row, "rad_course", QStringLiteral("按科目汇总"));
     body()->insertWidget(body()->count() - 1, group);
 }
 
