@@ -1,5 +1,5 @@
 #include "StatWindow.h"
-#include "scores/ClassRun.h"
+#include "frame/ClassRun.h"
 #include "students/StudCodeLayout.h"
 #include "frame/Database.h"
 #include "frame/MessageBox.h"
@@ -207,7 +207,7 @@ QStringList StatWindow::typedClasses() const
 {
     if (!m_class)
         return {};
-    return classCodesOfRun(m_exam.gradeCode.trimmed(), m_class->text(), students::code_layout().ClassLen());
+    return frame::classCodesOfRun(m_exam.gradeCode.trimmed(), m_class->text(), students::code_layout().ClassLen());
 }
 
 std::optional<StatScope> StatWindow::scope()
