@@ -5,6 +5,7 @@
 #include "scores/windows/CourseWindows.h"
 #include "scores/windows/ExamListWindows.h"
 #include "scores/windows/MainWindow.h"
+#include "scores/windows/StatsLauncher.h"
 #include "scores/windows/TeacherWindows.h"
 #include "frame/Database.h"
 #include "frame/IniFile.h"
@@ -13,6 +14,7 @@
 #include "frame/Session.h"
 #include "frame/windows/LoginForm.h"
 #include "tests/support/TempDatabase.h"
+#include "reading/windows/ReadWindow.h"
 #include "reading/windows/ReaderTypeWindow.h"
 #include "reading/windows/ScoreParametersWindow.h"
 
@@ -70,9 +72,9 @@ void click(QWidget *window, const QString &name) { child<QPushButton>(window, na
 void settle() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
 // Clicks a grid row as the operator would, which also writes the left row.
-void selectRow(ListWindow *w, int viewRow) { w->grid()->setCurrentIndex(w->grid()->model()->index(viewRow, 0)); }
+void selectRow(frame::ListWindow *w, int viewRow) { w->grid()->setCurrentIndex(w->grid()->model()->index(viewRow, 0)); }
 
-QStringList gridColumn(ListWindow *w, int column)
+QStringList gridColumn(frame::ListWindow *w, int column)
 {
     QStringList out;
     const QAbstractItemModel *m = w->grid()->model();
@@ -81,7 +83,7 @@ QStringList gridColumn(ListWindow *w, int column)
     return out;
 }
 
-QStringList headers(ListWindow *w)
+QStringList headers(frame::ListWindow *w)
 {
     QStringList out;
     const QAbstractItemModel *m = w->grid()->model();
@@ -154,9 +156,14 @@ private slots:
             QCOMPARE(main.command(name)->text(), text);
         }
         // Windows that later work brings are present but cannot be used yet.
-        for (const char *name : {"act_table_mainten", "act_read", "act_search", "act_exam_place", "act_threeyear",
-                                 "tb_read", "tb_search", "tb_exam_place"})
+        for (const char *name : {"act_table_mainten", "act_exam_place", "act_threeyear",
+                                 "tb_exam_place"})
             QVERIFY2(!main.command(name)->isEnabled(), name);
+        // The statistics launcher opens once, its grid locked for a read-only operator.
+        main.command("tb_search")->trigger();
+        main.command("act_search")->trigger();
+        QCOMPARE(openWindows<Tfrm_search>(main).size(), 1);
+        QCOMPARE(openWindow<Tfrm_search>(main)->isReadOnly(), readOnly);
 
         const QStringList hiddenForReadOnly{
             "act_table_mainten", "menu_read", "act_teacher_level", "act_teacher_class", "act_readtype",
@@ -237,6 +244,19 @@ private slots:
         {
             Tfrm_main main;
             QCOMPARE(reader_type, 6);
+            // The model read through the vendor's library has no reading window yet; choosing another model enables it.
+            QVERIFY(!main.command("act_read")->isEnabled());
+            QVERIFY(!main.command("tb_read")->isEnabled());
+            main.command("act_readtype")->trigger();
+            auto *types = openWindow<reading::Tfrm_readtype>(main);
+            types->findChild<QAbstractButton *>("radio_type0")->click();
+            click(types, "btn_ok");
+            QCOMPARE(reader_type, 0);
+            QVERIFY(main.command("tb_read")->isEnabled());
+            main.command("tb_read")->trigger();
+            main.command("act_read")->trigger();
+            QCOMPARE(openWindows<reading::Tfrm_read>(main).size(), 1);
+            MessageBox::clear();
             QVERIFY(MessageBox::shown().isEmpty());
             auto *bar = main.findChild<QToolBar *>("ToolBar1");
             QVERIFY(!bar->toggleViewAction()->isEnabled());

@@ -29,8 +29,11 @@ public slots:
     void openTeacherLevel();
     void openTeacherClass();
     void openExamList();
+    void openSearch();
     void openHelp();
     void openReaderType();
+    void openReading();
+    void updateReadCommand();
     void openScoreParameters();
 
 protected:
