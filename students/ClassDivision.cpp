@@ -195,6 +195,13 @@ void ClassDivision::divide(const DivisionRequest &r)
         QList<qint64> ids;
         while (q.next())
             ids << q.value(0).toLongLong();
+        // A class too large for its serials would not fit the code column.
+        if ((classCode + frame::zero_pad(ids.size(), m_layout.studCodeLen())).size() > kMaxStudCodeLen)
+            throw frame::DbError(QStringLiteral("班级%1有%2名学生，学号将超过%3位，不能分班！")
+                                     .arg(classCode)
+                                     .arg(ids.size())
+                                     .arg(kMaxStudCodeLen),
+                                 {});
         for (int i = 0; i < ids.size(); ++i) {
             setCode.addBindValue(classCode + frame::zero_pad(i + 1, m_layout.studCodeLen()));
             setCode.addBindValue(ids[i]);
