@@ -48,18 +48,26 @@ void IntakeSteps::saveToArchive(const QString &gradeTyped)
     tx.commit();
 }
 
-Refused IntakeSteps::moveStaged(qint64 id, const QString &codeTyped, const QString &classTyped,
-                                const QString &className)
+Refused IntakeSteps::checkMove(const QString &codeTyped, const QString &classTyped) const
 {
     const QString code = codeTyped.trimmed(), classCode = classTyped.trimmed();
     if (code.isEmpty() || classCode.isEmpty())
-        return refusal(QStringLiteral("要调整到的学号或班级号不能为空！"));
+        return refusal(QStringLiteral("要调整到的学号或班级号不能为空！"), "ed_to_studcode");
     if (code.size() != m_layout.code_end || classCode.size() != m_layout.class_end)
-        return refusal(QStringLiteral("要调整到的学号或班级号长度不正确！"));
+        return refusal(QStringLiteral("要调整到的学号或班级号长度不正确！"), "ed_to_studcode");
     if (m_layout.classCodeOf(code) != classCode)
-        return refusal(QStringLiteral("要调整到的学号和班级号不匹配！"));
+        return refusal(QStringLiteral("要调整到的学号和班级号不匹配！"), "ed_to_classcode");
     if (frame::scalar(m_db, "SELECT COUNT(*) FROM xj_new_student_info WHERE stud_code = ?", {code}).toInt() > 0)
-        return refusal(QStringLiteral("此学号已经存在，不能调整！"));
+        return refusal(QStringLiteral("此学号已经存在，不能调整！"), "ed_to_studcode");
+    return std::nullopt;
+}
+
+Refused IntakeSteps::moveStaged(qint64 id, const QString &codeTyped, const QString &classTyped,
+                                const QString &className)
+{
+    if (Refused r = checkMove(codeTyped, classTyped))
+        return r;
+    const QString code = codeTyped.trimmed(), classCode = classTyped.trimmed();
     frame::exec(m_db,
                 "UPDATE xj_new_student_info SET stud_code = ?, class_code = ?, grade_code = ?, class_name = ? "
                 "WHERE id = ?",

@@ -21,8 +21,9 @@ public:
     // (grade + "年级" + class number + "班"). One transaction; the staged rows stay.
     void saveToArchive(const QString &grade);
 
-    // Moving one staged student (row `id`) to a new code and class. Checks in
-    // the window's order, then updates the row by id.
+    // Moving one staged student (row `id`) to a new code and class: the checks
+    // in the window's order (it asks before moving), then the update by id.
+    Refused checkMove(const QString &code, const QString &classCode) const;
     Refused moveStaged(qint64 id, const QString &code, const QString &classCode, const QString &className);
     // The class name of a class code, empty when there is no such class.
     QString className(const QString &classCode) const;

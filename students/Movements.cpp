@@ -89,8 +89,7 @@ Refused Movements::returnStudent(qint64 changeId, const QString &newCode)
     return std::nullopt;
 }
 
-Refused Movements::changeClass(qint64 studentId, const QString &newCode, const QString &classTyped,
-                               const QString &className)
+Refused Movements::checkClassChange(const QString &newCode, const QString &classTyped) const
 {
     const QString code = newCode.trimmed(), classCode = classTyped.trimmed();
     if (code.isEmpty() || classCode.isEmpty())
@@ -101,6 +100,15 @@ Refused Movements::changeClass(qint64 studentId, const QString &newCode, const Q
         return refusal(QStringLiteral("要调整到的学号和班级号不匹配！"), "ed_to_classcode");
     if (frame::scalar(m_db, "SELECT COUNT(*) FROM xj_student_info WHERE stud_code = ?", {code}).toInt() > 0)
         return refusal(QStringLiteral("此学号已经存在，不能调整！"), "ed_to_studcode");
+    return std::nullopt;
+}
+
+Refused Movements::changeClass(qint64 studentId, const QString &newCode, const QString &classTyped,
+                               const QString &className)
+{
+    if (Refused r = checkClassChange(newCode, classTyped))
+        return r;
+    const QString code = newCode.trimmed(), classCode = classTyped.trimmed();
     frame::exec(m_db,
                 "UPDATE xj_student_info SET stud_code = ?, class_code = ?, grade_code = ?, class_name = ? WHERE id = ?",
                 {code, classCode, m_layout.gradeCodeOf(classCode), className.trimmed(), studentId});

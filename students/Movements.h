@@ -29,7 +29,9 @@ public:
     // from the code, class and group names are empty. Checks in order.
     Refused returnStudent(qint64 changeId, const QString &newCode);
 
-    // Moves archive row `studentId` to a new code and class (status and group kept).
+    // The class change's checks, in order (the window asks before moving).
+    Refused checkClassChange(const QString &newCode, const QString &classCode) const;
+    // Checks, then moves archive row `studentId` to a new code and class (status and group kept).
     Refused changeClass(qint64 studentId, const QString &newCode, const QString &classCode, const QString &className);
     // The class name of a class code; empty when the class has no row.
     QString className(const QString &classCode) const;

@@ -1,10 +1,17 @@
 #include "SchoolFixture.h"
 #include "students/ArchiveEntry.h"
+#include "students/ArchiveOutput.h"
 #include "students/ArchiveQuery.h"
 #include "students/ClassNaming.h"
 #include "students/SerialWalk.h"
 
 #include "tests/support/TempDatabase.h"
+
+#include "frame/Session.h"
+#include "frame/Workbook.h"
+
+#include <QDir>
+#include <QProcess>
 
 #include <QBuffer>
 #include <QSqlRecord>
@@ -325,6 +332,65 @@ private slots:
         QVERIFY(entry.setPhoto(id, text.fileName()));
         QVERIFY(entry.setPhoto(id, dir.filePath("missing.jpg")));
         QCOMPARE(entry.photo(id), stored);
+    }
+    void posterRowsCarryTheirValue_data()
+    {
+        QTest::addColumn<bool>("byArchive");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("source") << false << "学生来源|王一:一中|王二:|";
+        QTest::newRow("archive number") << true << "录取编号|王一:A1|王二:A2|";
+    }
+    void posterRowsCarryTheirValue()
+    {
+        QFETCH(bool, byArchive);
+        QFETCH(QString, expected);
+        QTemporaryDir dir;
+        frame::Session::setAppDir(dir.path());
+        QDir(dir.path()).mkdir("report");
+        QFile tpl(dir.filePath("report/rep_student3.html"));
+        QVERIFY(tpl.open(QIODevice::WriteOnly));
+        tpl.write("<p>{{paratitle}}|{{#rows}}{{stud_name}}:{{paravalue}}|{{/rows}}</p>");
+        tpl.close();
+        const frame::Report report = archiveReport(ArchivePrint::Poster, "大字表", byArchive,
+                                                   {"stud_name", "stud_origin", "stud_archive"},
+                                                   {{"王一", "一中", "A1"}, {"王二", QVariant(), "A2"}});
+        QVERIFY(report.html().contains(expected));
+        // A template without `title` prints without it.
+        const frame::Report card = archiveReport(ArchivePrint::CardFront, "学生证", false, {"stud_name"}, {{"王一"}});
+        QFile cardTpl(dir.filePath("report/rep_studcard.html"));
+        QVERIFY(cardTpl.open(QIODevice::WriteOnly));
+        cardTpl.write("<p>{{#rows}}{{stud_name}}{{/rows}}</p>");
+        cardTpl.close();
+        QVERIFY(card.html().contains("王一"));
+        QVERIFY(!card.html().contains("学生证"));
+        // A missing template is an error the window shows.
+        QVERIFY_THROWS_EXCEPTION(frame::ReportError,
+                                 archiveReport(ArchivePrint::Standard, "x", false, {"stud_name"}, {}).html());
+    }
+
+    void exportKeepsCodesAsText()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("archive.xlsx");
+        writeArchiveWorkbook(path, {"stud_code", "stud_status", "stud_tel", "stud_name", "all_score", "title"},
+                             {{"01010101", "12345678900001", "13800000000", "王一", 90.5, "学生档案"},
+                              {"01010102", "32010000000002", QVariant(), "O'Brien", QVariant(), "学生档案"}});
+        const QList<QStringList> rows = frame::Workbook::readFirstSheet(path);
+        QCOMPARE(rows.size(), 3);
+        QCOMPARE(rows[0], (QStringList{"stud_code", "stud_status", "stud_tel", "stud_name", "all_score", "title"}));
+        QCOMPARE(rows[1], (QStringList{"01010101", "12345678900001", "13800000000", "王一", "90.5", "学生档案"}));
+        QCOMPARE(rows[2].mid(0, 4), (QStringList{"01010102", "32010000000002", "", "O'Brien"}));
+        // Codes and telephones are text cells (a spreadsheet would show 1.23457E+13), the score a number.
+        QProcess unzip;
+        unzip.start("python3", {"-c",
+                                "import sys, zipfile; "
+                                "print(zipfile.ZipFile(sys.argv[1]).read('xl/worksheets/sheet1.xml').decode())",
+                                path});
+        QVERIFY(unzip.waitForFinished());
+        const QString xml = QString::fromUtf8(unzip.readAllStandardOutput());
+        for (const char *cell : {"A2", "B2", "C2"})
+            QVERIFY2(xml.contains(QString("<c r=\"%1\" t=\"inlineStr\">").arg(cell)), cell);
+        QVERIFY(xml.contains(QString("<c r=\"E2\"><v>")));
     }
 };
 
