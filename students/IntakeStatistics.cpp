@@ -2,7 +2,9 @@
 
 #include "frame/Database.h"
 
+#include <QDate>
 #include <QSqlQuery>
+#include <QSqlRecord>
 
 namespace students {
 
@@ -47,6 +49,53 @@ IntakeStatistics intakeStatistics(const QSqlDatabase &db, const QString &grade, 
         out.rows << row;
     }
     return out;
+}
+
+QString newStudentTitle(const QString &gradeTyped)
+{
+    const QString g = gradeTyped.trimmed();
+    if (g.isEmpty())
+        return QStringLiteral("新生档案表");
+    if (g == "0101")
+        return QStringLiteral("初中新生档案表（0101）");
+    if (g == "0201")
+        return QStringLiteral("高中新生档案表（0201）");
+    return QStringLiteral("新生档案表(%1)").arg(g);
+}
+
+frame::Report newStudentReport(const QSqlDatabase &db, const QString &gradeTyped)
+{
+    const QString g = gradeTyped.trimmed();
+    QSqlQuery q = g.isEmpty() ? frame::exec(db, "SELECT * FROM xj_new_student_info ORDER BY stud_archive, id")
+                              : frame::exec(db, "SELECT * FROM xj_new_student_info WHERE grade_code = ? "
+                                                "ORDER BY stud_archive, id",
+                                            {g});
+    QStringList fields;
+    for (int i = 0; i < q.record().count(); ++i)
+        fields << q.record().fieldName(i);
+    QList<QVariantList> rows;
+    while (q.next()) {
+        QVariantList row;
+        for (int i = 0; i < fields.size(); ++i)
+            row << q.value(i);
+        rows << row;
+    }
+    frame::Report report(QStringLiteral("rep_new_student"));
+    report.setValue("title", newStudentTitle(g));
+    report.setRows("rows", fields, rows);
+    return report;
+}
+
+frame::Report statisticsReport(const IntakeStatistics &statistics)
+{
+    frame::Report report(QStringLiteral("rep_newclasstj"));
+    report.setValue("title", QStringLiteral("新生分班情况统计表"));
+    report.setValue("date", QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
+    QList<QVariantList> rows;
+    for (const QVariantList &r : statistics.rows)
+        rows << r.mid(0, 3);
+    report.setRows("rows", {"class_code", "prsnum", "avg_score"}, rows, {"班级代码", "人数", "入学成绩"});
+    return report;
 }
 
 } // namespace students

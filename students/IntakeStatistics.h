@@ -1,4 +1,6 @@
 #pragma once
+#include "frame/Report.h"
+
 #include <QList>
 #include <QSqlDatabase>
 #include <QStringList>
@@ -21,5 +23,13 @@ QString averageText(qint64 sumTenths, qint64 count);
 // class; fromArchive: xj_student_info instead of the staging table (no partial
 // scores there). The ordinary group (NULL or "") is one row with an empty key.
 IntakeStatistics intakeStatistics(const QSqlDatabase &db, const QString &grade, bool byGroup, bool fromArchive);
+
+// The title of the new-student list of a grade: "初中新生档案表（0101）",
+// "高中新生档案表（0201）", "新生档案表(<grade>)", or "新生档案表" for all grades.
+QString newStudentTitle(const QString &grade);
+// The staged students of a grade (all when empty) on the site's template rep_new_student.
+frame::Report newStudentReport(const QSqlDatabase &db, const QString &grade);
+// The statistics on the built-in form rep_newclasstj ("新生分班情况统计表").
+frame::Report statisticsReport(const IntakeStatistics &statistics);
 
 } // namespace students

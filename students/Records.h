@@ -1,6 +1,6 @@
 #pragma once
 #include "ArchiveQuery.h"
-#include "Refusal.h"
+#include "Rejection.h"
 
 #include <QDate>
 #include <QDateTime>

@@ -18,7 +18,7 @@ bool isDigits(const QString &text)
     return !text.isEmpty() && std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c >= '0' && c <= '9'; });
 }
 
-Refusal countRefusal()
+Rejection countRefusal()
 {
     return refusal(QStringLiteral("输入人数错误！"), QStringLiteral("ed_total"), QStringLiteral("错误"));
 }
@@ -26,7 +26,7 @@ Refusal countRefusal()
 // The serials for the first rows of `ids`; `overflow` is the refusal when one
 // would be longer than `maxLength`.
 Refused walk(const QSqlDatabase &db, SerialTable table, const QString &column, const QList<qint64> &ids,
-             const QString &prefix, qint64 start, int width, int count, int maxLength, const Refusal &overflow)
+             const QString &prefix, qint64 start, int width, int count, int maxLength, const Rejection &overflow)
 {
     const int n = qMin<qsizetype>(count, ids.size());
     const QStringList values = serialTexts(prefix, start, width, n);
@@ -114,7 +114,7 @@ Refused make_stud_status(const QSqlDatabase &db, const QList<qint64> &idsFromCur
                          const QString &countText)
 {
     const QString number = first.trimmed();
-    const Refusal failed = refusal(QStringLiteral("发生错误，请稍后再试！"), {}, QStringLiteral("出错"));
+    const Rejection failed = refusal(QStringLiteral("发生错误，请稍后再试！"), {}, QStringLiteral("出错"));
     if (number.size() != kStatusLength)
         return refusal(QStringLiteral("所输入的学籍号不足14位，请重新输入！"), QStringLiteral("ed_stud_status"),
                        QStringLiteral("错误"));

@@ -1,5 +1,5 @@
 #pragma once
-#include "Refusal.h"
+#include "Rejection.h"
 
 #include <QList>
 #include <QSqlDatabase>

@@ -179,7 +179,7 @@ Refused StagedEntryBook::modify(qint64 id, const StagedEntry &e)
     if (Refused r = check(e))
         return r;
     const StagedRow row = rowOf(e, true);
-    const Refusal failed = refusal(QStringLiteral("保存出现错误，请检查数据的正确性！"), {}, QStringLiteral("错误"));
+    const Rejection failed = refusal(QStringLiteral("保存出现错误，请检查数据的正确性！"), {}, QStringLiteral("错误"));
     if (!checkStagedRow(row).isEmpty())
         return failed;
     QStringList sets;

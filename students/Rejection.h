@@ -6,20 +6,20 @@ namespace students {
 
 // Why an operation did not run: the message for the operator, its caption and
 // the field (a column or a box name) that gets the focus.
-struct Refusal {
+struct Rejection {
     QString message;
     QString field;
     QString caption = QStringLiteral("提示");
 
-    bool operator==(const Refusal &) const = default;
+    bool operator==(const Rejection &) const = default;
 };
 
-using Refused = std::optional<Refusal>;
+using Refused = std::optional<Rejection>;
 
-inline Refusal refusal(const QString &message, const QString &field = {},
+inline Rejection refusal(const QString &message, const QString &field = {},
                        const QString &caption = QStringLiteral("提示"))
 {
-    return Refusal{message, field, caption};
+    return Rejection{message, field, caption};
 }
 
 } // namespace students
