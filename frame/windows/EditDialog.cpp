@@ -126,6 +126,19 @@ bool EditDialog::run(const std::function<void()> &step)
     }
 }
 
+bool EditDialog::trySave(const std::function<BoxRefusal()> &save, const QString &caption, MsgIcon icon)
+{
+    BoxRefusal refusal;
+    if (!run([&] { refusal = save(); }))
+        return false;
+    if (!refusal.message.isEmpty()) {
+        refuse(findChild<QWidget *>(refusal.box), refusal.message, caption, icon);
+        return false;
+    }
+    emit saved();
+    return true;
+}
+
 void EditDialog::closeDialog() { closeForm(this); }
 
 } // namespace frame

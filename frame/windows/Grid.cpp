@@ -26,11 +26,7 @@ Grid::Grid(GridModel *model, QWidget *parent, SortDirection direction) : QTableV
     setEditTriggers(model->isReadOnly() ? QAbstractItemView::NoEditTriggers : kEditTriggers);
     horizontalHeader()->setStretchLastSection(true);
     horizontalHeader()->setMinimumSectionSize(40);
-    connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex &current, const QModelIndex &previous) {
-                if (previous.isValid() && current.row() != previous.row())
-                    m_model->submitRow(modelRow(previous));
-            });
+    watchCurrentRow();
     connect(model, &QAbstractItemModel::modelReset, this, [this] {
         if (m_model->rowCount() > 0)
             setCurrentIndex(QTableView::model()->index(0, 0));
@@ -39,6 +35,24 @@ Grid::Grid(GridModel *model, QWidget *parent, SortDirection direction) : QTableV
     });
     connect(model, &GridModel::refused, this, [this](const QString &message) { showDbError(this, message); });
     connect(model, &GridModel::writeFailed, this, [this](const QString &message) { showDbError(this, message); });
+}
+
+void Grid::sortBy(SortDirection direction)
+{
+    if (m_proxy)
+        return;
+    m_proxy = sortOnTitleClick(this, m_model, std::move(direction));
+    watchCurrentRow();
+}
+
+// The row left is written; setModel() brings a new selection model, so this follows each.
+void Grid::watchCurrentRow()
+{
+    connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex &current, const QModelIndex &previous) {
+                if (previous.isValid() && current.row() != previous.row())
+                    m_model->submitRow(modelRow(previous));
+            });
 }
 
 int Grid::modelRow(const QModelIndex &viewIndex) const

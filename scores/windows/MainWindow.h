@@ -30,6 +30,10 @@ public slots:
     void openTeacherClass();
     void openExamList();
     void openHelp();
+    void openReaderType();
+    void openReading();
+    void updateReadCommand();
+    void openScoreParameters();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
