@@ -1,6 +1,7 @@
 #include "SchoolFixture.h"
 #include "students/ClassDivision.h"
 #include "students/ClassList.h"
+#include "students/GroupKinds.h"
 #include "students/IntakeStatistics.h"
 #include "students/IntakeSteps.h"
 #include "students/NewStudentImport.h"
@@ -565,6 +566,37 @@ private slots:
         QCOMPARE(third.stored, 1);
         QCOMPARE(third.errorLines.size(), 5);
         QCOMPARE(count(db, "SELECT COUNT(*) FROM xj_new_student_info WHERE grade_code = '0101'"), 1);
+    }
+    void markersAndKinds_data() { testsupport::addEngineRows(); }
+    void markersAndKinds()
+    {
+        QFETCH(QString, engine);
+        TempDatabase t(engine);
+        const QSqlDatabase db = t.db();
+        QCOMPARE(addGroupKind(db, " ", "实验班")->message, QString("班级类型标志号不能为空！"));
+        QCOMPARE(addGroupKind(db, "A", " ")->message, QString("班级类型名称不能为空！"));
+        QVERIFY(!addGroupKind(db, "A", "实验班"));
+        QCOMPARE(addGroupKind(db, "A", "重点班")->message, QString("此班级类型已存在！"));
+        stage(db, 4);
+        // The list's rows from its second one: S2, S3, S4.
+        QList<qint64> fromSecond;
+        for (const char *name : {"S2", "S3", "S4"})
+            fromSecond << scalar(db, "SELECT id FROM xj_new_student_info WHERE stud_name = ?", {name}).toLongLong();
+        const auto markers = [&] {
+            return frame::column(db, "SELECT COALESCE(flag_group, '') FROM xj_new_student_info ORDER BY id").join(',');
+        };
+        QCOMPARE(make_group_flag(db, fromSecond, "", "2")->message, QString("所输入的组号错误，请重新输入！"));
+        bool countRefused = false;
+        int marked = -1;
+        QVERIFY(!make_group_flag(db, fromSecond, "A|实验班", "两", &countRefused, &marked));
+        QVERIFY(countRefused);
+        QCOMPARE(marked, 0);
+        QCOMPARE(markers(), QString(",,,"));
+        QVERIFY(!make_group_flag(db, fromSecond, "A|实验班", "2", &countRefused, &marked));
+        QCOMPARE(markers(), QString(",A,A,"));
+        QVERIFY(!make_group_flag(db, fromSecond, "A|实验班", "9", &countRefused, &marked));
+        QCOMPARE(marked, 3);
+        QCOMPARE(markers(), QString(",A,A,A"));
     }
 };
 

@@ -375,6 +375,27 @@ private slots:
         QCOMPARE(child<QLineEdit>(gain, "edit_class")->text(), QString("1班"));
         QCOMPARE(child<QLineEdit>(gain, "edit_status")->text(), QString("32010000000001"));
     }
+    void graduateGridBindsEachTitleToItsColumn()
+    {
+        TempDatabase t("sqlite");
+        exec(t.db(), "INSERT INTO xj_grad_stud_info (stud_status, stud_name, stud_nation, stud_native, stud_grad_date) "
+                     "VALUES ('S1', '王一', '汉族', '江苏南京', '2025-07-01')");
+        Tfrm_grad w;
+        w.show();
+        click(&w, "btn_query");
+        QCOMPARE(w.model()->rowCount(), 1);
+        const auto cell = [&](const QString &title) {
+            for (int c = 0; c < w.model()->columnCount(); ++c)
+                if (w.model()->headerData(c, Qt::Horizontal).toString() == title)
+                    return w.model()->data(w.model()->index(0, c)).toString();
+            return QString("no column");
+        };
+        QCOMPARE(cell("民族"), QString("汉族"));
+        QCOMPARE(cell("籍贯"), QString("江苏南京"));
+        MessageBox::setNextAnswer(QMessageBox::Yes);
+        click(&w, "btn_del");
+        QCOMPARE(count(t.db(), "SELECT COUNT(*) FROM xj_grad_stud_info"), 0);
+    }
 };
 
 QTEST_MAIN(StudentWindowsTest)

@@ -63,11 +63,11 @@ QList<C> graduateColumns()
 {
     return {{"stud_status", "学籍号", C::Text, 14},     {"stud_code", "学号", C::Text, 8},
             {"stud_name", "姓名", C::Text, 10},         {"stud_sex", "性别", C::Text, 2},
-            {"stud_birth", "出生日期", C::Date},         {"stud_native", "民族", C::Text, 50},
+            {"stud_birth", "出生日期", C::Date},         {"stud_nation", "民族", C::Text, 6},
             {"stud_polvis", "政治面貌", C::Text, 8},     {"grade_code", "年级编号", C::Text, 8},
             {"class_code", "班级编号", C::Text, 8},      {"class_name", "班级名称", C::Text, 50},
             {"charge_teacher", "班主任", C::Text, 10},   {"grad_go", "毕业去向", C::Text, 50},
-            {"stud_origin", "学生来源", C::Text, 50},    {"stud_nation", "籍贯", C::Text, 6},
+            {"stud_origin", "学生来源", C::Text, 50},    {"stud_native", "籍贯", C::Text, 50},
             {"stud_register", "户口类型", C::Text, 10},  {"stud_reg_adress", "户口所在地", C::Text, 50},
             {"stud_home_address", "家庭住址", C::Text, 100}, {"stud_tel", "家庭电话", C::Text, 11},
             {"stud_enter_time", "入学时间", C::Date},    {"stud_father", "父亲", C::Text, 10},
