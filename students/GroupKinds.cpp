@@ -5,25 +5,42 @@
 
 namespace students {
 
-Refused addGroupKind(const QSqlDatabase &db, const QString &codeTyped, const QString &nameTyped)
+namespace {
+
+// The checks of adding; a changed kind may keep its own code (`id`).
+Refused checkKind(const QSqlDatabase &db, const QString &code, const QString &name, qint64 id)
 {
-    const QString code = codeTyped.trimmed(), name = nameTyped.trimmed();
     if (code.isEmpty())
         return refusal(QStringLiteral("班级类型标志号不能为空！"), "ed_kindcode", QStringLiteral("错误"));
     if (name.isEmpty())
         return refusal(QStringLiteral("班级类型名称不能为空！"), "ed_kindname", QStringLiteral("错误"));
-    frame::Transaction tx(db);
-    if (frame::scalar(db, "SELECT COUNT(*) FROM xj_group_kind WHERE kindcode = ?", {code}).toInt() > 0)
+    if (frame::scalar(db, "SELECT COUNT(*) FROM xj_group_kind WHERE kindcode = ? AND id <> ?", {code, id}).toInt() > 0)
         return refusal(QStringLiteral("此班级类型已存在！"), "ed_kindcode");
+    return std::nullopt;
+}
+
+} // namespace
+
+Refused addGroupKind(const QSqlDatabase &db, const QString &codeTyped, const QString &nameTyped)
+{
+    const QString code = codeTyped.trimmed(), name = nameTyped.trimmed();
+    frame::Transaction tx(db);
+    if (Refused r = checkKind(db, code, name, 0))
+        return r;
     frame::exec(db, "INSERT INTO xj_group_kind (kindcode, kindname) VALUES (?, ?)", {code, name});
     tx.commit();
     return std::nullopt;
 }
 
-void changeGroupKind(const QSqlDatabase &db, qint64 id, const QString &code, const QString &name)
+Refused changeGroupKind(const QSqlDatabase &db, qint64 id, const QString &codeTyped, const QString &nameTyped)
 {
-    frame::exec(db, "UPDATE xj_group_kind SET kindcode = ?, kindname = ? WHERE id = ?",
-                {code.trimmed(), name.trimmed(), id});
+    const QString code = codeTyped.trimmed(), name = nameTyped.trimmed();
+    frame::Transaction tx(db);
+    if (Refused r = checkKind(db, code, name, id))
+        return r;
+    frame::exec(db, "UPDATE xj_group_kind SET kindcode = ?, kindname = ? WHERE id = ?", {code, name, id});
+    tx.commit();
+    return std::nullopt;
 }
 
 void deleteGroupKind(const QSqlDatabase &db, qint64 id)

@@ -6,9 +6,9 @@
 namespace students {
 
 // The kinds of division groups (xj_group_kind): a one-character marker and a name.
-// Adding refuses an empty field and a marker that exists; changing does not check.
+// Adding and changing refuse an empty field and a marker another kind has.
 Refused addGroupKind(const QSqlDatabase &db, const QString &code, const QString &name);
-void changeGroupKind(const QSqlDatabase &db, qint64 id, const QString &code, const QString &name);
+Refused changeGroupKind(const QSqlDatabase &db, qint64 id, const QString &code, const QString &name);
 void deleteGroupKind(const QSqlDatabase &db, qint64 id);
 
 // Marks the rows (ids from the intake list's current row, in its order) with

@@ -577,6 +577,13 @@ private slots:
         QCOMPARE(addGroupKind(db, "A", " ")->message, QString("班级类型名称不能为空！"));
         QVERIFY(!addGroupKind(db, "A", "实验班"));
         QCOMPARE(addGroupKind(db, "A", "重点班")->message, QString("此班级类型已存在！"));
+        // Changing runs the same checks; a kind may keep its own code.
+        QVERIFY(!addGroupKind(db, "B", "重点班"));
+        const qint64 b = scalar(db, "SELECT id FROM xj_group_kind WHERE kindcode = 'B'").toLongLong();
+        QCOMPARE(changeGroupKind(db, b, "A", "重点班")->message, QString("此班级类型已存在！"));
+        QCOMPARE(changeGroupKind(db, b, "B", "")->message, QString("班级类型名称不能为空！"));
+        QVERIFY(!changeGroupKind(db, b, "B", "火箭班"));
+        QCOMPARE(scalar(db, "SELECT kindname FROM xj_group_kind WHERE id = ?", {b}).toString(), QString("火箭班"));
         stage(db, 4);
         // The list's rows from its second one: S2, S3, S4.
         QList<qint64> fromSecond;

@@ -9,6 +9,7 @@
 #include "windows/Tfrm_stud_add.h"
 #include "windows/Tfrm_student.h"
 
+#include "students/Movements.h"
 #include "students/StudCodeLayout.h"
 
 #include "frame/FileDialog.h"
@@ -30,6 +31,9 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QDir>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTest>
 #include <QToolBar>
 
@@ -395,6 +399,37 @@ private slots:
         MessageBox::setNextAnswer(QMessageBox::Yes);
         click(&w, "btn_del");
         QCOMPARE(count(t.db(), "SELECT COUNT(*) FROM xj_grad_stud_info"), 0);
+    }
+    void changeReportAsPdf()
+    {
+        const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
+        if (pdftotext.isEmpty())
+            QSKIP("pdftotext is not installed");
+        TempDatabase t("sqlite");
+        QDir(t.appDir()).mkdir("report");
+        QFile::copy(QStringLiteral(STUDENTS_REPORT_DIR) + "/rep_leave.html", t.appDir() + "/report/rep_leave.html");
+        fillSchool(t.db(), 1, 1);
+        Movements moves(t.db(), StudCodeLayout{});
+        for (const QString &code : frame::column(t.db(), "SELECT stud_code FROM xj_student_info ORDER BY id"))
+            moves.leave(scalar(t.db(), "SELECT id FROM xj_student_info WHERE stud_code = ?", {code}).toLongLong(),
+                        QDate(2025, 3, 1), "转出", "");
+        Tfrm_leave_return w;
+        w.show();
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath("changes.pdf");
+        w.changeReport().writePdf(pdf);
+        QProcess text;
+        text.start(pdftotext, {pdf, "-"});
+        QVERIFY(text.waitForFinished());
+        // pdftotext names some glyphs of the CJK font by their radical code points (⽣ for 生, ⻚ for 页).
+        const QString printed = QString::fromUtf8(text.readAllStandardOutput())
+                                    .normalized(QString::NormalizationForm_KC)
+                                    .replace(QChar(0x2EDA), QChar(0x9875));
+        QVERIFY2(printed.contains("学籍变动报表"), qPrintable(printed));
+        QVERIFY2(printed.contains("第1页"), qPrintable(printed));
+        QVERIFY(printed.contains(QString("制表时间：" + QDate::currentDate().toString("yyyy-MM-dd"))
+                                     .normalized(QString::NormalizationForm_KC)));
+        QVERIFY(printed.contains("生6"));
     }
 };
 

@@ -198,12 +198,14 @@ void Tfrm_btn_group::start()
     }
     if (!frame::MessageBox::confirm(this, "确认要生成组号吗？", "提示", QMessageBox::Yes | QMessageBox::No))
         return;
+    if (!parseCount(m_total->text())) {
+        frame::MessageBox::show(this, {}, "输入人数错误！", frame::MsgIcon::None);
+        m_total->setFocus();
+        return;
+    }
     bool countRefused = false;
     int marked = 0;
     try {
-        // The count is judged before anything is written.
-        if (!parseCount(m_total->text()))
-            frame::MessageBox::show(this, {}, "输入人数错误！", frame::MsgIcon::None);
         if (Refused r = make_group_flag(frame::Database::db(), m_intake->idsFromCurrent(), m_kind->currentText(),
                                         m_total->text(), &countRefused, &marked)) {
             showRefusal(this, *r);
@@ -462,9 +464,14 @@ void Tfrm_newstud_class_type::modify()
         return;
     }
     try {
-        changeGroupKind(frame::Database::db(), m_editing, m_code->text(), m_name->text());
+        if (Refused r = changeGroupKind(frame::Database::db(), m_editing, m_code->text(), m_name->text())) {
+            showRefusal(this, *r);
+            (r->field == "ed_kindname" ? m_name : m_code)->setFocus();
+            return;
+        }
     } catch (const frame::DbError &e) {
         frame::showDbError(this, e.message());
+        return;
     }
     m_editing = 0;
     m_modify->setText("修改");

@@ -224,7 +224,7 @@ void Tfrm_leave_return::returnStudent(bool forced)
     m_return->present(model()->idAt(row));
 }
 
-void Tfrm_leave_return::print()
+frame::Report Tfrm_leave_return::changeReport() const
 {
     frame::Report report("rep_leave");
     report.setValue("title", "学籍变动报表");
@@ -239,7 +239,12 @@ void Tfrm_leave_return::print()
         rows << values;
     }
     report.setRows("rows", fields, rows, {"学籍号", "姓名", "性别", "变动日期", "变动原因", "备注", "联系电话"});
-    frame::previewReport(this, report);
+    return report;
+}
+
+void Tfrm_leave_return::print()
+{
+    frame::previewReport(this, changeReport());
 }
 
 Tfrm_btn_return::Tfrm_btn_return(Tfrm_leave_return *list)

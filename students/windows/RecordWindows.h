@@ -1,6 +1,8 @@
 #pragma once
 #include "PagedWindow.h"
 
+#include "frame/Report.h"
+
 #include <QDialog>
 #include <QPointer>
 
@@ -19,6 +21,8 @@ class Tfrm_leave_return : public PagedWindow {
 public:
     explicit Tfrm_leave_return(QWidget *parent = nullptr);
     void refreshList();
+    // The change report "学籍变动报表" of the rows as shown.
+    frame::Report changeReport() const;
 
 protected:
     void showEvent(QShowEvent *event) override;
