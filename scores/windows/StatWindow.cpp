@@ -1,4 +1,6 @@
 #include "StatWindow.h"
+#include "scores/StatColumns.h"
+#include "scores/StatMath.h"
 #include "frame/ClassRun.h"
 #include "students/StudCodeLayout.h"
 #include "frame/Database.h"
@@ -266,14 +268,64 @@ void StatWindow::loadGroupClasses()
 
 bool StatWindow::eventFilter(QObject *watched, QEvent *event)
 {
-    if (m_group && (watched == m_group || watched == m_group->lineEdit()) && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            loadGroupClasses();
-            return true;
-        }
+    if (m_group && (watched == m_group || watched == m_group->lineEdit()) && isEnterKey(event)) {
+        loadGroupClasses();
+        return true;
     }
     return QDialog::eventFilter(watched, event);
+}
+
+QRadioButton *addRadio(QWidget *parent, QLayout *layout, const char *name, const QString &text, bool checked)
+{
+    auto *r = new QRadioButton(text, parent);
+    r->setObjectName(name);
+    r->setChecked(checked);
+    layout->addWidget(r);
+    return r;
+}
+
+bool coursesUsable(QWidget *w, const QStringList &courses, const QStringList &otherColumns)
+{
+    if (courses.isEmpty()) {
+        MessageBox::information(w, QStringLiteral("请选择课程！"));
+        return false;
+    }
+    const QString refused = unusableCourseMessage(stats::distinctCourses(courses), otherColumns);
+    if (!refused.isEmpty()) {
+        MessageBox::information(w, refused);
+        return false;
+    }
+    return true;
+}
+
+bool isEnterKey(QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    const int key = static_cast<QKeyEvent *>(event)->key();
+    return key == Qt::Key_Return || key == Qt::Key_Enter;
+}
+
+void removeSelectedEntry(QWidget *w, QListWidget *list)
+{
+    const int row = list->currentRow();
+    if (row < 0 || !list->currentItem()->isSelected()) {
+        MessageBox::information(w, QStringLiteral("请选择要删除的项！"));
+        return;
+    }
+    delete list->takeItem(row);
+    if (list->count() > 0)
+        list->setCurrentRow(std::min(row, list->count() - 1));
+}
+
+void replaceSelectedEntry(QWidget *w, QListWidget *list, const QString &text)
+{
+    QListWidgetItem *item = list->currentItem();
+    if (!item || !item->isSelected() || text.isEmpty()) {
+        MessageBox::information(w, QStringLiteral("请选择要修改的项或修改值不能为空！"));
+        return;
+    }
+    item->setText(text);
 }
 
 FullScorePanel::FullScorePanel(QWidget *parent) : QWidget(parent)
@@ -345,27 +397,12 @@ void FullScorePanel::add()
     m_list->addItem(course + '-' + full);
 }
 
-void FullScorePanel::remove()
-{
-    const int row = m_list->currentRow();
-    if (row < 0 || !m_list->currentItem()->isSelected()) {
-        MessageBox::information(this, QStringLiteral("请选择要删除的项！"));
-        return;
-    }
-    delete m_list->takeItem(row);
-    if (m_list->count() > 0)
-        m_list->setCurrentRow(std::min(row, m_list->count() - 1));
-}
+void FullScorePanel::remove() { removeSelectedEntry(this, m_list); }
 
 void FullScorePanel::change()
 {
     const QString course = m_course->currentText().trimmed(), full = m_full->text().trimmed();
-    QListWidgetItem *item = m_list->currentItem();
-    if (!item || !item->isSelected() || course.isEmpty() || full.isEmpty()) {
-        MessageBox::information(this, QStringLiteral("请选择要修改的项或修改值不能为空！"));
-        return;
-    }
-    item->setText(course + '-' + full);
+    replaceSelectedEntry(this, m_list, course.isEmpty() || full.isEmpty() ? QString() : course + '-' + full);
 }
 
 } // namespace scores
