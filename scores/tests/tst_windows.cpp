@@ -152,8 +152,8 @@ private slots:
             QCOMPARE(main.command(name)->text(), text);
         }
         // Windows that later work brings are present but cannot be used yet.
-        for (const char *name : {"act_table_mainten", "act_readtype", "act_read", "act_search", "act_exam_place",
-                                 "act_threeyear", "act_para", "tb_read", "tb_search", "tb_exam_place"})
+        for (const char *name : {"act_table_mainten", "act_readtype", "act_read", "act_search", "act_para", "tb_read",
+                                 "tb_search"})
             QVERIFY2(!main.command(name)->isEnabled(), name);
 
         const QStringList hiddenForReadOnly{
@@ -505,8 +505,9 @@ private slots:
         Tfrm_main main;
         main.command("tb_exam_list")->trigger();
         auto *list = openWindow<Tfrm_exam_list>(main);
-        for (const char *b : {"btn_browse", "btn_post", "btn_write"})
+        for (const char *b : {"btn_post", "btn_write"})
             QVERIFY(!child<QPushButton>(list, b)->isEnabled());
+        QVERIFY(child<QPushButton>(list, "btn_browse")->isEnabled());
 
         click(list, "btn_add");
         auto *dialog = openWindow<Tfrm_exam_list_mainten>(main);

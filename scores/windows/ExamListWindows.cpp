@@ -1,4 +1,5 @@
 #include "ExamListWindows.h"
+#include "ScoreBrowserWindow.h"
 #include "students/StudCodeLayout.h"
 #include "scores/Exams.h"
 #include "frame/Database.h"
@@ -34,9 +35,15 @@ Tfrm_exam_list::Tfrm_exam_list(QWidget *parent)
     hideForReadOnly(panel());
     connect(addPanelButton("btn_add", "增加考试列表"), &QPushButton::clicked, this, &Tfrm_exam_list::openNewExam);
     connect(addPanelButton("btn_del", "删除列表记录"), &QPushButton::clicked, this, &Tfrm_exam_list::deleteExam);
-    // The score browser, posting and manual entry windows are not part of this program yet.
-    for (const auto &[name, text] : {std::pair{"btn_browse", "浏览考试成绩"}, std::pair{"btn_post", "阅卷成绩入库"},
-                                     std::pair{"btn_write", "手动录入成绩"}})
+    connect(addPanelButton("btn_browse", "浏览考试成绩"), &QPushButton::clicked, this, [this] {
+        if (!hasRows())
+            return;
+        Tfrm_score_brower browser(currentId(), this);
+        browser.exec();
+        refresh_query();
+    });
+    // The posting and manual entry windows are not part of this program yet.
+    for (const auto &[name, text] : {std::pair{"btn_post", "阅卷成绩入库"}, std::pair{"btn_write", "手动录入成绩"}})
         addPanelButton(name, text)->setEnabled(false);
     auto *label = new QLabel(QStringLiteral("选择删除科目："), panel());
     panel()->layout()->addWidget(label);
