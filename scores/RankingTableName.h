@@ -1,16 +1,20 @@
 #pragma once
-// The name of an exam's ranking table: "temp_" + grade code + "_" + a number
-// from 0 to 9999 + "_" + another. The name is stored in ac_exam_list.temp_table1,
-// which anyone with rights on that table can change, and it goes into SQL as an
-// identifier: a stored name is used only when it has exactly this form.
+#include <QRandomGenerator>
 #include <QString>
 
 namespace scores {
 
-// The grade code is letters and digits (up to 10), each number 1 to 4 digits.
+// An exam's permanent ranking table is named "temp_" + grade code + "_" + n +
+// "_" + n (n from 0 to 9999) and the name is kept in ac_exam_list.temp_table1,
+// which anyone with the SQL console can change. A stored name is therefore
+// only dropped or read when it has exactly this shape; it is never pasted into
+// a statement otherwise.
 bool isRankingTableName(const QString &name);
-// A new name for a grade's ranking table from two numbers in 0..9999; empty
-// when the grade code cannot be part of a name.
-QString rankingTableName(const QString &gradeCode, int first, int second);
+
+// A grade code that can be part of such a name (letters and digits only).
+bool isRankingGradeCode(const QString &gradeCode);
+
+// A new name for the grade; empty when the grade code cannot be part of one.
+QString drawRankingTableName(const QString &gradeCode, QRandomGenerator &random);
 
 } // namespace scores

@@ -65,6 +65,25 @@ void addManyOperators(const QSqlDatabase &db)
     tx.commit();
 }
 
+// Leaves an index of the file out of step with its table: the file still opens
+// and reads, and the integrity check answers with rows that name the problem
+// instead of failing.
+void putIndexOutOfStep(const QString &path)
+{
+    const QString name = "keeper_index_out_of_step";
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", name);
+        db.setDatabaseName(path);
+        QVERIFY(db.open());
+        QSqlQuery q(db);
+        QVERIFY(q.exec("CREATE INDEX keeper_probe ON pub_operator (operator)"));
+        QVERIFY(q.exec("PRAGMA writable_schema = ON"));
+        QVERIFY(q.exec("UPDATE sqlite_master SET sql = 'CREATE INDEX keeper_probe ON pub_operator (pass)' "
+                       "WHERE name = 'keeper_probe'"));
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
 void overwrite(const QString &path, qint64 from, qint64 length)
 {
     QFile f(path);
@@ -301,6 +320,8 @@ private slots:
             // Which step finds a cut or overwritten dump depends on where the damage is.
             row("truncated", pg ? "已损坏|数据恢复失败" : "已损坏");
             row("damaged", pg ? "已损坏|数据恢复失败" : "已损坏");
+            if (!pg)
+                row("index out of step", "已损坏");
         }
     }
     void restoreRefusesBadFile()
@@ -316,7 +337,7 @@ private slots:
         TempDatabase t(engine);
         addManyOperators(t.db());
         addOperator(t.db(), "alice", "one");
-        if (kind == "truncated" || kind == "damaged")
+        if (kind == "truncated" || kind == "damaged" || kind == "index out of step")
             backupDatabase(jobFor(t, file), t.appDir());
         frame::exec(t.db(), "UPDATE pub_operator SET pass = 'changed' WHERE operator = 'alice'");
         const QStringList before = operators(t.db());
@@ -338,6 +359,8 @@ private slots:
             overwrite(file, 4096, 4096); // the first table's root page
         else if (kind == "damaged")
             overwrite(file, size * 7 / 10, size / 5); // compressed table data
+        else if (kind == "index out of step")
+            putIndexOutOfStep(file);
 
         closeConnection(t);
         try {

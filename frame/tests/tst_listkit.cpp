@@ -105,8 +105,7 @@ protected:
         ++reads;
         model()->load(Database::db());
     }
-    void addRow() override { openEditor<PupilDialog>(false, "增加学生", "修改学生"); }
-    void changeRow() override { openEditor<PupilDialog>(true, "增加学生", "修改学生"); }
+    void openDialog(bool change) override { openEditor<PupilDialog>(change, "增加学生", "修改学生"); }
     void removeRow(const QVariant &key) override { exec(Database::db(), "DELETE FROM kit_pupil WHERE id = ?", {key}); }
 };
 

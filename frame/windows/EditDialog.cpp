@@ -115,15 +115,19 @@ bool EditDialog::require(QWidget *field, const QString &text, const QString &mes
     return false;
 }
 
-bool EditDialog::run(const std::function<void()> &step)
+bool EditDialog::run(const std::function<void()> &step) { return runShowingError(this, step); }
+
+bool EditDialog::trySave(const std::function<BoxRefusal()> &save, const QString &caption, MsgIcon icon)
 {
-    try {
-        step();
-        return true;
-    } catch (const DbError &e) {
-        showDbError(this, e.message());
+    BoxRefusal refusal;
+    if (!run([&] { refusal = save(); }))
+        return false;
+    if (!refusal.message.isEmpty()) {
+        refuse(findChild<QWidget *>(refusal.box), refusal.message, caption, icon);
         return false;
     }
+    emit saved();
+    return true;
 }
 
 void EditDialog::closeDialog() { closeForm(this); }

@@ -58,6 +58,16 @@ protected:
     bool require(QWidget *field, const QString &text, const QString &message);
     // Runs a database step; an error is shown with the database's text. False on error.
     bool run(const std::function<void()> &step);
+    // Why a save was refused: the objectName of the box at fault and the message (empty = saved).
+    struct BoxRefusal {
+        QString box;
+        QString message;
+    };
+    // Runs a save that names the box it refuses: a refusal is shown with the
+    // caption and icon and the focus goes to that box; a database error is shown
+    // with its text. True when saved, and saved() is emitted.
+    bool trySave(const std::function<BoxRefusal()> &save, const QString &caption = QStringLiteral("提示"),
+                 MsgIcon icon = MsgIcon::Information);
     // Closes the dialog (with its MDI frame).
     void closeDialog();
 

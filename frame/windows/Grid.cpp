@@ -26,19 +26,32 @@ Grid::Grid(GridModel *model, QWidget *parent, SortDirection direction) : QTableV
     setEditTriggers(model->isReadOnly() ? QAbstractItemView::NoEditTriggers : kEditTriggers);
     horizontalHeader()->setStretchLastSection(true);
     horizontalHeader()->setMinimumSectionSize(40);
-    connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex &current, const QModelIndex &previous) {
-                if (previous.isValid() && current.row() != previous.row())
-                    m_model->submitRow(modelRow(previous));
-            });
+    watchCurrentRow();
     connect(model, &QAbstractItemModel::modelReset, this, [this] {
-        if (m_model->rowCount() > 0)
-            setCurrentIndex(QTableView::model()->index(0, 0));
+        selectFirstRow();
         if (!m_fitted && m_model->rowCount() > 0)
             fitColumns();
     });
     connect(model, &GridModel::refused, this, [this](const QString &message) { showDbError(this, message); });
     connect(model, &GridModel::writeFailed, this, [this](const QString &message) { showDbError(this, message); });
+}
+
+void Grid::sortBy(SortDirection direction)
+{
+    if (m_proxy)
+        return;
+    m_proxy = sortOnTitleClick(this, m_model, std::move(direction));
+    watchCurrentRow();
+}
+
+// The row left is written; setModel() brings a new selection model, so this follows each.
+void Grid::watchCurrentRow()
+{
+    connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex &current, const QModelIndex &previous) {
+                if (previous.isValid() && current.row() != previous.row())
+                    m_model->submitRow(modelRow(previous));
+            });
 }
 
 int Grid::modelRow(const QModelIndex &viewIndex) const
@@ -79,13 +92,19 @@ void Grid::selectRow(int row)
     setCurrentIndex(m_proxy ? m_proxy->mapFromSource(source) : source);
 }
 
+void Grid::selectFirstRow()
+{
+    if (model()->rowCount() > 0)
+        setCurrentIndex(model()->index(0, 0));
+}
+
 void Grid::selectKey(const QVariant &key)
 {
     const int row = m_model->rowOfKey(key);
     if (row >= 0)
         selectRow(row);
-    else if (m_model->rowCount() > 0)
-        setCurrentIndex(model()->index(0, 0));
+    else
+        selectFirstRow();
 }
 
 bool Grid::submitCurrent()
@@ -98,12 +117,8 @@ bool Grid::reload(const std::function<void()> &load)
 {
     submitCurrent();
     const QVariant key = currentKey();
-    try {
-        load();
-    } catch (const DbError &e) {
-        showDbError(this, e.message());
+    if (!runShowingError(this, load))
         return false;
-    }
     selectKey(key);
     return true;
 }

@@ -23,6 +23,8 @@ public:
     // No direction: the titles do not sort.
     Grid(GridModel *model, QWidget *parent = nullptr, SortDirection direction = {});
     GridModel *gridModel() const { return m_model; }
+    // Sorts on title clicks from now on (for a direction whose control exists only after the grid).
+    void sortBy(SortDirection direction);
     QSortFilterProxyModel *sortProxy() const { return m_proxy; }
 
     // The model row of the current grid row: the first shown row when none is
@@ -35,6 +37,8 @@ public:
     QList<int> shownRows() const;
     // Makes the model row current (nothing outside the rows).
     void selectRow(int modelRow);
+    // Makes the first row of the grid (as shown) current.
+    void selectFirstRow();
     // Makes the row of this key current, else the first shown row.
     void selectKey(const QVariant &key);
     // Writes the current row's edits; false when the database refused them.
@@ -51,6 +55,7 @@ protected:
 
 private:
     int modelRow(const QModelIndex &viewIndex) const;
+    void watchCurrentRow();
     void fitColumns();
 
     GridModel *m_model;

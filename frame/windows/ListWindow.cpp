@@ -55,26 +55,43 @@ QComboBox *ListWindow::addFilter(const QString &objectName, const QString &label
     return combo;
 }
 
-void ListWindow::addEditButtons(const QString &deleteQuestion, QMessageBox::StandardButtons answers)
+void ListWindow::addEditButtons(const QString &question, QMessageBox::StandardButtons answers)
 {
-    connect(addPanelButton("btn_add", QStringLiteral("添加")), &QPushButton::clicked, this, [this] { addRow(); });
+    m_deleteQuestion = question;
+    connect(addPanelButton("btn_add", QStringLiteral("添加")), &QPushButton::clicked, this, [this] { openDialog(false); });
     m_change = addPanelButton("btn_modi", QStringLiteral("修改"));
     connect(m_change, &QPushButton::clicked, this, [this] {
         if (hasRows())
-            changeRow();
+            openDialog(true);
     });
-    connect(addPanelButton("btn_del", QStringLiteral("删除")), &QPushButton::clicked, this,
-            [this, deleteQuestion, answers] {
-                if (!hasRows() || !MessageBox::confirm(this, deleteQuestion, QStringLiteral("提示"), answers))
-                    return;
-                const QVariant key = currentKey();
-                run([&] { removeRow(key); });
-                refresh_query();
-            });
+    connect(addPanelButton("btn_del", QStringLiteral("删除")), &QPushButton::clicked, this, [this, answers] {
+        if (!hasRows())
+            return;
+        const QVariant key = currentKey();
+        QString text;
+        if (!run([&] { text = deleteQuestion(key); }) || !MessageBox::confirm(this, text, QStringLiteral("提示"), answers))
+            return;
+        run([&] { removeRow(key); });
+        refresh_query();
+    });
     connect(m_grid, &QAbstractItemView::doubleClicked, this, [this] {
         if (!m_readOnly && m_gridLocked && hasRows())
-            changeRow();
+            openDialog(true);
     });
+}
+
+QString ListWindow::deleteQuestion(const QVariant &) { return m_deleteQuestion; }
+
+void ListWindow::addEditButtons(IdRemover remove, const QString &question, QMessageBox::StandardButtons answers)
+{
+    m_remover = std::move(remove);
+    addEditButtons(question, answers);
+}
+
+void ListWindow::removeRow(const QVariant &key)
+{
+    if (m_remover)
+        m_remover(Database::db(), key.toLongLong());
 }
 
 QPushButton *ListWindow::addPanelButton(const QString &objectName, const QString &text, bool editing)
@@ -103,7 +120,7 @@ void ListWindow::lockGrid()
 
 void ListWindow::refresh_query()
 {
-    m_grid->reload([this] { loadRows(); });
+    m_fresh = m_grid->reload([this] { loadRows(); }) || m_fresh;
 }
 
 void ListWindow::showEvent(QShowEvent *event)
@@ -115,19 +132,18 @@ void ListWindow::showEvent(QShowEvent *event)
         m_placed = true;
         placeWindow(this);
     }
-    beforeShowRead();
-    refresh_query();
+    aboutToShow();
+    if (!m_fresh)
+        refresh_query();
 }
 
-bool ListWindow::run(const std::function<void()> &step)
+void ListWindow::hideEvent(QHideEvent *event)
 {
-    try {
-        step();
-        return true;
-    } catch (const DbError &e) {
-        showDbError(this, e.message());
-        return false;
-    }
+    QWidget::hideEvent(event);
+    if (!event->spontaneous())
+        m_fresh = false;
 }
+
+bool ListWindow::run(const std::function<void()> &step) { return runShowingError(this, step); }
 
 } // namespace frame

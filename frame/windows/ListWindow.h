@@ -6,6 +6,7 @@
 
 #include <QMessageBox>
 #include <QPointer>
+#include <QSqlDatabase>
 #include <QWidget>
 #include <functional>
 
@@ -19,8 +20,8 @@ namespace frame {
 
 // A list over one table with its editing buttons: a row of filters, the grid in
 // a titled group, the buttons below (editing ones on the panel "Panel1",
-// "关闭" at the right). Every show re-reads the rows, keeping the current row
-// where it is still there; a database error is shown and the window stays
+// "关闭" at the right). Every show re-reads the rows (unless they were read
+// since the window was last hidden), keeping the current row where it is still there; a database error is shown and the window stays
 // usable. The read-only form hides the editing buttons and locks the grid.
 // See frame/README.md for a whole window in a dozen lines.
 class ListWindow : public QWidget {
@@ -32,6 +33,9 @@ public:
     // The read-only form (operators who may only read); call it again with false to undo.
     virtual void setReadOnly(bool on = true);
     bool isReadOnly() const { return m_readOnly; }
+    QHBoxLayout *filterRow() const { return m_filters; }
+    // A labelled combo box in the filter row.
+    QComboBox *addFilter(const QString &objectName, const QString &label, bool editable = false);
 
 public slots:
     // Re-reads the rows (loadRows); a database error is shown and the window stays usable.
@@ -43,23 +47,28 @@ protected:
                SortDirection direction = {});
     // Points the model at its rows (model()->load(...) or setQuery(...)); may throw DbError.
     virtual void loadRows() = 0;
-    // Called before the re-read of each show (a window resets its own sort toggle here).
-    virtual void beforeShowRead() {}
+    // Called on each show, before the re-read (a window resets its own sort toggle here).
+    virtual void aboutToShow() {}
     void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
-    QHBoxLayout *filterRow() const { return m_filters; }
-    // A labelled combo box in the filter row.
-    QComboBox *addFilter(const QString &objectName, const QString &label, bool editable = false);
 
-    // "添加", "修改" and "删除" on the panel, calling addRow(), changeRow() (only
-    // with a current row) and, after the question, removeRow(current key).
-    // A double click on a row changes it too, unless the window is read-only.
+    // "添加", "修改" and "删除" on the panel, calling openDialog(false),
+    // openDialog(true) (only with a current row) and, after the question,
+    // removeRow(current key). A double click on a row of a locked grid changes
+    // it too, unless the window is read-only.
     void addEditButtons(const QString &deleteQuestion = QStringLiteral("确定要删除吗？"),
                         QMessageBox::StandardButtons answers = QMessageBox::Ok | QMessageBox::Cancel);
-    virtual void addRow() {}
-    virtual void changeRow() {}
+    // The same, deleting by a logic function that takes the row's integer id.
+    using IdRemover = std::function<void(const QSqlDatabase &db, qint64 id)>;
+    void addEditButtons(IdRemover remove, const QString &deleteQuestion = QStringLiteral("确定要删除吗？"),
+                        QMessageBox::StandardButtons answers = QMessageBox::Ok | QMessageBox::Cancel);
+    // Opens the editing dialog to add a row or to change the current one (see openEditor).
+    virtual void openDialog(bool change) { Q_UNUSED(change); }
+    // The question "删除" asks about a row (the one given to addEditButtons unless overridden; may throw DbError).
+    virtual QString deleteQuestion(const QVariant &key);
     // Deletes the row (may throw DbError); the list is re-read after it.
-    virtual void removeRow(const QVariant &key) { Q_UNUSED(key); }
+    virtual void removeRow(const QVariant &key);
 
     // A button on the panel; editing buttons are hidden in the read-only form.
     QPushButton *addPanelButton(const QString &objectName, const QString &text, bool editing = true);
@@ -68,13 +77,9 @@ protected:
     void lockGrid();
 
     // The editing dialog D, opened once: in the MDI area when the list is in one,
-    // else as a window beside the list. Captioned, its id set (the current key
-    // when changing; null when adding), prepared; it re-reads this list after a
-    // save. Null when a change is asked of an empty grid.
-    template <class D> D *openEditor(bool change, const QString &addCaption, const QString &changeCaption)
+    // else as a window beside the list; it re-reads this list after a save.
+    template <class D> D *editor()
     {
-        if (change && !hasRows())
-            return nullptr;
         D *d = nullptr;
         if (QMdiArea *area = mdiArea()) {
             d = show_form<D>(area);
@@ -89,6 +94,15 @@ protected:
             d->activateWindow();
         }
         connect(d, &EditDialog::saved, this, &ListWindow::refresh_query, Qt::UniqueConnection);
+        return d;
+    }
+    // The editor, captioned, its id set (the current key when changing; null when
+    // adding) and prepared. Null when a change is asked of an empty grid.
+    template <class D> D *openEditor(bool change, const QString &addCaption, const QString &changeCaption)
+    {
+        if (change && !hasRows())
+            return nullptr;
+        D *d = editor<D>();
         d->prepare(change ? changeCaption : addCaption, change ? currentKey() : QVariant());
         return d;
     }
@@ -108,9 +122,12 @@ private:
     QWidget *m_panel;
     QList<QPointer<QWidget>> m_editing;
     QPushButton *m_change = nullptr;
+    IdRemover m_remover;
+    QString m_deleteQuestion;
     bool m_placed = false;
     bool m_readOnly = false;
     bool m_gridLocked = false;
+    bool m_fresh = false; // rows read since the window was last hidden
 };
 
 } // namespace frame

@@ -260,7 +260,7 @@ private slots:
         TempDatabase t(engine);
         addGrade(t.db(), "2006", 1, 5);
         addRoom(t.db(), "1", "01", 5, "05");
-        const QString table = rankingTableName("2006", 12, 345);
+        const QString table = QStringLiteral("temp_2006_12_345");
         addRanking(t.db(), table,
                    {{"S20060103", 1}, {"S20060105", 2}, {"S20060101", 2}, {"S20060104", QVariant()}, {"S99", 3}});
         const ArrangementOutcome out =
@@ -321,8 +321,8 @@ private slots:
         QFETCH(QString, name);
         QFETCH(bool, valid);
         QCOMPARE(isRankingTableName(name), valid);
-        QCOMPARE(rankingTableName("2006", 0, 9999), QString("temp_2006_0_9999"));
-        QCOMPARE(rankingTableName("20'6", 1, 2), QString());
+        QVERIFY(isRankingGradeCode("2006"));
+        QVERIFY(!isRankingGradeCode("20'6"));
     }
 
     // Codes only: prefix + basis + suffix; a NULL basis gives a NULL code;

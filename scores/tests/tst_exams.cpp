@@ -1,5 +1,5 @@
 #include "ScoreFixture.h"
-#include "scores/ClassRun.h"
+#include "frame/ClassRun.h"
 #include "scores/Exams.h"
 #include "scores/Score.h"
 #include "scores/ScoreDeskState.h"
@@ -59,11 +59,11 @@ private slots:
         QFETCH(QString, run);
         QFETCH(int, classLen);
         QFETCH(QStringList, numbers);
-        QCOMPARE(splitClassRun(run, classLen), numbers);
+        QCOMPARE(frame::splitClassRun(run, classLen), numbers);
         QStringList codes;
         for (const QString &n : numbers)
             codes << "0101" + n;
-        QCOMPARE(classCodesOfRun("0101", run, classLen), codes);
+        QCOMPARE(frame::classCodesOfRun("0101", run, classLen), codes);
     }
 
     void scoresKeepTwoDecimals_data()
@@ -192,10 +192,17 @@ private slots:
         QVERIFY(!q.next());
 
         QSqlQuery e =
-            exec(db, "SELECT grade_code, group_name, exam_time FROM ac_exam_list WHERE exam_id = ?", {made.examId});
+            exec(db,
+                 "SELECT grade_code, group_name, exam_time, stud_year, term, exam_type FROM ac_exam_list "
+                 "WHERE exam_id = ?",
+                 {made.examId});
         QVERIFY(e.next());
+        QCOMPARE(e.value(0).toString(), QString("0101"));
         QCOMPARE(e.value(1).toString(), group);
         QCOMPARE(e.value(2).toString(), QString("2026-11-05"));
+        QCOMPARE(e.value(3).toString(), QString("第一学年"));
+        QCOMPARE(e.value(4).toString(), QString("上半学期"));
+        QCOMPARE(e.value(5).toString(), QString("期中考试"));
     }
 
     void duplicateCodesRefuseTheExam_data() { testsupport::addEngineRows(); }

@@ -4,7 +4,10 @@
 #include "scores/windows/ClassWindows.h"
 #include "scores/windows/CourseWindows.h"
 #include "scores/windows/ExamListWindows.h"
+#include "scores/windows/ExamRoomWindows.h"
+#include "scores/windows/ThreeYearWindow.h"
 #include "scores/windows/MainWindow.h"
+#include "scores/windows/StatsLauncher.h"
 #include "scores/windows/TeacherWindows.h"
 #include "frame/Database.h"
 #include "frame/IniFile.h"
@@ -13,6 +16,9 @@
 #include "frame/Session.h"
 #include "frame/windows/LoginForm.h"
 #include "tests/support/TempDatabase.h"
+#include "reading/windows/ReadWindow.h"
+#include "reading/windows/ReaderTypeWindow.h"
+#include "reading/windows/ScoreParametersWindow.h"
 
 #include <QAction>
 #include <QApplication>
@@ -68,9 +74,9 @@ void click(QWidget *window, const QString &name) { child<QPushButton>(window, na
 void settle() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
 // Clicks a grid row as the operator would, which also writes the left row.
-void selectRow(ListWindow *w, int viewRow) { w->grid()->setCurrentIndex(w->grid()->model()->index(viewRow, 0)); }
+void selectRow(frame::ListWindow *w, int viewRow) { w->grid()->setCurrentIndex(w->grid()->model()->index(viewRow, 0)); }
 
-QStringList gridColumn(ListWindow *w, int column)
+QStringList gridColumn(frame::ListWindow *w, int column)
 {
     QStringList out;
     const QAbstractItemModel *m = w->grid()->model();
@@ -79,7 +85,7 @@ QStringList gridColumn(ListWindow *w, int column)
     return out;
 }
 
-QStringList headers(ListWindow *w)
+QStringList headers(frame::ListWindow *w)
 {
     QStringList out;
     const QAbstractItemModel *m = w->grid()->model();
@@ -151,10 +157,19 @@ private slots:
             QVERIFY2(main.command(name), qPrintable(name));
             QCOMPARE(main.command(name)->text(), text);
         }
-        // Windows that later work brings are present but cannot be used yet.
-        for (const char *name : {"act_table_mainten", "act_readtype", "act_read", "act_search", "act_para", "tb_read",
-                                 "tb_search"})
-            QVERIFY2(!main.command(name)->isEnabled(), name);
+        // The exam rooms open once, read-only for a read-only operator; the three-year sheet opens once.
+        main.command("tb_exam_place")->trigger();
+        main.command("act_exam_place")->trigger();
+        QCOMPARE(openWindows<Tfrm_exam_place>(main).size(), 1);
+        QCOMPARE(openWindow<Tfrm_exam_place>(main)->isReadOnly(), readOnly);
+        main.command("act_threeyear")->trigger();
+        main.command("act_threeyear")->trigger();
+        QCOMPARE(openWindows<Tfrm_Print_threeyear>(main).size(), 1);
+        // The statistics launcher opens once, its grid locked for a read-only operator.
+        main.command("tb_search")->trigger();
+        main.command("act_search")->trigger();
+        QCOMPARE(openWindows<Tfrm_search>(main).size(), 1);
+        QCOMPARE(openWindow<Tfrm_search>(main)->isReadOnly(), readOnly);
 
         const QStringList hiddenForReadOnly{
             "act_table_mainten", "menu_read", "act_teacher_level", "act_teacher_class", "act_readtype",
@@ -194,6 +209,13 @@ private slots:
         for (QMdiSubWindow *sub : main.mdiArea()->subWindowList())
             userWindow |= QByteArray(sub->widget()->metaObject()->className()) == "frame::Tfrm_Operator";
         QVERIFY(userWindow);
+
+        // The reader and parameter windows, opened once each.
+        main.command("act_readtype")->trigger();
+        main.command("act_readtype")->trigger();
+        QCOMPARE(openWindows<reading::Tfrm_readtype>(main).size(), 1);
+        main.command("act_para")->trigger();
+        QCOMPARE(openWindows<reading::Tfrm_para>(main).size(), 1);
     }
 
     void readOnlyLoginHidesEditing_data() { testsupport::addEngineRows(); }
@@ -228,6 +250,19 @@ private slots:
         {
             Tfrm_main main;
             QCOMPARE(reader_type, 6);
+            // The model read through the vendor's library has no reading window yet; choosing another model enables it.
+            QVERIFY(!main.command("act_read")->isEnabled());
+            QVERIFY(!main.command("tb_read")->isEnabled());
+            main.command("act_readtype")->trigger();
+            auto *types = openWindow<reading::Tfrm_readtype>(main);
+            types->findChild<QAbstractButton *>("radio_type0")->click();
+            click(types, "btn_ok");
+            QCOMPARE(reader_type, 0);
+            QVERIFY(main.command("tb_read")->isEnabled());
+            main.command("tb_read")->trigger();
+            main.command("act_read")->trigger();
+            QCOMPARE(openWindows<reading::Tfrm_read>(main).size(), 1);
+            MessageBox::clear();
             QVERIFY(MessageBox::shown().isEmpty());
             auto *bar = main.findChild<QToolBar *>("ToolBar1");
             QVERIFY(!bar->toggleViewAction()->isEnabled());
@@ -315,6 +350,7 @@ private slots:
         click(list, "btn_update_num");
         QCOMPARE(MessageBox::last().text, QString("确定要对班级人数进行更新吗？"));
         QCOMPARE(gridColumn(list, 3), (QStringList{"9", "3"}));
+        QCOMPARE(list->grid()->currentIndex().row(), 0); // back on the first row of the grid
 
         MessageBox::setNextAnswer(QMessageBox::No);
         click(list, "btn_del");
@@ -394,9 +430,15 @@ private slots:
         click(courses, "btn_del");
         QCOMPARE(MessageBox::last().text, QString("确定要删除吗？"));
         QCOMPARE(gridColumn(courses, 0), QStringList{"化学"});
-        // Another group shows its own courses.
-        child<QComboBox>(courses, "cmb_group")->setCurrentIndex(0);
+        // Another group shows its own courses; the empty item shows the whole grade's again.
+        auto *courseGroup = child<QComboBox>(courses, "cmb_group");
+        QCOMPARE(courseGroup->currentText(), QString());
+        courseGroup->setCurrentText("实验");
         QCOMPARE(gridColumn(courses, 0), QStringList{});
+        QVERIFY(courseGroup->findText(QString()) >= 0); // an item the operator can pick
+        courseGroup->setCurrentIndex(courseGroup->findText(QString()));
+        QCOMPARE(courseGroup->currentText(), QString());
+        QCOMPARE(gridColumn(courses, 0), QStringList{"化学"});
 
         // Course teachers: a run of class numbers gives one row per class.
         main.command("act_courseteacher")->trigger();
@@ -505,9 +547,8 @@ private slots:
         Tfrm_main main;
         main.command("tb_exam_list")->trigger();
         auto *list = openWindow<Tfrm_exam_list>(main);
-        for (const char *b : {"btn_post", "btn_write"})
-            QVERIFY(!child<QPushButton>(list, b)->isEnabled());
-        QVERIFY(child<QPushButton>(list, "btn_browse")->isEnabled());
+        for (const char *b : {"btn_browse", "btn_post", "btn_write"})
+            QVERIFY(child<QPushButton>(list, b)->isEnabled());
 
         click(list, "btn_add");
         auto *dialog = openWindow<Tfrm_exam_list_mainten>(main);

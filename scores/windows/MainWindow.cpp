@@ -4,7 +4,13 @@
 #include "ExamListWindows.h"
 #include "ExamRoomWindows.h"
 #include "ThreeYearWindow.h"
+#include "StatsLauncher.h"
 #include "TeacherWindows.h"
+#include "reading/DriverTable.h"
+#include "reading/windows/ReadWindow.h"
+#include "reading/windows/ReaderTypeWindow.h"
+#include "reading/windows/ScoreParametersWindow.h"
+#include "reading/windows/TableClearWindow.h"
 #include "scores/ScoreDeskState.h"
 #include "students/StudCodeLayout.h"
 #include "frame/MessageBox.h"
@@ -55,6 +61,7 @@ Tfrm_main::Tfrm_main(QWidget *parent) : frame::MdiMainWindow(parent)
     bar->addWidget(second, 1);
 
     loadSettings();
+    updateReadCommand();
     if (read_only_user)
         applyReadOnly();
 }
@@ -100,16 +107,17 @@ void Tfrm_main::buildMenus()
 
     QMenu *scores = menuBar()->addMenu(QStringLiteral("成绩管理"));
     scores->setObjectName("menu_scores");
-    addCommand(scores, "act_table_mainten", "清空临时成绩")->setEnabled(false);
+    connect(addCommand(scores, "act_table_mainten", "清空临时成绩"), &QAction::triggered, this,
+            [this] { frame::show_form<reading::Tfrm_table_mainten>(mdiArea()); });
     scores->addSeparator();
-    addCommand(scores, "act_readtype", "读卡机设置")->setEnabled(false);
+    connect(addCommand(scores, "act_readtype", "读卡机设置"), &QAction::triggered, this, &Tfrm_main::openReaderType);
     QMenu *reading = scores->addMenu(QStringLiteral("光电阅读"));
     reading->setObjectName("menu_read");
     m_commands.insert("menu_read", reading->menuAction());
-    addCommand(reading, "act_read", "光电阅卷")->setEnabled(false);
+    connect(addCommand(reading, "act_read", "光电阅卷"), &QAction::triggered, this, &Tfrm_main::openReading);
     connect(addCommand(scores, "act_exam_list", "成绩编辑"), &QAction::triggered, this, &Tfrm_main::openExamList);
     scores->addSeparator();
-    addCommand(scores, "act_search", "成绩查询")->setEnabled(false);
+    connect(addCommand(scores, "act_search", "成绩查询"), &QAction::triggered, this, &Tfrm_main::openSearch);
     QMenu *rooms = scores->addMenu(QStringLiteral("考场编排"));
     rooms->setObjectName("menu_exam_place");
     connect(addCommand(rooms, "act_exam_place", "编排考场"), &QAction::triggered, this, &Tfrm_main::openExamPlace);
@@ -131,7 +139,7 @@ void Tfrm_main::buildMenus()
     system->setObjectName("menu_system");
     connect(addCommand(system, "act_sql", "数据库接口"), &QAction::triggered, this, &Tfrm_main::openSqlConsole);
     system->addSeparator();
-    addCommand(system, "act_para", "参数设置")->setEnabled(false);
+    connect(addCommand(system, "act_para", "参数设置"), &QAction::triggered, this, &Tfrm_main::openScoreParameters);
     connect(addCommand(system, "act_about", "关于..."), &QAction::triggered, this, &Tfrm_main::openAbout);
     connect(addCommand(system, "act_help", "帮助"), &QAction::triggered, this, &Tfrm_main::openHelp);
     system->addSeparator();
@@ -190,6 +198,28 @@ void Tfrm_main::openTeacherClass() { frame::show_form<Tfrm_Teacher_Class>(mdiAre
 void Tfrm_main::openExamList() { openList<Tfrm_exam_list>(mdiArea()); }
 void Tfrm_main::openExamPlace() { openList<Tfrm_exam_place>(mdiArea()); }
 void Tfrm_main::openThreeYear() { frame::show_form<Tfrm_Print_threeyear>(mdiArea()); }
+void Tfrm_main::openSearch() { openList<Tfrm_search>(mdiArea()); }
+void Tfrm_main::openScoreParameters() { frame::show_form<reading::Tfrm_para>(mdiArea()); }
+
+void Tfrm_main::openReaderType()
+{
+    auto *w = frame::show_form<reading::Tfrm_readtype>(mdiArea(), &reader_type);
+    connect(w, &reading::Tfrm_readtype::readerTypeChanged, this, &Tfrm_main::updateReadCommand, Qt::UniqueConnection);
+}
+
+void Tfrm_main::openReading()
+{
+    if (reader_type != reading::kVendorReaderType)
+        frame::show_form<reading::Tfrm_read>(mdiArea(), reader_type, &sort_ascending);
+}
+
+void Tfrm_main::updateReadCommand()
+{
+    // The reader model that reads through the vendor's library has no reading window yet.
+    const bool on = reader_type != reading::kVendorReaderType;
+    command("act_read")->setEnabled(on);
+    command("tb_read")->setEnabled(on);
+}
 
 void Tfrm_main::openHelp()
 {

@@ -31,7 +31,12 @@ public slots:
     void openExamList();
     void openExamPlace();
     void openThreeYear();
+    void openSearch();
     void openHelp();
+    void openReaderType();
+    void openReading();
+    void updateReadCommand();
+    void openScoreParameters();
 
 protected:
     void closeEvent(QCloseEvent *event) override;

@@ -12,19 +12,25 @@ using testsupport::TempDatabase;
 
 namespace {
 
-// Makes the server refuse any class row moved into grade 0102: the last step of
-// a promotion, after every other grade has already moved.
-void refuseClassesMovingInto0102(const TempDatabase &t)
+// Makes the server refuse a write of one table with "injected failure", for
+// the rows that match the condition (NEW or OLD as the event allows).
+void refuseWrites(const TempDatabase &t, const QString &event, const QString &table, const QString &when)
 {
     if (t.isPostgres()) {
-        exec(t.db(), "CREATE FUNCTION refuse_move() RETURNS trigger AS $$ BEGIN "
+        exec(t.db(), "CREATE FUNCTION refuse_write() RETURNS trigger AS $$ BEGIN "
                      "RAISE EXCEPTION 'injected failure'; END; $$ LANGUAGE plpgsql");
-        exec(t.db(), "CREATE TRIGGER refuse_move BEFORE UPDATE ON xj_class_info FOR EACH ROW "
-                     "WHEN (NEW.grade_code = '0102') EXECUTE FUNCTION refuse_move()");
+        exec(t.db(), "CREATE TRIGGER refuse_write BEFORE " + event + " ON " + table + " FOR EACH ROW WHEN ("
+                         + when + ") EXECUTE FUNCTION refuse_write()");
     } else {
-        exec(t.db(), "CREATE TRIGGER refuse_move BEFORE UPDATE ON xj_class_info FOR EACH ROW "
-                     "WHEN NEW.grade_code = '0102' BEGIN SELECT RAISE(ABORT, 'injected failure'); END");
+        exec(t.db(), "CREATE TRIGGER refuse_write BEFORE " + event + " ON " + table + " FOR EACH ROW WHEN "
+                         + when + " BEGIN SELECT RAISE(ABORT, 'injected failure'); END");
     }
+}
+
+// The last step of a promotion, after every other grade has already moved.
+void refuseClassesMovingInto0102(const TempDatabase &t)
+{
+    refuseWrites(t, "UPDATE", "xj_class_info", "NEW.grade_code = '0102'");
 }
 
 } // namespace
@@ -135,6 +141,23 @@ private slots:
         QCOMPARE(count(db, "SELECT COUNT(*) FROM xj_class_info WHERE grade_code = ?", {"0103"}), 2);
         // The connection is still usable afterwards.
         QCOMPARE(studentsInGrade(db, "0101"), 6);
+    }
+
+    // The graduates are copied into the archive first; a failure while they are
+    // removed from the register must take the copies back too.
+    void graduationFailureAfterTheCopyLeavesNoChange_data() { testsupport::addEngineRows(); }
+    void graduationFailureAfterTheCopyLeavesNoChange()
+    {
+        QFETCH(QString, engine);
+        TempDatabase t(engine);
+        const QSqlDatabase db = t.db();
+        fillSchool(db, 2, 3);
+        refuseWrites(t, "DELETE", "xj_student_info", "OLD.grade_code = '0103'");
+        const QString before = registerSnapshot(db);
+        QVERIFY_THROWS_EXCEPTION(DbError, do_graduate("0103", "2025-07-01", db));
+        QCOMPARE(registerSnapshot(db), before);
+        QCOMPARE(count(db, "SELECT COUNT(*) FROM xj_grad_stud_info"), 0);
+        QCOMPARE(studentsInGrade(db, "0103"), 6);
     }
 
     void graduation_data() { testsupport::addEngineRows(); }
