@@ -29,11 +29,12 @@ public slots:
     void openTeacherLevel();
     void openTeacherClass();
     void openExamList();
+    void openExamPlace();
+    void openThreeYear();
     void openSearch();
     void openHelp();
     void openReaderType();
     void openReading();
-    void updateReadCommand();
     void openScoreParameters();
 
 protected:
