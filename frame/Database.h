@@ -69,6 +69,13 @@ bool columnExists(const QSqlDatabase &db, const QString &table, const QString &c
 QString quoteName(const QSqlDatabase &db, const QString &name);
 // Escapes "%", "_" and "\" so that a typed prefix matches literally in LIKE ... ESCAPE '\'.
 QString likePrefix(const QString &typed);
+// A typed text as it is bound: trimmed, and never a null string, which the SQL
+// drivers would bind as NULL (an empty text column must compare equal to '').
+inline QString boundText(const QString &typed)
+{
+    const QString t = typed.trimmed();
+    return t.isNull() ? QStringLiteral("") : t;
+}
 
 // One transaction: commits on commit(), rolls back when it goes out of scope otherwise.
 class Transaction {

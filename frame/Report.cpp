@@ -1,4 +1,5 @@
 #include "Report.h"
+#include "GridModel.h"
 #include "Session.h"
 #include "Workbook.h"
 #include "WorkbookCells.h"
@@ -64,6 +65,9 @@ void Report::setRows(const QString &key, QAbstractItemModel *model)
         if (sql && base != model && sql->columnCount() == model->columnCount())
             for (int c = 0; c < model->columnCount(); ++c)
                 fields[c] = sql->record().fieldName(c);
+        if (const auto *grid = qobject_cast<const GridModel *>(base); grid && grid->columnCount() == model->columnCount())
+            for (int c = 0; c < model->columnCount(); ++c)
+                fields[c] = grid->columns()[c].field;
         for (int r = 0; r < model->rowCount(); ++r) {
             QVariantList row;
             for (int c = 0; c < model->columnCount(); ++c)

@@ -1,5 +1,4 @@
 #include "ClassSettings.h"
-#include "BoundText.h"
 #include "frame/Database.h"
 
 namespace scores {
@@ -41,11 +40,11 @@ ClassSettings::Check ClassSettings::add(const QSqlDatabase &db, const ClassRow &
     if (!count)
         return Check::BadHeadCount;
     frame::Transaction tx(db);
-    if (frame::scalar(db, "SELECT count(*) FROM ac_class WHERE class_code = ?", {boundText(row.classCode)}).toInt() > 0)
+    if (frame::scalar(db, "SELECT count(*) FROM ac_class WHERE class_code = ?", {frame::boundText(row.classCode)}).toInt() > 0)
         return Check::Duplicate;
     exec(db, "INSERT INTO ac_class (grade_code, class_code, class_name, prsnum, charge_teacher) VALUES (?, ?, ?, ?, ?)",
-         {boundText(row.gradeCode), boundText(row.classCode), boundText(row.className), *count,
-          boundText(row.chargeTeacher)});
+         {frame::boundText(row.gradeCode), frame::boundText(row.classCode), frame::boundText(row.className), *count,
+          frame::boundText(row.chargeTeacher)});
     tx.commit();
     return Check::Ok;
 }
@@ -58,8 +57,8 @@ ClassSettings::Check ClassSettings::change(const QSqlDatabase &db, qint64 id, co
     exec(db,
          "UPDATE ac_class SET grade_code = ?, class_code = ?, class_name = ?, prsnum = ?, charge_teacher = ? WHERE id "
          "= ?",
-         {boundText(row.gradeCode), boundText(row.classCode), boundText(row.className), *count,
-          boundText(row.chargeTeacher), id});
+         {frame::boundText(row.gradeCode), frame::boundText(row.classCode), frame::boundText(row.className), *count,
+          frame::boundText(row.chargeTeacher), id});
     return Check::Ok;
 }
 

@@ -1,5 +1,4 @@
 #include "CourseSettings.h"
-#include "BoundText.h"
 #include "frame/Database.h"
 
 namespace scores {
@@ -9,12 +8,12 @@ using frame::exec;
 void CourseSettings::add(const QSqlDatabase &db, const QString &course, const CourseScope &scope)
 {
     exec(db, "INSERT INTO ac_course_list (course_name, grade_code, term, group_name) VALUES (?, ?, ?, ?)",
-         {boundText(course), boundText(scope.gradeCode), boundText(scope.term), boundText(scope.groupName)});
+         {frame::boundText(course), frame::boundText(scope.gradeCode), frame::boundText(scope.term), frame::boundText(scope.groupName)});
 }
 
 void CourseSettings::change(const QSqlDatabase &db, qint64 id, const QString &course)
 {
-    exec(db, "UPDATE ac_course_list SET course_name = ? WHERE id = ?", {boundText(course), id});
+    exec(db, "UPDATE ac_course_list SET course_name = ? WHERE id = ?", {frame::boundText(course), id});
 }
 
 void CourseSettings::remove(const QSqlDatabase &db, qint64 id)
@@ -30,12 +29,12 @@ const QStringList &ExamTypes::offered()
 
 void ExamTypes::add(const QSqlDatabase &db, const QString &examType)
 {
-    exec(db, "INSERT INTO ac_exam_type (exam_type) VALUES (?)", {boundText(examType)});
+    exec(db, "INSERT INTO ac_exam_type (exam_type) VALUES (?)", {frame::boundText(examType)});
 }
 
 void ExamTypes::change(const QSqlDatabase &db, qint64 id, const QString &examType)
 {
-    exec(db, "UPDATE ac_exam_type SET exam_type = ? WHERE id = ?", {boundText(examType), id});
+    exec(db, "UPDATE ac_exam_type SET exam_type = ? WHERE id = ?", {frame::boundText(examType), id});
 }
 
 void ExamTypes::remove(const QSqlDatabase &db, qint64 id) { exec(db, "DELETE FROM ac_exam_type WHERE id = ?", {id}); }
@@ -43,13 +42,13 @@ void ExamTypes::remove(const QSqlDatabase &db, qint64 id) { exec(db, "DELETE FRO
 void ClassGroups::add(const QSqlDatabase &db, const QString &gradeCode, const QString &name, const QString &classRun)
 {
     exec(db, "INSERT INTO ac_class_group (group_name, grade_code, class_code) VALUES (?, ?, ?)",
-         {boundText(name), boundText(gradeCode), boundText(classRun)});
+         {frame::boundText(name), frame::boundText(gradeCode), frame::boundText(classRun)});
 }
 
 void ClassGroups::change(const QSqlDatabase &db, qint64 id, const QString &name, const QString &classRun)
 {
     exec(db, "UPDATE ac_class_group SET group_name = ?, class_code = ? WHERE id = ?",
-         {boundText(name), boundText(classRun), id});
+         {frame::boundText(name), frame::boundText(classRun), id});
 }
 
 void ClassGroups::remove(const QSqlDatabase &db, qint64 id)

@@ -1,5 +1,4 @@
 #include "Exams.h"
-#include "BoundText.h"
 #include "ClassRun.h"
 #include "frame/Database.h"
 
@@ -14,7 +13,7 @@ QStringList Exams::groupClassCodes(const QSqlDatabase &db, const QString &gradeC
         return {};
     const QVariant run = frame::scalar(
         db, "SELECT class_code FROM ac_grade_group WHERE grade_code = ? AND COALESCE(group_name, '') = ? ORDER BY id",
-        {boundText(gradeCode), boundText(groupName)});
+        {frame::boundText(gradeCode), frame::boundText(groupName)});
     return classCodesOfRun(gradeCode, run.toString(), classLen);
 }
 
@@ -23,7 +22,7 @@ QStringList Exams::duplicateStudentCodes(const QSqlDatabase &db, const QString &
     return frame::column(db,
                          "SELECT stud_code FROM xj_student_info WHERE grade_code = ? GROUP BY stud_code "
                          "HAVING count(stud_code) > 1 ORDER BY stud_code",
-                         {boundText(gradeCode)});
+                         {frame::boundText(gradeCode)});
 }
 
 QString Exams::duplicateMessage(const QStringList &codes)
@@ -37,8 +36,8 @@ QString Exams::duplicateMessage(const QStringList &codes)
 ExamCreation Exams::create(const QSqlDatabase &db, const ExamSpec &spec, int classLen)
 {
     ExamCreation out;
-    const QString grade = boundText(spec.gradeCode);
-    const QString group = boundText(spec.groupName);
+    const QString grade = frame::boundText(spec.gradeCode);
+    const QString group = frame::boundText(spec.groupName);
     const QString date = spec.examTime.toString(Qt::ISODate);
     frame::Transaction tx(db);
     out.duplicateCodes = duplicateStudentCodes(db, grade);
@@ -50,7 +49,7 @@ ExamCreation Exams::create(const QSqlDatabase &db, const ExamSpec &spec, int cla
         exec(db,
              "INSERT INTO ac_exam_list (grade_code, exam_type, stud_year, term, exam_time, group_name) "
              "VALUES (?, ?, ?, ?, ?, ?) RETURNING exam_id",
-             {grade, boundText(spec.examType), boundText(spec.studYear), boundText(spec.term), date, group});
+             {grade, frame::boundText(spec.examType), frame::boundText(spec.studYear), frame::boundText(spec.term), date, group});
     if (!ins.next())
         throw frame::DbError(QStringLiteral("新考试的编号没有返回"), ins.lastQuery());
     const qint64 examId = ins.value(0).toLongLong();
@@ -61,7 +60,7 @@ ExamCreation Exams::create(const QSqlDatabase &db, const ExamSpec &spec, int cla
         "class_code, stud_code, stud_name, stud_status, stud_archive, exam_code, bool_formal) "
         "SELECT CAST(? AS INTEGER), ?, ?, ?, ?, ?, ?, class_code, stud_code, stud_name, stud_status, "
         "stud_archive, exam_code, stud_kind_1 FROM xj_student_info WHERE grade_code = ?";
-    QVariantList binds{examId, grade, boundText(spec.examType), boundText(spec.studYear), boundText(spec.term), date,
+    QVariantList binds{examId, grade, frame::boundText(spec.examType), frame::boundText(spec.studYear), frame::boundText(spec.term), date,
                        group,  grade};
     if (!classes.isEmpty()) {
         QStringList marks;
@@ -108,7 +107,7 @@ QStringList Exams::courseNames(const QSqlDatabase &db, qint64 examId)
 QStringList Exams::groupsOfGrade(const QSqlDatabase &db, const QString &gradeCode)
 {
     return frame::column(db, "SELECT DISTINCT group_name FROM ac_grade_group WHERE grade_code = ? ORDER BY group_name",
-                         {boundText(gradeCode)});
+                         {frame::boundText(gradeCode)});
 }
 
 QStringList Exams::examTypes(const QSqlDatabase &db)

@@ -1,6 +1,5 @@
 #include "TeacherSettings.h"
 #include "ClassRun.h"
-#include "BoundText.h"
 #include "frame/Database.h"
 #include "frame/PasswordHash.h"
 
@@ -17,7 +16,7 @@ int CourseTeachers::add(const QSqlDatabase &db, const QString &course, const QSt
     frame::Transaction tx(db);
     for (const QString &classCode : classes)
         exec(db, "INSERT INTO ac_course_teacher (course_name, grade_code, class_code, teacher) VALUES (?, ?, ?, ?)",
-             {boundText(course), boundText(gradeCode), classCode, boundText(teacher)});
+             {frame::boundText(course), frame::boundText(gradeCode), classCode, frame::boundText(teacher)});
     tx.commit();
     return int(classes.size());
 }
@@ -26,7 +25,7 @@ void CourseTeachers::change(const QSqlDatabase &db, qint64 id, const QString &co
                             const QString &teacher)
 {
     exec(db, "UPDATE ac_course_teacher SET course_name = ?, class_code = ?, teacher = ? WHERE id = ?",
-         {boundText(course), boundText(classCode), boundText(teacher), id});
+         {frame::boundText(course), frame::boundText(classCode), frame::boundText(teacher), id});
 }
 
 void CourseTeachers::remove(const QSqlDatabase &db, qint64 id)
@@ -58,7 +57,7 @@ qint64 WebAccounts::add(const QSqlDatabase &db, const QString &code, const QStri
     QSqlQuery q = exec(db,
                        "INSERT INTO xj_teacher (teacher_code, teacher_name, pass, \"right\") VALUES (?, ?, ?, ?) "
                        "RETURNING teacher_id",
-                       {boundText(code), boundText(name), storedPassword(password), boundText(right)});
+                       {frame::boundText(code), frame::boundText(name), storedPassword(password), frame::boundText(right)});
     const qint64 id = q.next() ? q.value(0).toLongLong() : 0;
     q.finish();
     return id;
@@ -69,11 +68,11 @@ void WebAccounts::change(const QSqlDatabase &db, qint64 id, const QString &code,
 {
     if (newPassword.isEmpty())
         exec(db, "UPDATE xj_teacher SET teacher_code = ?, teacher_name = ?, \"right\" = ? WHERE teacher_id = ?",
-             {boundText(code), boundText(name), boundText(right), id});
+             {frame::boundText(code), frame::boundText(name), frame::boundText(right), id});
     else
         exec(db,
              "UPDATE xj_teacher SET teacher_code = ?, teacher_name = ?, pass = ?, \"right\" = ? WHERE teacher_id = ?",
-             {boundText(code), boundText(name), storedPassword(newPassword), boundText(right), id});
+             {frame::boundText(code), frame::boundText(name), storedPassword(newPassword), frame::boundText(right), id});
 }
 
 void WebAccounts::remove(const QSqlDatabase &db, qint64 id)
@@ -118,7 +117,7 @@ int WebAccounts::importFromEvaluation(const QSqlDatabase &db, bool append)
 
 bool WebAccounts::exists(const QSqlDatabase &db, const QString &code)
 {
-    return frame::scalar(db, "SELECT count(*) FROM xj_teacher WHERE teacher_code = ?", {boundText(code)}).toInt() > 0;
+    return frame::scalar(db, "SELECT count(*) FROM xj_teacher WHERE teacher_code = ?", {frame::boundText(code)}).toInt() > 0;
 }
 
 bool TeacherClassRights::add(const QSqlDatabase &db, const QString &code, const QString &classCode,
@@ -128,7 +127,7 @@ bool TeacherClassRights::add(const QSqlDatabase &db, const QString &code, const 
         return false;
     const QString c = classCode.trimmed();
     exec(db, "INSERT INTO xj_teacher_class (teacher_code, grade_code, class_code, course_name) VALUES (?, ?, ?, ?)",
-         {boundText(code), c.left(gradeEnd), c, boundText(course)});
+         {frame::boundText(code), c.left(gradeEnd), c, frame::boundText(course)});
     return true;
 }
 
@@ -139,7 +138,7 @@ void TeacherClassRights::change(const QSqlDatabase &db, qint64 id, const QString
     exec(db,
          "UPDATE xj_teacher_class SET teacher_code = ?, class_code = ?, grade_code = ?, course_name = ? "
          "WHERE teacher_id = ?",
-         {boundText(code), c, c.left(gradeEnd), boundText(course), id});
+         {frame::boundText(code), c, c.left(gradeEnd), frame::boundText(course), id});
 }
 
 void TeacherClassRights::remove(const QSqlDatabase &db, qint64 id)

@@ -13,6 +13,8 @@
 #include "frame/Session.h"
 #include "frame/windows/LoginForm.h"
 #include "tests/support/TempDatabase.h"
+#include "reading/windows/ReaderTypeWindow.h"
+#include "reading/windows/ScoreParametersWindow.h"
 
 #include <QAction>
 #include <QApplication>
@@ -68,9 +70,9 @@ void click(QWidget *window, const QString &name) { child<QPushButton>(window, na
 void settle() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
 // Clicks a grid row as the operator would, which also writes the left row.
-void selectRow(ListWindow *w, int viewRow) { w->grid()->setCurrentIndex(w->grid()->model()->index(viewRow, 0)); }
+void selectRow(frame::ListWindow *w, int viewRow) { w->grid()->setCurrentIndex(w->grid()->model()->index(viewRow, 0)); }
 
-QStringList gridColumn(ListWindow *w, int column)
+QStringList gridColumn(frame::ListWindow *w, int column)
 {
     QStringList out;
     const QAbstractItemModel *m = w->grid()->model();
@@ -79,7 +81,7 @@ QStringList gridColumn(ListWindow *w, int column)
     return out;
 }
 
-QStringList headers(ListWindow *w)
+QStringList headers(frame::ListWindow *w)
 {
     QStringList out;
     const QAbstractItemModel *m = w->grid()->model();
@@ -152,8 +154,8 @@ private slots:
             QCOMPARE(main.command(name)->text(), text);
         }
         // Windows that later work brings are present but cannot be used yet.
-        for (const char *name : {"act_table_mainten", "act_readtype", "act_read", "act_search", "act_exam_place",
-                                 "act_threeyear", "act_para", "tb_read", "tb_search", "tb_exam_place"})
+        for (const char *name : {"act_table_mainten", "act_read", "act_search", "act_exam_place", "act_threeyear",
+                                 "tb_read", "tb_search", "tb_exam_place"})
             QVERIFY2(!main.command(name)->isEnabled(), name);
 
         const QStringList hiddenForReadOnly{
@@ -194,6 +196,13 @@ private slots:
         for (QMdiSubWindow *sub : main.mdiArea()->subWindowList())
             userWindow |= QByteArray(sub->widget()->metaObject()->className()) == "frame::Tfrm_Operator";
         QVERIFY(userWindow);
+
+        // The reader and parameter windows, opened once each.
+        main.command("act_readtype")->trigger();
+        main.command("act_readtype")->trigger();
+        QCOMPARE(openWindows<reading::Tfrm_readtype>(main).size(), 1);
+        main.command("act_para")->trigger();
+        QCOMPARE(openWindows<reading::Tfrm_para>(main).size(), 1);
     }
 
     void readOnlyLoginHidesEditing_data() { testsupport::addEngineRows(); }

@@ -13,18 +13,18 @@ namespace scores {
 using frame::MessageBox;
 
 TFclass_design::TFclass_design(QWidget *parent)
-    : ListWindow(QStringLiteral("班级设置"), QStringLiteral("班级设置："),
-                 new GridModel("ac_class", "id",
+    : frame::ListWindow(QStringLiteral("班级设置"), QStringLiteral("班级设置："),
+                 new frame::GridModel("ac_class", "id",
                                {{"grade_code", "年级代码"},
                                 {"class_code", "班级代码"},
                                 {"class_name", "班级名称"},
-                                {"prsnum", "班级人数", true, GridColumn::Integer},
+                                {"prsnum", "班级人数", frame::GridColumn::Integer},
                                 {"charge_teacher", "班主任"}}),
-                 parent, &m_ascending)
+                 parent, frame::toggleDirection(&m_ascending))
 {
     setObjectName("TFclass_design");
-    grid()->setReadOnly(true);
-    hideForReadOnly(panel());
+    lockGrid();
+    hideWhenReadOnly(panel());
     connect(addPanelButton("btn_add", "添加"), &QPushButton::clicked, this, [this] { openDialog(false); });
     connect(addPanelButton("btn_modi", "修改"), &QPushButton::clicked, this, [this] { openDialog(true); });
     connect(addPanelButton("btn_del", "删除"), &QPushButton::clicked, this, &TFclass_design::deleteRow);
@@ -35,7 +35,7 @@ TFclass_design::TFclass_design(QWidget *parent)
     refresh_query();
 }
 
-void TFclass_design::loadQuery()
+void TFclass_design::loadRows()
 {
     model()->setQuery(frame::Database::db(), "SELECT * FROM ac_class ORDER BY class_code");
 }
@@ -44,7 +44,7 @@ void TFclass_design::openDialog(bool change)
 {
     auto *d = openEditor<Tfrm_class_mainten>(change, QStringLiteral("增加班级"), QStringLiteral("修改班级"));
     if (d && change)
-        d->setRow(*model(), grid()->currentRowIndex());
+        d->setRow(*model(), grid()->currentRow());
 }
 
 void TFclass_design::deleteRow()
@@ -82,7 +82,7 @@ void TFclass_design::importFromRegister()
     MessageBox::information(this, QStringLiteral("调入完毕！"));
 }
 
-Tfrm_class_mainten::Tfrm_class_mainten(QWidget *parent) : EditDialog(parent)
+Tfrm_class_mainten::Tfrm_class_mainten(QWidget *parent) : frame::EditDialog(parent)
 {
     setObjectName("Tfrm_class_mainten");
     m_name = addEdit("edit_classname", "班级名称：", 50);
@@ -94,7 +94,7 @@ Tfrm_class_mainten::Tfrm_class_mainten(QWidget *parent) : EditDialog(parent)
         frame::digitsOnly(e);
 }
 
-void Tfrm_class_mainten::setRow(const GridModel &model, int row)
+void Tfrm_class_mainten::setRow(const frame::GridModel &model, int row)
 {
     m_name->setText(model.value(row, "class_name").toString());
     m_grade->setText(model.value(row, "grade_code").toString());

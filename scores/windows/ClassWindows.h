@@ -1,19 +1,20 @@
 #pragma once
-#include "EditDialog.h"
-#include "ListWindow.h"
+#include "frame/windows/EditDialog.h"
+#include "frame/windows/ListWindow.h"
+#include "scores/ScoreDeskState.h"
 
 class QLineEdit;
 
 namespace scores {
 
 // 班级设置: the score program's classes (ac_class); read-only grid.
-class TFclass_design : public ListWindow {
+class TFclass_design : public frame::ListWindow {
     Q_OBJECT
 public:
     explicit TFclass_design(QWidget *parent = nullptr);
 
 protected:
-    void loadQuery() override;
+    void loadRows() override;
 
 private:
     void openDialog(bool change) override;
@@ -24,11 +25,11 @@ private:
     bool m_ascending = true; // this window's own title-click toggle
 };
 
-class Tfrm_class_mainten : public EditDialog {
+class Tfrm_class_mainten : public frame::EditDialog {
     Q_OBJECT
 public:
     explicit Tfrm_class_mainten(QWidget *parent = nullptr);
-    void setRow(const GridModel &model, int row);
+    void setRow(const frame::GridModel &model, int row);
 
 protected:
     void confirm() override;

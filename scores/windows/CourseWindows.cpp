@@ -1,7 +1,7 @@
 #include "CourseWindows.h"
+#include "GradeFilter.h"
 #include "scores/ClassSettings.h"
 #include "scores/CourseSettings.h"
-#include "scores/BoundText.h"
 #include "scores/Exams.h"
 #include "frame/Database.h"
 #include "frame/MessageBox.h"
@@ -29,12 +29,12 @@ QLineEdit *disabled(QLineEdit *e)
 // --- courses
 
 Tfrm_course::Tfrm_course(QWidget *parent)
-    : ListWindow(
+    : frame::ListWindow(
           QStringLiteral("课程设置"), QStringLiteral("课程设置："),
-          new GridModel(
+          new frame::GridModel(
               "ac_course_list", "id",
               {{"course_name", "课程名"}, {"grade_code", "年级代码"}, {"term", "学期"}, {"group_name", "年级组"}}),
-          parent)
+          parent, frame::toggleDirection(&sort_ascending))
 {
     setObjectName("Tfrm_course");
     m_grade = addFilter("cmb_grade", "年级代码");
@@ -48,8 +48,8 @@ Tfrm_course::Tfrm_course(QWidget *parent)
         fillGroups();
         refresh_query();
     });
-    connect(m_term, &QComboBox::currentIndexChanged, this, &ListWindow::refresh_query);
-    connect(m_group, &QComboBox::currentIndexChanged, this, &ListWindow::refresh_query);
+    connect(m_term, &QComboBox::currentIndexChanged, this, &frame::ListWindow::refresh_query);
+    connect(m_group, &QComboBox::currentIndexChanged, this, &frame::ListWindow::refresh_query);
     addEditButtons(CourseSettings::remove);
     refresh_query();
 }
@@ -62,12 +62,12 @@ void Tfrm_course::fillGroups()
     m_group->setCurrentIndex(-1);
 }
 
-void Tfrm_course::loadQuery()
+void Tfrm_course::loadRows()
 {
     model()->setQuery(
         frame::Database::db(),
         "SELECT * FROM ac_course_list WHERE grade_code = ? AND term = ? AND COALESCE(group_name, '') = ?",
-        {boundText(m_grade->currentText()), boundText(m_term->currentText()), boundText(m_group->currentText())});
+        {frame::boundText(m_grade->currentText()), frame::boundText(m_term->currentText()), frame::boundText(m_group->currentText())});
 }
 
 void Tfrm_course::openDialog(bool change)
@@ -77,10 +77,10 @@ void Tfrm_course::openDialog(bool change)
         return;
     d->setScope(m_grade->currentText(), m_term->currentText(), m_group->currentText());
     if (change)
-        d->setCourse(model()->value(grid()->currentRowIndex(), "course_name").toString());
+        d->setCourse(model()->value(grid()->currentRow(), "course_name").toString());
 }
 
-Tfrm_course_mainten::Tfrm_course_mainten(QWidget *parent) : EditDialog(parent)
+Tfrm_course_mainten::Tfrm_course_mainten(QWidget *parent) : frame::EditDialog(parent)
 {
     setObjectName("Tfrm_course_mainten");
     m_course = addEdit("edit_course", "课程名", 20);
@@ -121,15 +121,15 @@ void Tfrm_course_mainten::confirm()
 // --- exam types
 
 Tfrm_ExamType::Tfrm_ExamType(QWidget *parent)
-    : ListWindow(QStringLiteral("考试种类表维护"), QStringLiteral("考试种类设置"),
-                 new GridModel("ac_exam_type", "id", {{"exam_type", "考试类型"}}), parent, nullptr)
+    : frame::ListWindow(QStringLiteral("考试种类表维护"), QStringLiteral("考试种类设置"),
+                 new frame::GridModel("ac_exam_type", "id", {{"exam_type", "考试类型"}}), parent)
 {
     setObjectName("Tfrm_ExamType");
     addEditButtons(ExamTypes::remove);
     refresh_query();
 }
 
-void Tfrm_ExamType::loadQuery() { model()->setQuery(frame::Database::db(), "SELECT * FROM ac_exam_type"); }
+void Tfrm_ExamType::loadRows() { model()->setQuery(frame::Database::db(), "SELECT * FROM ac_exam_type"); }
 
 void Tfrm_ExamType::openDialog(bool change)
 {
@@ -137,10 +137,10 @@ void Tfrm_ExamType::openDialog(bool change)
     if (!d)
         return;
     if (change)
-        d->setExamType(model()->value(grid()->currentRowIndex(), "exam_type").toString());
+        d->setExamType(model()->value(grid()->currentRow(), "exam_type").toString());
 }
 
-Tfrm_examtype_mainten::Tfrm_examtype_mainten(QWidget *parent) : EditDialog(parent)
+Tfrm_examtype_mainten::Tfrm_examtype_mainten(QWidget *parent) : frame::EditDialog(parent)
 {
     setObjectName("Tfrm_examtype_mainten");
     m_type = addCombo("cmb_examtype", "考试类型", ExamTypes::offered(), true);
@@ -170,22 +170,22 @@ void Tfrm_examtype_mainten::confirm()
 // --- class groups
 
 Tfrm_Grade_Group::Tfrm_Grade_Group(QWidget *parent)
-    : ListWindow(QStringLiteral("班级组设置"), QStringLiteral("班级组设置"),
-                 new GridModel("ac_class_group", "id",
+    : frame::ListWindow(QStringLiteral("班级组设置"), QStringLiteral("班级组设置"),
+                 new frame::GridModel("ac_class_group", "id",
                                {{"grade_code", "年级代码"}, {"group_name", "组名"}, {"class_code", "班级"}}),
-                 parent)
+                 parent, frame::toggleDirection(&sort_ascending))
 {
     setObjectName("Tfrm_Grade_Group");
-    m_grade = addGradeFilter();
+    m_grade = addGradeFilter(this);
     filterRow()->addStretch();
     addEditButtons(ClassGroups::remove);
     refresh_query();
 }
 
-void Tfrm_Grade_Group::loadQuery()
+void Tfrm_Grade_Group::loadRows()
 {
     model()->setQuery(frame::Database::db(), "SELECT * FROM ac_class_group WHERE grade_code = ?",
-                      {boundText(m_grade->currentText())});
+                      {frame::boundText(m_grade->currentText())});
 }
 
 void Tfrm_Grade_Group::openDialog(bool change)
@@ -195,10 +195,10 @@ void Tfrm_Grade_Group::openDialog(bool change)
         return;
     d->setGrade(m_grade->currentText());
     if (change)
-        d->setRow(*model(), grid()->currentRowIndex());
+        d->setRow(*model(), grid()->currentRow());
 }
 
-Tfrm_grade_group_mainten::Tfrm_grade_group_mainten(QWidget *parent) : EditDialog(parent)
+Tfrm_grade_group_mainten::Tfrm_grade_group_mainten(QWidget *parent) : frame::EditDialog(parent)
 {
     setObjectName("Tfrm_grade_group_mainten");
     m_grade = disabled(addEdit("edit_gradecode", "年级代码"));
@@ -212,7 +212,7 @@ void Tfrm_grade_group_mainten::setGrade(const QString &grade)
     m_name->setFocus();
 }
 
-void Tfrm_grade_group_mainten::setRow(const GridModel &model, int row)
+void Tfrm_grade_group_mainten::setRow(const frame::GridModel &model, int row)
 {
     m_name->setText(model.value(row, "group_name").toString());
     m_classes->setText(model.value(row, "class_code").toString());

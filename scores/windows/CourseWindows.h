@@ -1,6 +1,7 @@
 #pragma once
-#include "EditDialog.h"
-#include "ListWindow.h"
+#include "frame/windows/EditDialog.h"
+#include "frame/windows/ListWindow.h"
+#include "scores/ScoreDeskState.h"
 
 class QComboBox;
 class QLineEdit;
@@ -8,13 +9,13 @@ class QLineEdit;
 namespace scores {
 
 // 课程设置: courses of a grade, term and grade group.
-class Tfrm_course : public ListWindow {
+class Tfrm_course : public frame::ListWindow {
     Q_OBJECT
 public:
     explicit Tfrm_course(QWidget *parent = nullptr);
 
 protected:
-    void loadQuery() override;
+    void loadRows() override;
 
 private:
     void fillGroups();
@@ -23,7 +24,7 @@ private:
     QComboBox *m_grade, *m_term, *m_group;
 };
 
-class Tfrm_course_mainten : public EditDialog {
+class Tfrm_course_mainten : public frame::EditDialog {
     Q_OBJECT
 public:
     explicit Tfrm_course_mainten(QWidget *parent = nullptr);
@@ -38,19 +39,19 @@ private:
 };
 
 // 考试种类表维护: exam type names; its grid does not sort.
-class Tfrm_ExamType : public ListWindow {
+class Tfrm_ExamType : public frame::ListWindow {
     Q_OBJECT
 public:
     explicit Tfrm_ExamType(QWidget *parent = nullptr);
 
 protected:
-    void loadQuery() override;
+    void loadRows() override;
 
 private:
     void openDialog(bool change) override;
 };
 
-class Tfrm_examtype_mainten : public EditDialog {
+class Tfrm_examtype_mainten : public frame::EditDialog {
     Q_OBJECT
 public:
     explicit Tfrm_examtype_mainten(QWidget *parent = nullptr);
@@ -64,13 +65,13 @@ private:
 };
 
 // 班级组设置: named groups of a grade's classes for the statistics.
-class Tfrm_Grade_Group : public ListWindow {
+class Tfrm_Grade_Group : public frame::ListWindow {
     Q_OBJECT
 public:
     explicit Tfrm_Grade_Group(QWidget *parent = nullptr);
 
 protected:
-    void loadQuery() override;
+    void loadRows() override;
 
 private:
     void openDialog(bool change) override;
@@ -78,12 +79,12 @@ private:
     QComboBox *m_grade;
 };
 
-class Tfrm_grade_group_mainten : public EditDialog {
+class Tfrm_grade_group_mainten : public frame::EditDialog {
     Q_OBJECT
 public:
     explicit Tfrm_grade_group_mainten(QWidget *parent = nullptr);
     void setGrade(const QString &grade);
-    void setRow(const GridModel &model, int row);
+    void setRow(const frame::GridModel &model, int row);
 
 protected:
     void confirm() override;

@@ -19,19 +19,19 @@ namespace scores {
 using frame::MessageBox;
 
 Tfrm_exam_list::Tfrm_exam_list(QWidget *parent)
-    : ListWindow(QStringLiteral("成绩编辑"), QStringLiteral("考试列表设置："),
-                 new GridModel("ac_exam_list", "exam_id",
+    : frame::ListWindow(QStringLiteral("成绩编辑"), QStringLiteral("考试列表设置："),
+                 new frame::GridModel("ac_exam_list", "exam_id",
                                {{"grade_code", "年级代码"},
                                 {"exam_type", "考试类型"},
                                 {"stud_year", "学年"},
                                 {"term", "学期"},
-                                {"exam_time", "考试时间", true, GridColumn::Date},
+                                {"exam_time", "考试时间", frame::GridColumn::Date},
                                 {"group_name", "年级组"}}),
-                 parent)
+                 parent, frame::toggleDirection(&sort_ascending))
 {
     setObjectName("Tfrm_exam_list");
     panel()->setObjectName("Panel2");
-    hideForReadOnly(panel());
+    hideWhenReadOnly(panel());
     connect(addPanelButton("btn_add", "增加考试列表"), &QPushButton::clicked, this, &Tfrm_exam_list::openNewExam);
     connect(addPanelButton("btn_del", "删除列表记录"), &QPushButton::clicked, this, &Tfrm_exam_list::deleteExam);
     // The score browser, posting and manual entry windows are not part of this program yet.
@@ -51,7 +51,7 @@ Tfrm_exam_list::Tfrm_exam_list(QWidget *parent)
     refresh_query();
 }
 
-void Tfrm_exam_list::loadQuery()
+void Tfrm_exam_list::loadRows()
 {
     model()->setQuery(frame::Database::db(), "SELECT * FROM ac_exam_list ORDER BY exam_id");
 }
@@ -60,7 +60,7 @@ bool Tfrm_exam_list::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_course && event->type() == QEvent::FocusIn)
         fillCourses();
-    return ListWindow::eventFilter(watched, event);
+    return frame::ListWindow::eventFilter(watched, event);
 }
 
 void Tfrm_exam_list::openNewExam() { openEditor<Tfrm_exam_list_mainten>(false, QStringLiteral("增加考试列表"), {}); }
@@ -107,7 +107,7 @@ void Tfrm_exam_list::deleteCourseScores()
     MessageBox::information(this, QStringLiteral("删除完毕！"));
 }
 
-Tfrm_exam_list_mainten::Tfrm_exam_list_mainten(QWidget *parent) : EditDialog(parent)
+Tfrm_exam_list_mainten::Tfrm_exam_list_mainten(QWidget *parent) : frame::EditDialog(parent)
 {
     setObjectName("Tfrm_exam_list_mainten");
     m_grade = addEdit("edit_gradecode", "年级代码", 4);
@@ -138,7 +138,7 @@ bool Tfrm_exam_list_mainten::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_group && event->type() == QEvent::FocusIn)
         fillGroups();
-    return EditDialog::eventFilter(watched, event);
+    return frame::EditDialog::eventFilter(watched, event);
 }
 
 void Tfrm_exam_list_mainten::fillGroups()

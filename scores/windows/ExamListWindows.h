@@ -1,6 +1,7 @@
 #pragma once
-#include "EditDialog.h"
-#include "ListWindow.h"
+#include "frame/windows/EditDialog.h"
+#include "frame/windows/ListWindow.h"
+#include "scores/ScoreDeskState.h"
 
 class QComboBox;
 class QDateEdit;
@@ -10,13 +11,13 @@ class QPushButton;
 namespace scores {
 
 // 成绩编辑: every exam, the doorway to its roster and scores.
-class Tfrm_exam_list : public ListWindow {
+class Tfrm_exam_list : public frame::ListWindow {
     Q_OBJECT
 public:
     explicit Tfrm_exam_list(QWidget *parent = nullptr);
 
 protected:
-    void loadQuery() override;
+    void loadRows() override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -29,7 +30,7 @@ private:
 };
 
 // 增加考试列表: creates an exam with its roster; stays open for the next one.
-class Tfrm_exam_list_mainten : public EditDialog {
+class Tfrm_exam_list_mainten : public frame::EditDialog {
     Q_OBJECT
 public:
     explicit Tfrm_exam_list_mainten(QWidget *parent = nullptr);

@@ -3,6 +3,8 @@
 #include "CourseWindows.h"
 #include "ExamListWindows.h"
 #include "TeacherWindows.h"
+#include "reading/windows/ReaderTypeWindow.h"
+#include "reading/windows/ScoreParametersWindow.h"
 #include "scores/ScoreDeskState.h"
 #include "students/StudCodeLayout.h"
 #include "frame/MessageBox.h"
@@ -100,7 +102,7 @@ void Tfrm_main::buildMenus()
     scores->setObjectName("menu_scores");
     addCommand(scores, "act_table_mainten", "清空临时成绩")->setEnabled(false);
     scores->addSeparator();
-    addCommand(scores, "act_readtype", "读卡机设置")->setEnabled(false);
+    connect(addCommand(scores, "act_readtype", "读卡机设置"), &QAction::triggered, this, &Tfrm_main::openReaderType);
     QMenu *reading = scores->addMenu(QStringLiteral("光电阅读"));
     reading->setObjectName("menu_read");
     m_commands.insert("menu_read", reading->menuAction());
@@ -129,7 +131,7 @@ void Tfrm_main::buildMenus()
     system->setObjectName("menu_system");
     connect(addCommand(system, "act_sql", "数据库接口"), &QAction::triggered, this, &Tfrm_main::openSqlConsole);
     system->addSeparator();
-    addCommand(system, "act_para", "参数设置")->setEnabled(false);
+    connect(addCommand(system, "act_para", "参数设置"), &QAction::triggered, this, &Tfrm_main::openScoreParameters);
     connect(addCommand(system, "act_about", "关于..."), &QAction::triggered, this, &Tfrm_main::openAbout);
     connect(addCommand(system, "act_help", "帮助"), &QAction::triggered, this, &Tfrm_main::openHelp);
     system->addSeparator();
@@ -186,6 +188,9 @@ void Tfrm_main::openClassGroups() { openList<Tfrm_Grade_Group>(mdiArea()); }
 void Tfrm_main::openTeacherLevel() { frame::show_form<Tfrm_Teacher_level>(mdiArea()); }
 void Tfrm_main::openTeacherClass() { frame::show_form<Tfrm_Teacher_Class>(mdiArea()); }
 void Tfrm_main::openExamList() { openList<Tfrm_exam_list>(mdiArea()); }
+void Tfrm_main::openScoreParameters() { frame::show_form<reading::Tfrm_para>(mdiArea()); }
+
+void Tfrm_main::openReaderType() { frame::show_form<reading::Tfrm_readtype>(mdiArea(), &reader_type); }
 
 void Tfrm_main::openHelp()
 {

@@ -30,6 +30,8 @@ public slots:
     void openTeacherClass();
     void openExamList();
     void openHelp();
+    void openReaderType();
+    void openScoreParameters();
 
 protected:
     void closeEvent(QCloseEvent *event) override;

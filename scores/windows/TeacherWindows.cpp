@@ -1,8 +1,8 @@
 #include "TeacherWindows.h"
+#include "GradeFilter.h"
 #include "CourseWindows.h"
 #include "students/StudCodeLayout.h"
 #include "scores/TeacherSettings.h"
-#include "scores/BoundText.h"
 #include "frame/Database.h"
 #include "frame/MessageBox.h"
 #include "frame/windows/ShowForm.h"
@@ -35,15 +35,15 @@ template <class W> W *openWindow(QMdiArea *area)
 // --- course teachers
 
 Tfrm_CourseTeacher::Tfrm_CourseTeacher(QWidget *parent)
-    : ListWindow(
+    : frame::ListWindow(
           QStringLiteral("任课教师设置"), QStringLiteral("任课教师设置"),
-          new GridModel(
+          new frame::GridModel(
               "ac_course_teacher", "id",
               {{"grade_code", "年级代码"}, {"class_code", "班级"}, {"course_name", "课程名"}, {"teacher", "任课教师"}}),
-          parent)
+          parent, frame::toggleDirection(&sort_ascending))
 {
     setObjectName("Tfrm_CourseTeacher");
-    m_grade = addGradeFilter();
+    m_grade = addGradeFilter(this);
     filterRow()->addStretch();
     addEditButtons(CourseTeachers::remove);
     connect(addPanelButton("btn_import", "教师评估导入"), &QPushButton::clicked, this,
@@ -51,10 +51,10 @@ Tfrm_CourseTeacher::Tfrm_CourseTeacher(QWidget *parent)
     refresh_query();
 }
 
-void Tfrm_CourseTeacher::loadQuery()
+void Tfrm_CourseTeacher::loadRows()
 {
     model()->setQuery(frame::Database::db(), "SELECT * FROM ac_course_teacher WHERE grade_code = ?",
-                      {boundText(m_grade->currentText())});
+                      {frame::boundText(m_grade->currentText())});
 }
 
 void Tfrm_CourseTeacher::openDialog(bool change)
@@ -65,7 +65,7 @@ void Tfrm_CourseTeacher::openDialog(bool change)
         return;
     d->setGrade(m_grade->currentText());
     if (change)
-        d->setRow(*model(), grid()->currentRowIndex());
+        d->setRow(*model(), grid()->currentRow());
 }
 
 void Tfrm_CourseTeacher::importFromEvaluation()
@@ -76,7 +76,7 @@ void Tfrm_CourseTeacher::importFromEvaluation()
         refresh_query();
 }
 
-Tfrm_courseteacher_mainten::Tfrm_courseteacher_mainten(QWidget *parent) : EditDialog(parent)
+Tfrm_courseteacher_mainten::Tfrm_courseteacher_mainten(QWidget *parent) : frame::EditDialog(parent)
 {
     setObjectName("Tfrm_courseteacher_mainten");
     m_course = addEdit("edit_course", "课程名", 30);
@@ -94,7 +94,7 @@ void Tfrm_courseteacher_mainten::setGrade(const QString &grade)
     m_course->setFocus();
 }
 
-void Tfrm_courseteacher_mainten::setRow(const GridModel &model, int row)
+void Tfrm_courseteacher_mainten::setRow(const frame::GridModel &model, int row)
 {
     m_course->setText(model.value(row, "course_name").toString());
     m_teacher->setText(model.value(row, "teacher").toString());
@@ -129,11 +129,11 @@ void Tfrm_courseteacher_mainten::confirm()
 // --- web accounts
 
 Tfrm_Teacher_level::Tfrm_Teacher_level(QWidget *parent)
-    : ListWindow(
+    : frame::ListWindow(
           QStringLiteral("教师网上权限设置"), QStringLiteral("教师网上权限设置："),
-          new GridModel("xj_teacher", "teacher_id",
-                        {{"teacher_code", "教师代码（登录名）"}, {"teacher_name", "教师"}, {"right", "权限", false}}),
-          parent)
+          new frame::GridModel("xj_teacher", "teacher_id",
+                        {{"teacher_code", "教师代码（登录名）"}, {"teacher_name", "教师"}, {"right", "权限", frame::GridColumn::Text, 0, true}}),
+          parent, frame::toggleDirection(&sort_ascending))
 {
     setObjectName("Tfrm_Teacher_level");
     addEditButtons(WebAccounts::remove);
@@ -145,7 +145,7 @@ Tfrm_Teacher_level::Tfrm_Teacher_level(QWidget *parent)
     m_append->setObjectName("chk_append");
     m_append->setChecked(true);
     panel()->layout()->addWidget(m_append);
-    hideForReadOnly(m_append);
+    hideWhenReadOnly(m_append);
     m_select = addPanelButton("btn_select", "选中", false);
     m_select->hide();
     connect(m_select, &QPushButton::clicked, this, &Tfrm_Teacher_level::pick);
@@ -154,7 +154,7 @@ Tfrm_Teacher_level::Tfrm_Teacher_level(QWidget *parent)
 
 void Tfrm_Teacher_level::showPicker() { m_select->show(); }
 
-void Tfrm_Teacher_level::loadQuery()
+void Tfrm_Teacher_level::loadRows()
 {
     model()->setQuery(frame::Database::db(),
                       "SELECT teacher_id, teacher_code, teacher_name, \"right\" FROM xj_teacher ORDER BY teacher_id");
@@ -169,7 +169,7 @@ void Tfrm_Teacher_level::openDialog(bool change)
     auto *d = openEditor<Tfrm_teacher_level_mainten>(change, QStringLiteral("增加教师网上权限"),
                                                      QStringLiteral("修改教师网上权限"));
     if (change)
-        d->setRow(*model(), grid()->currentRowIndex());
+        d->setRow(*model(), grid()->currentRow());
     else
         d->setCode(code);
 }
@@ -196,11 +196,11 @@ void Tfrm_Teacher_level::pick()
 {
     if (hasRows())
         if (auto *d = openWindow<Tfrm_teacher_class_mainten>(mdiArea()))
-            d->setCode(model()->value(grid()->currentRowIndex(), "teacher_code").toString());
+            d->setCode(model()->value(grid()->currentRow(), "teacher_code").toString());
     close();
 }
 
-Tfrm_teacher_level_mainten::Tfrm_teacher_level_mainten(QWidget *parent) : EditDialog(parent)
+Tfrm_teacher_level_mainten::Tfrm_teacher_level_mainten(QWidget *parent) : frame::EditDialog(parent)
 {
     setObjectName("Tfrm_teacher_level_mainten");
     m_code = addEdit("edit_code", "代码", 30);
@@ -213,7 +213,7 @@ Tfrm_teacher_level_mainten::Tfrm_teacher_level_mainten(QWidget *parent) : EditDi
     m_code->setFocus();
 }
 
-void Tfrm_teacher_level_mainten::setRow(const GridModel &model, int row)
+void Tfrm_teacher_level_mainten::setRow(const frame::GridModel &model, int row)
 {
     m_code->setText(model.value(row, "teacher_code").toString());
     m_name->setText(model.value(row, "teacher_name").toString());
@@ -258,20 +258,20 @@ void Tfrm_teacher_level_mainten::confirm()
 // --- class rights
 
 Tfrm_Teacher_Class::Tfrm_Teacher_Class(QWidget *parent)
-    : ListWindow(QStringLiteral("教师任课班级权限设置"), QStringLiteral("教师网上权限设置："),
-                 new GridModel("xj_teacher_class", "teacher_id",
+    : frame::ListWindow(QStringLiteral("教师任课班级权限设置"), QStringLiteral("教师网上权限设置："),
+                 new frame::GridModel("xj_teacher_class", "teacher_id",
                                {{"teacher_code", "教师代码（登录名）"},
                                 {"grade_code", "年级代码"},
-                                {"class_code", "班级代码", false},
+                                {"class_code", "班级代码", frame::GridColumn::Text, 0, true},
                                 {"course_name", "课程"}}),
-                 parent)
+                 parent, frame::toggleDirection(&sort_ascending))
 {
     setObjectName("Tfrm_Teacher_Class");
     addEditButtons(TeacherClassRights::remove);
     refresh_query();
 }
 
-void Tfrm_Teacher_Class::loadQuery()
+void Tfrm_Teacher_Class::loadRows()
 {
     model()->setQuery(frame::Database::db(), "SELECT * FROM xj_teacher_class ORDER BY teacher_id");
 }
@@ -285,12 +285,12 @@ void Tfrm_Teacher_Class::openDialog(bool change)
     auto *d = openEditor<Tfrm_teacher_class_mainten>(change, QStringLiteral("增加教师任课权限"),
                                                      QStringLiteral("修改教师任课权限"));
     if (change)
-        d->setRow(*model(), grid()->currentRowIndex());
+        d->setRow(*model(), grid()->currentRow());
     else
         d->setCode(code);
 }
 
-Tfrm_teacher_class_mainten::Tfrm_teacher_class_mainten(QWidget *parent) : EditDialog(parent)
+Tfrm_teacher_class_mainten::Tfrm_teacher_class_mainten(QWidget *parent) : frame::EditDialog(parent)
 {
     setObjectName("Tfrm_teacher_class_mainten");
     m_code = new QLineEdit(this);
@@ -305,13 +305,13 @@ Tfrm_teacher_class_mainten::Tfrm_teacher_class_mainten(QWidget *parent) : EditDi
     m_class = addEdit("edit_class", "班级", 30);
     m_course = addEdit("edit_course", "课程", 30);
     connect(pick, &QPushButton::clicked, this, [this] {
-        if (QMdiArea *area = mdiAreaOf(this))
+        if (QMdiArea *area = frame::mdiAreaOf(this))
             frame::show_form<Tfrm_Teacher_level>(area)->showPicker();
     });
     m_code->setFocus();
 }
 
-void Tfrm_teacher_class_mainten::setRow(const GridModel &model, int row)
+void Tfrm_teacher_class_mainten::setRow(const frame::GridModel &model, int row)
 {
     m_code->setText(model.value(row, "teacher_code").toString());
     m_class->setText(model.value(row, "class_code").toString());

@@ -1,6 +1,7 @@
 #pragma once
-#include "EditDialog.h"
-#include "ListWindow.h"
+#include "frame/windows/EditDialog.h"
+#include "frame/windows/ListWindow.h"
+#include "scores/ScoreDeskState.h"
 
 class QCheckBox;
 class QComboBox;
@@ -10,13 +11,13 @@ class QPushButton;
 namespace scores {
 
 // 任课教师设置: who teaches which course in which class of a grade.
-class Tfrm_CourseTeacher : public ListWindow {
+class Tfrm_CourseTeacher : public frame::ListWindow {
     Q_OBJECT
 public:
     explicit Tfrm_CourseTeacher(QWidget *parent = nullptr);
 
 protected:
-    void loadQuery() override;
+    void loadRows() override;
 
 private:
     void openDialog(bool change) override;
@@ -25,12 +26,12 @@ private:
     QComboBox *m_grade;
 };
 
-class Tfrm_courseteacher_mainten : public EditDialog {
+class Tfrm_courseteacher_mainten : public frame::EditDialog {
     Q_OBJECT
 public:
     explicit Tfrm_courseteacher_mainten(QWidget *parent = nullptr);
     void setGrade(const QString &grade);
-    void setRow(const GridModel &model, int row);
+    void setRow(const frame::GridModel &model, int row);
 
 protected:
     void confirm() override;
@@ -40,7 +41,7 @@ private:
 };
 
 // 教师网上权限设置: logins of the web score query. No grid shows a password.
-class Tfrm_Teacher_level : public ListWindow {
+class Tfrm_Teacher_level : public frame::ListWindow {
     Q_OBJECT
 public:
     explicit Tfrm_Teacher_level(QWidget *parent = nullptr);
@@ -48,7 +49,7 @@ public:
     void showPicker();
 
 protected:
-    void loadQuery() override;
+    void loadRows() override;
 
 private:
     void openDialog(bool change) override;
@@ -60,11 +61,11 @@ private:
     QPushButton *m_select;
 };
 
-class Tfrm_teacher_level_mainten : public EditDialog {
+class Tfrm_teacher_level_mainten : public frame::EditDialog {
     Q_OBJECT
 public:
     explicit Tfrm_teacher_level_mainten(QWidget *parent = nullptr);
-    void setRow(const GridModel &model, int row);
+    void setRow(const frame::GridModel &model, int row);
     void setCode(const QString &code);
     QString code() const;
 
@@ -77,23 +78,23 @@ private:
 };
 
 // 教师任课班级权限设置: the classes and courses a web login may see.
-class Tfrm_Teacher_Class : public ListWindow {
+class Tfrm_Teacher_Class : public frame::ListWindow {
     Q_OBJECT
 public:
     explicit Tfrm_Teacher_Class(QWidget *parent = nullptr);
 
 protected:
-    void loadQuery() override;
+    void loadRows() override;
 
 private:
     void openDialog(bool change) override;
 };
 
-class Tfrm_teacher_class_mainten : public EditDialog {
+class Tfrm_teacher_class_mainten : public frame::EditDialog {
     Q_OBJECT
 public:
     explicit Tfrm_teacher_class_mainten(QWidget *parent = nullptr);
-    void setRow(const GridModel &model, int row);
+    void setRow(const frame::GridModel &model, int row);
     void setCode(const QString &code);
     QString code() const;
 

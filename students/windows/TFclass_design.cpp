@@ -1,100 +1,80 @@
 #include "TFclass_design.h"
-#include "Tfrm_class_mainten.h"
 
 #include "students/RegisterSettings.h"
 
 #include "frame/Database.h"
 #include "frame/MessageBox.h"
-#include "frame/windows/GridSorter.h"
 #include "frame/windows/ReportPreview.h"
 
 #include <QDate>
 #include <QPushButton>
-#include <QTableView>
-#include <QShowEvent>
 
 namespace students {
 
+using frame::GridColumn;
+
 TFclass_design::TFclass_design(QWidget *parent)
-    : SettingsListWindow("班级设置", {"年级代码", "班级代码", "班级名称", "班级人数", "班主任"}, parent)
+    : ListWindow("班级设置", "班级设置：",
+                 new frame::GridModel("xj_class_info", "id",
+                                      {{"id", "id", GridColumn::Integer, 0, true},
+                                       {"grade_code", "年级代码"},
+                                       {"class_code", "班级代码"},
+                                       {"class_name", "班级名称"},
+                                       {"class_prsnum", "班级人数", GridColumn::Integer},
+                                       {"charge_teacher", "班主任"}}),
+                 parent, frame::toggleDirection(&m_sortAscending))
 {
     setObjectName("TFclass_design");
-    QPushButton *print = addButton("btn_print", "打印");
-    QPushButton *count = addButton("btn_count", "更新人数");
-    connect(print, &QPushButton::clicked, this, &TFclass_design::printList);
-    connect(count, &QPushButton::clicked, this, &TFclass_design::head_count_refresh);
-    sortWith(frame::toggleDirection(&m_sortAscending));
+    grid()->setObjectName("grid");
+    grid()->setColumnHidden(0, true);
+    lockGrid();
+    addEditButtons(QString(), QMessageBox::Yes | QMessageBox::No);
+    connect(addPanelButton("btn_print", "打印", false), &QPushButton::clicked, this, &TFclass_design::printList);
+    connect(addPanelButton("btn_count", "更新人数", false), &QPushButton::clicked, this, &TFclass_design::head_count_refresh);
     refresh_query();
 }
 
-void TFclass_design::showEvent(QShowEvent *event)
-{
-    if (!event->spontaneous())
-        m_sortAscending = true;
-    SettingsListWindow::showEvent(event);
-}
+void TFclass_design::loadRows() { model()->load(frame::Database::db(), {}, "class_code"); }
 
-void TFclass_design::refresh_query()
+void TFclass_design::openDialog(bool change)
 {
-    runList("SELECT id, grade_code, class_code, class_name, class_prsnum, charge_teacher FROM xj_class_info "
-            "ORDER BY class_code");
-}
-
-
-void TFclass_design::addRow()
-{
-    Tfrm_class_mainten *d = openDialog(m_dialog);
-    d->startAdd();
-    present(d);
-}
-
-void TFclass_design::editRow()
-{
-    if (!hasCurrentRow())
+    Tfrm_class_mainten *d = editor<Tfrm_class_mainten>();
+    if (!change) {
+        d->startAdd();
         return;
-    Tfrm_class_mainten *d = openDialog(m_dialog);
-    d->startEdit(currentValue(0).toString(),
-                 {{},
-                  currentValue(1).toString(),
-                  currentValue(2).toString(),
-                  currentValue(3).toString(),
-                  currentValue(5).toString(),
-                  currentValue(4).toString()});
-    present(d);
-}
-
-void TFclass_design::deleteRow()
-{
-    if (!hasCurrentRow())
-        return;
-    const QString code = currentValue(2).toString();
-    try {
-        const QSqlDatabase db = frame::Database::db();
-        const int students = studentsInClass(db, code);
-        // Only the class row goes; the question says so when the class still has students.
-        const QString question = students == 0
-            ? QStringLiteral("确认要删除此班级记录吗？")
-            : QStringLiteral("学生学籍表中存在此班学生的数据（共%1人）。删除班级只删除班级设置中的这一行，"
-                             "这些学生的档案仍保留在学籍表中。确认要删除此班级记录吗？")
-                  .arg(students);
-        if (!frame::MessageBox::confirm(this, question, "提示", QMessageBox::Yes | QMessageBox::No))
-            return;
-        deleteClass(db, code);
-    } catch (const frame::DbError &e) {
-        showDbError(this, e.message());
     }
-    refresh_query();
+    d->startEdit(currentKey(), {{},
+                                currentValue("grade_code").toString(),
+                                currentValue("class_code").toString(),
+                                currentValue("class_name").toString(),
+                                currentValue("charge_teacher").toString(),
+                                currentValue("class_prsnum").toString()});
+}
+
+QString TFclass_design::deleteQuestion(const QVariant &key)
+{
+    const QString code = model()->value(model()->rowOfKey(key), "class_code").toString();
+    const int students = studentsInClass(frame::Database::db(), code);
+    // Only the class row goes; the question says so when the class still has students.
+    return students == 0 ? QStringLiteral("确认要删除此班级记录吗？")
+                         : QStringLiteral("学生学籍表中存在此班学生的数据（共%1人）。删除班级只删除班级设置中的这一行，"
+                                          "这些学生的档案仍保留在学籍表中。确认要删除此班级记录吗？")
+                               .arg(students);
+}
+
+void TFclass_design::removeRow(const QVariant &key)
+{
+    deleteClass(frame::Database::db(), model()->value(model()->rowOfKey(key), "class_code").toString());
 }
 
 void TFclass_design::head_count_refresh()
 {
     if (!frame::MessageBox::confirm(this, "确定要对班级人数进行更新吗？", "提示", QMessageBox::Yes | QMessageBox::No))
         return;
-    try {
-        refreshHeadCounts(frame::Database::db(), idsFromCurrentRow());
-    } catch (const frame::DbError &e) {
-        showDbError(this, e.message());
-    }
+    QList<int> ids;
+    for (const int row : grid()->rowsFromCurrent())
+        ids << model()->key(row).toInt();
+    run([&] { refreshHeadCounts(frame::Database::db(), ids); });
     refresh_query();
 }
 

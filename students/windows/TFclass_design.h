@@ -1,38 +1,33 @@
 #pragma once
-#include "SettingsListWindow.h"
 #include "Tfrm_class_mainten.h"
 
 #include "frame/Report.h"
-
-#include <QPointer>
-
-class QPushButton;
+#include "frame/windows/ListWindow.h"
 
 namespace students {
 
 // The class list "班级设置", with the head-count refresh and the class report.
-class TFclass_design : public SettingsListWindow {
+class TFclass_design : public frame::ListWindow {
     Q_OBJECT
 public:
     explicit TFclass_design(QWidget *parent = nullptr);
-    Tfrm_class_mainten *dialog() const { return m_dialog; }
+    Tfrm_class_mainten *dialog() const { return findChild<Tfrm_class_mainten *>(); }
     // The class list as printed: the grid's rows in the grid's order.
     frame::Report classReport() const;
     static QString reportName();
 
 public slots:
-    void refresh_query() override;
     void head_count_refresh();
     void printList();
 
 protected:
-    void addRow() override;
-    void editRow() override;
-    void deleteRow() override;
-    void showEvent(QShowEvent *event) override;
+    void loadRows() override;
+    void aboutToShow() override { m_sortAscending = true; }
+    void openDialog(bool change) override;
+    QString deleteQuestion(const QVariant &key) override;
+    void removeRow(const QVariant &key) override;
 
 private:
-    QPointer<Tfrm_class_mainten> m_dialog;
     bool m_sortAscending = true;
 };
 

@@ -1,28 +1,21 @@
 #pragma once
-#include "SettingsListWindow.h"
 #include "Tfrm_grade_mainten.h"
 
-#include <QPointer>
+#include "frame/windows/ListWindow.h"
 
 namespace students {
 
 // The grade list "年级设置".
-class TFgrade_design : public SettingsListWindow {
+class TFgrade_design : public frame::ListWindow {
     Q_OBJECT
 public:
     explicit TFgrade_design(QWidget *parent = nullptr);
-    Tfrm_grade_mainten *dialog() const { return m_dialog; }
-
-public slots:
-    void refresh_query() override;
+    Tfrm_grade_mainten *dialog() const { return findChild<Tfrm_grade_mainten *>(); }
 
 protected:
-    void addRow() override;
-    void editRow() override;
-    void deleteRow() override;
-
-private:
-    QPointer<Tfrm_grade_mainten> m_dialog;
+    void loadRows() override;
+    void openDialog(bool change) override;
+    void removeRow(const QVariant &key) override;
 };
 
 } // namespace students

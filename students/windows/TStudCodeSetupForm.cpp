@@ -1,5 +1,5 @@
 #include "TStudCodeSetupForm.h"
-#include "WindowParts.h"
+#include "frame/windows/FormParts.h"
 
 #include "students/StudCodeLayout.h"
 
@@ -51,15 +51,15 @@ TStudCodeSetupForm::TStudCodeSetupForm(QWidget *parent) : QWidget(parent)
     form->addRow("班级代码所占长度：", m_class);
     form->addRow("学号代码所占长度：", m_serial);
 
-    QPushButton *ok = namedButton(this, "btn_ok", "确定");
-    QPushButton *close = namedButton(this, "btn_close", "关闭");
+    QPushButton *ok = frame::makeButton(this, "btn_ok", "确定");
+    QPushButton *close = frame::makeButton(this, "btn_close", "关闭");
     connect(ok, &QPushButton::clicked, this, &TStudCodeSetupForm::save);
     connect(close, &QPushButton::clicked, this, &QWidget::close);
     connect(m_max, &QLineEdit::textChanged, this, &TStudCodeSetupForm::maxLenChanged);
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(group);
-    layout->addLayout(buttonRow({ok, close}));
+    layout->addLayout(frame::buttonRow({ok, close}));
 }
 
 void TStudCodeSetupForm::showEvent(QShowEvent *event)

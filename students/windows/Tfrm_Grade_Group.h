@@ -1,33 +1,26 @@
 #pragma once
-#include "SettingsListWindow.h"
 #include "Tfrm_grade_group_mainten.h"
 
-#include <QPointer>
+#include "frame/windows/ListWindow.h"
 
 class QComboBox;
 
 namespace students {
 
 // The grade-group list "年级组设置" of one chosen grade.
-class Tfrm_Grade_Group : public SettingsListWindow {
+class Tfrm_Grade_Group : public frame::ListWindow {
     Q_OBJECT
 public:
     explicit Tfrm_Grade_Group(QWidget *parent = nullptr);
-    Tfrm_grade_group_mainten *dialog() const { return m_dialog; }
-
-public slots:
-    void refresh_query() override;
+    Tfrm_grade_group_mainten *dialog() const { return findChild<Tfrm_grade_group_mainten *>(); }
 
 protected:
-    void addRow() override;
-    void editRow() override;
-    void deleteRow() override;
+    void loadRows() override;
+    void openDialog(bool change) override;
 
 private:
-    void fillGrades();
     QComboBox *m_grade;
     QComboBox *m_order;
-    QPointer<Tfrm_grade_group_mainten> m_dialog;
 };
 
 } // namespace students

@@ -1,7 +1,9 @@
 #include "Tfrm_grade_mainten.h"
+#include "FieldBoxes.h"
 
 #include "students/StudCodeLayout.h"
 
+#include "frame/Database.h"
 #include "frame/windows/KeyFilters.h"
 
 #include <QLineEdit>
@@ -11,35 +13,37 @@ namespace students {
 Tfrm_grade_mainten::Tfrm_grade_mainten(QWidget *list) : EditDialog(list)
 {
     setObjectName("Tfrm_grade_mainten");
-    frame::digitsOnly(addBox("edit_gradecode", "年级代码：", 4, Field::GradeCode));
-    addBox("edit_gradename", "年级名称：", 50, Field::GradeName);
+    m_code = addEdit(boxName(Field::GradeCode), "年级代码：", 4);
+    frame::digitsOnly(m_code);
+    m_name = addEdit(boxName(Field::GradeName), "年级名称：", 50);
 }
 
 void Tfrm_grade_mainten::startAdd()
 {
-    setWindowTitle("新增年级");
-    setId({});
-    box(Field::GradeCode)->clear();
-    box(Field::GradeCode)->setEnabled(true);
-    box(Field::GradeCode)->setMaxLength(code_layout().grade_end);
-    box(Field::GradeName)->clear();
-    box(Field::GradeCode)->setFocus();
+    m_code->setEnabled(true);
+    prepare("新增年级");
+    m_code->setMaxLength(code_layout().grade_end);
+    m_code->setFocus();
 }
 
-void Tfrm_grade_mainten::startEdit(const QString &id, const QString &code, const QString &name)
+void Tfrm_grade_mainten::startEdit(const QVariant &id, const QString &code, const QString &name)
 {
-    setWindowTitle("修改年级");
-    setId(id);
-    box(Field::GradeCode)->setText(code);
-    box(Field::GradeCode)->setEnabled(false);
-    box(Field::GradeName)->setText(name);
-    box(Field::GradeName)->setFocus();
+    prepare("修改年级", id);
+    m_code->setText(code);
+    m_code->setEnabled(false);
+    m_name->setText(name);
+    m_name->setFocus();
 }
 
 void Tfrm_grade_mainten::confirm()
 {
-    const GradeEntry entry{id(), box(Field::GradeCode)->text(), box(Field::GradeName)->text()};
-    trySave([&] { return saveGrade(frame::Database::db(), entry, code_layout()); }, "错误", true);
+    const GradeEntry entry{idText(), m_code->text(), m_name->text()};
+    trySave(
+        [&] {
+            const Refusal r = saveGrade(frame::Database::db(), entry, code_layout());
+            return BoxRefusal{boxName(r.field), r.message};
+        },
+        "错误", frame::MsgIcon::Warning);
 }
 
 } // namespace students

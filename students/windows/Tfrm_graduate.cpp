@@ -1,5 +1,6 @@
 #include "Tfrm_graduate.h"
 #include "WindowParts.h"
+#include "frame/windows/FormParts.h"
 
 #include "students/Promotion.h"
 #include "students/StudCodeLayout.h"
@@ -34,15 +35,15 @@ Tfrm_graduate::Tfrm_graduate(QWidget *parent) : QWidget(parent)
     auto *form = new QFormLayout;
     form->addRow("毕业时间：", m_date);
     form->addRow("请选择要毕业年级：", m_grade);
-    QPushButton *run = namedButton(this, "btn_graduate", "毕业");
-    QPushButton *close = namedButton(this, "btn_close", "关闭");
+    QPushButton *run = frame::makeButton(this, "btn_graduate", "毕业");
+    QPushButton *close = frame::makeButton(this, "btn_close", "关闭");
     connect(run, &QPushButton::clicked, this, &Tfrm_graduate::graduate);
     connect(close, &QPushButton::clicked, this, &QWidget::close);
 
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addWidget(backupWarning(this));
-    layout->addLayout(buttonRow({run, close}));
+    layout->addLayout(frame::buttonRow({run, close}));
 }
 
 void Tfrm_graduate::showEvent(QShowEvent *event)

@@ -1,5 +1,6 @@
 #include "Tfrm_upgrade.h"
 #include "WindowParts.h"
+#include "frame/windows/FormParts.h"
 
 #include "students/Promotion.h"
 
@@ -23,8 +24,8 @@ Tfrm_upgrade::Tfrm_upgrade(QWidget *parent) : QWidget(parent)
     list->setObjectName("list_change");
     list->addItems({"", "初中：", "----------", "0101-->0102", "0102-->0103", "----------------------", "高中：",
                     "----------", "0201-->0202", "0202-->0203"});
-    QPushButton *run = namedButton(this, "btn_upgrade", "升级");
-    QPushButton *close = namedButton(this, "btn_close", "关闭");
+    QPushButton *run = frame::makeButton(this, "btn_upgrade", "升级");
+    QPushButton *close = frame::makeButton(this, "btn_close", "关闭");
     connect(run, &QPushButton::clicked, this, &Tfrm_upgrade::upgrade);
     connect(close, &QPushButton::clicked, this, &QWidget::close);
 
@@ -32,7 +33,7 @@ Tfrm_upgrade::Tfrm_upgrade(QWidget *parent) : QWidget(parent)
     layout->addWidget(new QLabel("学生年级代码将产生如下变化：", this));
     layout->addWidget(list);
     layout->addWidget(backupWarning(this));
-    layout->addLayout(buttonRow({run, close}));
+    layout->addLayout(frame::buttonRow({run, close}));
 }
 
 void Tfrm_upgrade::showEvent(QShowEvent *event)

@@ -1,27 +1,8 @@
 #include "WindowParts.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
-#include <QPushButton>
 
 namespace students {
-
-QPushButton *namedButton(QWidget *parent, const QString &objectName, const QString &text)
-{
-    auto *b = new QPushButton(text, parent);
-    b->setObjectName(objectName);
-    b->setAutoDefault(false);
-    return b;
-}
-
-QHBoxLayout *buttonRow(const QList<QPushButton *> &buttons)
-{
-    auto *row = new QHBoxLayout;
-    row->addStretch();
-    for (QPushButton *b : buttons)
-        row->addWidget(b);
-    return row;
-}
 
 QLabel *backupWarning(QWidget *parent)
 {

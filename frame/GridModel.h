@@ -1,0 +1,123 @@
+#pragma once
+#include "SqlFilter.h"
+
+#include <QAbstractTableModel>
+#include <QSqlDatabase>
+#include <QStringList>
+#include <QVariantList>
+
+namespace frame {
+
+// One column of a list grid: the table's field, its title, how its cells are
+// shown, checked and bound, and whether the operator may edit it.
+//   {"grade_code", "年级代码", GridColumn::Text, 4}          text of at most 4 characters
+//   {"prsnum", "班级人数", GridColumn::Integer, 0, true}     read-only whole number
+struct GridColumn {
+    enum Kind {
+        Text,     // trimmed; at most `width` characters when width > 0; empty is '' (never NULL)
+        Integer,  // whole number; empty is NULL
+        Decimal,  // number shown and stored with two decimals; empty is NULL
+        Date,     // yyyy-MM-dd
+        DateTime, // yyyy-MM-dd HH:mm:ss
+    };
+    QString field;
+    QString title;
+    Kind kind = Text;
+    int width = 0;
+    bool readOnly = false;
+};
+
+// The rows of one table as a list window shows them, addressed by a key field.
+// An edited cell is checked by its column's kind and width; a refused value is
+// reported (refused) and the cell keeps its old value. Accepted edits are
+// written with one bound UPDATE ... WHERE key = ? either when the grid leaves
+// the row (the default: submitRow) or at once (WriteBack::AtOnce); a write the
+// database refuses is reported (writeFailed) and the row is put back.
+//
+// Large columns (photos, long texts) are never part of the rows: declare them
+// with setLargeFields and fetch or store them for one row at a time.
+//
+// Table, key and field names come from the window's fixed lists, never from input.
+class GridModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    enum class WriteBack { OnRowLeave, AtOnce };
+
+    GridModel(QString table, QString keyField, QList<GridColumn> columns, QObject *parent = nullptr);
+
+    void setWriteBack(WriteBack mode) { m_writeBack = mode; }
+    void setLargeFields(const QStringList &fields);
+
+    // Loads "SELECT key, <fields> FROM table" + filter + " ORDER BY " + orderBy
+    // (the key when empty). Throws DbError; the rows stay as they were then.
+    void load(const QSqlDatabase &db, const SqlFilter &filter = {}, const QString &orderBy = {});
+    // Loads the rows of any SELECT that returns the key and every column's field
+    // (joins, computed columns: mark those read-only). Throws DbError.
+    void setQuery(const QSqlDatabase &db, const QString &select, const QVariantList &binds = {});
+    // Runs the last load or query again. Throws DbError.
+    void refresh();
+    void clear();
+
+    void setReadOnly(bool on);
+    bool isReadOnly() const { return m_readOnly; }
+
+    const QString &table() const { return m_table; }
+    const QString &keyField() const { return m_keyField; }
+    const QList<GridColumn> &columns() const { return m_columns; }
+    int columnOf(const QString &field) const;
+    QVariant key(int row) const;
+    qint64 idAt(int row) const { return key(row).toLongLong(); }
+    QVariantList keys() const;
+    int rowOfKey(const QVariant &key) const;
+    // A loaded value (the key included) of a row by field name; null outside the rows.
+    QVariant value(int row, const QString &field) const;
+
+    bool hasPendingEdits(int row) const;
+    // Writes the row's accepted edits. On a database error: writeFailed, the
+    // row is put back, false.
+    bool submitRow(int row);
+    void revertRow(int row);
+
+    // A large column of one row, read or written by the row's key. Throw DbError.
+    QVariant fetchLarge(int row, const QString &field) const;
+    void storeLarge(int row, const QString &field, const QVariant &value);
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    // DisplayRole: the text shown; EditRole: the typed value (sorting uses it).
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+
+    // The value a typed text stands for in a column of this kind, or the
+    // message that refuses it. Empty message = accepted.
+    static QString checkValue(const GridColumn &column, const QVariant &typed, QVariant *stored);
+
+signals:
+    // A typed value did not fit its column; the cell keeps its old value.
+    void refused(const QString &message);
+    // The database refused a write; the row shows its stored values again.
+    void writeFailed(const QString &message);
+
+private:
+    struct Row {
+        QVariantList values; // key first, then the columns
+        QVariantList original;
+    };
+    void readRows(QSqlQuery &q);
+    void checkLarge(const QString &field) const;
+
+    QString m_table;
+    QString m_keyField;
+    QList<GridColumn> m_columns;
+    QStringList m_largeFields;
+    WriteBack m_writeBack = WriteBack::OnRowLeave;
+    QSqlDatabase m_db;
+    QString m_select;
+    QVariantList m_binds;
+    QList<Row> m_rows;
+    bool m_readOnly = false;
+};
+
+} // namespace frame

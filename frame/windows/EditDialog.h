@@ -1,0 +1,81 @@
+#pragma once
+#include "frame/MessageBox.h"
+
+#include <QVariant>
+#include <QWidget>
+#include <functional>
+
+class QComboBox;
+class QFormLayout;
+class QLayout;
+class QLineEdit;
+class QPushButton;
+
+namespace frame {
+
+// The editing dialog of a list window: labelled boxes in a form, a hidden id box
+// (empty = add a row, filled = change the row with that key), "确定" and "取消".
+// A refusal is shown with the focus on its box; after a save the dialog emits
+// saved(), which the list window that opened it turns into a re-read.
+//
+// Opened by a ListWindow it is an MDI child in the program's MDI area, or a
+// window of its own beside a list that has no MDI area.
+class EditDialog : public QWidget {
+    Q_OBJECT
+public:
+    QLineEdit *idBox() const { return m_id; }
+    bool isChange() const;
+    qint64 id() const;
+    QString idText() const;
+    void setId(const QVariant &id);
+    // Sets the caption and the hidden id (null, 0 or empty = add), empties every
+    // enabled box, then calls prepared().
+    void prepare(const QString &caption, const QVariant &id = {});
+    QPushButton *okButton() const { return m_ok; }
+
+signals:
+    void saved();
+
+protected:
+    explicit EditDialog(QWidget *parent = nullptr);
+    // "确定": check the boxes, save, emit saved() (see saveDone()).
+    virtual void confirm() = 0;
+    // Called at the end of prepare(): a dialog refreshes its lists here.
+    virtual void prepared() {}
+    void showEvent(QShowEvent *event) override;
+
+    // A box of at most maxLength characters (0 = no limit), wide enough for them.
+    QLineEdit *addEdit(const QString &objectName, const QString &label, int maxLength = 0);
+    QComboBox *addCombo(const QString &objectName, const QString &label, const QStringList &items, bool editable);
+    void addRow(const QString &label, QWidget *field);
+    void addRow(const QString &label, QLayout *row);
+    QFormLayout *form() const { return m_form; }
+
+    // Shows why the input was refused and puts the focus on the box (its text selected).
+    void refuse(QWidget *field, const QString &message, const QString &caption = QStringLiteral("提示"),
+                MsgIcon icon = MsgIcon::Information);
+    // True when the text is not blank, else refuses with the message.
+    bool require(QWidget *field, const QString &text, const QString &message);
+    // Runs a database step; an error is shown with the database's text. False on error.
+    bool run(const std::function<void()> &step);
+    // Why a save was refused: the objectName of the box at fault and the message (empty = saved).
+    struct BoxRefusal {
+        QString box;
+        QString message;
+    };
+    // Runs a save that names the box it refuses: a refusal is shown with the
+    // caption and icon and the focus goes to that box; a database error is shown
+    // with its text. True when saved, and saved() is emitted.
+    bool trySave(const std::function<BoxRefusal()> &save, const QString &caption = QStringLiteral("提示"),
+                 MsgIcon icon = MsgIcon::Information);
+    // Closes the dialog (with its MDI frame).
+    void closeDialog();
+
+private:
+    QFormLayout *m_form;
+    QLineEdit *m_id;
+    QPushButton *m_ok;
+    bool m_placed = false;
+};
+
+} // namespace frame

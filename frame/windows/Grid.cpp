@@ -1,0 +1,155 @@
+#include "Grid.h"
+#include "FormParts.h"
+#include "frame/Database.h"
+
+#include <QHeaderView>
+#include <QSortFilterProxyModel>
+
+namespace frame {
+
+namespace {
+constexpr QAbstractItemView::EditTriggers kEditTriggers =
+    QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed;
+constexpr int kWidestFittedColumn = 360;
+} // namespace
+
+Grid::Grid(GridModel *model, QWidget *parent, SortDirection direction) : QTableView(parent), m_model(model)
+{
+    if (!model->parent())
+        model->setParent(this);
+    if (direction)
+        m_proxy = sortOnTitleClick(this, model, std::move(direction));
+    else
+        setModel(model);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(model->isReadOnly() ? QAbstractItemView::NoEditTriggers : kEditTriggers);
+    horizontalHeader()->setStretchLastSection(true);
+    horizontalHeader()->setMinimumSectionSize(40);
+    watchCurrentRow();
+    connect(model, &QAbstractItemModel::modelReset, this, [this] {
+        if (m_model->rowCount() > 0)
+            setCurrentIndex(QTableView::model()->index(0, 0));
+        if (!m_fitted && m_model->rowCount() > 0)
+            fitColumns();
+    });
+    connect(model, &GridModel::refused, this, [this](const QString &message) { showDbError(this, message); });
+    connect(model, &GridModel::writeFailed, this, [this](const QString &message) { showDbError(this, message); });
+}
+
+void Grid::sortBy(SortDirection direction)
+{
+    if (m_proxy)
+        return;
+    m_proxy = sortOnTitleClick(this, m_model, std::move(direction));
+    watchCurrentRow();
+}
+
+// The row left is written; setModel() brings a new selection model, so this follows each.
+void Grid::watchCurrentRow()
+{
+    connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex &current, const QModelIndex &previous) {
+                if (previous.isValid() && current.row() != previous.row())
+                    m_model->submitRow(modelRow(previous));
+            });
+}
+
+int Grid::modelRow(const QModelIndex &viewIndex) const
+{
+    if (!viewIndex.isValid())
+        return -1;
+    return m_proxy ? m_proxy->mapToSource(viewIndex).row() : viewIndex.row();
+}
+
+int Grid::currentRow() const
+{
+    const int row = modelRow(currentIndex());
+    if (row >= 0)
+        return row;
+    return m_model->rowCount() > 0 ? modelRow(model()->index(0, 0)) : -1;
+}
+
+QList<int> Grid::rowsFromCurrent() const
+{
+    const QList<int> rows = shownRows();
+    const int first = currentIndex().isValid() ? currentIndex().row() : 0;
+    return rows.mid(first);
+}
+
+QList<int> Grid::shownRows() const
+{
+    QList<int> rows;
+    for (int r = 0; r < model()->rowCount(); ++r)
+        rows << modelRow(model()->index(r, 0));
+    return rows;
+}
+
+void Grid::selectRow(int row)
+{
+    if (row < 0 || row >= m_model->rowCount())
+        return;
+    const QModelIndex source = m_model->index(row, 0);
+    setCurrentIndex(m_proxy ? m_proxy->mapFromSource(source) : source);
+}
+
+void Grid::selectKey(const QVariant &key)
+{
+    const int row = m_model->rowOfKey(key);
+    if (row >= 0)
+        selectRow(row);
+    else if (m_model->rowCount() > 0)
+        setCurrentIndex(model()->index(0, 0));
+}
+
+bool Grid::submitCurrent()
+{
+    const int row = modelRow(currentIndex());
+    return row < 0 || m_model->submitRow(row);
+}
+
+bool Grid::reload(const std::function<void()> &load)
+{
+    submitCurrent();
+    const QVariant key = currentKey();
+    try {
+        load();
+    } catch (const DbError &e) {
+        showDbError(this, e.message());
+        return false;
+    }
+    selectKey(key);
+    return true;
+}
+
+void Grid::setReadOnly(bool on)
+{
+    m_model->setReadOnly(on);
+    setEditTriggers(on ? QAbstractItemView::NoEditTriggers : kEditTriggers);
+}
+
+void Grid::fitColumns()
+{
+    m_fitted = true;
+    resizeColumnsToContents();
+    for (int c = 0; c < horizontalHeader()->count(); ++c)
+        if (columnWidth(c) > kWidestFittedColumn)
+            setColumnWidth(c, kWidestFittedColumn);
+}
+
+void Grid::showEvent(QShowEvent *event)
+{
+    QTableView::showEvent(event);
+    if (!m_fitted)
+        fitColumns();
+    // Rows loaded later fit the columns to their content once more.
+    m_fitted = m_model->rowCount() > 0;
+}
+
+void Grid::hideEvent(QHideEvent *event)
+{
+    submitCurrent();
+    QTableView::hideEvent(event);
+}
+
+} // namespace frame

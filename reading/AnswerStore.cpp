@@ -1,0 +1,113 @@
+#include "AnswerStore.h"
+#include "SheetLine.h"
+#include "frame/Database.h"
+
+#include <QSqlQuery>
+
+namespace reading {
+
+using frame::exec;
+
+QString sheetTable(SheetKind kind)
+{
+    return kind == SheetKind::Objective ? QStringLiteral("ac_stud_answer1") : QStringLiteral("ac_stud_answer2");
+}
+
+QString AnswerStore::storeKey(const QString &line, bool byCardType)
+{
+    const QString stored = rewriteObjectiveLine(line, m_scope.course);
+    const QString where = m_scope.condition();
+    frame::Transaction tx(m_db);
+    if (byCardType) {
+        const QString cardType = stored.left(1);
+        exec(m_db, "DELETE FROM ac_answer_stand WHERE " + where + " AND card_type IS NULL", m_scope.binds());
+        exec(m_db, "DELETE FROM ac_answer_stand WHERE " + where + " AND card_type = ?", m_scope.binds() << cardType);
+        exec(m_db,
+             "INSERT INTO ac_answer_stand (grade_code, course_name, group_name, card_type, true_result) "
+             "VALUES (?, ?, ?, ?, ?)",
+             m_scope.values() << cardType << stored);
+    } else {
+        exec(m_db, "DELETE FROM ac_answer_stand WHERE " + where, m_scope.binds());
+        exec(m_db, "INSERT INTO ac_answer_stand (grade_code, course_name, group_name, true_result) VALUES (?, ?, ?, ?)",
+             m_scope.values() << stored);
+    }
+    tx.commit();
+    return stored;
+}
+
+QList<KeyRow> AnswerStore::keys() const
+{
+    QSqlQuery q = exec(m_db,
+                       "SELECT card_type, true_result FROM ac_answer_stand WHERE " + m_scope.condition() + " ORDER BY id",
+                       m_scope.binds());
+    QList<KeyRow> out;
+    while (q.next())
+        out.append({q.value(0).toString(), q.value(1).toString()});
+    return out;
+}
+
+QString AnswerStore::keyOfCardType(const QString &cardType) const
+{
+    return frame::scalar(m_db,
+                         "SELECT true_result FROM ac_answer_stand WHERE " + m_scope.condition()
+                             + " AND card_type = ? ORDER BY id LIMIT 1",
+                         m_scope.binds() << cardType)
+        .toString();
+}
+
+int AnswerStore::findSheet(SheetKind kind, const QString &examCode) const
+{
+    const QVariant v = frame::scalar(m_db,
+                                     "SELECT num_code FROM " + sheetTable(kind) + " WHERE " + m_scope.condition()
+                                         + " AND exam_code = ? ORDER BY id LIMIT 1",
+                                     m_scope.binds() << examCode);
+    return v.isValid() ? v.toInt() : -1;
+}
+
+void AnswerStore::storeSheet(SheetKind kind, int number, const QString &examCode, const QString &line)
+{
+    exec(m_db,
+         "INSERT INTO " + sheetTable(kind)
+             + " (num_code, grade_code, course_name, group_name, exam_code, answer_result) VALUES (?, ?, ?, ?, ?, ?)",
+         QVariantList{number} << m_scope.values() << examCode << line);
+}
+
+void AnswerStore::deleteSheets(SheetKind kind)
+{
+    exec(m_db, "DELETE FROM " + sheetTable(kind) + " WHERE " + m_scope.condition(), m_scope.binds());
+}
+
+int AnswerStore::deleteSheet(SheetKind kind, const QString &examCode)
+{
+    return exec(m_db, "DELETE FROM " + sheetTable(kind) + " WHERE " + m_scope.condition() + " AND exam_code = ?",
+                m_scope.binds() << examCode)
+        .numRowsAffected();
+}
+
+int AnswerStore::lastNumber(SheetKind kind) const
+{
+    return frame::scalar(m_db, "SELECT COALESCE(MAX(num_code), 0) FROM " + sheetTable(kind) + " WHERE " + m_scope.condition(),
+                         m_scope.binds())
+        .toInt();
+}
+
+SheetVerdict SheetIntake::take(const QString &line)
+{
+    const QString code = examCodeOf(line, m_length);
+    const QString refusal = checkExamCode(code, m_length, m_prefix, m_kind == SheetKind::Objective);
+    if (!refusal.isEmpty())
+        return SheetVerdict::refused(refusal);
+    try {
+        const int first = m_store.findSheet(m_kind, code);
+        if (first >= 0)
+            return SheetVerdict::refused(duplicateMessage(code, first));
+        const QString stored = m_kind == SheetKind::Objective ? rewriteObjectiveLine(line, m_store.scope().course) : line;
+        m_store.storeSheet(m_kind, m_counter + 1, code, stored);
+    } catch (const frame::DbError &e) {
+        return SheetVerdict::failed(e.message());
+    }
+    ++m_counter;
+    return SheetVerdict::stored();
+}
+
+} // namespace reading
