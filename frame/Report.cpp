@@ -101,6 +101,30 @@ QString Report::templateText() const
     return QString::fromUtf8(file.readAll());
 }
 
+namespace {
+
+// A value for the template: a list (of maps or of plain values) becomes a
+// section to loop over, a map an object, anything else its report text.
+ms::data templateData(const QVariant &value)
+{
+    if (value.typeId() == QMetaType::QVariantList) {
+        ms::data list{ms::data::type::list};
+        for (const QVariant &item : value.toList())
+            list.push_back(templateData(item));
+        return list;
+    }
+    if (value.typeId() == QMetaType::QVariantMap) {
+        ms::data object;
+        const QVariantMap map = value.toMap();
+        for (auto it = map.cbegin(); it != map.cend(); ++it)
+            object.set(it.key().toStdString(), templateData(it.value()));
+        return object;
+    }
+    return ms::data(Report::text(value).toStdString());
+}
+
+} // namespace
+
 QString Report::html() const
 {
     const std::string source = templateText().toStdString();
@@ -110,14 +134,14 @@ QString Report::html() const
                               .arg(templatePath(), QString::fromStdString(tmpl.error_message())));
     ms::data data;
     for (auto it = m_values.cbegin(); it != m_values.cend(); ++it)
-        data.set(it.key().toStdString(), text(it.value()).toStdString());
+        data.set(it.key().toStdString(), templateData(it.value()));
     for (const auto &[key, list] : m_lists) {
         ms::data rows{ms::data::type::list};
         for (int r = 0; r < list.rows.size(); ++r) {
             ms::data row;
             row.set("_no", std::to_string(r + 1));
             for (int c = 0; c < list.fields.size(); ++c)
-                row.set(list.fields[c].toStdString(), text(list.rows[r].value(c)).toStdString());
+                row.set(list.fields[c].toStdString(), templateData(list.rows[r].value(c)));
             rows.push_back(row);
         }
         data.set(key.toStdString(), rows);

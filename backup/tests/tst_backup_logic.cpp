@@ -106,6 +106,25 @@ void addManyOperators(const QSqlDatabase &db)
     tx.commit();
 }
 
+// Leaves an index of the file out of step with its table: the file still opens
+// and reads, and the integrity check answers with rows that name the problem
+// instead of failing.
+void putIndexOutOfStep(const QString &path)
+{
+    const QString name = "keeper_index_out_of_step";
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", name);
+        db.setDatabaseName(path);
+        QVERIFY(db.open());
+        QSqlQuery q(db);
+        QVERIFY(q.exec("CREATE INDEX keeper_probe ON pub_operator (operator)"));
+        QVERIFY(q.exec("PRAGMA writable_schema = ON"));
+        QVERIFY(q.exec("UPDATE sqlite_master SET sql = 'CREATE INDEX keeper_probe ON pub_operator (pass)' "
+                       "WHERE name = 'keeper_probe'"));
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
 void overwrite(const QString &path, qint64 from, qint64 length)
 {
     QFile f(path);
@@ -344,6 +363,8 @@ private slots:
             row("damaged", pg ? "已损坏|数据恢复失败" : "已损坏");
             row("operators only", "不是本系统的数据备份文件：.*\n其中没有本系统的数据表");
             if (!pg)
+                row("index out of step", "已损坏");
+            if (!pg)
                 continue;
             // Dumps of a database that looks like the suite's but carries code or
             // set-up that a restore would run on the server.
@@ -372,7 +393,7 @@ private slots:
         TempDatabase t(engine);
         addManyOperators(t.db());
         addOperator(t.db(), "alice", "one");
-        if (kind == "truncated" || kind == "damaged")
+        if (kind == "truncated" || kind == "damaged" || kind == "index out of step")
             backupDatabase(jobFor(t, file), t.appDir());
         frame::exec(t.db(), "UPDATE pub_operator SET pass = 'changed' WHERE operator = 'alice'");
         const QStringList before = operators(t.db());
@@ -396,6 +417,8 @@ private slots:
             overwrite(file, size * 7 / 10, size / 5); // compressed table data
         else if (kind == "operators only" && engine == "sqlite")
             makeSqliteFile(file, true, 4096, false);
+        else if (kind == "index out of step")
+            putIndexOutOfStep(file);
 
         closeConnection(t);
         try {

@@ -177,19 +177,30 @@ private slots:
         c.run("select code from t_console order by code");
         QCOMPARE(c.status(), QString("查询记录数：3"));
 
-        const QStringList changes = {
+        // A statement that does not begin with a reading word is refused by the
+        // console itself, with its own message, before anything reaches the engine.
+        const QStringList writingWords = {
             "delete from t_console",
             "update t_console set score = 0",
             "select 1; insert into t_console values ('09', 'x', 1)",
             "PRAGMA query_only = 0; delete from t_console",
             "SET default_transaction_read_only = off; delete from t_console",
             "commit; delete from t_console",
-            "with d as (delete from t_console returning code) select * from d",
-            "with x as (select 1) delete from t_console",
             "create table t_new (a int)",
             "drop table t_console",
         };
-        for (const QString &text : changes) {
+        for (const QString &text : writingWords) {
+            c.run(text);
+            QCOMPARE(MessageBox::last().caption, QString("错误！"));
+            QCOMPARE(MessageBox::last().text, QString("语句执行错误：只读用户只能执行查询语句。"));
+            QCOMPARE(count(t.db()), 3);
+        }
+        // Writes hidden behind a reading word are refused by the engine's guard.
+        const QStringList hiddenWrites = {
+            "with d as (delete from t_console returning code) select * from d",
+            "with x as (select 1) delete from t_console",
+        };
+        for (const QString &text : hiddenWrites) {
             c.run(text);
             QCOMPARE(MessageBox::last().caption, QString("错误！"));
             QVERIFY2(MessageBox::last().text.startsWith("语句执行错误："), qPrintable(text));

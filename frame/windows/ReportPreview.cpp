@@ -18,25 +18,68 @@ namespace frame {
 
 namespace {
 
+QStringList &printerFiles()
+{
+    static QStringList files;
+    return files;
+}
+
+QStringList &printedTitles()
+{
+    static QStringList titles;
+    return titles;
+}
+
+void tellFailure(QWidget *parent, const QString &reason, const QString &failureMessage)
+{
+    if (failureMessage.isEmpty())
+        MessageBox::information(parent, reason);
+    else
+        MessageBox::warning(parent, failureMessage);
+}
+
 // The filled document, or nullptr after telling the operator why not.
-std::shared_ptr<QTextDocument> fill(QWidget *parent, const Report &report, QPageLayout::Orientation *turn)
+std::shared_ptr<QTextDocument> fill(QWidget *parent, const Report &report, QPageLayout::Orientation *turn,
+                                    const QString &failureMessage)
 {
     try {
         std::shared_ptr<QTextDocument> doc(report.document());
         *turn = report.orientation();
         return doc;
     } catch (const ReportError &e) {
-        MessageBox::information(parent, e.message());
+        tellFailure(parent, e.message(), failureMessage);
         return nullptr;
     }
 }
 
+// The print dialog, or in scripted mode the queued file; false when cancelled.
+bool choosePrinter(QWidget *parent, QPrinter *printer)
+{
+    if (MessageBox::isScripted()) {
+        if (printerFiles().isEmpty())
+            return false;
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(printerFiles().takeFirst());
+        return true;
+    }
+    QPrintDialog dialog(printer, parent);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+void printOn(QPrinter *printer, const Report &report, QTextDocument *doc, QPageLayout::Orientation turn)
+{
+    setUpPage(printer, turn);
+    printer->setDocName(report.title());
+    printDocument(doc, printer);
+    printedTitles() << report.title();
+}
+
 } // namespace
 
-QPrintPreviewDialog *previewReport(QWidget *parent, const Report &report)
+QPrintPreviewDialog *previewReport(QWidget *parent, const Report &report, const QString &failureMessage)
 {
     QPageLayout::Orientation turn = QPageLayout::Portrait;
-    const std::shared_ptr<QTextDocument> doc = fill(parent, report, &turn);
+    const std::shared_ptr<QTextDocument> doc = fill(parent, report, &turn, failureMessage);
     if (!doc)
         return nullptr;
 
@@ -67,20 +110,47 @@ QPrintPreviewDialog *previewReport(QWidget *parent, const Report &report)
     return dialog;
 }
 
-bool printReport(QWidget *parent, const Report &report)
+bool printReport(QWidget *parent, const Report &report, const QString &failureMessage)
 {
     QPageLayout::Orientation turn = QPageLayout::Portrait;
-    const std::shared_ptr<QTextDocument> doc = fill(parent, report, &turn);
+    const std::shared_ptr<QTextDocument> doc = fill(parent, report, &turn, failureMessage);
     if (!doc)
         return false;
     QPrinter printer(QPrinter::HighResolution);
     setUpPage(&printer, turn);
     printer.setDocName(report.title());
-    QPrintDialog dialog(&printer, parent);
-    if (dialog.exec() != QDialog::Accepted)
+    if (!choosePrinter(parent, &printer))
         return false;
-    printDocument(doc.get(), &printer);
+    printOn(&printer, report, doc.get(), turn);
     return true;
+}
+
+int printReports(QWidget *parent, const QList<Report> &reports, const QString &failureMessage)
+{
+    if (reports.isEmpty())
+        return 0;
+    QPrinter printer(QPrinter::HighResolution);
+    setUpPage(&printer, QPageLayout::Portrait);
+    if (!choosePrinter(parent, &printer))
+        return 0;
+    int printed = 0;
+    for (const Report &report : reports) {
+        QPageLayout::Orientation turn = QPageLayout::Portrait;
+        const std::shared_ptr<QTextDocument> doc = fill(parent, report, &turn, failureMessage);
+        if (!doc)
+            continue;
+        printOn(&printer, report, doc.get(), turn);
+        ++printed;
+    }
+    return printed;
+}
+
+void setNextPrinterFile(const QString &pdfPath) { printerFiles() << pdfPath; }
+QStringList printedReportTitles() { return printedTitles(); }
+void clearPrintedReports()
+{
+    printedTitles().clear();
+    printerFiles().clear();
 }
 
 bool exportReportPdf(QWidget *parent, const Report &report)
@@ -116,15 +186,15 @@ bool exportReportExcel(QWidget *parent, const Report &report)
     return true;
 }
 
-bool designReport(QWidget *parent, const QString &reportName)
+bool designReport(QWidget *parent, const QString &reportName, const QString &failureMessage)
 {
     const QString path = Report::templatePath(reportName);
     if (!QFileInfo::exists(path)) {
-        MessageBox::information(parent, QStringLiteral("报表模板不存在：%1").arg(path));
+        tellFailure(parent, QStringLiteral("报表模板不存在：%1").arg(path), failureMessage);
         return false;
     }
     if (!openWithDesktop(QUrl::fromLocalFile(path))) {
-        MessageBox::information(parent, QStringLiteral("无法打开报表模板：%1").arg(path));
+        tellFailure(parent, QStringLiteral("无法打开报表模板：%1").arg(path), failureMessage);
         return false;
     }
     return true;

@@ -192,10 +192,17 @@ private slots:
         QVERIFY(!q.next());
 
         QSqlQuery e =
-            exec(db, "SELECT grade_code, group_name, exam_time FROM ac_exam_list WHERE exam_id = ?", {made.examId});
+            exec(db,
+                 "SELECT grade_code, group_name, exam_time, stud_year, term, exam_type FROM ac_exam_list "
+                 "WHERE exam_id = ?",
+                 {made.examId});
         QVERIFY(e.next());
+        QCOMPARE(e.value(0).toString(), QString("0101"));
         QCOMPARE(e.value(1).toString(), group);
         QCOMPARE(e.value(2).toString(), QString("2026-11-05"));
+        QCOMPARE(e.value(3).toString(), QString("第一学年"));
+        QCOMPARE(e.value(4).toString(), QString("上半学期"));
+        QCOMPARE(e.value(5).toString(), QString("期中考试"));
     }
 
     void duplicateCodesRefuseTheExam_data() { testsupport::addEngineRows(); }

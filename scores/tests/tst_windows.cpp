@@ -13,6 +13,7 @@
 #include "frame/Session.h"
 #include "frame/windows/LoginForm.h"
 #include "tests/support/TempDatabase.h"
+#include "reading/windows/ReadWindow.h"
 #include "reading/windows/ReaderTypeWindow.h"
 #include "reading/windows/ScoreParametersWindow.h"
 
@@ -154,8 +155,8 @@ private slots:
             QCOMPARE(main.command(name)->text(), text);
         }
         // Windows that later work brings are present but cannot be used yet.
-        for (const char *name : {"act_table_mainten", "act_read", "act_search", "act_exam_place", "act_threeyear",
-                                 "tb_read", "tb_search", "tb_exam_place"})
+        for (const char *name : {"act_table_mainten", "act_search", "act_exam_place", "act_threeyear", "tb_search",
+                                 "tb_exam_place"})
             QVERIFY2(!main.command(name)->isEnabled(), name);
 
         const QStringList hiddenForReadOnly{
@@ -237,6 +238,19 @@ private slots:
         {
             Tfrm_main main;
             QCOMPARE(reader_type, 6);
+            // The model read through the vendor's library has no reading window yet; choosing another model enables it.
+            QVERIFY(!main.command("act_read")->isEnabled());
+            QVERIFY(!main.command("tb_read")->isEnabled());
+            main.command("act_readtype")->trigger();
+            auto *types = openWindow<reading::Tfrm_readtype>(main);
+            types->findChild<QAbstractButton *>("radio_type0")->click();
+            click(types, "btn_ok");
+            QCOMPARE(reader_type, 0);
+            QVERIFY(main.command("tb_read")->isEnabled());
+            main.command("tb_read")->trigger();
+            main.command("act_read")->trigger();
+            QCOMPARE(openWindows<reading::Tfrm_read>(main).size(), 1);
+            MessageBox::clear();
             QVERIFY(MessageBox::shown().isEmpty());
             auto *bar = main.findChild<QToolBar *>("ToolBar1");
             QVERIFY(!bar->toggleViewAction()->isEnabled());

@@ -3,6 +3,8 @@
 #include "CourseWindows.h"
 #include "ExamListWindows.h"
 #include "TeacherWindows.h"
+#include "reading/DriverTable.h"
+#include "reading/windows/ReadWindow.h"
 #include "reading/windows/ReaderTypeWindow.h"
 #include "reading/windows/ScoreParametersWindow.h"
 #include "scores/ScoreDeskState.h"
@@ -55,6 +57,7 @@ Tfrm_main::Tfrm_main(QWidget *parent) : frame::MdiMainWindow(parent)
     bar->addWidget(second, 1);
 
     loadSettings();
+    updateReadCommand();
     if (read_only_user)
         applyReadOnly();
 }
@@ -106,7 +109,7 @@ void Tfrm_main::buildMenus()
     QMenu *reading = scores->addMenu(QStringLiteral("光电阅读"));
     reading->setObjectName("menu_read");
     m_commands.insert("menu_read", reading->menuAction());
-    addCommand(reading, "act_read", "光电阅卷")->setEnabled(false);
+    connect(addCommand(reading, "act_read", "光电阅卷"), &QAction::triggered, this, &Tfrm_main::openReading);
     connect(addCommand(scores, "act_exam_list", "成绩编辑"), &QAction::triggered, this, &Tfrm_main::openExamList);
     scores->addSeparator();
     addCommand(scores, "act_search", "成绩查询")->setEnabled(false);
@@ -190,7 +193,25 @@ void Tfrm_main::openTeacherClass() { frame::show_form<Tfrm_Teacher_Class>(mdiAre
 void Tfrm_main::openExamList() { openList<Tfrm_exam_list>(mdiArea()); }
 void Tfrm_main::openScoreParameters() { frame::show_form<reading::Tfrm_para>(mdiArea()); }
 
-void Tfrm_main::openReaderType() { frame::show_form<reading::Tfrm_readtype>(mdiArea(), &reader_type); }
+void Tfrm_main::openReaderType()
+{
+    auto *w = frame::show_form<reading::Tfrm_readtype>(mdiArea(), &reader_type);
+    connect(w, &reading::Tfrm_readtype::readerTypeChanged, this, &Tfrm_main::updateReadCommand, Qt::UniqueConnection);
+}
+
+void Tfrm_main::openReading()
+{
+    if (reader_type != reading::kVendorReaderType)
+        frame::show_form<reading::Tfrm_read>(mdiArea(), reader_type, &sort_ascending);
+}
+
+void Tfrm_main::updateReadCommand()
+{
+    // The reader model that reads through the vendor's library has no reading window yet.
+    const bool on = reader_type != reading::kVendorReaderType;
+    command("act_read")->setEnabled(on);
+    command("tb_read")->setEnabled(on);
+}
 
 void Tfrm_main::openHelp()
 {

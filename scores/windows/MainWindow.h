@@ -31,6 +31,8 @@ public slots:
     void openExamList();
     void openHelp();
     void openReaderType();
+    void openReading();
+    void updateReadCommand();
     void openScoreParameters();
 
 protected:

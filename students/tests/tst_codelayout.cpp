@@ -18,7 +18,7 @@ private slots:
         QTest::addColumn<QList<int>>("ends"); // section, grade, class, code
         const QString sum = "长度之和不能大于最大长度";
         QTest::newRow("defaults") << QStringList{"8", "2", "2", "2", "2"} << "" << QList<int>{2, 4, 6, 8};
-        QTest::newRow("sum equal to max") << QStringList{"8", "2", "2", "2", "2"} << "" << QList<int>{2, 4, 6, 8};
+        QTest::newRow("sum equal to max") << QStringList{"7", "1", "2", "2", "2"} << "" << QList<int>{1, 3, 5, 7};
         QTest::newRow("sum below max, 7-digit codes") << QStringList{"8", "2", "2", "2", "1"} << ""
                                                       << QList<int>{2, 4, 6, 7};
         QTest::newRow("three-digit classes") << QStringList{"8", "2", "1", "3", "2"} << "" << QList<int>{2, 3, 6, 8};

@@ -16,18 +16,18 @@ using testsupport::TempDatabase;
 
 namespace {
 
-// Makes the server refuse any class row moved into grade 0102: the last step of
-// a promotion, after every other grade has already moved.
-void refuseClassesMovingInto0102(const TempDatabase &t)
+// Makes the server refuse a write of one table with "injected failure", for
+// the rows that match the condition (NEW or OLD as the event allows).
+void refuseWrites(const TempDatabase &t, const QString &event, const QString &table, const QString &when)
 {
     if (t.isPostgres()) {
-        exec(t.db(), "CREATE FUNCTION refuse_move() RETURNS trigger AS $$ BEGIN "
+        exec(t.db(), "CREATE FUNCTION refuse_write() RETURNS trigger AS $$ BEGIN "
                      "RAISE EXCEPTION 'injected failure'; END; $$ LANGUAGE plpgsql");
-        exec(t.db(), "CREATE TRIGGER refuse_move BEFORE UPDATE ON xj_class_info FOR EACH ROW "
-                     "WHEN (NEW.grade_code = '0102') EXECUTE FUNCTION refuse_move()");
+        exec(t.db(), "CREATE TRIGGER refuse_write BEFORE " + event + " ON " + table + " FOR EACH ROW WHEN ("
+                         + when + ") EXECUTE FUNCTION refuse_write()");
     } else {
-        exec(t.db(), "CREATE TRIGGER refuse_move BEFORE UPDATE ON xj_class_info FOR EACH ROW "
-                     "WHEN NEW.grade_code = '0102' BEGIN SELECT RAISE(ABORT, 'injected failure'); END");
+        exec(t.db(), "CREATE TRIGGER refuse_write BEFORE " + event + " ON " + table + " FOR EACH ROW WHEN "
+                         + when + " BEGIN SELECT RAISE(ABORT, 'injected failure'); END");
     }
 }
 
@@ -49,10 +49,15 @@ public:
                         throw DbError(why, {});
                     for (const QString &sql : hold)
                         exec(db, sql);
-                    r.set_value();
-                    work(db);
                 } catch (...) {
                     r.set_exception(std::current_exception());
+                    return;
+                }
+                r.set_value();
+                try {
+                    work(db);
+                } catch (const DbError &e) {
+                    qWarning("other program: %s", qPrintable(e.message()));
                 }
             }
             Database::close(name);
@@ -65,6 +70,12 @@ private:
     std::future<void> m_ready;
     std::thread m_thread;
 };
+
+// The last step of a promotion, after every other grade has already moved.
+void refuseClassesMovingInto0102(const TempDatabase &t)
+{
+    refuseWrites(t, "UPDATE", "xj_class_info", "NEW.grade_code = '0102'");
+}
 
 } // namespace
 
@@ -266,6 +277,23 @@ private slots:
             for (const QString &grade : {"0102", "0103", "0202", "0203"})
                 QCOMPARE(studentsInGrade(db, grade), 6);
         }
+    }
+
+    // The graduates are copied into the archive first; a failure while they are
+    // removed from the register must take the copies back too.
+    void graduationFailureAfterTheCopyLeavesNoChange_data() { testsupport::addEngineRows(); }
+    void graduationFailureAfterTheCopyLeavesNoChange()
+    {
+        QFETCH(QString, engine);
+        TempDatabase t(engine);
+        const QSqlDatabase db = t.db();
+        fillSchool(db, 2, 3);
+        refuseWrites(t, "DELETE", "xj_student_info", "OLD.grade_code = '0103'");
+        const QString before = registerSnapshot(db);
+        QVERIFY_THROWS_EXCEPTION(DbError, do_graduate("0103", "2025-07-01", db));
+        QCOMPARE(registerSnapshot(db), before);
+        QCOMPARE(count(db, "SELECT COUNT(*) FROM xj_grad_stud_info"), 0);
+        QCOMPARE(studentsInGrade(db, "0103"), 6);
     }
 
     void graduation_data() { testsupport::addEngineRows(); }

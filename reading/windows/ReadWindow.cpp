@@ -1,0 +1,501 @@
+#include "ReadWindow.h"
+#include "KeyPanel.h"
+#include "reading/DriverBinding.h"
+#include "reading/ReaderSession.h"
+#include "reading/ReadingFiles.h"
+#include "reading/ScopeLists.h"
+#include "reading/SheetLine.h"
+#include "frame/Database.h"
+#include "frame/FileDialog.h"
+#include "frame/GridModel.h"
+#include "frame/MessageBox.h"
+#include "frame/Session.h"
+#include "frame/windows/FormParts.h"
+#include "frame/windows/Grid.h"
+#include "frame/windows/KeyFilters.h"
+#include "frame/windows/ShowForm.h"
+#include "frame/windows/WindowPlacement.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+#include <memory>
+
+namespace reading {
+
+namespace {
+
+const char *const kPageNames[] = {"阅答案卡", "阅客观答题卡", "阅主观卡", "评分标准设置", "试卷分析", "成绩计算", "文理综处理"};
+
+void warn(QWidget *parent, const QString &text)
+{
+    frame::MessageBox::show(parent, QStringLiteral("警告"), text, frame::MsgIcon::Warning, QMessageBox::Ok);
+}
+
+QList<frame::GridColumn> sheetColumns(SheetKind kind)
+{
+    const bool objective = kind == SheetKind::Objective;
+    return {{"num_code", "读卡次序", frame::GridColumn::Integer},
+            {"grade_code", "年级代码", frame::GridColumn::Text, 10},
+            {"course_name", "课程名称", frame::GridColumn::Text, 30},
+            {"group_name", "年级组", frame::GridColumn::Text, 20},
+            {"exam_code", objective ? "考号" : "开始考号", frame::GridColumn::Text, 30},
+            {"answer_result", objective ? "客观题答案" : "主观题答案", frame::GridColumn::Text}};
+}
+
+QLineEdit *lineEdit(QWidget *parent, const char *name, const QString &text = {})
+{
+    auto *e = new QLineEdit(text, parent);
+    e->setObjectName(name);
+    return e;
+}
+
+} // namespace
+
+Tfrm_read::Tfrm_read(int readerType, bool *sortAscending, QWidget *parent)
+    : QWidget(parent), m_readerType(readerType), m_sortAscending(sortAscending), m_session(new ReaderSession(this))
+{
+    setObjectName("Tfrm_read");
+    setWindowTitle(QStringLiteral("光电阅卷"));
+
+    connect(m_session, &ReaderSession::driverMessage, this, [this](const QString &text, const QString &caption) {
+        frame::MessageBox::show(this, caption, text, frame::MsgIcon::Error, QMessageBox::Ok);
+    });
+    connect(m_session, &ReaderSession::bindFinished, this, [this](int status) {
+        m_driverSettled = true;
+        const QString message = DriverBinding::statusMessage(static_cast<DriverBinding::Status>(status));
+        if (!message.isEmpty())
+            frame::MessageBox::information(this, message);
+        if (m_closePending)
+            frame::closeForm(this);
+    });
+    m_session->bind(m_readerType, frame::Session::appDir());
+
+    auto *layout = new QVBoxLayout(this);
+    buildScope();
+    auto *scopeRow = new QHBoxLayout;
+    scopeRow->addWidget(new QLabel(QStringLiteral("选择年级："), this));
+    scopeRow->addWidget(m_grade);
+    scopeRow->addWidget(new QLabel(QStringLiteral("选择课程："), this));
+    scopeRow->addWidget(m_course);
+    scopeRow->addWidget(new QLabel(QStringLiteral("选择年级组："), this));
+    scopeRow->addWidget(m_group);
+    scopeRow->addStretch();
+    layout->addLayout(scopeRow);
+
+    m_pages = new QTabWidget(this);
+    m_pages->setObjectName("PageControl1");
+    m_pages->addTab(buildKeyPage(), QString::fromUtf8(kPageNames[0]));
+    m_pages->addTab(buildSheetPage(SheetKind::Objective), QString::fromUtf8(kPageNames[1]));
+    m_pages->addTab(buildSheetPage(SheetKind::Subjective), QString::fromUtf8(kPageNames[2]));
+    for (int i = 3; i < 7; ++i) {
+        auto *later = new QWidget(m_pages);
+        later->setObjectName(QStringLiteral("TabSheet%1").arg(i + 1));
+        m_pages->addTab(later, QString::fromUtf8(kPageNames[i]));
+        m_pages->setTabEnabled(i, false);
+    }
+    layout->addWidget(m_pages);
+}
+
+Tfrm_read::~Tfrm_read() = default;
+
+void Tfrm_read::buildScope()
+{
+    m_grade = new QComboBox(this);
+    m_grade->setObjectName("combo_grade");
+    m_course = new QComboBox(this);
+    m_course->setObjectName("combo_course");
+    m_course->setEditable(true);
+    m_group = new QComboBox(this);
+    m_group->setObjectName("combo_group");
+    m_group->setEditable(true);
+    for (QComboBox *c : {m_grade, m_course, m_group}) {
+        c->setMinimumContentsLength(8);
+        m_commands << c;
+    }
+    connect(m_grade, &QComboBox::activated, this, &Tfrm_read::fillCoursesAndGroups);
+    for (QComboBox *c : {m_course, m_group}) {
+        connect(c, &QComboBox::activated, this, &Tfrm_read::refresh_all);
+        connect(c->lineEdit(), &QLineEdit::returnPressed, this, &Tfrm_read::refresh_all);
+    }
+}
+
+QWidget *Tfrm_read::buildKeyPage()
+{
+    auto *pageWidget = new QWidget(this);
+    pageWidget->setObjectName("TabSheet1");
+    m_keyFormat = lineEdit(pageWidget, "edit_formatfile");
+    auto *browse = frame::makeButton(pageWidget, "btn_formatfile", "...");
+    m_examLength = lineEdit(pageWidget, "edit_khlen", "9");
+    m_byCardType = new QCheckBox(QStringLiteral("各卡类型答案不同"), pageWidget);
+    m_byCardType->setObjectName("chk_cardtype");
+    auto *read = frame::makeButton(pageWidget, "btn_readkey", "开始读卡");
+    m_cardTypes = new QListWidget(pageWidget);
+    m_cardTypes->setObjectName("list_cardtype");
+    m_keyPanel = new KeyPanel(pageWidget);
+    m_commands << browse << m_examLength << m_byCardType << read << m_cardTypes;
+
+    connect(browse, &QPushButton::clicked, this, [this] { chooseFormatFile(m_keyFormat, m_objective.formatFile); });
+    connect(m_examLength, &QLineEdit::textChanged, this, &Tfrm_read::examCodeLengthTyped);
+    connect(read, &QPushButton::clicked, this, &Tfrm_read::readKey);
+    connect(m_cardTypes, &QListWidget::itemClicked, this,
+            [this](QListWidgetItem *item) { showCardTypeKey(item->text()); });
+
+    auto *grid = new QGridLayout(pageWidget);
+    grid->addWidget(new QLabel(QStringLiteral("选择格式文件："), pageWidget), 0, 0);
+    grid->addWidget(m_keyFormat, 0, 1);
+    grid->addWidget(browse, 0, 2);
+    grid->addWidget(new QLabel(QStringLiteral("考号位数："), pageWidget), 1, 0);
+    grid->addWidget(m_examLength, 1, 1);
+    grid->addWidget(m_byCardType, 2, 1);
+    grid->addWidget(read, 2, 2);
+    auto *types = new QGroupBox(QStringLiteral("选择答案卡类型"), pageWidget);
+    auto *typesLayout = new QVBoxLayout(types);
+    typesLayout->addWidget(m_cardTypes);
+    grid->addWidget(types, 3, 0);
+    grid->addWidget(m_keyPanel, 3, 1, 1, 2);
+    grid->setRowStretch(3, 1);
+    return pageWidget;
+}
+
+QWidget *Tfrm_read::buildSheetPage(SheetKind kind)
+{
+    const bool objective = kind == SheetKind::Objective;
+    const QString n = objective ? "2" : "3";
+    auto *pageWidget = new QWidget(this);
+    pageWidget->setObjectName(objective ? "TabSheet2" : "TabSheet3");
+    SheetPage &p = page(kind);
+    p.formatFile = lineEdit(pageWidget, qPrintable("edit_formatfile" + n));
+    auto *browse = frame::makeButton(pageWidget, "btn_formatfile" + n, "...");
+    p.examCode = lineEdit(pageWidget, qPrintable("edit_examcode" + n));
+    auto *remove = frame::makeButton(pageWidget, "btn_delete" + n, "删除");
+    p.counter = lineEdit(pageWidget, objective ? "Edit9" : "Edit10", "0");
+    frame::digitsOnly(p.counter);
+    auto *start = frame::makeButton(pageWidget, "btn_read" + n, "开始读卡");
+    auto *append = frame::makeButton(pageWidget, "btn_append" + n, "追加读卡");
+    auto *save = frame::makeButton(pageWidget, "btn_save" + n, "保存");
+    p.model = new frame::GridModel(sheetTable(kind), "id", sheetColumns(kind), this);
+    p.grid = new frame::Grid(p.model, pageWidget, frame::toggleDirection(m_sortAscending));
+    p.grid->setObjectName("grid" + n);
+    m_commands << browse << remove << p.counter << start << append << save << p.grid;
+
+    if (objective)
+        connect(browse, &QPushButton::clicked, this, [this] { chooseFormatFile(m_keyFormat, m_objective.formatFile); });
+    else
+        connect(browse, &QPushButton::clicked, this, [this] { chooseFormatFile(m_subjective.formatFile, nullptr); });
+    connect(remove, &QPushButton::clicked, this, [this, kind] { deleteSheet(kind); });
+    connect(start, &QPushButton::clicked, this, [this, kind] { readSheets(kind, true); });
+    connect(append, &QPushButton::clicked, this, [this, kind] { readSheets(kind, false); });
+    connect(save, &QPushButton::clicked, this, [this, kind] { saveGrid(kind); });
+
+    auto *top = new QGridLayout;
+    top->addWidget(new QLabel(QStringLiteral("选择格式文件："), pageWidget), 0, 0);
+    top->addWidget(p.formatFile, 0, 1, 1, 3);
+    top->addWidget(browse, 0, 4);
+    int row = 1;
+    if (objective) {
+        m_prefix = lineEdit(pageWidget, "edit_ys");
+        m_commands << m_prefix;
+        top->addWidget(new QLabel(QStringLiteral("考号约束："), pageWidget), row, 0);
+        top->addWidget(m_prefix, row++, 1);
+    }
+    top->addWidget(new QLabel(QStringLiteral("考号："), pageWidget), row, 0);
+    top->addWidget(p.examCode, row, 1);
+    top->addWidget(remove, row, 2);
+    top->addWidget(new QLabel(QStringLiteral("计数器"), pageWidget), row, 3);
+    top->addWidget(p.counter, row++, 4);
+    auto *buttons = frame::buttonRow({start, append, save});
+    auto *layout = new QVBoxLayout(pageWidget);
+    layout->addLayout(top);
+    layout->addLayout(buttons);
+    layout->addWidget(p.grid, 1);
+    return pageWidget;
+}
+
+ReadingScope Tfrm_read::scope() const
+{
+    return ReadingScope::trimmed(m_grade->currentText(), m_course->currentText(), m_group->currentText());
+}
+
+void Tfrm_read::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_shown)
+        return;
+    m_shown = true;
+    frame::placeWindow(this);
+    m_pages->setCurrentIndex(0);
+    fillGrades();
+    const FormatFiles files = FormatFiles::load(frame::Session::appDir());
+    m_keyFormat->setText(files.keyFormat);
+    m_objective.formatFile->setText(files.objectiveFormat);
+    m_subjective.formatFile->setText(files.subjectiveFormat);
+    m_examLength->setText(files.examCodeLength);
+    examCodeLengthTyped(m_examLength->text());
+}
+
+void Tfrm_read::fillGrades()
+{
+    try {
+        m_grade->clear();
+        m_grade->addItems(gradeChoices(frame::Database::db()));
+        m_grade->setCurrentIndex(m_grade->count() > 0 ? 0 : -1);
+    } catch (const frame::DbError &e) {
+        frame::showDbError(this, e.message());
+    }
+    fillCoursesAndGroups();
+}
+
+void Tfrm_read::fillCoursesAndGroups()
+{
+    try {
+        const QString grade = m_grade->currentText();
+        m_course->clear();
+        m_course->addItems(courseChoices(frame::Database::db(), grade));
+        m_course->setCurrentIndex(m_course->count() > 0 ? 0 : -1);
+        m_group->clear();
+        m_group->addItems(groupChoices(frame::Database::db(), grade));
+        m_group->setCurrentIndex(-1);
+    } catch (const frame::DbError &e) {
+        frame::showDbError(this, e.message());
+    }
+}
+
+void Tfrm_read::examCodeLengthTyped(const QString &text)
+{
+    const int length = parseExamCodeLength(text);
+    if (length > 0) {
+        m_examCodeLength = length;
+        return;
+    }
+    frame::MessageBox::information(this, QStringLiteral("输入长度错误，将恢复成默认长度9！"));
+    m_examCodeLength = kDefaultExamCodeLength;
+    m_examLength->setText(QString::number(kDefaultExamCodeLength));
+}
+
+void Tfrm_read::chooseFormatFile(QLineEdit *first, QLineEdit *second)
+{
+    const QString file = frame::FileDialog::getOpenFileName(this, QStringLiteral("选择格式文件"), frame::Session::appDir(),
+                                                            QStringLiteral("Text files (*.txt *.TXT)"));
+    if (file.isEmpty())
+        return;
+    first->setText(file);
+    if (second)
+        second->setText(file);
+}
+
+void Tfrm_read::refresh_all()
+{
+    const ReadingScope s = scope();
+    reloadGrid(SheetKind::Objective);
+    reloadGrid(SheetKind::Subjective);
+    try {
+        const AnswerStore store(frame::Database::db(), s);
+        const QList<KeyRow> keys = store.keys();
+        m_cardTypes->clear();
+        if (keys.size() < 2) {
+            m_byCardType->setChecked(false);
+            if (keys.isEmpty())
+                m_keyPanel->clearKey();
+            else
+                m_keyPanel->showKey(keys.first().line, m_examCodeLength);
+        } else {
+            m_byCardType->setChecked(true);
+            m_keyPanel->showKey(keys.first().line, m_examCodeLength);
+            for (const KeyRow &k : keys)
+                m_cardTypes->addItem(k.cardType);
+            m_cardTypes->setCurrentRow(0);
+        }
+        m_objective.counter->setText(QString::number(store.lastNumber(SheetKind::Objective)));
+        m_subjective.counter->setText(QString::number(store.lastNumber(SheetKind::Subjective)));
+    } catch (const frame::DbError &e) {
+        frame::showDbError(this, e.message());
+    }
+}
+
+void Tfrm_read::reloadGrid(SheetKind kind)
+{
+    SheetPage &p = page(kind);
+    const ReadingScope s = scope();
+    p.grid->reload([&] {
+        p.model->setQuery(frame::Database::db(),
+                          "SELECT id, num_code, grade_code, course_name, group_name, exam_code, answer_result FROM "
+                              + sheetTable(kind) + " WHERE " + s.condition() + " ORDER BY exam_code",
+                          s.binds());
+    });
+}
+
+void Tfrm_read::fillKeyList()
+{
+    const AnswerStore store(frame::Database::db(), scope());
+    m_cardTypes->clear();
+    for (const KeyRow &k : store.keys())
+        m_cardTypes->addItem(k.cardType);
+}
+
+void Tfrm_read::showCardTypeKey(const QString &cardType)
+{
+    try {
+        m_keyPanel->showKey(AnswerStore(frame::Database::db(), scope()).keyOfCardType(cardType), m_examCodeLength);
+    } catch (const frame::DbError &e) {
+        frame::showDbError(this, e.message());
+    }
+}
+
+bool Tfrm_read::driverReady()
+{
+    if (m_session->isBound())
+        return true;
+    frame::MessageBox::information(this, DriverBinding::statusMessage(DriverBinding::Status::LoadFailed));
+    return false;
+}
+
+void Tfrm_read::setRunning(bool on)
+{
+    m_running = on;
+    for (QWidget *w : std::as_const(m_commands))
+        w->setEnabled(!on);
+}
+
+void Tfrm_read::readKey()
+{
+    if (m_running || !driverReady())
+        return;
+    AnswerStore store(frame::Database::db(), scope());
+    const bool byCardType = m_byCardType->isChecked();
+    const int length = m_examCodeLength;
+    auto take = [this, store, byCardType, length](const QString &line) mutable {
+        try {
+            const QString stored = store.storeKey(line, byCardType);
+            fillKeyList();
+            m_keyPanel->showKey(stored, length);
+        } catch (const frame::DbError &e) {
+            return SheetVerdict::failed(e.message());
+        }
+        return SheetVerdict::stored();
+    };
+    setRunning(true);
+    connect(m_session, &ReaderSession::runFinished, this,
+            [this](const RunResult &r) { runFinished(r, SheetKind::Objective, true); }, Qt::SingleShotConnection);
+    m_session->start(m_keyFormat->text(), true, take);
+}
+
+void Tfrm_read::readSheets(SheetKind kind, bool fresh)
+{
+    if (m_running || !driverReady())
+        return;
+    SheetPage &p = page(kind);
+    AnswerStore store(frame::Database::db(), scope());
+    if (fresh) {
+        const QString question = kind == SheetKind::Objective
+            ? QStringLiteral("开始读卡，本年级或年级组的本课程已读客观卡信息将被删除，确定要读卡吗？")
+            : QStringLiteral("开始读卡，本年级或年级组的本课程已读主观卡信息将被删除，确定要读卡吗？");
+        if (!frame::MessageBox::confirm(this, question))
+            return;
+        p.counter->setText("0");
+        try {
+            store.deleteSheets(kind);
+        } catch (const frame::DbError &e) {
+            frame::showDbError(this, e.message());
+            return;
+        }
+    }
+    const QString prefix = kind == SheetKind::Objective ? m_prefix->text() : QString();
+    auto intake = std::make_shared<SheetIntake>(store, kind, m_examCodeLength, prefix, p.counter->text().toInt());
+    QLineEdit *counter = p.counter;
+    auto take = [intake, counter](const QString &line) {
+        const SheetVerdict v = intake->take(line);
+        if (v.kind == SheetVerdict::Stored)
+            counter->setText(QString::number(intake->counter()));
+        return v;
+    };
+    setRunning(true);
+    connect(m_session, &ReaderSession::runFinished, this,
+            [this, kind, intake, counter](const RunResult &r) {
+                counter->setText(QString::number(intake->counter()));
+                runFinished(r, kind, false);
+            },
+            Qt::SingleShotConnection);
+    m_session->start(p.formatFile->text(), false, take);
+}
+
+void Tfrm_read::runFinished(const RunResult &result, SheetKind kind, bool keyRun)
+{
+    setRunning(false);
+    if (!keyRun)
+        reloadGrid(kind);
+    switch (result.end) {
+    case RunResult::Failed:
+        frame::showDbError(this, result.message);
+        break;
+    case RunResult::Stopped:
+    case RunResult::KeyStored:
+        break;
+    default:
+        if (!result.message.isEmpty())
+            warn(this, result.message);
+    }
+    emit runEnded();
+    if (m_closePending)
+        frame::closeForm(this);
+}
+
+void Tfrm_read::deleteSheet(SheetKind kind)
+{
+    SheetPage &p = page(kind);
+    const QString code = p.examCode->text().trimmed();
+    if (code.isEmpty()) {
+        frame::MessageBox::information(this, QStringLiteral("要删除的考号不可为空！！"));
+        p.examCode->setFocus();
+        return;
+    }
+    if (!frame::MessageBox::confirm(this, QStringLiteral("确定要删除吗？")))
+        return;
+    try {
+        AnswerStore(frame::Database::db(), scope()).deleteSheet(kind, code);
+    } catch (const frame::DbError &e) {
+        frame::showDbError(this, e.message());
+        return;
+    }
+    reloadGrid(kind);
+}
+
+void Tfrm_read::saveGrid(SheetKind kind)
+{
+    SheetPage &p = page(kind);
+    const int row = p.grid->currentRow();
+    if (row < 0 || !p.model->hasPendingEdits(row))
+        return;
+    if (p.grid->submitCurrent())
+        frame::MessageBox::information(this, QStringLiteral("保存成功！"));
+}
+
+void Tfrm_read::closeEvent(QCloseEvent *event)
+{
+    if (m_running || !m_driverSettled) {
+        // The driver finishes its exchange first; the window closes when it has.
+        m_session->requestStop();
+        m_closePending = true;
+        event->ignore();
+        return;
+    }
+    FormatFiles files;
+    files.keyFormat = m_keyFormat->text();
+    files.objectiveFormat = m_objective.formatFile->text();
+    files.subjectiveFormat = m_subjective.formatFile->text();
+    files.examCodeLength = m_examLength->text();
+    if (!files.save(frame::Session::appDir()))
+        frame::MessageBox::warning(this, QStringLiteral("无法保存读卡设置文件read_file.ini。"));
+    event->accept();
+}
+
+} // namespace reading

@@ -1,0 +1,153 @@
+#include "StatMath.h"
+#include "StatTable.h"
+
+#include <QRegularExpression>
+#include <algorithm>
+#include <cmath>
+
+namespace scores::stats {
+
+double storeAt(double value, int scale)
+{
+    const double factor = std::pow(10.0, scale);
+    // The small nudge keeps 2.675 (stored in binary just below) rounding up, as decimal columns do.
+    const double scaled = std::round(std::abs(value) * factor + 1e-7) / factor;
+    return value < 0 ? -scaled : scaled;
+}
+
+qint64 cutToWhole(double value) { return qint64(std::trunc(value)); }
+
+QString hashText(double value)
+{
+    QString t = QString::number(storeAt(value, 2), 'f', 2);
+    while (t.endsWith('0'))
+        t.chop(1);
+    if (t.endsWith('.'))
+        t.chop(1);
+    if (t == QLatin1String("0") || t == QLatin1String("-0"))
+        return {};
+    if (t.startsWith(QLatin1String("0.")))
+        t.remove(0, 1);
+    else if (t.startsWith(QLatin1String("-0.")))
+        t.remove(1, 1);
+    return t;
+}
+
+QString rateText(int count, int participants)
+{
+    const QString t = participants == 0 ? QString() : hashText(double(count) / participants * 100.0);
+    return t.isEmpty() ? QStringLiteral("0") : t;
+}
+
+std::optional<double> sampleDeviation(const QList<double> &values)
+{
+    if (values.size() < 2)
+        return std::nullopt;
+    double mean = 0;
+    for (double v : values)
+        mean += v;
+    mean /= values.size();
+    double squares = 0;
+    for (double v : values)
+        squares += (v - mean) * (v - mean);
+    return std::sqrt(squares / (values.size() - 1));
+}
+
+bool reachesLine(double score, double percent, double fullScore)
+{
+    // In hundredths, scores and full scores are whole; percent is a whole number or two decimals.
+    const qint64 s = std::llround(score * 100);
+    const qint64 p = std::llround(percent * 100);
+    const qint64 f = std::llround(fullScore * 100);
+    return s * 10000 >= p * f;
+}
+
+double fullScoreByBest(double best)
+{
+    if (best > 120)
+        return 150;
+    if (best > 100)
+        return 120;
+    return 100;
+}
+
+QString listedFullScore(const QStringList &list, const QString &course)
+{
+    for (const QString &entry : list) {
+        const int dash = entry.indexOf('-');
+        if (dash >= 0 && entry.left(dash) == course)
+            return entry.mid(dash + 1);
+    }
+    return {};
+}
+
+QStringList badFullScoreEntries(const QStringList &list)
+{
+    static const QRegularExpression number(QStringLiteral("^\\s*(\\d+(\\.\\d*)?|\\.\\d+)\\s*$"));
+    QStringList out;
+    for (const QString &entry : list) {
+        const int dash = entry.indexOf('-');
+        if (dash < 0 || !number.match(entry.mid(dash + 1)).hasMatch())
+            out << entry;
+    }
+    return out;
+}
+
+QString fullScoreEntry(const QString &course, double best)
+{
+    return course + '-' + QString::number(fullScoreByBest(best));
+}
+
+void rankInto(StatTable &table, const QList<int> &rows, const QString &valueColumn, const QString &placeColumn)
+{
+    QList<int> order = rows;
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        return table.number(a, valueColumn) > table.number(b, valueColumn);
+    });
+    int place = 1;
+    double previous = 0;
+    for (int i = 0; i < order.size(); ++i) {
+        const double v = table.number(order[i], valueColumn);
+        if (i == 0 || v != previous)
+            place = i + 1;
+        table.set(order[i], placeColumn, place);
+        previous = v;
+    }
+}
+
+void standardBlock(StatTable &table, const QList<int> &rows, const QString &valueColumn)
+{
+    QList<double> values;
+    for (int r : rows)
+        values << table.number(r, valueColumn);
+    const std::optional<double> deviation = sampleDeviation(values);
+    if (!deviation)
+        return;
+    double mean = 0;
+    for (double v : values)
+        mean += v;
+    mean /= values.size();
+    for (int r : rows) {
+        table.set(r, "all_avg_score", mean);
+        table.set(r, "stand_dis", *deviation);
+    }
+    for (int r : rows) {
+        const double m = table.number(r, "all_avg_score");
+        const double d = table.number(r, "stand_dis");
+        if (d == 0 || m == 0)
+            continue;
+        table.set(r, "stand_score", (table.number(r, valueColumn) - m) / d);
+        table.set(r, "pre_3", d / m * 100);
+    }
+}
+
+QStringList distinctCourses(const QStringList &chosen)
+{
+    QStringList out;
+    for (const QString &c : chosen)
+        if (!out.contains(c))
+            out << c;
+    return out;
+}
+
+} // namespace scores::stats
