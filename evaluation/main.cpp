@@ -1,7 +1,7 @@
+#include "evaluation/windows/MainWindow.h"
 #include "frame/ProgramStart.h"
-#include "frame/windows/MdiMainWindow.h"
 
 int main(int argc, char **argv)
 {
-    return frame::runProgram(argc, argv, frame::ProgramInfo::meritBoard(), [] { return new frame::MdiMainWindow; });
+    return frame::runProgram(argc, argv, frame::ProgramInfo::meritBoard(), [] { return new evaluation::Tfrm_main; });
 }

@@ -161,6 +161,14 @@ QVariantList GridModel::keys() const
     return out;
 }
 
+QList<qint64> GridModel::ids() const
+{
+    QList<qint64> out;
+    for (const Row &r : m_rows)
+        out << r.values[0].toLongLong();
+    return out;
+}
+
 int GridModel::rowOfKey(const QVariant &key) const
 {
     if (key.isNull())

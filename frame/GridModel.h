@@ -68,6 +68,8 @@ public:
     QVariant key(int row) const;
     qint64 idAt(int row) const { return key(row).toLongLong(); }
     QVariantList keys() const;
+    // The keys as integer ids, in the model's order.
+    QList<qint64> ids() const;
     int rowOfKey(const QVariant &key) const;
     // A loaded value (the key included) of a row by field name; null outside the rows.
     QVariant value(int row, const QString &field) const;

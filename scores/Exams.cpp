@@ -1,5 +1,5 @@
 #include "Exams.h"
-#include "ClassRun.h"
+#include "frame/ClassRun.h"
 #include "frame/Database.h"
 
 namespace scores {
@@ -14,7 +14,7 @@ QStringList Exams::groupClassCodes(const QSqlDatabase &db, const QString &gradeC
     const QVariant run = frame::scalar(
         db, "SELECT class_code FROM ac_grade_group WHERE grade_code = ? AND COALESCE(group_name, '') = ? ORDER BY id",
         {frame::boundText(gradeCode), frame::boundText(groupName)});
-    return classCodesOfRun(gradeCode, run.toString(), classLen);
+    return frame::classCodesOfRun(gradeCode, run.toString(), classLen);
 }
 
 QStringList Exams::duplicateStudentCodes(const QSqlDatabase &db, const QString &gradeCode)

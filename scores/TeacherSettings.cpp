@@ -1,5 +1,5 @@
 #include "TeacherSettings.h"
-#include "ClassRun.h"
+#include "frame/ClassRun.h"
 #include "frame/Database.h"
 #include "frame/PasswordHash.h"
 
@@ -12,7 +12,7 @@ using frame::exec;
 int CourseTeachers::add(const QSqlDatabase &db, const QString &course, const QString &gradeCode,
                         const QString &classRun, const QString &teacher, int classLen)
 {
-    const QStringList classes = classCodesOfRun(gradeCode, classRun, classLen);
+    const QStringList classes = frame::classCodesOfRun(gradeCode, classRun, classLen);
     frame::Transaction tx(db);
     for (const QString &classCode : classes)
         exec(db, "INSERT INTO ac_course_teacher (course_name, grade_code, class_code, teacher) VALUES (?, ?, ?, ?)",

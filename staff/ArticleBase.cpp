@@ -20,7 +20,7 @@ int ArticleBase::maxLength(const QString &column) { return columns().width(colum
 QList<GridColumn> ArticleBase::gridColumns()
 {
     const auto text = [](const char *field, const char *title) { return columns().gridColumn(field, title); };
-    GridColumn date{"rq", "发布日期", CellKind::DateTime};
+    GridColumn date{"rq", "发布日期", GridColumn::DateTime};
     date.readOnly = true;
     return {date,
             text("ztm", "文章题名"),

@@ -1,5 +1,5 @@
 #pragma once
-#include "GridModel.h"
+#include "ColumnWidths.h"
 #include "Refusal.h"
 
 #include <QDate>

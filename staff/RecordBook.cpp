@@ -75,7 +75,7 @@ std::variant<SqlFilter, Refusal> RecordBook::filter(const RecordQuery &query) co
         high = *highValue;
     }
 
-    SqlFilter f{"1=1", {}};
+    SqlFilter f;
     for (const QueryCondition &c : m_kind.conditions) {
         if (c.match == Match::Equal)
             f.addEqual(c.column, query.texts.value(c.column));
@@ -83,12 +83,10 @@ std::variant<SqlFilter, Refusal> RecordBook::filter(const RecordQuery &query) co
             f.addPrefix(c.column, query.texts.value(c.column));
     }
     if (!m_kind.dateColumn.isEmpty()) {
-        f.where += " AND " + m_kind.dateColumn + " BETWEEN ? AND ?";
-        f.binds << query.from << query.to;
+        f.addBetween(m_kind.dateColumn, query.from, query.to);
     }
     if (!m_kind.rangeColumn.isEmpty() && !low.isNull() && !high.isNull()) {
-        f.where += " AND " + m_kind.rangeColumn + " BETWEEN ? AND ?";
-        f.binds << low << high;
+        f.addBetween(m_kind.rangeColumn, low, high);
     }
     return f;
 }

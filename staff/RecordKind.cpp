@@ -20,7 +20,7 @@ RecordField count(const QString &column, const QString &label) { return {column,
 
 GridColumn col(const QString &field, const QString &title, int maxLength)
 {
-    return {field, title, CellKind::Text, maxLength};
+    return {field, title, GridColumn::Text, maxLength};
 }
 
 const QStringList kAwardLevels = {"县", "市", "省", "国家"};
@@ -97,9 +97,9 @@ RecordKind makeOpenLessons()
                      col("teacher", "教师", 20),
                      col("tea_subject", "授课题目", 100),
                      col("tea_place", "地点", 100),
-                     GridColumn{"gkk_date", "时间", CellKind::Date},
+                     GridColumn{"gkk_date", "时间", GridColumn::Date},
                      col("attend_people", "听课人员", 200),
-                     GridColumn{"attend_peoplecount", "人数", CellKind::Int},
+                     GridColumn{"attend_peoplecount", "人数", GridColumn::Integer},
                      col("gain_level", "级别", 20),
                      col("unit", "组织者", 100),
                      col("gain_note", "获奖情况", 100)};
@@ -147,8 +147,8 @@ RecordKind makePapers()
                      col("teacher", "教师", 20),
                      col("tea_subject", "题目或书名", 200),
                      col("cbz", "报刊名称或出版社", 100),
-                     GridColumn{"lwlz_date", "发表时间", CellKind::Date},
-                     GridColumn{"lw_wordcount", "文章字数", CellKind::Int},
+                     GridColumn{"lwlz_date", "发表时间", GridColumn::Date},
+                     GridColumn{"lw_wordcount", "文章字数", GridColumn::Integer},
                      col("worktogether", "合作者", 100),
                      col("gain_note", "获奖情况", 100),
                      col("memo", "备注", 200)};

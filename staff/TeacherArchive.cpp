@@ -25,7 +25,7 @@ QList<GridColumn> TeacherArchive::gridColumns()
     return {code,
             text("name", "姓名"),
             text("sex", "性别"),
-            GridColumn{"birth", "出生日期", CellKind::Date},
+            GridColumn{"birth", "出生日期", GridColumn::Date},
             text("course_group", "学科组"),
             text("duty", "职务"),
             text("tech", "职称"),
@@ -40,7 +40,7 @@ QList<GridColumn> TeacherArchive::gridColumns()
 
 SqlFilter TeacherArchive::filter(const TeacherCriteria &c)
 {
-    SqlFilter f{"1=1", {}};
+    SqlFilter f;
     f.addPrefix("teacher_code", c.code);
     f.addPrefix("name", c.name);
     f.addEqual("sex", c.sex);

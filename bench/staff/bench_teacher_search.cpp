@@ -2,7 +2,7 @@
 // about 1 MB: the search window's query (grid rows plus the current teacher's
 // photo), the grid query alone, and for comparison a query that also carries
 // every photograph. Run with SUITE_PG_* set to measure PostgreSQL too.
-#include "staff/GridModel.h"
+#include "staff/ColumnWidths.h"
 #include "staff/TeacherArchive.h"
 #include "staff/windows/TeacherSearchWindow.h"
 #include "frame/Database.h"
@@ -101,7 +101,7 @@ void gridQuery(benchmark::State &state, const QString &engine)
     if (!haveEngine(state, engine))
         return;
     testsupport::TempDatabase *db = archive(engine);
-    staff::GridModel model("xj_teacher_info", staff::TeacherArchive::gridColumns());
+    frame::GridModel model("xj_teacher_info", "id", staff::TeacherArchive::gridColumns());
     for (auto _ : state) {
         model.load(db->db(), staff::TeacherArchive::filter({}));
         benchmark::DoNotOptimize(model.rowCount());

@@ -115,16 +115,7 @@ bool EditDialog::require(QWidget *field, const QString &text, const QString &mes
     return false;
 }
 
-bool EditDialog::run(const std::function<void()> &step)
-{
-    try {
-        step();
-        return true;
-    } catch (const DbError &e) {
-        showDbError(this, e.message());
-        return false;
-    }
-}
+bool EditDialog::run(const std::function<void()> &step) { return runShowingError(this, step); }
 
 bool EditDialog::trySave(const std::function<BoxRefusal()> &save, const QString &caption, MsgIcon icon)
 {

@@ -1,4 +1,5 @@
 #include "FormParts.h"
+#include "frame/Database.h"
 #include "frame/MessageBox.h"
 
 #include <QHBoxLayout>
@@ -39,6 +40,17 @@ QMdiArea *mdiAreaOf(const QWidget *w)
 void showDbError(QWidget *parent, const QString &message)
 {
     MessageBox::warning(parent, message, QStringLiteral("错误"));
+}
+
+bool runShowingError(QWidget *parent, const std::function<void()> &step)
+{
+    try {
+        step();
+        return true;
+    } catch (const DbError &e) {
+        showDbError(parent, e.message());
+        return false;
+    }
 }
 
 } // namespace frame

@@ -2,6 +2,7 @@
 // Small pieces every window of the suite builds from.
 #include <QList>
 #include <QString>
+#include <functional>
 
 class QHBoxLayout;
 class QMdiArea;
@@ -20,5 +21,7 @@ QMdiArea *mdiAreaOf(const QWidget *w);
 // A statement the database refused, or a value a grid refused: the text is shown
 // with the caption "错误" and the window stays usable.
 void showDbError(QWidget *parent, const QString &message);
+// Runs a database step; a DbError is shown over the window (see showDbError). False on error.
+bool runShowingError(QWidget *parent, const std::function<void()> &step);
 
 } // namespace frame

@@ -112,12 +112,8 @@ bool Grid::reload(const std::function<void()> &load)
 {
     submitCurrent();
     const QVariant key = currentKey();
-    try {
-        load();
-    } catch (const DbError &e) {
-        showDbError(this, e.message());
+    if (!runShowingError(this, load))
         return false;
-    }
     selectKey(key);
     return true;
 }

@@ -144,15 +144,6 @@ void ListWindow::hideEvent(QHideEvent *event)
         m_fresh = false;
 }
 
-bool ListWindow::run(const std::function<void()> &step)
-{
-    try {
-        step();
-        return true;
-    } catch (const DbError &e) {
-        showDbError(this, e.message());
-        return false;
-    }
-}
+bool ListWindow::run(const std::function<void()> &step) { return runShowingError(this, step); }
 
 } // namespace frame

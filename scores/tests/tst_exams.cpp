@@ -1,5 +1,5 @@
 #include "ScoreFixture.h"
-#include "scores/ClassRun.h"
+#include "frame/ClassRun.h"
 #include "scores/Exams.h"
 #include "scores/Score.h"
 #include "scores/ScoreDeskState.h"
@@ -59,11 +59,11 @@ private slots:
         QFETCH(QString, run);
         QFETCH(int, classLen);
         QFETCH(QStringList, numbers);
-        QCOMPARE(splitClassRun(run, classLen), numbers);
+        QCOMPARE(frame::splitClassRun(run, classLen), numbers);
         QStringList codes;
         for (const QString &n : numbers)
             codes << "0101" + n;
-        QCOMPARE(classCodesOfRun("0101", run, classLen), codes);
+        QCOMPARE(frame::classCodesOfRun("0101", run, classLen), codes);
     }
 
     void scoresKeepTwoDecimals_data()

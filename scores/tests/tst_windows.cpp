@@ -5,6 +5,7 @@
 #include "scores/windows/CourseWindows.h"
 #include "scores/windows/ExamListWindows.h"
 #include "scores/windows/MainWindow.h"
+#include "scores/windows/StatsLauncher.h"
 #include "scores/windows/TeacherWindows.h"
 #include "frame/Database.h"
 #include "frame/IniFile.h"
@@ -155,9 +156,14 @@ private slots:
             QCOMPARE(main.command(name)->text(), text);
         }
         // Windows that later work brings are present but cannot be used yet.
-        for (const char *name : {"act_table_mainten", "act_search", "act_exam_place", "act_threeyear", "tb_search",
+        for (const char *name : {"act_table_mainten", "act_exam_place", "act_threeyear",
                                  "tb_exam_place"})
             QVERIFY2(!main.command(name)->isEnabled(), name);
+        // The statistics launcher opens once, its grid locked for a read-only operator.
+        main.command("tb_search")->trigger();
+        main.command("act_search")->trigger();
+        QCOMPARE(openWindows<Tfrm_search>(main).size(), 1);
+        QCOMPARE(openWindow<Tfrm_search>(main)->isReadOnly(), readOnly);
 
         const QStringList hiddenForReadOnly{
             "act_table_mainten", "menu_read", "act_teacher_level", "act_teacher_class", "act_readtype",

@@ -10,11 +10,7 @@ namespace scores {
 QComboBox *addGradeFilter(frame::ListWindow *list)
 {
     QComboBox *grade = list->addFilter("cmb_grade", QStringLiteral("年级代码"));
-    try {
-        grade->addItems(ClassSettings::grades(frame::Database::db()));
-    } catch (const frame::DbError &e) {
-        frame::showDbError(list, e.message());
-    }
+    frame::runShowingError(list, [grade] { grade->addItems(ClassSettings::grades(frame::Database::db())); });
     QObject::connect(grade, &QComboBox::currentIndexChanged, list, &frame::ListWindow::refresh_query);
     return grade;
 }

@@ -2,6 +2,7 @@
 #include "ClassWindows.h"
 #include "CourseWindows.h"
 #include "ExamListWindows.h"
+#include "StatsLauncher.h"
 #include "TeacherWindows.h"
 #include "reading/DriverTable.h"
 #include "reading/windows/ReadWindow.h"
@@ -112,7 +113,7 @@ void Tfrm_main::buildMenus()
     connect(addCommand(reading, "act_read", "光电阅卷"), &QAction::triggered, this, &Tfrm_main::openReading);
     connect(addCommand(scores, "act_exam_list", "成绩编辑"), &QAction::triggered, this, &Tfrm_main::openExamList);
     scores->addSeparator();
-    addCommand(scores, "act_search", "成绩查询")->setEnabled(false);
+    connect(addCommand(scores, "act_search", "成绩查询"), &QAction::triggered, this, &Tfrm_main::openSearch);
     QMenu *rooms = scores->addMenu(QStringLiteral("考场编排"));
     rooms->setObjectName("menu_exam_place");
     addCommand(rooms, "act_exam_place", "编排考场")->setEnabled(false);
@@ -191,6 +192,7 @@ void Tfrm_main::openClassGroups() { openList<Tfrm_Grade_Group>(mdiArea()); }
 void Tfrm_main::openTeacherLevel() { frame::show_form<Tfrm_Teacher_level>(mdiArea()); }
 void Tfrm_main::openTeacherClass() { frame::show_form<Tfrm_Teacher_Class>(mdiArea()); }
 void Tfrm_main::openExamList() { openList<Tfrm_exam_list>(mdiArea()); }
+void Tfrm_main::openSearch() { openList<Tfrm_search>(mdiArea()); }
 void Tfrm_main::openScoreParameters() { frame::show_form<reading::Tfrm_para>(mdiArea()); }
 
 void Tfrm_main::openReaderType()

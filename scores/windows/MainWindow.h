@@ -29,6 +29,7 @@ public slots:
     void openTeacherLevel();
     void openTeacherClass();
     void openExamList();
+    void openSearch();
     void openHelp();
     void openReaderType();
     void openReading();

@@ -1,5 +1,5 @@
 #include "staff/ArticleBase.h"
-#include "staff/GridModel.h"
+#include "staff/ColumnWidths.h"
 #include "staff/RecordBook.h"
 #include "staff/TeacherArchive.h"
 #include "frame/Database.h"
@@ -33,7 +33,7 @@ TeacherInput teacher(const QString &code, const QString &name, const QHash<QStri
 
 QStringList codesOf(const QSqlDatabase &db, const QString &table, const SqlFilter &f)
 {
-    GridModel m(table, {{"teacher_code", "code"}});
+    GridModel m(table, "id", {{"teacher_code", "code"}});
     m.load(db, f);
     QStringList out;
     for (int r = 0; r < m.rowCount(); ++r)
@@ -91,7 +91,7 @@ private slots:
         QCOMPARE(archive.photo(first), jpegBytes());
         QVERIFY(archive.photo(second).isEmpty());
         QVERIFY(scalar(t.db(), "SELECT photo FROM xj_teacher_info WHERE id = ?", {second}).isNull());
-        GridModel grid("xj_teacher_info", TeacherArchive::gridColumns());
+        GridModel grid("xj_teacher_info", "id", TeacherArchive::gridColumns());
         grid.load(t.db());
         QCOMPARE(grid.value(0, "birth").toDate(), QDate(1980, 5, 1));
     }
@@ -240,7 +240,7 @@ private slots:
         QCOMPARE(q.value(3).toInt(), 45);
         QVERIFY(q.next());
         QVERIFY(q.value(3).isNull());
-        GridModel grid(RecordKind::openLessons().table, RecordKind::openLessons().gridColumns);
+        GridModel grid(RecordKind::openLessons().table, "id", RecordKind::openLessons().gridColumns);
         grid.load(t.db());
         QCOMPARE(grid.value(0, "gkk_date").toDate(), QDate(2024, 3, 8));
     }
@@ -315,7 +315,7 @@ private slots:
         for (const QString &code : {"T1", "T1", "T2"})
             exec(t.db(), "INSERT INTO xx_tea_gain (gain_year, teacher_code, teacher) VALUES ('2024', ?, '某')", {code});
         RecordBook awards(RecordKind::awards(), t.db());
-        GridModel result("xx_tea_gain", RecordKind::awards().gridColumns);
+        GridModel result("xx_tea_gain", "id", RecordKind::awards().gridColumns);
         result.load(t.db(), std::get<SqlFilter>(awards.filter({{{"teacher_code", "T1"}}, {}, {}, {}, {}})));
         QCOMPARE(result.rowCount(), 2);
         awards.removeAll(result.ids());
@@ -400,7 +400,7 @@ private slots:
             {{"", "", "", "", "", "1_0", today.addDays(-500), today}, {}},
         };
         for (const Case &c : cases) {
-            GridModel grid("xx_fbk", ArticleBase::gridColumns());
+            GridModel grid("xx_fbk", "id", ArticleBase::gridColumns());
             grid.load(t.db(), ArticleBase::filter(c.criteria));
             QStringList titles;
             for (int r = 0; r < grid.rowCount(); ++r)
@@ -459,10 +459,12 @@ private slots:
         add("B", 30, QDate(2024, 3, 1));
         add("A", QVariant(QMetaType::fromType<int>()), QDate(2024, 1, 1));
         add("C", 5, QDate(2024, 2, 1));
-        GridModel grid("xx_tea_gkk", RecordKind::openLessons().gridColumns);
+        GridModel grid("xx_tea_gkk", "id", RecordKind::openLessons().gridColumns);
+        grid.setWriteBack(GridModel::WriteBack::AtOnce);
         grid.load(t.db());
         QStringList failures;
         connect(&grid, &GridModel::writeFailed, this, [&](const QString &m) { failures << m; });
+        connect(&grid, &GridModel::refused, this, [&](const QString &m) { failures << m; });
         const int countCol = grid.columnOf("attend_peoplecount");
         const int codeCol = grid.columnOf("teacher_code");
         QCOMPARE(grid.value(1, "teacher_code").toString(), QString("A"));

@@ -95,7 +95,7 @@ Tfrm_Write::Tfrm_Write(QWidget *parent) : ChildWindow(parent)
 
     auto *entryLayout = new QVBoxLayout(entry);
     entryLayout->addLayout(form);
-    entryLayout->addLayout(buttonRow({addButton(entry, "btn_save", "保存", &Tfrm_Write::save), addCloseButton(entry),
+    entryLayout->addLayout(frame::buttonRow({addButton(entry, "btn_save", "保存", &Tfrm_Write::save), addCloseButton(entry),
                                       addButton(entry, "btn_load", "调入", &Tfrm_Write::loadText)}));
 
     m_model = addGridPage("论文浏览", "xx_fbk", ArticleBase::gridColumns());
@@ -161,8 +161,8 @@ Tfrm_search::Tfrm_search(QWidget *parent) : ChildWindow(parent)
     layOutCriteria(criteria, form, &Tfrm_search::query);
 
     QWidget *browse = addPage("page_browse", "文章浏览");
-    m_model = new GridModel("xx_fbk", ArticleBase::gridColumns(), this);
-    m_grid = makeGrid(browse, m_model);
+    m_grid = makeGrid(browse, "xx_fbk", ArticleBase::gridColumns());
+    m_model = m_grid->gridModel();
     m_count = layOutCountedGrid(browse, m_grid, {addButton(browse, "btn_view", "察看文章内容", &Tfrm_search::viewText)});
 
     load({});
@@ -174,7 +174,6 @@ void Tfrm_search::load(const SqlFilter &filter)
     if (!loadGrid(m_model, filter))
         return;
     m_count->setText(QString::number(m_model->rowCount()));
-    selectFirstRow(m_grid);
 }
 
 void Tfrm_search::query()
@@ -194,13 +193,13 @@ void Tfrm_search::query()
 
 void Tfrm_search::viewText()
 {
-    const int row = currentSourceRow(m_grid);
+    const int row = m_grid->currentRow();
     if (row < 0 || row >= m_model->rowCount())
         return;
     try {
         Tfrm_wznr::instance()->showText(ArticleBase(frame::Database::db()).text(m_model->idAt(row)));
     } catch (const frame::DbError &e) {
-        showDbError(this, e);
+        frame::showDbError(this, e.message());
     }
 }
 
@@ -217,7 +216,7 @@ Tfrm_mainten::Tfrm_mainten(QWidget *parent) : ChildWindow(parent)
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(line);
     layout->addWidget(warning);
-    layout->addLayout(buttonRow({addButton(this, "btn_del", "删除", &Tfrm_mainten::purge), addCloseButton(this)}));
+    layout->addLayout(frame::buttonRow({addButton(this, "btn_del", "删除", &Tfrm_mainten::purge), addCloseButton(this)}));
 }
 
 void Tfrm_mainten::purge()

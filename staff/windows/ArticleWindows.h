@@ -1,6 +1,6 @@
 #pragma once
 #include "WindowParts.h"
-#include "staff/GridModel.h"
+#include "staff/ColumnWidths.h"
 
 #include <QDialog>
 #include <QHash>
@@ -9,7 +9,6 @@
 class QDateEdit;
 class QLabel;
 class QPlainTextEdit;
-class QTableView;
 
 namespace staff {
 
@@ -60,7 +59,7 @@ private:
     QDateEdit *m_from;
     QDateEdit *m_to;
     GridModel *m_model;
-    QTableView *m_grid;
+    frame::Grid *m_grid;
     QLabel *m_count;
 };
 

@@ -43,7 +43,7 @@ RecordEntryWindow::RecordEntryWindow(const RecordKind &kind, QWidget *parent)
     entryLayout->addLayout(form);
     entryLayout->addStretch();
     entryLayout->addLayout(
-        buttonRow({addButton(entry, "btn_save", "保存", &RecordEntryWindow::save), addCloseButton(entry)}));
+        frame::buttonRow({addButton(entry, "btn_save", "保存", &RecordEntryWindow::save), addCloseButton(entry)}));
 
     m_model = addGridPage(kind.entryBrowsePage, kind.table, kind.gridColumns);
 
@@ -71,13 +71,13 @@ void RecordEntryWindow::lookUpTeacher()
                 static_cast<QLineEdit *>(field("course_group"))->setText(teacher->courseGroup);
         }
     } catch (const frame::DbError &e) {
-        showDbError(this, e);
+        frame::showDbError(this, e.message());
     }
 }
 
 void RecordEntryWindow::pickTeacher()
 {
-    QMdiArea *area = mdiAreaOf(this);
+    QMdiArea *area = frame::mdiAreaOf(this);
     if (!area)
         return;
     frame::show_form<Tfrm_teacher_search>(area)->pickFor(kind().tag, this);

@@ -47,8 +47,8 @@ RecordQueryWindow::RecordQueryWindow(const RecordKind &kind, QWidget *parent)
     layOutCriteria(criteria, form, &RecordQueryWindow::query);
 
     QWidget *browse = addPage("page_browse", kind.queryBrowsePage);
-    m_model = new GridModel(kind.table, kind.gridColumns, this);
-    m_grid = makeGrid(browse, m_model);
+    m_grid = makeGrid(browse, kind.table, kind.gridColumns);
+    m_model = m_grid->gridModel();
     m_count = layOutCountedGrid(browse, m_grid,
                                 {addButton(browse, "btn_del_one", "单个删除", &RecordQueryWindow::deleteOne),
                                  addButton(browse, "btn_del_all", "全部删除", &RecordQueryWindow::deleteAll)});
@@ -65,7 +65,7 @@ RecordQueryWindow::RecordQueryWindow(const RecordKind &kind, QWidget *parent)
             if (latest.isValid() && latest > last)
                 last = latest;
         } catch (const frame::DbError &e) {
-            showDbError(this, e);
+            frame::showDbError(this, e.message());
         }
         static_cast<QDateEdit *>(m_fields.value(kind.dateColumn + "_from"))->setDate(first);
         static_cast<QDateEdit *>(m_fields.value(kind.dateColumn + "_to"))->setDate(last);
@@ -102,12 +102,11 @@ void RecordQueryWindow::runFilter(const SqlFilter &filter)
         return;
     m_count->setText(QString::number(m_model->rowCount()));
     showPage(1);
-    selectFirstRow(m_grid);
 }
 
 void RecordQueryWindow::deleteOne()
 {
-    const int row = currentSourceRow(m_grid);
+    const int row = m_grid->currentRow();
     if (row < 0 || row >= m_model->rowCount())
         return;
     if (!confirmAndDelete([&] { m_book.removeOne(m_model->idAt(row)); }))

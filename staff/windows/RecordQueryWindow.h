@@ -6,7 +6,6 @@
 #include <QWidget>
 
 class QLabel;
-class QTableView;
 
 namespace staff {
 
@@ -31,7 +30,7 @@ private:
     RecordBook m_book;
     QHash<QString, QWidget *> m_fields; // column (and <column>_from, <column>_to) -> widget
     GridModel *m_model;
-    QTableView *m_grid;
+    frame::Grid *m_grid;
     QLabel *m_count;
     SqlFilter m_lastFilter;
 };

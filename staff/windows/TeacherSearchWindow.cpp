@@ -1,4 +1,5 @@
 #include "TeacherSearchWindow.h"
+#include "frame/windows/ShowForm.h"
 #include "RecordEntryWindow.h"
 #include "TeacherWriteWindow.h"
 #include "WindowParts.h"
@@ -65,8 +66,8 @@ Tfrm_teacher_search::Tfrm_teacher_search(QWidget *parent) : ChildWindow(parent)
     layOutCriteria(criteria, form, &Tfrm_teacher_search::query);
 
     QWidget *browse = addPage("page_browse", "教师档案浏览");
-    m_model = new GridModel("xj_teacher_info", TeacherArchive::gridColumns(), this);
-    m_grid = makeGrid(browse, m_model);
+    m_grid = makeGrid(browse, "xj_teacher_info", TeacherArchive::gridColumns());
+    m_model = m_grid->gridModel();
     m_photo = makePhotoLabel("label_photo", browse);
     m_result = new QLabel(browse);
     m_result->setObjectName("label_result");
@@ -81,7 +82,7 @@ Tfrm_teacher_search::Tfrm_teacher_search(QWidget *parent) : ChildWindow(parent)
     auto *top = new QHBoxLayout;
     top->addWidget(m_grid, 1);
     top->addLayout(side);
-    QHBoxLayout *bottom = buttonRow({addButton(browse, "btn_del", "删除", &Tfrm_teacher_search::deleteTeacher), m_select});
+    QHBoxLayout *bottom = frame::buttonRow({addButton(browse, "btn_del", "删除", &Tfrm_teacher_search::deleteTeacher), m_select});
     bottom->insertWidget(0, m_result);
     auto *browseLayout = new QVBoxLayout(browse);
     browseLayout->addLayout(top);
@@ -105,7 +106,6 @@ void Tfrm_teacher_search::load(const SqlFilter &filter)
         return;
     const int n = m_model->rowCount();
     m_result->setText(n == 0 ? QString("没有符合条件的记录") : QString("共查出%1条记录").arg(n));
-    selectFirstRow(m_grid);
 }
 
 void Tfrm_teacher_search::query()
@@ -124,7 +124,7 @@ void Tfrm_teacher_search::query()
 
 void Tfrm_teacher_search::showCurrentPhoto()
 {
-    const int row = currentSourceRow(m_grid);
+    const int row = m_grid->currentRow();
     if (row < 0 || row >= m_model->rowCount()) {
         m_photo->setPixmap({});
         m_photo->setText({});
@@ -133,13 +133,13 @@ void Tfrm_teacher_search::showCurrentPhoto()
     try {
         showTeacherPhoto(m_photo, TeacherArchive(frame::Database::db()).photo(m_model->idAt(row)));
     } catch (const frame::DbError &e) {
-        showDbError(this, e);
+        frame::showDbError(this, e.message());
     }
 }
 
 void Tfrm_teacher_search::deleteTeacher()
 {
-    const int row = currentSourceRow(m_grid);
+    const int row = m_grid->currentRow();
     if (row < 0 || row >= m_model->rowCount())
         return;
     if (!confirmAndDelete([&] { TeacherArchive(frame::Database::db()).remove(m_model->idAt(row)); }))
@@ -150,12 +150,12 @@ void Tfrm_teacher_search::deleteTeacher()
 
 void Tfrm_teacher_search::select()
 {
-    const int row = currentSourceRow(m_grid);
+    const int row = m_grid->currentRow();
     if (row >= 0 && row < m_model->rowCount() && m_asking) {
         m_asking->takeTeacher({m_model->value(row, "teacher_code").toString(), m_model->value(row, "name").toString(),
                                m_model->value(row, "course_group").toString()});
     }
-    closeChild(this);
+    frame::closeForm(this);
 }
 
 } // namespace staff

@@ -1,6 +1,6 @@
 #pragma once
 #include "WindowParts.h"
-#include "staff/GridModel.h"
+#include "staff/ColumnWidths.h"
 
 #include <QHash>
 #include <QPointer>
@@ -8,7 +8,6 @@
 
 class QLabel;
 class QPushButton;
-class QTableView;
 
 namespace staff {
 
@@ -36,7 +35,7 @@ private:
 
     QHash<QString, QWidget *> m_fields;
     GridModel *m_model;
-    QTableView *m_grid;
+    frame::Grid *m_grid;
     QLabel *m_photo;
     QLabel *m_result;
     QPushButton *m_select;

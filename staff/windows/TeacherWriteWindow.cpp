@@ -90,7 +90,7 @@ Tfrm_teacher_write::Tfrm_teacher_write(QWidget *parent) : ChildWindow(parent)
     entryLayout->addLayout(top);
     entryLayout->addStretch();
     entryLayout->addLayout(
-        buttonRow({addButton(entry, "btn_save", "保存", &Tfrm_teacher_write::save), addCloseButton(entry)}));
+        frame::buttonRow({addButton(entry, "btn_save", "保存", &Tfrm_teacher_write::save), addCloseButton(entry)}));
 
     m_model = addGridPage("教师档案浏览", "xj_teacher_info", TeacherArchive::gridColumns());
 

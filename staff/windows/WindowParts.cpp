@@ -3,51 +3,32 @@
 #include "frame/Database.h"
 #include "frame/MessageBox.h"
 #include "frame/windows/EnterMovesFocus.h"
-#include "frame/windows/GridSorter.h"
+#include "frame/windows/ShowForm.h"
 #include "frame/windows/WindowPlacement.h"
 
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiArea>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
-#include <QMdiSubWindow>
 #include <QShowEvent>
-#include <QSortFilterProxyModel>
-#include <QTableView>
 
 namespace staff {
 
-QMdiArea *mdiAreaOf(QWidget *w)
+frame::Grid *makeGrid(QWidget *page, const QString &table, const QList<GridColumn> &columns)
 {
-    for (QWidget *p = w ? w->parentWidget() : nullptr; p; p = p->parentWidget())
-        if (auto *area = qobject_cast<QMdiArea *>(p))
-            return area;
-    return nullptr;
-}
-
-QTableView *makeGrid(QWidget *owner, GridModel *model)
-{
-    auto *grid = new QTableView(owner);
+    auto *model = new GridModel(table, "id", columns);
+    model->setWriteBack(GridModel::WriteBack::AtOnce);
+    auto *grid = new frame::Grid(model, page);
     grid->setObjectName("grid");
-    grid->setModel(model);
-    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    grid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
-                          QAbstractItemView::AnyKeyPressed);
-    grid->horizontalHeader()->setSectionsClickable(true);
-    QObject::connect(model, &GridModel::writeFailed, owner,
-                     [owner](const QString &message) { frame::MessageBox::error(owner, message, "错误"); });
     return grid;
 }
 
-QWidget *makeSortChoice(QTableView *grid)
+QWidget *makeSortChoice(frame::Grid *grid)
 {
     auto *box = new QWidget(grid->parentWidget());
     auto *layout = new QHBoxLayout(box);
@@ -58,16 +39,8 @@ QWidget *makeSortChoice(QTableView *grid)
     order->addItems({"升序", "降序"});
     layout->addWidget(order);
     layout->addStretch();
-    frame::sortOnTitleClick(grid, grid->model(), frame::choiceDirection(order));
+    grid->sortBy(frame::choiceDirection(order));
     return box;
-}
-
-int currentSourceRow(const QTableView *grid)
-{
-    QModelIndex index = grid->currentIndex();
-    if (auto *proxy = qobject_cast<const QSortFilterProxyModel *>(grid->model()))
-        index = proxy->mapToSource(index);
-    return index.isValid() ? index.row() : -1;
 }
 
 QTabWidget *ChildWindow::pages()
@@ -91,17 +64,10 @@ QWidget *ChildWindow::addPage(const QString &objectName, const QString &caption)
 
 void ChildWindow::showPage(int index) { pages()->setCurrentIndex(index); }
 
-QPushButton *makeButton(QWidget *parent, const QString &objectName, const QString &text)
-{
-    auto *button = new QPushButton(text, parent);
-    button->setObjectName(objectName);
-    return button;
-}
-
 QPushButton *ChildWindow::addCloseButton(QWidget *parent)
 {
-    QPushButton *button = makeButton(parent, "btn_close", "关闭");
-    connect(button, &QPushButton::clicked, this, [this] { closeChild(this); });
+    QPushButton *button = frame::makeButton(parent, "btn_close", "关闭");
+    connect(button, &QPushButton::clicked, this, [this] { frame::closeForm(this); });
     return button;
 }
 
@@ -110,18 +76,17 @@ void ChildWindow::layOutCriteria(QWidget *page, QGridLayout *form, const std::fu
     auto *layout = new QVBoxLayout(page);
     layout->addLayout(form);
     layout->addStretch();
-    layout->addLayout(buttonRow({makeQuery(), addCloseButton(page)}));
+    layout->addLayout(frame::buttonRow({makeQuery(), addCloseButton(page)}));
 }
 
 GridModel *ChildWindow::addGridPage(const QString &caption, const QString &table, const QList<GridColumn> &columns)
 {
     QWidget *page = addPage("page_browse", caption);
-    auto *model = new GridModel(table, columns, this);
-    QTableView *grid = makeGrid(page, model);
+    frame::Grid *grid = makeGrid(page, table, columns);
     auto *layout = new QVBoxLayout(page);
     layout->addWidget(grid);
     layout->addWidget(makeSortChoice(grid));
-    return model;
+    return grid->gridModel();
 }
 
 bool ChildWindow::confirmAndDelete(const std::function<void()> &remove)
@@ -131,7 +96,7 @@ bool ChildWindow::confirmAndDelete(const std::function<void()> &remove)
     try {
         remove();
     } catch (const frame::DbError &e) {
-        showDbError(this, e);
+        frame::showDbError(this, e.message());
         return false;
     }
     return true;
@@ -145,7 +110,7 @@ bool ChildWindow::trySave(const std::function<std::optional<Refusal>()> &save, c
             return false;
         }
     } catch (const frame::DbError &e) {
-        showDbError(this, e);
+        frame::showDbError(this, e.message());
         return false;
     }
     return true;
@@ -157,7 +122,7 @@ bool ChildWindow::loadGrid(GridModel *model, const SqlFilter &filter)
         model->load(frame::Database::db(), filter);
         return true;
     } catch (const frame::DbError &e) {
-        showDbError(this, e);
+        frame::showDbError(this, e.message());
         return false;
     }
 }
@@ -172,20 +137,11 @@ void ChildWindow::refuse(const Refusal &refusal, const QHash<QString, QWidget *>
     }
 }
 
-QHBoxLayout *buttonRow(const QList<QWidget *> &buttons)
-{
-    auto *row = new QHBoxLayout;
-    row->addStretch();
-    for (QWidget *b : buttons)
-        row->addWidget(b);
-    return row;
-}
-
-QLabel *layOutCountedGrid(QWidget *page, QTableView *grid, const QList<QWidget *> &buttons)
+QLabel *layOutCountedGrid(QWidget *page, frame::Grid *grid, const QList<QWidget *> &buttons)
 {
     auto *count = new QLabel(page);
     count->setObjectName("label_count");
-    QHBoxLayout *bottom = buttonRow(buttons);
+    QHBoxLayout *bottom = frame::buttonRow(buttons);
     bottom->insertWidget(0, makeSortChoice(grid));
     bottom->insertWidget(1, new QLabel("符合条件的记录：", page));
     bottom->insertWidget(2, count);
@@ -193,12 +149,6 @@ QLabel *layOutCountedGrid(QWidget *page, QTableView *grid, const QList<QWidget *
     layout->addWidget(grid);
     layout->addLayout(bottom);
     return count;
-}
-
-void selectFirstRow(QTableView *grid)
-{
-    if (grid->model()->rowCount() > 0)
-        grid->setCurrentIndex(grid->model()->index(0, 0));
 }
 
 QLabel *makePhotoLabel(const QString &objectName, QWidget *parent)
@@ -219,16 +169,6 @@ void ChildWindow::showEvent(QShowEvent *event)
     if (!event->spontaneous())
         frame::placeWindow(this);
 }
-
-void closeChild(QWidget *w)
-{
-    if (auto *frame = qobject_cast<QMdiSubWindow *>(w->parentWidget()))
-        frame->close();
-    else
-        w->close();
-}
-
-void showDbError(QWidget *parent, const frame::DbError &e) { frame::MessageBox::error(parent, e.message(), "错误"); }
 
 QComboBox *makeChoice(const QStringList &items, const QString &objectName, QWidget *parent)
 {

@@ -1,7 +1,9 @@
 #pragma once
-#include "staff/GridModel.h"
+#include "staff/ColumnWidths.h"
 #include "staff/RecordKind.h"
 #include "staff/Refusal.h"
+#include "frame/windows/FormParts.h"
+#include "frame/windows/Grid.h"
 
 #include <QDate>
 #include <QHash>
@@ -18,30 +20,17 @@ class QHBoxLayout;
 class QLabel;
 class QMdiArea;
 class QTabWidget;
-class QTableView;
 class QWidget;
-
-namespace frame {
-class DbError;
-}
 
 namespace staff {
 
-// The MDI area a child window lives in, or null for a window on its own.
-QMdiArea *mdiAreaOf(QWidget *w);
-
-// A grid over a model, with a failed write-back shown to the operator.
-QTableView *makeGrid(QWidget *owner, GridModel *model);
+// The grid of a StaffDesk list, "grid": the table's rows by `id`, a changed cell
+// written back at once.
+frame::Grid *makeGrid(QWidget *page, const QString &table, const QList<GridColumn> &columns);
 
 // "排序方式：" with "升序" (default) and "降序": a click on a column title
 // sorts the loaded rows of the grid by that column in the chosen direction.
-// The grid then shows its model through a sorting proxy.
-QWidget *makeSortChoice(QTableView *grid);
-
-// The model row of the grid's current row (through the sorting proxy, if any); -1 for none.
-int currentSourceRow(const QTableView *grid);
-
-QPushButton *makeButton(QWidget *parent, const QString &objectName, const QString &text);
+QWidget *makeSortChoice(frame::Grid *grid);
 
 // A child window of StaffDesk: placed on every show (top at a quarter, left at
 // half of the free space); Enter in its edit boxes moves to the next one. Most
@@ -63,7 +52,7 @@ protected:
     template <class W>
     QPushButton *addButton(QWidget *parent, const QString &objectName, const QString &text, void (W::*slot)())
     {
-        QPushButton *button = makeButton(parent, objectName, text);
+        QPushButton *button = frame::makeButton(parent, objectName, text);
         connect(button, &QPushButton::clicked, static_cast<W *>(this), slot);
         return button;
     }
@@ -92,23 +81,12 @@ private:
     QTabWidget *m_pages = nullptr;
 };
 
-// A row of buttons, right-aligned.
-QHBoxLayout *buttonRow(const QList<QWidget *> &buttons);
-
 // Lays out a result page: the grid, and below it the sort choice, the number
 // of rows found and the buttons. Returns the label that shows the number.
-QLabel *layOutCountedGrid(QWidget *page, QTableView *grid, const QList<QWidget *> &buttons);
-
-// Makes the first row current, so the commands of the page have a row to act on.
-void selectFirstRow(QTableView *grid);
+QLabel *layOutCountedGrid(QWidget *page, frame::Grid *grid, const QList<QWidget *> &buttons);
 
 // A framed picture panel of photo size.
 QLabel *makePhotoLabel(const QString &objectName, QWidget *parent);
-
-// Closes a child window together with its MDI frame (closing the window alone leaves an empty frame).
-void closeChild(QWidget *w);
-
-void showDbError(QWidget *parent, const frame::DbError &e);
 
 // The input widget of a typed field: a line edit, an editable list, or a date picker.
 QWidget *makeFieldWidget(const RecordField &field, const QString &objectName, QWidget *parent);

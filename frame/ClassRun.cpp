@@ -1,6 +1,6 @@
 #include "ClassRun.h"
 
-namespace scores {
+namespace frame {
 
 QStringList splitClassRun(const QString &run, int classLen)
 {
@@ -23,4 +23,4 @@ QStringList classCodesOfRun(const QString &gradeCode, const QString &run, int cl
     return out;
 }
 
-} // namespace scores
+} // namespace frame

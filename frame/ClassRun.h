@@ -2,7 +2,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace scores {
+namespace frame {
 
 // A run of class numbers typed without separators (grade groups, class groups,
 // course-teacher class lists). A text shorter than two class numbers is one
@@ -13,4 +13,4 @@ QStringList splitClassRun(const QString &run, int classLen);
 // The class codes of a run: the grade code followed by each class number.
 QStringList classCodesOfRun(const QString &gradeCode, const QString &run, int classLen);
 
-} // namespace scores
+} // namespace frame

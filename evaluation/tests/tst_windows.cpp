@@ -1,0 +1,225 @@
+#include "EvaluationFixture.h"
+#include "evaluation/EvaluationReport.h"
+#include "evaluation/EvaluationSettings.h"
+#include "evaluation/windows/CardParaWindow.h"
+#include "evaluation/windows/ComputationWindow.h"
+#include "evaluation/windows/MainWindow.h"
+#include "frame/Database.h"
+#include "frame/FileDialog.h"
+#include "frame/IniFile.h"
+#include "frame/MessageBox.h"
+#include "frame/Session.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+
+using namespace evaluation;
+using namespace evaluationtest;
+using frame::MessageBox;
+
+namespace {
+
+template <class T> T *child(const QObject *parent, const QString &name)
+{
+    T *c = parent->findChild<T *>(name);
+    if (!c)
+        qFatal("no control %s", qPrintable(name));
+    return c;
+}
+
+template <class W> QList<W *> openWindows(const Tfrm_main &main)
+{
+    QList<W *> out;
+    for (QMdiSubWindow *sub : main.mdiArea()->subWindowList())
+        if (sub->widget() && sub->widget()->metaObject() == &W::staticMetaObject)
+            out << static_cast<W *>(sub->widget());
+    return out;
+}
+
+void click(const QObject *window, const QString &button)
+{
+    QTest::mouseClick(child<QPushButton>(window, button), Qt::LeftButton);
+}
+
+void type(QLineEdit *box, const QString &text)
+{
+    box->clear();
+    box->setFocus();
+    QTest::keyClicks(box, text);
+}
+
+} // namespace
+
+class WindowsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        MessageBox::setScripted(true);
+        MessageBox::clear();
+        frame::FileDialog::clear();
+        frame::read_only_user = false;
+        frame::Session::setProgram(frame::ProgramInfo::meritBoard());
+        card_layout() = CardLayout{};
+    }
+
+    void commandsAndReadOnlyRules_data()
+    {
+        QTest::addColumn<bool>("readOnly");
+        QTest::newRow("full operator") << false;
+        QTest::newRow("read-only operator") << true;
+    }
+    void commandsAndReadOnlyRules()
+    {
+        QFETCH(bool, readOnly);
+        testsupport::TempDatabase t("sqlite");
+        frame::read_only_user = readOnly;
+        Tfrm_main main;
+        QCOMPARE(main.windowTitle(), QString("教师评估系统"));
+        for (const char *name : {"menu_prepare", "menu_read", "tb_prepare", "tb_read"})
+            QCOMPARE(main.command(name)->isVisible(), !readOnly);
+        for (const char *name : {"menu_para", "menu_compute", "act_search", "act_search2", "tb_teacher", "tb_pgbz"})
+            QVERIFY2(main.command(name)->isVisible(), name);
+        QCOMPARE(main.command("act_cardpara")->text(), QString("卡参数设置"));
+
+        // Leaving asks first; "No" keeps the program.
+        MessageBox::setNextAnswer(QMessageBox::No);
+        QVERIFY(!main.close());
+        QCOMPARE(MessageBox::last().caption, QString("退出提示"));
+        MessageBox::setNextAnswer(QMessageBox::Yes);
+        QVERIFY(main.close());
+    }
+
+    void badSettingsFilesTakeDefaults()
+    {
+        testsupport::TempDatabase t("sqlite");
+        frame::IniFile(frame::Session::appFile("card_para.ini")).writeString("CardPara", "GroupLen", "abc");
+        frame::IniFile(frame::Session::appFile("card_type.ini")).writeString("CardType", "cardint", "x");
+        Tfrm_main main;
+        QCOMPARE(card_layout(), CardLayout{});
+        QCOMPARE(reader_type, 0);
+        QTRY_COMPARE(MessageBox::shown().size(), 1);
+        QVERIFY(MessageBox::last().text.contains("GroupLen"));
+        QVERIFY(MessageBox::last().text.contains("cardint"));
+    }
+
+    void computationWindowFollowsItsRole()
+    {
+        testsupport::TempDatabase t("sqlite");
+        frame::IniFile(frame::Session::appFile("pg_score2.ini")).writeString("Score", "Score1", "90");
+        Tfrm_main main;
+        main.command("act_search")->trigger();
+        auto *w = openWindows<Tfrm_search>(main).value(0);
+        QVERIFY(w);
+        QCOMPARE(w->windowTitle(), QString("普通教师数据计算"));
+        QCOMPARE(child<QLineEdit>(w, "EditA")->text(), QString("100"));
+        child<QLineEdit>(w, "EditB")->setText("70");
+
+        // The open window switches; its boxes go to the ordinary file first.
+        main.command("act_search2")->trigger();
+        QCOMPARE(openWindows<Tfrm_search>(main).size(), 1);
+        QCOMPARE(w->windowTitle(), QString("班主任数据计算"));
+        QVERIFY(w->role().isClassTeacher());
+        QCOMPARE(child<QLineEdit>(w, "EditA")->text(), QString("90"));
+        QCOMPARE(child<QLineEdit>(w, "EditB")->text(), QString("75"));
+        QCOMPARE(RateFile::load(frame::Session::appFile("pg_score.ini")).b, QString("70"));
+
+        // Part 0 is taken as 20 when the box is left.
+        QLineEdit *part = child<QLineEdit>(w, "EditPart");
+        type(part, "0");
+        QMetaObject::invokeMethod(part, "editingFinished");
+        QCOMPARE(part->text(), QString("20"));
+        w->close();
+        QCOMPARE(RateFile::load(frame::Session::appFile("pg_score2.ini")).part, QString("20"));
+        MessageBox::setNextAnswer(QMessageBox::Yes);
+    }
+
+    void computingAndPrintingAClass_data() { testsupport::addEngineRows(); }
+    void computingAndPrintingAClass()
+    {
+        QFETCH(QString, engine);
+        EvaluationDb t(engine);
+        const QSqlDatabase db = t.db();
+        addRollRow(db, "0001", "王", "0101", "01", "语文");
+        addItem(db, "0101", "语文", 1, "5");
+        frame::exec(db, "INSERT INTO eva_read_score (id, class_code, teacher_name, course_name, x1b) "
+                        "VALUES ('0001', '010101', '王', '语文', 1)");
+        Tfrm_search w;
+        w.setRole(class_teacher_mode::ordinary());
+        w.show();
+
+        click(&w, "btn_compute");
+        QCOMPARE(MessageBox::last().text, QString("请选择要计算的班级代码！"));
+
+        auto *classBox = child<QComboBox>(&w, "combo_class");
+        classBox->setEditText("010101");
+        MessageBox::setNextAnswer(QMessageBox::Ok);
+        click(&w, "btn_compute");
+        QCOMPARE(MessageBox::last().text, QString("计算完毕，现在可以查询！"));
+        auto *grid = child<QTableView>(&w, "DBGrid1");
+        QCOMPARE(grid->model()->rowCount(), 1);
+        QCOMPARE(grid->model()->headerData(5, Qt::Horizontal).toString(), QString("A1"));
+        QCOMPARE(grid->model()->index(0, 3).data().toString(), QString("0101"));
+        QCOMPARE(grid->model()->index(0, 5).data().toDouble(), 3.0);
+
+        // A grade without teachers of the role is refused by name.
+        classBox->setEditText("020101");
+        MessageBox::setNextAnswer(QMessageBox::Ok);
+        click(&w, "btn_compute");
+        QCOMPARE(MessageBox::last().text, QString("0201年级：选择的教师列表为空！此班不能继续！"));
+
+        // Export keeps codes as text; a missing template gives the report error.
+        const QString file = t.appDir() + "/scores.xlsx";
+        frame::FileDialog::setNextFileName(file);
+        w.exportGrid();
+        QCOMPARE(MessageBox::last().text, QString("导出成功！"));
+        QVERIFY(QFileInfo::exists(file));
+        MessageBox::clear();
+        click(&w, "btn_print");
+        QCOMPARE(MessageBox::last().text, kReportError);
+    }
+
+    void cardParameters()
+    {
+        testsupport::TempDatabase t("sqlite");
+        Tfrm_cardpara w;
+        w.show();
+        QLineEdit *groups = child<QLineEdit>(&w, "edit_groupnum");
+        QLineEdit *length = child<QLineEdit>(&w, "edit_grouplen");
+        QLineEdit *idLen = child<QLineEdit>(&w, "edit_TeacherIdLen");
+        QLineEdit *charge = child<QLineEdit>(&w, "edit_chargegroup");
+        QCOMPARE(groups->text(), QString("15"));
+
+        type(length, "25");
+        QCOMPARE(MessageBox::last().text, QString("每组长度不能超过24位"));
+        QCOMPARE(length->text(), QString("20"));
+        type(groups, "10");
+        type(charge, "12");
+        QCOMPARE(MessageBox::last().text, QString("班主任组位置不能超过20位"));
+        QCOMPARE(charge->text(), QString("10"));
+        type(idLen, "x"); // not a digit: refused by the box
+        QCOMPARE(idLen->text(), QString());
+
+        // Nothing is written while a box is wrong.
+        MessageBox::clear();
+        click(&w, "btn_ok");
+        QCOMPARE(MessageBox::last().text, QString("教师编号长度必须是整数！"));
+        QVERIFY(!QFileInfo::exists(frame::Session::appFile("card_para.ini")));
+        QCOMPARE(card_layout(), CardLayout{});
+
+        type(idLen, "4");
+        click(&w, "btn_ok");
+        QCOMPARE(card_layout(), (CardLayout{10, 20, 4, 10}));
+        QCOMPARE(CardParaFile::load(frame::Session::appFile("card_para.ini")), (CardLayout{10, 20, 4, 10}));
+    }
+};
+
+QTEST_MAIN(WindowsTest)
+#include "tst_windows.moc"

@@ -1,0 +1,300 @@
+#include "ScoreFixture.h"
+#include "scores/Exams.h"
+#include "scores/RankingTableName.h"
+#include "scores/ScoreDeskState.h"
+#include "scores/StatReport.h"
+#include "scores/windows/StatWindows.h"
+#include "scores/windows/StatsLauncher.h"
+#include "frame/Database.h"
+#include "frame/FileDialog.h"
+#include "frame/MessageBox.h"
+#include "frame/Session.h"
+#include "frame/Workbook.h"
+#include "frame/windows/DesktopLinks.h"
+#include "frame/windows/ReportPreview.h"
+#include "tests/support/TempDatabase.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPrintPreviewDialog>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+using namespace scores;
+using namespace scorestest;
+using frame::exec;
+using frame::MessageBox;
+using testsupport::TempDatabase;
+
+namespace {
+
+template <class T> T *child(const QObject *parent, const QString &name)
+{
+    T *c = parent->findChild<T *>(name);
+    if (!c)
+        qFatal("no control %s", qPrintable(name));
+    return c;
+}
+
+void click(QWidget *w, const QString &name) { child<QPushButton>(w, name)->click(); }
+
+template <class W> W *statWindow(const QWidget *launcher)
+{
+    const QList<W *> all = launcher->findChildren<W *>();
+    return all.isEmpty() ? nullptr : all.last();
+}
+
+// The preview opened by the last report, closed again.
+bool previewShown(QWidget *w)
+{
+    auto *p = w->findChild<QPrintPreviewDialog *>("ReportPreview");
+    if (!p)
+        return false;
+    p->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return true;
+}
+
+void chooseAll(QWidget *w) { click(w, "btn_select_all"); }
+
+// Grade 0103: two classes of two students, 语文 and 数学.
+qint64 fillExam(const QSqlDatabase &db)
+{
+    addGrade(db, "0103", 2, 2);
+    const qint64 exam = Exams::create(db, {"0103", "期中考试", "第一学年", "上半学期", QDate(2026, 11, 5), {}}, 2).examId;
+    addCourseRows(db, exam, "语文", 80);
+    addCourseRows(db, exam, "数学", 90);
+    exec(db, "UPDATE ac_current_score SET exam_score = 100 WHERE stud_code = '01030201' AND course_name = '语文'");
+    return exam;
+}
+
+void copyTemplates(const QString &appDir)
+{
+    QDir(appDir).mkpath("report");
+    const QDir source(QStringLiteral(SCORES_REPORT_DIR));
+    for (const QString &f : source.entryList({"*.html"}))
+        QFile::copy(source.filePath(f), appDir + "/report/" + f);
+}
+
+} // namespace
+
+class StatWindowsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        MessageBox::clear();
+        frame::FileDialog::clear();
+        frame::clearPrintedReports();
+        frame::read_only_user = false;
+        sort_ascending = false;
+    }
+
+    void launcherRefusesWithoutAnExam()
+    {
+        TempDatabase t("sqlite");
+        Tfrm_search launcher;
+        launcher.show();
+        for (const char *button : {"btn_build", "btn_print2", "btn_print5", "btn_avg"}) {
+            MessageBox::clear();
+            click(&launcher, button);
+            QCOMPARE(MessageBox::last().text, QString("请选中一条考试列表记录！"));
+        }
+        click(&launcher, "btn_export");
+        QCOMPARE(MessageBox::last().text, QString("请首先生成查询数据！"));
+        for (const char *later : {"btn_student_avg", "btn_print3", "btn_print4", "btn_teacher"})
+            QVERIFY(!child<QPushButton>(&launcher, later)->isEnabled());
+    }
+
+    void launcherBuildsAndExportsTheRankingTable_data() { testsupport::addEngineRows(); }
+    void launcherBuildsAndExportsTheRankingTable()
+    {
+        QFETCH(QString, engine);
+        TempDatabase t(engine);
+        const qint64 exam = fillExam(t.db());
+        Tfrm_search launcher;
+        launcher.show();
+        launcher.grid()->selectRow(0);
+        click(&launcher, "btn_export");
+        QCOMPARE(MessageBox::last().text, QString("请首先生成查询数据！"));
+
+        MessageBox::setNextAnswer(QMessageBox::Cancel);
+        click(&launcher, "btn_build");
+        QVERIFY(frame::scalar(t.db(), "SELECT temp_table1 FROM ac_exam_list").toString().isEmpty());
+        MessageBox::setNextAnswer(QMessageBox::Ok);
+        click(&launcher, "btn_build");
+        QCOMPARE(MessageBox::last().text, QString("生成完毕！"));
+        const QString name =
+            frame::scalar(t.db(), "SELECT temp_table1 FROM ac_exam_list WHERE exam_id = ?", {exam}).toString();
+        QVERIFY(isRankingTableName(name));
+        // The grid shows the new name.
+        QCOMPARE(launcher.grid()->model()->index(0, 6).data().toString(), name);
+
+        const QString file = t.appDir() + "/名次.xlsx";
+        frame::FileDialog::setNextFileName(file);
+        click(&launcher, "btn_export");
+        QCOMPARE(MessageBox::last().text, QString("导出成功！"));
+        const QList<QStringList> rows = frame::Workbook::readFirstSheet(file);
+        QCOMPARE(rows.size(), 5);
+        QCOMPARE(rows[0].last(), QString("语文"));
+        QCOMPARE(rows[0][13], QString("总分"));
+    }
+
+    void classAveragesPreviewAndRefuseBadInput()
+    {
+        TempDatabase t("sqlite");
+        copyTemplates(t.appDir());
+        fillExam(t.db());
+        Tfrm_search launcher;
+        launcher.show();
+        launcher.grid()->selectRow(0);
+        click(&launcher, "btn_avg");
+        auto *w = statWindow<Tfrm_avg_Print>(&launcher);
+        QVERIFY(w && w->isVisible());
+        QCOMPARE(child<QLineEdit>(w, "edit_gradecode")->text(), QString("0103"));
+        QVERIFY(!child<QLineEdit>(w, "edit_gradecode")->isEnabled());
+        QVERIFY(!child<QPushButton>(w, "btn_chart")->isEnabled());
+        QCOMPARE(child<QListWidget>(w, "list_allcourse")->count(), 2);
+        // Preset full scores from the exam's best scores.
+        QCOMPARE(child<QListWidget>(w, "list_score_range")->item(0)->text(), QString("数学-100"));
+
+        // Nothing to design before a run.
+        QList<QUrl> opened;
+        frame::setDesktopOpener([&](const QUrl &u) {
+            opened << u;
+            return true;
+        });
+        click(w, "btn_reportdesign");
+        QVERIFY(opened.isEmpty());
+        QVERIFY(MessageBox::shown().isEmpty());
+
+        click(w, "btn_preview");
+        QCOMPARE(MessageBox::last().text, QString("请选择课程！"));
+        chooseAll(w);
+        QCOMPARE(child<QListWidget>(w, "list_partcourse")->count(), 2);
+
+        struct Bad {
+            const char *top;
+            const char *index;
+            const char *message;
+        };
+        for (const Bad &bad : {Bad{"1.5", "", "控制人数必须是整数！"}, Bad{"", "../../x", nullptr},
+                               Bad{"", "9", nullptr}}) {
+            MessageBox::clear();
+            child<QLineEdit>(w, "edit_top_prsnum")->setText(bad.top);
+            child<QLineEdit>(w, "edReportIndex")->setText(bad.index);
+            click(w, "btn_preview");
+            const QString expected = bad.message ? QString(bad.message) : kStatReportFailed;
+            QCOMPARE(MessageBox::last().text, expected);
+            if (!bad.message)
+                QCOMPARE(MessageBox::last().icon, frame::MsgIcon::Warning);
+            QVERIFY(!previewShown(w));
+        }
+        child<QLineEdit>(w, "edReportIndex")->clear();
+        MessageBox::clear();
+        click(w, "btn_preview");
+        QVERIFY(MessageBox::shown().isEmpty());
+        QVERIFY(previewShown(w));
+        click(w, "btn_reportdesign");
+        QCOMPARE(opened.size(), 1);
+        QVERIFY(opened.first().toLocalFile().endsWith("report/rep_grade_classavg.html"));
+
+        child<QRadioButton>(w, "rad_2")->setChecked(true);
+        click(w, "btn_preview");
+        QVERIFY(MessageBox::shown().isEmpty());
+        QVERIFY(previewShown(w));
+        frame::setDesktopOpener(nullptr);
+
+        // A full score that is not a number is refused before the run.
+        child<QLineEdit>(w, "edit_fullscore")->setText("abc");
+        child<QComboBox>(w, "combo_course")->setCurrentText("语文");
+        click(w, "btn_add");
+        click(w, "btn_preview");
+        QVERIFY(MessageBox::last().text.contains("语文-abc"));
+        w->close();
+    }
+
+    void rankingListsPreviewAndPrintAll()
+    {
+        TempDatabase t("sqlite");
+        copyTemplates(t.appDir());
+        fillExam(t.db());
+        Tfrm_search launcher;
+        launcher.show();
+        launcher.grid()->selectRow(0);
+        click(&launcher, "btn_print2");
+        auto *w = statWindow<Tfrm_Print2>(&launcher);
+        QVERIFY(w);
+        // Before the first run: nothing to preview, print or design.
+        click(w, "btn_preview_one");
+        QVERIFY(MessageBox::shown().isEmpty());
+        MessageBox::setNextAnswer(QMessageBox::Ok);
+        click(w, "btn_print_all");
+        QVERIFY(frame::printedReportTitles().isEmpty());
+
+        chooseAll(w);
+        click(w, "btn_preview");
+        QCOMPARE(MessageBox::last().text, QString("生成完毕！"));
+        auto *classes = child<QComboBox>(w, "combo_class");
+        QCOMPARE(classes->count(), 3);
+        QCOMPARE(classes->itemText(0), QString("所有"));
+        classes->setCurrentIndex(1);
+        click(w, "btn_preview_one");
+        QVERIFY(previewShown(w));
+
+        MessageBox::clear();
+        frame::setNextPrinterFile(t.appDir() + "/all.pdf");
+        MessageBox::setNextAnswer(QMessageBox::Ok);
+        click(w, "btn_print_all");
+        // The printer is asked once; the grade and then each class are printed.
+        const QStringList printed = frame::printedReportTitles();
+        QCOMPARE(printed.size(), 3);
+        QVERIFY(printed[0].endsWith("名次统计报表"));
+        QVERIFY(QFileInfo(t.appDir() + "/all.pdf").size() > 0);
+
+        // A missing template: the report message for each list, and the rest go on.
+        QFile::remove(t.appDir() + "/report/rep_grade_place2.html");
+        child<QRadioButton>(w, "rad_2")->setChecked(true);
+        MessageBox::clear();
+        frame::clearPrintedReports();
+        frame::setNextPrinterFile(t.appDir() + "/all2.pdf");
+        MessageBox::setNextAnswer(QMessageBox::Ok);
+        click(w, "btn_print_all");
+        int failures = 0;
+        for (const frame::ShownMessage &m : MessageBox::shown())
+            failures += m.text == kStatReportFailed;
+        QCOMPARE(failures, 3);
+        w->close();
+    }
+
+    void courseListTakesOneCourseOfTheExam()
+    {
+        TempDatabase t("sqlite");
+        copyTemplates(t.appDir());
+        fillExam(t.db());
+        Tfrm_search launcher;
+        launcher.show();
+        launcher.grid()->selectRow(0);
+        click(&launcher, "btn_print5");
+        auto *w = statWindow<Tfrm_Print5>(&launcher);
+        QVERIFY(w);
+        QVERIFY(!w->findChild<QComboBox *>("combo_classgroup"));
+        click(w, "btn_select");
+        click(w, "btn_select");
+        QCOMPARE(MessageBox::last().text, QString("不能选择多科！"));
+        QCOMPARE(child<QListWidget>(w, "list_partcourse")->count(), 1);
+        child<QLineEdit>(w, "edit_class")->setText("01");
+        MessageBox::clear();
+        click(w, "btn_preview");
+        QVERIFY(MessageBox::shown().isEmpty());
+        QVERIFY(previewShown(w));
+        w->close();
+    }
+};
+
+QTEST_MAIN(StatWindowsTest)
+#include "tst_statwindows.moc"
