@@ -91,6 +91,21 @@ int AnswerStore::lastNumber(SheetKind kind) const
         .toInt();
 }
 
+void AnswerStore::addStandard(int start, int end, const QString &each, const QString &part, bool partValid)
+{
+    exec(m_db,
+         "INSERT INTO ac_score_stand (grade_code, course_name, group_name, start_mark, end_mark, each_score, part_score, "
+         "bool_part) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
+         m_scope.values() << start << end << each << part << (partValid ? "T" : "F"));
+}
+
+int AnswerStore::deleteStandard(int start)
+{
+    return exec(m_db, "DELETE FROM ac_score_stand WHERE " + m_scope.condition() + " AND start_mark = ?",
+                m_scope.binds() << start)
+        .numRowsAffected();
+}
+
 SheetVerdict SheetIntake::take(const QString &line)
 {
     const QString code = examCodeOf(line, m_length);

@@ -40,6 +40,10 @@ public:
     // The highest reading-order number stored, 0 with none.
     int lastNumber(SheetKind kind) const;
 
+    // The scoring standard: one range, or every range starting at a question.
+    void addStandard(int start, int end, const QString &each, const QString &part, bool partValid);
+    int deleteStandard(int start);
+
     const ReadingScope &scope() const { return m_scope; }
     const QSqlDatabase &db() const { return m_db; }
 

@@ -1,5 +1,9 @@
 #include "ReadWindow.h"
+#include "AnalysisPage.h"
 #include "KeyPanel.h"
+#include "ScorePage.h"
+#include "StandardPage.h"
+#include "reading/CodeSet.h"
 #include "reading/DriverBinding.h"
 #include "reading/ReaderSession.h"
 #include "reading/ReadingFiles.h"
@@ -97,12 +101,19 @@ Tfrm_read::Tfrm_read(int readerType, bool *sortAscending, QWidget *parent)
     m_pages->addTab(buildKeyPage(), QString::fromUtf8(kPageNames[0]));
     m_pages->addTab(buildSheetPage(SheetKind::Objective), QString::fromUtf8(kPageNames[1]));
     m_pages->addTab(buildSheetPage(SheetKind::Subjective), QString::fromUtf8(kPageNames[2]));
-    for (int i = 3; i < 7; ++i) {
-        auto *later = new QWidget(m_pages);
-        later->setObjectName(QStringLiteral("TabSheet%1").arg(i + 1));
-        m_pages->addTab(later, QString::fromUtf8(kPageNames[i]));
-        m_pages->setTabEnabled(i, false);
-    }
+    const ReadingContext context{[this] { return scope(); }, [this] { return m_examCodeLength; }, m_sortAscending};
+    m_standardPage = new StandardPage(context, m_pages);
+    m_analysisPage = new AnalysisPage(context, readerCodes(), m_pages);
+    m_scorePage = new ScorePage(context, m_pages);
+    m_scorePage->importButton()->setEnabled(false);
+    m_pages->addTab(m_standardPage, QString::fromUtf8(kPageNames[3]));
+    m_pages->addTab(m_analysisPage, QString::fromUtf8(kPageNames[4]));
+    m_pages->addTab(m_scorePage, QString::fromUtf8(kPageNames[5]));
+    m_commands << m_standardPage << m_analysisPage << m_scorePage;
+    auto *combined = new QWidget(m_pages);
+    combined->setObjectName("TabSheet7");
+    m_pages->addTab(combined, QString::fromUtf8(kPageNames[6]));
+    m_pages->setTabEnabled(6, false);
     layout->addWidget(m_pages);
 }
 
@@ -298,6 +309,10 @@ void Tfrm_read::refresh_all()
     const ReadingScope s = scope();
     reloadGrid(SheetKind::Objective);
     reloadGrid(SheetKind::Subjective);
+    m_standardPage->refresh();
+    m_analysisPage->refresh();
+    m_scorePage->refresh();
+    m_standardPage->resetInputs();
     try {
         const AnswerStore store(frame::Database::db(), s);
         const QList<KeyRow> keys = store.keys();

@@ -18,7 +18,10 @@ class GridModel;
 
 namespace reading {
 
+class AnalysisPage;
 class KeyPanel;
+class ScorePage;
+class StandardPage;
 class ReaderSession;
 struct RunResult;
 
@@ -102,6 +105,9 @@ private:
     QLineEdit *m_prefix = nullptr;
     SheetPage m_objective;
     SheetPage m_subjective;
+    StandardPage *m_standardPage = nullptr;
+    AnalysisPage *m_analysisPage = nullptr;
+    ScorePage *m_scorePage = nullptr;
     // Disabled while a run goes on.
     QList<QWidget *> m_commands;
 };
