@@ -534,8 +534,9 @@ private slots:
         Tfrm_main main;
         main.command("tb_exam_list")->trigger();
         auto *list = openWindow<Tfrm_exam_list>(main);
-        for (const char *b : {"btn_browse", "btn_post", "btn_write"})
-            QVERIFY(!child<QPushButton>(list, b)->isEnabled());
+        QVERIFY(!child<QPushButton>(list, "btn_browse")->isEnabled());
+        for (const char *b : {"btn_post", "btn_write"})
+            QVERIFY(child<QPushButton>(list, b)->isEnabled());
 
         click(list, "btn_add");
         auto *dialog = openWindow<Tfrm_exam_list_mainten>(main);

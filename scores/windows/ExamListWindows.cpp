@@ -1,4 +1,5 @@
 #include "ExamListWindows.h"
+#include "PostingWindows.h"
 #include "students/StudCodeLayout.h"
 #include "scores/Exams.h"
 #include "frame/Database.h"
@@ -34,10 +35,12 @@ Tfrm_exam_list::Tfrm_exam_list(QWidget *parent)
     hideWhenReadOnly(panel());
     connect(addPanelButton("btn_add", "增加考试列表"), &QPushButton::clicked, this, &Tfrm_exam_list::openNewExam);
     connect(addPanelButton("btn_del", "删除列表记录"), &QPushButton::clicked, this, &Tfrm_exam_list::deleteExam);
-    // The score browser, posting and manual entry windows are not part of this program yet.
-    for (const auto &[name, text] : {std::pair{"btn_browse", "浏览考试成绩"}, std::pair{"btn_post", "阅卷成绩入库"},
-                                     std::pair{"btn_write", "手动录入成绩"}})
-        addPanelButton(name, text)->setEnabled(false);
+    // The score browser is not part of this program yet.
+    addPanelButton("btn_browse", "浏览考试成绩")->setEnabled(false);
+    connect(addPanelButton("btn_post", "阅卷成绩入库"), &QPushButton::clicked, this,
+            [this] { openScoreDialog<Tfrm_exam_to_db>(); });
+    connect(addPanelButton("btn_write", "手动录入成绩"), &QPushButton::clicked, this,
+            [this] { openScoreDialog<Tfrm_exam_write>(); });
     auto *label = new QLabel(QStringLiteral("选择删除科目："), panel());
     panel()->layout()->addWidget(label);
     m_course = new QComboBox(panel());
@@ -61,6 +64,20 @@ bool Tfrm_exam_list::eventFilter(QObject *watched, QEvent *event)
     if (watched == m_course && event->type() == QEvent::FocusIn)
         fillCourses();
     return frame::ListWindow::eventFilter(watched, event);
+}
+
+ExamInfo Tfrm_exam_list::currentExam() const
+{
+    const int row = grid()->currentRow();
+    ExamInfo e;
+    e.examId = model()->idAt(row);
+    e.gradeCode = model()->value(row, "grade_code").toString();
+    e.examType = model()->value(row, "exam_type").toString();
+    e.studYear = model()->value(row, "stud_year").toString();
+    e.term = model()->value(row, "term").toString();
+    e.examTime = model()->value(row, "exam_time").toString();
+    e.groupName = model()->value(row, "group_name").toString();
+    return e;
 }
 
 void Tfrm_exam_list::openNewExam() { openEditor<Tfrm_exam_list_mainten>(false, QStringLiteral("增加考试列表"), {}); }

@@ -1,7 +1,9 @@
 #pragma once
 #include "frame/windows/EditDialog.h"
+#include "frame/MessageBox.h"
 #include "frame/windows/ListWindow.h"
 #include "scores/ScoreDeskState.h"
+#include "scores/ScorePosting.h"
 
 class QComboBox;
 class QDateEdit;
@@ -21,6 +23,17 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    ExamInfo currentExam() const;
+    // The posting or manual entry window for the selected exam, modal, freed after.
+    template <class D> void openScoreDialog()
+    {
+        if (!hasRows()) {
+            frame::MessageBox::information(this, QStringLiteral("请首先添加并选中一条考试列表记录！"));
+            return;
+        }
+        D dialog(currentExam(), this);
+        dialog.exec();
+    }
     void openNewExam();
     void deleteExam();
     void fillCourses();
