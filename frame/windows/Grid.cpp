@@ -28,8 +28,7 @@ Grid::Grid(GridModel *model, QWidget *parent, SortDirection direction) : QTableV
     horizontalHeader()->setMinimumSectionSize(40);
     watchCurrentRow();
     connect(model, &QAbstractItemModel::modelReset, this, [this] {
-        if (m_model->rowCount() > 0)
-            setCurrentIndex(QTableView::model()->index(0, 0));
+        selectFirstRow();
         if (!m_fitted && m_model->rowCount() > 0)
             fitColumns();
     });
@@ -93,13 +92,19 @@ void Grid::selectRow(int row)
     setCurrentIndex(m_proxy ? m_proxy->mapFromSource(source) : source);
 }
 
+void Grid::selectFirstRow()
+{
+    if (model()->rowCount() > 0)
+        setCurrentIndex(model()->index(0, 0));
+}
+
 void Grid::selectKey(const QVariant &key)
 {
     const int row = m_model->rowOfKey(key);
     if (row >= 0)
         selectRow(row);
-    else if (m_model->rowCount() > 0)
-        setCurrentIndex(model()->index(0, 0));
+    else
+        selectFirstRow();
 }
 
 bool Grid::submitCurrent()

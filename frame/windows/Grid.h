@@ -37,6 +37,8 @@ public:
     QList<int> shownRows() const;
     // Makes the model row current (nothing outside the rows).
     void selectRow(int modelRow);
+    // Makes the first row of the grid (as shown) current.
+    void selectFirstRow();
     // Makes the row of this key current, else the first shown row.
     void selectKey(const QVariant &key);
     // Writes the current row's edits; false when the database refused them.

@@ -6,7 +6,7 @@
 #include "../Session.h"
 
 #include <QMdiArea>
-#include <QPixmap>
+#include <QEvent>
 
 namespace frame {
 
@@ -16,10 +16,25 @@ MdiMainWindow::MdiMainWindow(QWidget *parent) : QMainWindow(parent)
     m_area = new QMdiArea(this);
     m_area->setObjectName("mdiArea");
     const QString picture = Session::pictureFile("main");
-    QPixmap pix;
-    if (!picture.isEmpty() && pix.load(picture))
-        m_area->setBackground(QBrush(pix));
+    if (!picture.isEmpty() && m_background.load(picture))
+        m_area->viewport()->installEventFilter(this);
     setCentralWidget(m_area);
+}
+
+bool MdiMainWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_area->viewport() && event->type() == QEvent::Resize)
+        stretchBackground();
+    return QMainWindow::eventFilter(watched, event);
+}
+
+// A brush repeats its picture: the picture is scaled to the area each time the area changes size.
+void MdiMainWindow::stretchBackground()
+{
+    const QSize size = m_area->viewport()->size();
+    if (!size.isEmpty())
+        m_area->setBackground(
+            QBrush(m_background.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
 }
 
 void MdiMainWindow::openOperators()

@@ -1,12 +1,14 @@
 #pragma once
 #include <QMainWindow>
+#include <QPixmap>
 
 class QMdiArea;
 
 namespace frame {
 
 // Base of the programs' main windows: child windows live in one MDI area whose
-// background is the shared picture "main" beside the program, when there is one.
+// background is the shared picture "main" beside the program, when there is one,
+// stretched over the whole area.
 // The slots open the frame's shared windows; connect menu items and tool buttons to them.
 class MdiMainWindow : public QMainWindow {
     Q_OBJECT
@@ -24,8 +26,14 @@ public slots:
     void openSqlConsole();
     void openAbout();
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    void stretchBackground();
+
     QMdiArea *m_area;
+    QPixmap m_background;
     OperatorWindowMode m_operatorMode = OperatorWindowMode::OpenOnce;
 };
 

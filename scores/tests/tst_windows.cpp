@@ -344,6 +344,7 @@ private slots:
         click(list, "btn_update_num");
         QCOMPARE(MessageBox::last().text, QString("确定要对班级人数进行更新吗？"));
         QCOMPARE(gridColumn(list, 3), (QStringList{"9", "3"}));
+        QCOMPARE(list->grid()->currentIndex().row(), 0); // back on the first row of the grid
 
         MessageBox::setNextAnswer(QMessageBox::No);
         click(list, "btn_del");
@@ -423,9 +424,15 @@ private slots:
         click(courses, "btn_del");
         QCOMPARE(MessageBox::last().text, QString("确定要删除吗？"));
         QCOMPARE(gridColumn(courses, 0), QStringList{"化学"});
-        // Another group shows its own courses.
-        child<QComboBox>(courses, "cmb_group")->setCurrentIndex(0);
+        // Another group shows its own courses; the empty item shows the whole grade's again.
+        auto *courseGroup = child<QComboBox>(courses, "cmb_group");
+        QCOMPARE(courseGroup->currentText(), QString());
+        courseGroup->setCurrentText("实验");
         QCOMPARE(gridColumn(courses, 0), QStringList{});
+        QVERIFY(courseGroup->findText(QString()) >= 0); // an item the operator can pick
+        courseGroup->setCurrentIndex(courseGroup->findText(QString()));
+        QCOMPARE(courseGroup->currentText(), QString());
+        QCOMPARE(gridColumn(courses, 0), QStringList{"化学"});
 
         // Course teachers: a run of class numbers gives one row per class.
         main.command("act_courseteacher")->trigger();

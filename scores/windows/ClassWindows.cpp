@@ -68,8 +68,7 @@ void TFclass_design::updateHeadCounts()
     if (!run([&ids] { ClassSettings::updateHeadCounts(frame::Database::db(), ids); }))
         return;
     refresh_query();
-    if (hasRows())
-        grid()->setCurrentIndex(model()->index(0, 0));
+    grid()->selectFirstRow();
 }
 
 void TFclass_design::importFromRegister()

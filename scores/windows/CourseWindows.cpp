@@ -58,8 +58,9 @@ void Tfrm_course::fillGroups()
 {
     const QSignalBlocker block(m_group);
     m_group->clear();
+    m_group->addItem(QString()); // the whole grade, not one of its groups
     run([this] { m_group->addItems(Exams::groupsOfGrade(frame::Database::db(), m_grade->currentText())); });
-    m_group->setCurrentIndex(-1);
+    m_group->setCurrentIndex(0);
 }
 
 void Tfrm_course::loadRows()

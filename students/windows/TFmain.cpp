@@ -41,21 +41,7 @@ TFmain::TFmain(QWidget *parent) : frame::MdiMainWindow(parent)
     buildToolBar();
     buildStatusBar();
     applyReadOnly();
-    const QString picture = frame::Session::pictureFile("main");
-    if (!picture.isEmpty() && m_background.load(picture))
-        mdiArea()->viewport()->installEventFilter(this);
     resize(1024, 720);
-}
-
-bool TFmain::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == mdiArea()->viewport() && event->type() == QEvent::Resize) {
-        const QSize size = mdiArea()->viewport()->size();
-        if (!size.isEmpty())
-            mdiArea()->setBackground(
-                QBrush(m_background.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
-    }
-    return frame::MdiMainWindow::eventFilter(watched, event);
 }
 
 QAction *TFmain::addCommand(QWidget *bar, const QString &objectName, const QString &text,

@@ -2,7 +2,6 @@
 #include "frame/windows/MdiMainWindow.h"
 
 #include <QHash>
-#include <QPixmap>
 #include <functional>
 
 class QAction;
@@ -36,7 +35,6 @@ public slots:
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     // A command; without a slot it is shown disabled (its window is not part of this program yet).
@@ -52,7 +50,6 @@ private:
     QLabel *m_timePanel = nullptr;
     QString m_layoutProblem;
     // The background picture as loaded; drawn stretched over the client area.
-    QPixmap m_background;
 };
 
 } // namespace students

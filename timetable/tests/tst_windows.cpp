@@ -353,6 +353,51 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 2, 20000);
         QCOMPARE(page(&w), QString("page_done"));
         QVERIFY(20 - frame::scalar(db, "SELECT sum(course_hour) FROM pk_teach_course_result").toInt() >= placed);
+
+        // "重排" answered with Cancel returns to the done page, ready for another go.
+        MessageBox::setNextAnswer(QMessageBox::Cancel);
+        click(&w, "btn_redo");
+        QCOMPARE(page(&w), QString("page_done"));
+        QVERIFY(child<QPushButton>(&w, "btn_redo")->isEnabled());
+        QVERIFY(!child<QWidget>(&w, "pnl_busy")->isVisible());
+    }
+
+    // While the steps run the program does not quit; freed anyway, the wizard waits for the step.
+    void runningArrangementHoldsTheProgram()
+    {
+        TempDatabase t("sqlite");
+        const QSqlDatabase db = t.db();
+        fixture::addGrade(db, "初一", 5, 6, 4);
+        for (const QString cls : {"01", "02", "03", "04"})
+            for (const QString course : {"语文", "数学", "英语"})
+                fixture::addPlan(db, "初一", cls, course, course + cls, 5);
+        auto *main = new Tfrm_main;
+        main->show();
+        const auto start = [&] {
+            child<QAction>(main, "act_arrcourse_guide")->trigger();
+            Tfrm_arrcourse_guide *w = childWindows<Tfrm_arrcourse_guide>(*main).first();
+            child<QComboBox>(w, "cmb_grade")->setCurrentText("初一");
+            click(w, "btn_next");
+            click(w, "btn_next");
+            MessageBox::setNextAnswer(QMessageBox::Ok);
+            click(w, "btn_next");
+            return w;
+        };
+        Tfrm_arrcourse_guide *w = start();
+        QVERIFY(w->isRunning());
+        QSignalSpy finished(w, &Tfrm_arrcourse_guide::arrangeFinished);
+        QVERIFY(!main->close());
+        QCOMPARE(MessageBox::last().text, QString("正在自动安排课程，请等待安排结束后再退出。"));
+        QVERIFY(!w->close());
+        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 20000);
+        MessageBox::setNextAnswer(QMessageBox::No);
+        QVERIFY(!main->close());
+        QCOMPARE(MessageBox::last().text, QString("您确实要退出本系统吗？"));
+
+        click(w, "btn_cancel");
+        QTRY_VERIFY(childWindows<Tfrm_arrcourse_guide>(*main).isEmpty());
+        QVERIFY(start()->isRunning());
+        delete main;
     }
 };
 

@@ -111,7 +111,9 @@ Tfrm_arrcourse_guide::Tfrm_arrcourse_guide(QWidget *parent) : QWidget(parent)
     connect(m_redo, &QPushButton::clicked, this, &Tfrm_arrcourse_guide::repeat_arrange);
 }
 
-Tfrm_arrcourse_guide::~Tfrm_arrcourse_guide() = default;
+// The steps work on the engine this window owns: a window freed while they run
+// (its program ending) waits for the running step to end first.
+Tfrm_arrcourse_guide::~Tfrm_arrcourse_guide() { m_future.waitForFinished(); }
 
 void Tfrm_arrcourse_guide::closeEvent(QCloseEvent *event)
 {
@@ -173,9 +175,12 @@ void Tfrm_arrcourse_guide::repeat_arrange()
 {
     if (m_running)
         return;
+    const int from = m_pages->currentIndex();
     m_pages->setCurrentIndex(StartPage);
     if (confirmRun(this, m_prompt, m_busy, QStringLiteral("请稍候，正在进行自动安排课程"), kPrompt))
         startRun();
+    else if (from == DonePage)
+        m_pages->setCurrentIndex(DonePage); // "重排" cancelled: the wizard stays where it was
 }
 
 void Tfrm_arrcourse_guide::startRun()
@@ -205,7 +210,7 @@ void Tfrm_arrcourse_guide::startRun()
     });
     Arranger *arranger = m_arranger.get();
     QPointer<Tfrm_arrcourse_guide> self(this);
-    watcher->setFuture(QtConcurrent::run([arranger, self] {
+    m_future = QtConcurrent::run([arranger, self] {
         arranger->run([self](int step, int done, int total) {
             QMetaObject::invokeMethod(
                 self.data(), [self, step, done, total] {
@@ -214,7 +219,8 @@ void Tfrm_arrcourse_guide::startRun()
                 },
                 Qt::QueuedConnection);
         });
-    }));
+    });
+    watcher->setFuture(m_future);
 }
 
 void Tfrm_arrcourse_guide::setProgress(int step, int done, int total)

@@ -1,4 +1,5 @@
 #pragma once
+#include <QFuture>
 #include <QWidget>
 #include <cstdint>
 #include <memory>
@@ -61,6 +62,7 @@ private:
     QPushButton *m_cancel;
     QPushButton *m_redo;
     std::unique_ptr<Arranger> m_arranger;
+    QFuture<void> m_future;
     std::optional<std::uint64_t> m_seed;
     bool m_running = false;
 };

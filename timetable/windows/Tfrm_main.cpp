@@ -156,6 +156,12 @@ void Tfrm_main::openArrangeGuide() { frame::show_form<Tfrm_arrcourse_guide>(mdiA
 
 void Tfrm_main::closeEvent(QCloseEvent *event)
 {
+    for (QMdiSubWindow *sub : mdiArea()->subWindowList())
+        if (auto *guide = qobject_cast<Tfrm_arrcourse_guide *>(sub->widget()); guide && guide->isRunning()) {
+            frame::MessageBox::information(this, QStringLiteral("正在自动安排课程，请等待安排结束后再退出。"));
+            event->ignore();
+            return;
+        }
     if (frame::MessageBox::confirm(this, QStringLiteral("您确实要退出本系统吗？"), QStringLiteral("提示"),
                                    QMessageBox::Yes | QMessageBox::No))
         event->accept();
