@@ -4,6 +4,9 @@
 #include "evaluation/windows/CardParaWindow.h"
 #include "evaluation/windows/ComputationWindow.h"
 #include "evaluation/windows/MainWindow.h"
+#include "evaluation/windows/RollWindows.h"
+#include "evaluation/windows/StandardWindows.h"
+#include "evaluation/windows/SummaryWindows.h"
 #include "frame/Database.h"
 #include "frame/FileDialog.h"
 #include "frame/IniFile.h"
@@ -11,6 +14,7 @@
 #include "frame/Session.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -52,7 +56,11 @@ void type(QLineEdit *box, const QString &text)
 {
     box->clear();
     box->setFocus();
-    QTest::keyClicks(box, text);
+    // Key clicks carry Latin-1 only; other texts are put in as an input method would.
+    if (text.toLatin1() == text.toUtf8())
+        QTest::keyClicks(box, text);
+    else
+        box->insert(text);
 }
 
 } // namespace
@@ -218,6 +226,100 @@ private slots:
         click(&w, "btn_ok");
         QCOMPARE(card_layout(), (CardLayout{10, 20, 4, 10}));
         QCOMPARE(CardParaFile::load(frame::Session::appFile("card_para.ini")), (CardLayout{10, 20, 4, 10}));
+    }
+
+    void rollWindowsAndTheirRules_data()
+    {
+        QTest::addColumn<bool>("readOnly");
+        QTest::newRow("full operator") << false;
+        QTest::newRow("read-only operator") << true;
+    }
+    void rollWindowsAndTheirRules()
+    {
+        QFETCH(bool, readOnly);
+        EvaluationDb t("sqlite");
+        addRollRow(t.db(), "0001", "王", "0101", "01", "语文");
+        frame::read_only_user = readOnly;
+        Tfrm_main main;
+        main.command("act_teacher")->trigger();
+        main.command("act_pgbz")->trigger();
+        auto *roll = openWindows<Tfrm_teacher>(main).value(0);
+        auto *standards = openWindows<Tfrm_teacher_pgbz>(main).value(0);
+        QVERIFY(roll && standards);
+        for (const char *name : {"btn_add", "btn_modi", "btn_del", "btn_import"})
+            QCOMPARE(child<QPushButton>(roll, name)->isHidden(), readOnly);
+        for (const char *name : {"btn_add", "btn_modi", "btn_del", "btn_to_model", "btn_from_model", "btn_model",
+                                 "btn_set_grade"})
+            QCOMPARE(child<QPushButton>(standards, name)->isHidden(), readOnly);
+        QVERIFY(!child<QPushButton>(roll, "btn_print")->isHidden());
+        QCOMPARE(child<QComboBox>(standards, "Combo_Grade")->currentText(), QString("0101"));
+        QCOMPARE(child<QComboBox>(standards, "combo_course")->currentText(), QString("语文"));
+        if (readOnly)
+            return;
+
+        // A teacher added through the dialog: the next number is proposed, grade and course kept.
+        click(roll, "btn_add");
+        auto *dialog = openWindows<Tfrm_teacher_mainten>(main).value(0);
+        QVERIFY(dialog);
+        type(child<QLineEdit>(dialog, "edit_id"), "0009");
+        type(child<QLineEdit>(dialog, "edit_teacher"), "李");
+        type(child<QLineEdit>(dialog, "edit_grade"), "0101");
+        type(child<QLineEdit>(dialog, "edit_class"), "0203");
+        child<QComboBox>(dialog, "edit_coursename")->setEditText("数学");
+        click(dialog, "btn_ok");
+        QCOMPARE(count(t.db(), "SELECT count(*) FROM eva_teacher_list"), 2);
+        QCOMPARE(child<QLineEdit>(dialog, "edit_id")->text(), QString("0010"));
+        QCOMPARE(child<QLineEdit>(dialog, "edit_grade")->text(), QString("0101"));
+        QCOMPARE(child<QComboBox>(dialog, "edit_coursename")->currentText(), QString("数学"));
+        QCOMPARE(roll->grid()->model()->rowCount(), 2);
+        QVERIFY(roll->rollChanged());
+
+        // Closing the changed roll reminds and opens the class-teacher roll.
+        MessageBox::clear();
+        roll->parentWidget()->close();
+        QCOMPARE(MessageBox::last().text, QString("您已经做了更改，请重新生成班级教师名册表！"));
+        auto *classRoll = openWindows<Tfrm_class_teacher>(main).value(0);
+        QVERIFY(classRoll);
+        click(classRoll, "btn_generate");
+        QCOMPARE(MessageBox::last().text, QString("生成完毕！"));
+        QCOMPARE(classRoll->grid()->model()->rowCount(), 3);
+        MessageBox::setNextAnswer(QMessageBox::Yes);
+    }
+
+    void clearingWithNothingTicked()
+    {
+        EvaluationDb t("sqlite");
+        frame::exec(t.db(), "INSERT INTO eva_read_answer (class_code, id) VALUES ('010101', 1)");
+        Tfrm_before_del w;
+        for (QCheckBox *box : w.findChildren<QCheckBox *>())
+            box->setChecked(false);
+        MessageBox::setNextAnswer(QMessageBox::Ok);
+        click(&w, "btn_clear");
+        QCOMPARE(MessageBox::shown().size(), 2);
+        QCOMPARE(MessageBox::shown()[0].text, QString("确定要清除选择表的数据吗？"));
+        QCOMPARE(MessageBox::last().text, QString("清除成功！"));
+        QCOMPARE(count(t.db(), "SELECT count(*) FROM eva_read_answer"), 1);
+    }
+
+    void summaryWindowRanks()
+    {
+        EvaluationDb t("sqlite");
+        frame::exec(t.db(), "INSERT INTO eva_teacher_score (id, teacher_name, course_name, class_code, all_score) "
+                            "VALUES ('0001', '王', '语文', '010101', 90), ('0002', '李', '数学', '010101', 95)");
+        TTeacherPrintForm w;
+        w.setRole(class_teacher_mode::ordinary());
+        w.show();
+        QCOMPARE(w.windowTitle(), QString("任课教师汇总计算与打印"));
+        child<QComboBox>(&w, "combo_class")->setEditText("0101");
+        click(&w, "btn_compute");
+        QCOMPARE(MessageBox::last().text, QString("计算完成！"));
+        auto *grid = child<QTableView>(&w, "DBGrid1");
+        QCOMPARE(grid->model()->rowCount(), 2);
+        QCOMPARE(frame::column(t.db(), "SELECT grade_place FROM eva_teacher_sumscore ORDER BY id"), (QStringList{"2", "1"}));
+        // The first design button of the print group does nothing.
+        MessageBox::clear();
+        click(&w, "btn_design1");
+        QVERIFY(MessageBox::shown().isEmpty());
     }
 };
 

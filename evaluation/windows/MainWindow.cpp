@@ -1,6 +1,10 @@
 #include "MainWindow.h"
 #include "CardParaWindow.h"
 #include "ComputationWindow.h"
+#include "RollWindows.h"
+#include "StandardWindows.h"
+#include "SummaryWindows.h"
+#include "reading/windows/ReaderTypeWindow.h"
 #include "evaluation/EvaluationSettings.h"
 #include "frame/MessageBox.h"
 #include "frame/Session.h"
@@ -74,21 +78,21 @@ QAction *Tfrm_main::addTool(const QString &name, const QString &text, QAction *s
 void Tfrm_main::buildMenus()
 {
     QMenu *prepare = addMenu("menu_prepare", QStringLiteral("评估前准备"));
-    addCommand(prepare, "act_before_del", QStringLiteral("评估前清除"))->setEnabled(false);
+    connect(addCommand(prepare, "act_before_del", QStringLiteral("评估前清除")), &QAction::triggered, this, &Tfrm_main::openClearing);
 
     QMenu *para = addMenu("menu_para", QStringLiteral("参数设置"));
-    addCommand(para, "act_teacher", QStringLiteral("教师名册设置"))->setEnabled(false);
-    addCommand(para, "act_class_teacher", QStringLiteral("班级教师名册"))->setEnabled(false);
-    addCommand(para, "act_pgbz", QStringLiteral("教师评估标准"))->setEnabled(false);
+    connect(addCommand(para, "act_teacher", QStringLiteral("教师名册设置")), &QAction::triggered, this, &Tfrm_main::openRoll);
+    connect(addCommand(para, "act_class_teacher", QStringLiteral("班级教师名册")), &QAction::triggered, this, &Tfrm_main::openClassTeacherRoll);
+    connect(addCommand(para, "act_pgbz", QStringLiteral("教师评估标准")), &QAction::triggered, this, &Tfrm_main::openStandards);
 
     QMenu *read = addMenu("menu_read", QStringLiteral("光电阅读"));
-    addCommand(read, "act_readtype", QStringLiteral("读卡机设置"))->setEnabled(false);
+    connect(addCommand(read, "act_readtype", QStringLiteral("读卡机设置")), &QAction::triggered, this, &Tfrm_main::openReaderType);
     connect(addCommand(read, "act_cardpara", QStringLiteral("卡参数设置")), &QAction::triggered, this,
             &Tfrm_main::openCardPara);
     addCommand(read, "act_read", QStringLiteral("光电阅读"))->setEnabled(false);
     read->addSeparator();
-    addCommand(read, "act_pgsum", QStringLiteral("普通教师评估项汇总"))->setEnabled(false);
-    addCommand(read, "act_pgsum2", QStringLiteral("班主任评估项汇总"))->setEnabled(false);
+    connect(addCommand(read, "act_pgsum", QStringLiteral("普通教师评估项汇总")), &QAction::triggered, this, &Tfrm_main::openOrdinaryItemSummary);
+    connect(addCommand(read, "act_pgsum2", QStringLiteral("班主任评估项汇总")), &QAction::triggered, this, &Tfrm_main::openClassTeacherItemSummary);
 
     QMenu *compute = addMenu("menu_compute", QStringLiteral("数据计算与打印"));
     connect(addCommand(compute, "act_search", QStringLiteral("普通教师数据计算")), &QAction::triggered, this,
@@ -96,8 +100,8 @@ void Tfrm_main::buildMenus()
     connect(addCommand(compute, "act_search2", QStringLiteral("班主任数据计算")), &QAction::triggered, this,
             &Tfrm_main::openClassTeacherComputation);
     compute->addSeparator();
-    addCommand(compute, "act_sum", QStringLiteral("普通教师汇总打印"))->setEnabled(false);
-    addCommand(compute, "act_sum2", QStringLiteral("班主任汇总打印"))->setEnabled(false);
+    connect(addCommand(compute, "act_sum", QStringLiteral("普通教师汇总打印")), &QAction::triggered, this, &Tfrm_main::openOrdinarySummary);
+    connect(addCommand(compute, "act_sum2", QStringLiteral("班主任汇总打印")), &QAction::triggered, this, &Tfrm_main::openClassTeacherSummary);
 
     QMenu *window = addMenu("menu_window", QStringLiteral("窗口"));
     QAction *tools = addCommand(window, "act_toolbar", QStringLiteral("工具栏"));
@@ -148,6 +152,36 @@ void Tfrm_main::applyReadOnly()
 }
 
 void Tfrm_main::openCardPara() { frame::show_form<Tfrm_cardpara>(mdiArea()); }
+
+void Tfrm_main::openReaderType() { frame::show_form<reading::Tfrm_readtype>(mdiArea(), &reader_type); }
+void Tfrm_main::openClearing() { frame::show_form<Tfrm_before_del>(mdiArea()); }
+
+void Tfrm_main::openRoll()
+{
+    auto *w = frame::show_form<Tfrm_teacher>(mdiArea());
+    if (frame::read_only_user)
+        w->setReadOnly();
+}
+
+void Tfrm_main::openClassTeacherRoll() { frame::show_form<Tfrm_class_teacher>(mdiArea()); }
+
+void Tfrm_main::openStandards()
+{
+    auto *w = frame::show_form<Tfrm_teacher_pgbz>(mdiArea());
+    if (frame::read_only_user)
+        w->setReadOnly();
+}
+
+void Tfrm_main::openOrdinaryItemSummary() { frame::show_form<TPgPrintForm>(mdiArea())->setRole(class_teacher_mode::ordinary()); }
+void Tfrm_main::openClassTeacherItemSummary()
+{
+    frame::show_form<TPgPrintForm>(mdiArea())->setRole(class_teacher_mode::classTeacher());
+}
+void Tfrm_main::openOrdinarySummary() { frame::show_form<TTeacherPrintForm>(mdiArea())->setRole(class_teacher_mode::ordinary()); }
+void Tfrm_main::openClassTeacherSummary()
+{
+    frame::show_form<TTeacherPrintForm>(mdiArea())->setRole(class_teacher_mode::classTeacher());
+}
 
 void Tfrm_main::openComputation(class_teacher_mode mode)
 {

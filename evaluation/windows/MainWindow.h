@@ -23,6 +23,15 @@ public:
 
 public slots:
     void openCardPara();
+    void openReaderType();
+    void openClearing();
+    void openRoll();
+    void openClassTeacherRoll();
+    void openStandards();
+    void openOrdinaryItemSummary();
+    void openClassTeacherItemSummary();
+    void openOrdinarySummary();
+    void openClassTeacherSummary();
     void openOrdinaryComputation();
     void openClassTeacherComputation();
     void openHelp();

@@ -1,0 +1,57 @@
+#pragma once
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+
+namespace evaluation {
+
+// One item of the evaluation standard of a grade and course (eva_score_stand).
+struct StandardItem {
+    QString id;    // item number 1..20
+    QString itemName;
+    QString gradeCode;
+    QString courseName;
+    QString score; // full score, a number
+};
+
+enum class ItemCheck { Ok, Empty, BadNumber, BadScore, Duplicate };
+QString itemMessage(ItemCheck check);
+// Item numbers must be 1..20 (the counts have no columns beyond), scores numbers.
+ItemCheck checkItemNumber(const QString &id);
+ItemCheck checkScore(const QString &score);
+
+// Add and change an item (values trimmed); throws frame::DbError.
+ItemCheck addStandardItem(const QSqlDatabase &db, const StandardItem &item);
+ItemCheck changeStandardItem(const QSqlDatabase &db, const StandardItem &item);
+void removeStandardItem(const QSqlDatabase &db, const QString &grade, const QString &course, const QString &id);
+
+// Grades and courses as the teacher roll has them.
+QStringList rollGrades(const QSqlDatabase &db);
+QStringList rollCoursesOfGrade(const QSqlDatabase &db, const QString &grade);
+
+// "导出成模版": the model becomes the standard of the grade and course.
+void exportToModel(const QSqlDatabase &db, const QString &grade, const QString &course);
+// "从模版导入": the standard of the grade and course becomes the model.
+void importFromModel(const QSqlDatabase &db, const QString &grade, const QString &course);
+// Every course of the grade in the roll ("班主任" included) gets the model's
+// items in place of its own. One transaction.
+void set_stand_by_model(const QSqlDatabase &db, const QString &grade);
+
+// The model list (eva_score_model).
+ItemCheck saveModelItem(const QSqlDatabase &db, const QString &oldId, const QString &id, const QString &name,
+                        const QString &score);
+void removeModelItem(const QSqlDatabase &db, const QString &id);
+
+// "评估前清除": which groups of tables to empty.
+struct ClearChoice {
+    bool cards = true;     // 读卡数据表
+    bool counts = true;    // 评估数据表
+    bool scores = true;    // 分数数据表
+    bool roll = false;     // 教师名册表
+    bool standard = false; // 教师评估标准表
+    bool model = false;    // 评估标准模版表
+};
+// Empties the chosen tables in one transaction. Throws frame::DbError.
+void clearTables(const QSqlDatabase &db, const ClearChoice &choice);
+
+} // namespace evaluation

@@ -1,0 +1,341 @@
+#include "StandardWindows.h"
+#include "ReportActions.h"
+#include "evaluation/EvaluationReport.h"
+#include "frame/Database.h"
+#include "frame/MessageBox.h"
+#include "frame/windows/FormParts.h"
+#include "frame/windows/ShowForm.h"
+#include "frame/windows/WindowPlacement.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace evaluation {
+
+using frame::MessageBox;
+
+namespace {
+
+const QString kStandardSelect = QStringLiteral(
+    "SELECT id AS row_key, id, item_name, grade_code, course_name, score FROM eva_score_stand "
+    "WHERE grade_code = ? AND course_name = ?");
+
+void setItems(QComboBox *box, const QStringList &items)
+{
+    const QSignalBlocker block(box);
+    box->clear();
+    box->addItems(items);
+    box->setCurrentIndex(items.isEmpty() ? -1 : 0);
+}
+
+} // namespace
+
+Tfrm_teacher_pgbz::Tfrm_teacher_pgbz(QWidget *parent)
+    : frame::ListWindow(QStringLiteral("教师评估标准设置"), QStringLiteral("评估标准设置："),
+                        new frame::GridModel("eva_score_stand", "row_key",
+                                             {{"id", "编号", frame::GridColumn::Text, 4},
+                                              {"item_name", "项目名称", frame::GridColumn::Text, 200},
+                                              {"grade_code", "年级代码", frame::GridColumn::Text, 4},
+                                              {"course_name", "课程名", frame::GridColumn::Text, 20},
+                                              {"score", "分数", frame::GridColumn::Text}}),
+                        parent)
+{
+    setObjectName("Tfrm_teacher_pgbz");
+    Combo_Grade = addFilter("Combo_Grade", QStringLiteral("年级代码"));
+    combo_course = addFilter("combo_course", QStringLiteral("课程"));
+    QComboBox *sort = addFilter("combo_sort", QStringLiteral("排序方式："));
+    sort->addItems({QStringLiteral("升序"), QStringLiteral("降序")});
+    filterRow()->addStretch();
+    grid()->sortBy(frame::choiceDirection(sort));
+    addEditButtons();
+    lockGrid();
+    connect(addPanelButton("btn_to_model", QStringLiteral("导出成模版")), &QPushButton::clicked, this,
+            &Tfrm_teacher_pgbz::exportModel);
+    connect(addPanelButton("btn_from_model", QStringLiteral("从模版导入")), &QPushButton::clicked, this,
+            &Tfrm_teacher_pgbz::importModel);
+    connect(addPanelButton("btn_model", QStringLiteral("模版维护")), &QPushButton::clicked, this,
+            &Tfrm_teacher_pgbz::openModel);
+    connect(addPanelButton("btn_set_grade", QStringLiteral("按模版设置课程")), &QPushButton::clicked, this,
+            &Tfrm_teacher_pgbz::setAllByModel);
+    connect(addPanelButton("btn_print", QStringLiteral("打印列表"), false), &QPushButton::clicked, this,
+            &Tfrm_teacher_pgbz::printList);
+    connect(addPanelButton("btn_design", QStringLiteral("设计"), false), &QPushButton::clicked, this,
+            &Tfrm_teacher_pgbz::designList);
+    connect(Combo_Grade, &QComboBox::activated, this, [this] {
+        fillCourses();
+        refresh_query();
+    });
+    connect(combo_course, &QComboBox::activated, this, &frame::ListWindow::refresh_query);
+    fillGrades();
+    refresh_query();
+}
+
+QString Tfrm_teacher_pgbz::grade() const { return Combo_Grade->currentText().trimmed(); }
+QString Tfrm_teacher_pgbz::course() const { return combo_course->currentText().trimmed(); }
+
+void Tfrm_teacher_pgbz::fillGrades()
+{
+    run([this] { setItems(Combo_Grade, rollGrades(frame::Database::db())); });
+    fillCourses();
+}
+
+void Tfrm_teacher_pgbz::fillCourses()
+{
+    run([this] { setItems(combo_course, rollCoursesOfGrade(frame::Database::db(), grade())); });
+}
+
+void Tfrm_teacher_pgbz::loadRows()
+{
+    model()->setQuery(frame::Database::db(), kStandardSelect, {grade(), course()});
+}
+
+void Tfrm_teacher_pgbz::openDialog(bool change)
+{
+    auto *d = openEditor<Tfrm_teacher_pgbz_mainten>(change, QStringLiteral("增加项目"), QStringLiteral("修改项目"));
+    if (!d)
+        return;
+    d->setScope(grade(), course());
+    if (change)
+        d->setItem(currentValue("id").toString(), currentValue("item_name").toString(), currentValue("score").toString());
+}
+
+void Tfrm_teacher_pgbz::removeRow(const QVariant &)
+{
+    removeStandardItem(frame::Database::db(), grade(), course(), currentValue("id").toString());
+}
+
+void Tfrm_teacher_pgbz::exportModel()
+{
+    if (!MessageBox::confirm(this, QStringLiteral("这样，模版将被当前课程的标准覆盖，确定要导出成模版吗？")))
+        return;
+    if (run([this] { evaluation::exportToModel(frame::Database::db(), grade(), course()); }))
+        MessageBox::information(this, QStringLiteral("导出到模版完成！"));
+}
+
+void Tfrm_teacher_pgbz::importModel()
+{
+    if (!MessageBox::confirm(this, QStringLiteral("这样，当前的年级课程的标准设置将被模版覆盖，确定要从模版导入吗？")))
+        return;
+    if (!run([this] { importFromModel(frame::Database::db(), grade(), course()); }))
+        return;
+    refresh_query();
+    MessageBox::information(this, QStringLiteral("从模版导入完成！"));
+}
+
+void Tfrm_teacher_pgbz::openModel()
+{
+    auto *model = new Tfrm_Model(this);
+    model->setAttribute(Qt::WA_DeleteOnClose);
+    model->setWindowFlags(Qt::Tool);
+    model->setWindowModality(Qt::ApplicationModal);
+    model->show();
+}
+
+void Tfrm_teacher_pgbz::setAllByModel()
+{
+    if (grade().isEmpty()) {
+        MessageBox::information(this, QStringLiteral("年级不可为空！"));
+        return;
+    }
+    if (!MessageBox::confirm(this, QStringLiteral("确认要根据模版设置本年级的全部课程吗？"), QStringLiteral("提示"),
+                             QMessageBox::Yes | QMessageBox::No))
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const bool done = run([this] { set_stand_by_model(frame::Database::db(), grade()); });
+    QApplication::restoreOverrideCursor();
+    if (done)
+        MessageBox::information(this, QStringLiteral("设置完成，请校验数据正确性！"));
+}
+
+void Tfrm_teacher_pgbz::printList()
+{
+    run([this] {
+        const QSqlDatabase db = frame::Database::db();
+        const ReportRows rows = queryRows(db,
+                                          "SELECT id, item_name, grade_code, course_name, score FROM eva_score_stand "
+                                          "WHERE grade_code = ? AND course_name = ?",
+                                          {grade(), course()});
+        previewEvaluationReport(this, evaluationReport(db, rows, {"rep_score_stand", {}, {}, false}));
+    });
+}
+
+void Tfrm_teacher_pgbz::designList() { designEvaluationReport(this, "rep_score_stand"); }
+
+Tfrm_teacher_pgbz_mainten::Tfrm_teacher_pgbz_mainten(QWidget *parent) : frame::EditDialog(parent)
+{
+    setObjectName("Tfrm_teacher_pgbz_mainten");
+    idBox()->setObjectName("edit_key"); // the dialog's own number box is edit_id
+    edit_id = addEdit("edit_id", QStringLiteral("编号"), 2);
+    edit_item = addEdit("edit_item", QStringLiteral("项目名称"), 200);
+    edit_score = addEdit("edit_score", QStringLiteral("分数"), 8);
+    edit_grade = addEdit("edit_grade", QStringLiteral("年级代码"));
+    edit_course = addEdit("edit_course", QStringLiteral("课程"));
+    edit_grade->setEnabled(false);
+    edit_course->setEnabled(false);
+}
+
+void Tfrm_teacher_pgbz_mainten::prepared()
+{
+    edit_id->setEnabled(true);
+    edit_id->setFocus();
+}
+
+void Tfrm_teacher_pgbz_mainten::setScope(const QString &grade, const QString &course)
+{
+    edit_grade->setText(grade);
+    edit_course->setText(course);
+}
+
+void Tfrm_teacher_pgbz_mainten::setItem(const QString &id, const QString &name, const QString &score)
+{
+    edit_id->setText(id);
+    edit_id->setEnabled(false);
+    edit_item->setText(name);
+    edit_score->setText(score);
+    edit_item->setFocus();
+}
+
+void Tfrm_teacher_pgbz_mainten::confirm()
+{
+    const StandardItem item{edit_id->text(), edit_item->text(), edit_grade->text(), edit_course->text(), edit_score->text()};
+    const bool change = !edit_id->isEnabled();
+    ItemCheck check = ItemCheck::Ok;
+    if (!run([&] {
+            const QSqlDatabase db = frame::Database::db();
+            check = change ? changeStandardItem(db, item) : addStandardItem(db, item);
+        }))
+        return;
+    if (check != ItemCheck::Ok) {
+        QWidget *box = check == ItemCheck::BadScore ? edit_score
+                       : check == ItemCheck::Empty  ? (change ? edit_item : edit_id)
+                                                    : edit_id;
+        refuse(box, itemMessage(check));
+        return;
+    }
+    emit saved();
+    if (change)
+        return;
+    edit_id->clear();
+    edit_item->clear();
+    edit_score->clear();
+    edit_id->setFocus();
+}
+
+// --- model
+
+Tfrm_Model::Tfrm_Model(QWidget *parent)
+    : frame::ListWindow(QStringLiteral("教师评估标准模版"), QStringLiteral("模版："),
+                        new frame::GridModel("eva_score_model", "row_key",
+                                             {{"id", "编号", frame::GridColumn::Integer},
+                                              {"item_name", "项目名称", frame::GridColumn::Text, 200},
+                                              {"score", "分数", frame::GridColumn::Text}}),
+                        parent)
+{
+    setObjectName("Tfrm_Model");
+    addEditButtons();
+    lockGrid();
+    refresh_query();
+}
+
+void Tfrm_Model::loadRows()
+{
+    model()->setQuery(frame::Database::db(), "SELECT id AS row_key, id, item_name, score FROM eva_score_model ORDER BY id");
+}
+
+void Tfrm_Model::openDialog(bool change)
+{
+    auto *d = openEditor<Tfrm_Model_mainten>(change, QStringLiteral("增加项目"), QStringLiteral("修改项目"));
+    if (d && change)
+        d->setItem(currentValue("id").toString(), currentValue("item_name").toString(), currentValue("score").toString());
+}
+
+void Tfrm_Model::removeRow(const QVariant &) { removeModelItem(frame::Database::db(), currentValue("id").toString()); }
+
+Tfrm_Model_mainten::Tfrm_Model_mainten(QWidget *parent) : frame::EditDialog(parent)
+{
+    setObjectName("Tfrm_Model_mainten");
+    idBox()->setObjectName("edit_key"); // the dialog's own number box is edit_id
+    edit_id = addEdit("edit_id", QStringLiteral("编号"), 2);
+    edit_item = addEdit("edit_item", QStringLiteral("项目名称"), 200);
+    edit_score = addEdit("edit_score", QStringLiteral("分数"), 8);
+}
+
+void Tfrm_Model_mainten::setItem(const QString &id, const QString &name, const QString &score)
+{
+    m_oldId = id;
+    edit_id->setText(id);
+    edit_item->setText(name);
+    edit_score->setText(score);
+}
+
+void Tfrm_Model_mainten::confirm()
+{
+    ItemCheck check = ItemCheck::Ok;
+    const QString oldId = isChange() ? m_oldId : QString();
+    if (!run([&] { check = saveModelItem(frame::Database::db(), oldId, edit_id->text(), edit_item->text(), edit_score->text()); }))
+        return;
+    if (check != ItemCheck::Ok) {
+        refuse(check == ItemCheck::BadScore ? edit_score : edit_id, itemMessage(check));
+        return;
+    }
+    emit saved();
+    closeDialog();
+}
+
+// --- clearing
+
+Tfrm_before_del::Tfrm_before_del(QWidget *parent) : QWidget(parent)
+{
+    setObjectName("Tfrm_before_del");
+    setWindowTitle(QStringLiteral("评估前清除"));
+    auto *grid = new QGridLayout;
+    const QList<std::tuple<const char *, QString, bool>> boxes = {
+        {"chk_cards", "读卡数据表", true},     {"chk_counts", "评估数据表", true},
+        {"chk_scores", "分数数据表", true},    {"chk_roll", "教师名册表", false},
+        {"chk_standard", "教师评估标准表", false}, {"chk_model", "评估标准模版表", false}};
+    for (const auto &[name, text, on] : boxes) {
+        auto *box = new QCheckBox(text, this);
+        box->setObjectName(name);
+        box->setChecked(on);
+        grid->addWidget(box, int(m_boxes.size()) / 2, int(m_boxes.size()) % 2);
+        m_boxes << box;
+    }
+    auto *clearButton = frame::makeButton(this, "btn_clear", QStringLiteral("清除"));
+    auto *close = frame::makeButton(this, "btn_close", QStringLiteral("关闭"));
+    connect(clearButton, &QPushButton::clicked, this, &Tfrm_before_del::clear);
+    connect(close, &QPushButton::clicked, this, [this] { frame::closeForm(this); });
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(grid);
+    layout->addLayout(frame::buttonRow({clearButton, close}));
+}
+
+void Tfrm_before_del::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (!m_placed) {
+        m_placed = true;
+        frame::placeWindow(this);
+    }
+}
+
+void Tfrm_before_del::clear()
+{
+    if (!MessageBox::confirm(this, QStringLiteral("确定要清除选择表的数据吗？")))
+        return;
+    const ClearChoice choice{m_boxes[0]->isChecked(), m_boxes[1]->isChecked(), m_boxes[2]->isChecked(),
+                             m_boxes[3]->isChecked(), m_boxes[4]->isChecked(), m_boxes[5]->isChecked()};
+    try {
+        clearTables(frame::Database::db(), choice);
+    } catch (const frame::DbError &e) {
+        frame::showDbError(this, e.message());
+        return;
+    }
+    MessageBox::information(this, QStringLiteral("清除成功！"));
+}
+
+} // namespace evaluation
