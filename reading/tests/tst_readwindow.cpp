@@ -98,7 +98,7 @@ private slots:
         QCOMPARE(w->pages()->count(), 7);
         QCOMPARE(w->pages()->tabText(6), QString("文理综处理"));
         QVERIFY(w->pages()->isTabEnabled(5));
-        QVERIFY(!w->pages()->isTabEnabled(6));
+        QVERIFY(w->pages()->isTabEnabled(6));
         QCOMPARE(child<QComboBox>(w.get(), "combo_grade")->currentText(), QString("0101"));
         QCOMPARE(child<QComboBox>(w.get(), "combo_course")->currentText(), QString("数学"));
         QCOMPARE(child<QComboBox>(w.get(), "combo_group")->currentText(), QString());

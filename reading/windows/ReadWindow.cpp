@@ -3,6 +3,7 @@
 #include "KeyPanel.h"
 #include "ScorePage.h"
 #include "StandardPage.h"
+#include "TransferDialogs.h"
 #include "reading/CodeSet.h"
 #include "reading/DriverBinding.h"
 #include "reading/ReaderSession.h"
@@ -105,15 +106,15 @@ Tfrm_read::Tfrm_read(int readerType, bool *sortAscending, QWidget *parent)
     m_standardPage = new StandardPage(context, m_pages);
     m_analysisPage = new AnalysisPage(context, readerCodes(), m_pages);
     m_scorePage = new ScorePage(context, m_pages);
-    m_scorePage->importButton()->setEnabled(false);
+    connect(m_scorePage->importButton(), &QPushButton::clicked, this, [this] {
+        Tfrm_impscore2_excel dialog(scope(), this);
+        dialog.exec();
+    });
     m_pages->addTab(m_standardPage, QString::fromUtf8(kPageNames[3]));
     m_pages->addTab(m_analysisPage, QString::fromUtf8(kPageNames[4]));
     m_pages->addTab(m_scorePage, QString::fromUtf8(kPageNames[5]));
     m_commands << m_standardPage << m_analysisPage << m_scorePage;
-    auto *combined = new QWidget(m_pages);
-    combined->setObjectName("TabSheet7");
-    m_pages->addTab(combined, QString::fromUtf8(kPageNames[6]));
-    m_pages->setTabEnabled(6, false);
+    m_pages->addTab(buildCombinedPage(), QString::fromUtf8(kPageNames[6]));
     layout->addWidget(m_pages);
 }
 
@@ -229,6 +230,42 @@ QWidget *Tfrm_read::buildSheetPage(SheetKind kind)
     layout->addLayout(top);
     layout->addLayout(buttons);
     layout->addWidget(p.grid, 1);
+    return pageWidget;
+}
+
+QWidget *Tfrm_read::buildCombinedPage()
+{
+    auto *pageWidget = new QWidget(this);
+    pageWidget->setObjectName("TabSheet7");
+    auto *copy = frame::makeButton(pageWidget, "btn_copy_sheets", "客观读卡数据来自其他课程");
+    copy->setToolTip(QStringLiteral("从其他课程客观成绩导入"));
+    auto *sum = frame::makeButton(pageWidget, "btn_sum_scores", "主观成绩由其他几科课程合成");
+    sum->setToolTip(QStringLiteral("从其他课程客观成绩导入"));
+    m_commands << copy << sum;
+    connect(copy, &QPushButton::clicked, this, [this] {
+        Tfrm_import_score1 dialog(scope(), this);
+        if (dialog.exec() != QDialog::Accepted)
+            return;
+        refresh_all();
+        m_pages->setCurrentIndex(1);
+        frame::MessageBox::information(this, QStringLiteral("导入完成！请查看结果！"));
+    });
+    connect(sum, &QPushButton::clicked, this, [this] {
+        Tfrm_addtosum_score2 dialog(scope(), this);
+        if (dialog.exec() != QDialog::Accepted)
+            return;
+        m_pages->setCurrentIndex(5);
+        frame::MessageBox::information(this, QStringLiteral("计算完成！请把主客观成绩合成来查看结果！"));
+    });
+    auto *layout = new QVBoxLayout(pageWidget);
+    layout->addWidget(new QLabel(
+        QStringLiteral("这里，您可以把客观卡都读入一个课程中，然后其他的课程都可以从本课程中直接调入读卡数据。"), pageWidget));
+    layout->addWidget(copy, 0, Qt::AlignLeft);
+    layout->addWidget(new QLabel(
+        QStringLiteral("这里，您可以把文综或理综的三科主观卡分别读入，分别计算主观成绩，而文综或理综不必计算，"), pageWidget));
+    layout->addWidget(new QLabel(QStringLiteral("可以通过这里把其他三科的成绩合成文综或理综成绩。"), pageWidget));
+    layout->addWidget(sum, 0, Qt::AlignLeft);
+    layout->addStretch();
     return pageWidget;
 }
 

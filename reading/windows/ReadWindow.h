@@ -59,6 +59,7 @@ private:
     void buildScope();
     QWidget *buildKeyPage();
     QWidget *buildSheetPage(SheetKind kind);
+    QWidget *buildCombinedPage();
     void fillGrades();
     void fillCoursesAndGroups();
     void examCodeLengthTyped(const QString &text);

@@ -156,8 +156,7 @@ private slots:
             QCOMPARE(main.command(name)->text(), text);
         }
         // Windows that later work brings are present but cannot be used yet.
-        for (const char *name : {"act_table_mainten", "act_exam_place", "act_threeyear",
-                                 "tb_exam_place"})
+        for (const char *name : {"act_exam_place", "act_threeyear", "tb_exam_place"})
             QVERIFY2(!main.command(name)->isEnabled(), name);
         // The statistics launcher opens once, its grid locked for a read-only operator.
         main.command("tb_search")->trigger();

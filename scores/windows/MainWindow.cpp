@@ -8,6 +8,7 @@
 #include "reading/windows/ReadWindow.h"
 #include "reading/windows/ReaderTypeWindow.h"
 #include "reading/windows/ScoreParametersWindow.h"
+#include "reading/windows/TableClearWindow.h"
 #include "scores/ScoreDeskState.h"
 #include "students/StudCodeLayout.h"
 #include "frame/MessageBox.h"
@@ -104,7 +105,8 @@ void Tfrm_main::buildMenus()
 
     QMenu *scores = menuBar()->addMenu(QStringLiteral("成绩管理"));
     scores->setObjectName("menu_scores");
-    addCommand(scores, "act_table_mainten", "清空临时成绩")->setEnabled(false);
+    connect(addCommand(scores, "act_table_mainten", "清空临时成绩"), &QAction::triggered, this,
+            [this] { frame::show_form<reading::Tfrm_table_mainten>(mdiArea()); });
     scores->addSeparator();
     connect(addCommand(scores, "act_readtype", "读卡机设置"), &QAction::triggered, this, &Tfrm_main::openReaderType);
     QMenu *reading = scores->addMenu(QStringLiteral("光电阅读"));
