@@ -43,6 +43,16 @@ QString ConnectionSettings::describe(const QString &folder) const
     return QString("%1@%2:%3/%4").arg(userId, host()).arg(port()).arg(databaseName);
 }
 
+QString ConnectionSettings::problem() const
+{
+    if (!readError.isEmpty())
+        return readError;
+    // The name becomes a file name beside the programs: it must stay a bare name.
+    if (databaseName.contains('/') || databaseName.contains('\\') || databaseName.contains(".."))
+        return QString("deploy.ini 中的数据库名 DataBaseName“%1”含有路径分隔符或“..”，请只写数据库的名称。").arg(databaseName);
+    return {};
+}
+
 ConnectionSettings ConnectionSettings::read(const QString &folder)
 {
     const QDir dir(folder);
@@ -54,6 +64,7 @@ ConnectionSettings ConnectionSettings::read(const QString &folder)
     s.userId = deploy.readString("DataBase", "User ID", "sa");
     s.password = deploy.readString("DataBase", "Password", "");
     s.kindCode = kind.readString("Kind", "KindCode", "1");
+    s.readError = deploy.error().isEmpty() ? kind.error() : deploy.error();
     return s;
 }
 

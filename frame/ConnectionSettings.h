@@ -28,6 +28,11 @@ struct ConnectionSettings {
     // A description for messages and logs: never holds the password.
     QString describe(const QString &folder) const;
 
+    // Why these settings cannot be used (an oversized ini file, a database
+    // name that reaches outside the programs' folder), or an empty text.
+    QString problem() const;
+    QString readError; // set by read()
+
     // Reads both files from the folder; missing files or keys give the defaults.
     static ConnectionSettings read(const QString &folder);
 };

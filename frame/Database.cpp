@@ -1,8 +1,11 @@
 #include "Database.h"
 
+#include <QFile>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace frame {
 
@@ -16,12 +19,24 @@ QString errorText(const QSqlError &e)
     return text;
 }
 
+// A new database file holds student records and password hashes: it is created
+// for its owner alone, and SQLite gives its -wal and -shm files the same rights.
+void createPrivateFile(const QString &path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd >= 0)
+        ::close(fd);
+}
+
 } // namespace
 
 QString Database::open(const ConnectionSettings &settings, const QString &folder, const QString &connectionName)
 {
     close(connectionName);
+    if (const QString why = settings.problem(); !why.isEmpty())
+        return why;
     if (settings.engine() == Engine::Sqlite) {
+        createPrivateFile(settings.sqliteFile(folder));
         QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", connectionName);
         db.setDatabaseName(settings.sqliteFile(folder));
         // Five programs share the file: wait for a writer instead of failing at once.

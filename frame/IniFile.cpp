@@ -1,5 +1,6 @@
 #include "IniFile.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -51,12 +52,31 @@ IniFile::IniFile(QString path) : m_path(std::move(path)) {}
 
 bool IniFile::exists() const { return QFileInfo::exists(m_path); }
 
+bool IniFile::tooLarge() const
+{
+    const QFileInfo info(m_path);
+    return info.exists() && info.size() > kMaxBytes;
+}
+
+QString IniFile::error() const
+{
+    if (tooLarge())
+        return QString("配置文件 %1 过大（超过 %2 KB），不是有效的配置文件，请检查或删除后重试。")
+            .arg(QDir::toNativeSeparators(m_path))
+            .arg(kMaxBytes >> 10);
+    return {};
+}
+
 QStringList IniFile::loadLines() const
 {
     QFile f(m_path);
     if (!f.open(QIODevice::ReadOnly))
         return {};
-    QString text = decodeLegacyText(f.readAll());
+    // Read with a bound: the file may grow after a look at its size, or be no plain file at all.
+    const QByteArray bytes = f.read(kMaxBytes + 1);
+    if (bytes.size() > kMaxBytes)
+        return {};
+    QString text = decodeLegacyText(bytes);
     text.replace("\r\n", "\n");
     text.replace('\r', '\n');
     return text.split('\n');
@@ -110,6 +130,8 @@ int IniFile::readInt(const QString &section, const QString &key, int defaultValu
 
 bool IniFile::writeString(const QString &section, const QString &key, const QString &value)
 {
+    if (tooLarge())
+        return false; // rewriting it from what was not read would lose its content
     QStringList lines = loadLines();
     int sectionStart = -1;
     int sectionEnd = lines.size();

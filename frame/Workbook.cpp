@@ -2,9 +2,10 @@
 #include "WorkbookCells.h"
 #include "WorkbookReaders.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
+#include <cstdio>
 #include <xlsxwriter.h>
 
 namespace frame {
@@ -77,10 +78,17 @@ QString sheetName(const QString &wanted, int index, QStringList &used)
 void Workbook::write(const QString &path) const
 {
     const auto failed = [&] { return WorkbookError(QStringLiteral("无法写入文件：%1").arg(path)); };
-    // The library writes beside the target first, so a failure never leaves half a file under its name.
-    const QString temp = path + QStringLiteral(".part");
+    // The library writes the file (and its own scratch files) into a folder
+    // created here for this write alone, beside the target: nobody can plant a
+    // link under the names it opens, a failure never leaves half a file under
+    // the target's name, and the finished file replaces the target in one step.
+    const QFileInfo target(path);
+    QTemporaryDir scratch(target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral("-XXXXXX"));
+    if (!scratch.isValid())
+        throw failed();
+    const QString temp = scratch.filePath(QStringLiteral("book.xlsx"));
     const QByteArray tempName = QFile::encodeName(temp);
-    const QByteArray tmpDir = QFile::encodeName(QDir::tempPath());
+    const QByteArray tmpDir = QFile::encodeName(scratch.path());
     lxw_workbook_options options{};
     options.constant_memory = LXW_TRUE;
     options.tmpdir = const_cast<char *>(tmpDir.constData());
@@ -95,7 +103,6 @@ void Workbook::write(const QString &path) const
         lxw_worksheet *sheet = workbook_add_worksheet(book, name.constData());
         if (!sheet) {
             workbook_close(book);
-            QFile::remove(temp);
             throw failed();
         }
         const QList<QStringList> &rows = toWrite[s].rows;
@@ -113,15 +120,10 @@ void Workbook::write(const QString &path) const
             }
         }
     }
-    if (workbook_close(book) != LXW_NO_ERROR) {
-        QFile::remove(temp);
+    if (workbook_close(book) != LXW_NO_ERROR)
         throw failed();
-    }
-    QFile::remove(path);
-    if (!QFile::rename(temp, path)) {
-        QFile::remove(temp);
+    if (std::rename(tempName.constData(), QFile::encodeName(target.absoluteFilePath()).constData()) != 0)
         throw failed();
-    }
 }
 
 void Workbook::writeRows(const QString &path, const QList<QStringList> &rows, const QString &sheetName)

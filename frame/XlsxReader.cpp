@@ -1,25 +1,36 @@
 // .xlsx files: a zip of XML parts (workbook, relationships, shared strings,
-// styles, one part per sheet), read with minizip and QXmlStreamReader.
+// styles, one part per sheet), unpacked with minizip and read with WorkbookXml.
 // minizip is the zip library libxlsxwriter writes with; QuaZip carries its own
 // copy of the same function names, so the two cannot share one process.
+//
+// A file is untrusted input: parts that unpack past a limit, and cell
+// references beyond the spreadsheet grid or filling more cells than any school
+// list needs, are refused before they can take the machine's memory.
 #include "WorkbookCells.h"
 #include "WorkbookReaders.h"
+#include "WorkbookXml.h"
 
 #include <QFile>
 #include <QHash>
-#include <QXmlStreamReader>
+#include <charconv>
 #include <minizip/unzip.h>
 
 namespace frame::workbookreaders {
 
 using namespace workbookcells;
+using workbookxml::WorkbookXml;
+constexpr auto same = &WorkbookXml::same;
 
 namespace {
 
-struct SheetRef {
-    QString name;
-    QString part;
-};
+// The spreadsheet grid: 1,048,576 rows of 16,384 columns (A..XFD).
+constexpr qint64 kGridRows = 1048576;
+constexpr qint64 kGridColumns = 16384;
+// A sheet's cells as rows × widest row, and the shared texts of a workbook.
+constexpr qint64 kMaxCells = 5'000'000;
+// Unpacked bytes of one part and of all parts read.
+constexpr qint64 kMaxPartBytes = 128ll << 20;
+constexpr qint64 kMaxTotalBytes = 384ll << 20;
 
 struct Styles {
     QList<DateKind> cellKinds; // by style index
@@ -39,17 +50,30 @@ public:
 
     bool has(const QString &part) { return locate(part); }
 
-    // Reads one part and hands a reader over it to `read`.
+    // Unpacks one part and hands a reader over it to `read`.
     template <class F>
     void parse(const QString &part, F &&read)
     {
-        QXmlStreamReader xml(contents(part));
+        const QByteArray data = contents(part);
+        WorkbookXml xml(data);
         read(xml);
-        if (xml.hasError())
+        if (xml.failed())
             throw broken();
     }
 
     WorkbookError broken() const { return WorkbookError(QStringLiteral("Excel 工作簿已损坏，无法读取：%1").arg(m_path)); }
+    WorkbookError tooLarge() const
+    {
+        return WorkbookError(QStringLiteral("Excel 工作簿过大（超过 %1 个单元格或解压后超过 %2 MB），无法读取：%3")
+                                 .arg(kMaxCells)
+                                 .arg(kMaxPartBytes >> 20)
+                                 .arg(m_path));
+    }
+    WorkbookError outsideGrid() const
+    {
+        return WorkbookError(
+            QStringLiteral("Excel 工作簿中的行号或单元格位置无效或超出工作表的行列范围，无法读取：%1").arg(m_path));
+    }
 
 private:
     bool locate(const QString &part)
@@ -57,26 +81,44 @@ private:
         return unzLocateFile(m_zip, part.toUtf8().constData(), 2 /* case-insensitive */) == UNZ_OK;
     }
 
+    // The sizes written in the zip are the file's own claims: the limits count
+    // the bytes actually unpacked.
     QByteArray contents(const QString &part)
     {
         if (!locate(part) || unzOpenCurrentFile(m_zip) != UNZ_OK)
             throw broken();
         unz_file_info64 info{};
         unzGetCurrentFileInfo64(m_zip, &info, nullptr, 0, nullptr, 0, nullptr, 0);
-        QByteArray data;
-        data.reserve(qsizetype(qMin<quint64>(info.uncompressed_size, 512u << 20)));
-        char buffer[65536];
+        const qint64 limit = qMin(kMaxPartBytes, kMaxTotalBytes - m_unpacked);
+        QByteArray data(qsizetype(qMin<quint64>(info.uncompressed_size, quint64(limit)) + 1), Qt::Uninitialized);
+        qsizetype filled = 0;
         int n = 0;
-        while ((n = unzReadCurrentFile(m_zip, buffer, sizeof buffer)) > 0)
-            data.append(buffer, n);
+        for (;;) {
+            if (filled == data.size()) {
+                if (filled > limit) {
+                    unzCloseCurrentFile(m_zip);
+                    throw tooLarge();
+                }
+                data.resize(qsizetype(qMin<qint64>(qint64(data.size()) * 2, limit + 1)));
+            }
+            n = unzReadCurrentFile(m_zip, data.data() + filled, unsigned(qMin<qsizetype>(data.size() - filled, 1 << 30)));
+            if (n <= 0)
+                break;
+            filled += n;
+        }
         const int closed = unzCloseCurrentFile(m_zip); // checks the CRC
         if (n < 0 || closed != UNZ_OK)
             throw broken();
+        if (filled > limit)
+            throw tooLarge();
+        m_unpacked += filled;
+        data.truncate(filled);
         return data;
     }
 
     QString m_path;
     unzFile m_zip = nullptr;
+    qint64 m_unpacked = 0;
 };
 
 // "worksheets/sheet1.xml" relative to xl/, or "/xl/worksheets/sheet1.xml".
@@ -93,159 +135,242 @@ QString partPath(const QString &target)
     return path;
 }
 
-// Column letters of a cell reference ("AB12") as a 0-based index, -1 when absent.
-int columnOf(QStringView ref)
+// A non-negative whole number; -1 when `text` is not one or exceeds `max`.
+qint64 wholeNumber(QByteArrayView text, qint64 max)
 {
-    int col = 0, letters = 0;
-    for (const QChar c : ref) {
-        const char16_t u = c.toUpper().unicode();
-        if (u < u'A' || u > u'Z')
-            break;
-        col = col * 26 + (u - u'A' + 1);
-        ++letters;
+    if (text.isEmpty())
+        return -1;
+    qint64 value = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9')
+            return -1;
+        value = value * 10 + (c - '0');
+        if (value > max)
+            return -1;
     }
-    return letters ? col - 1 : -1;
+    return value;
 }
 
-int rowOf(QStringView ref)
+// A cell reference ("AB12", "$AB$12") as 1-based column and row; 0 for a part
+// that is absent. False when it is malformed or lies outside the grid.
+bool parseReference(QByteArrayView ref, qint64 *column, qint64 *row)
 {
-    int i = 0;
-    while (i < ref.size() && ref.at(i).isLetter())
+    qsizetype i = 0;
+    if (i < ref.size() && ref.at(i) == '$')
         ++i;
-    bool ok = false;
-    const int row = ref.mid(i).toInt(&ok);
-    return ok ? row - 1 : -1;
+    qint64 col = 0;
+    for (; i < ref.size(); ++i) {
+        const char c = ref.at(i) & ~0x20; // upper case for letters
+        if (c < 'A' || c > 'Z')
+            break;
+        col = col * 26 + (c - 'A' + 1);
+        if (col > kGridColumns)
+            return false;
+    }
+    if (i < ref.size() && ref.at(i) == '$')
+        ++i;
+    const QByteArrayView digits = ref.sliced(i);
+    const qint64 r = digits.isEmpty() ? 0 : wholeNumber(digits, kGridRows);
+    if (r < 0 || (!digits.isEmpty() && r == 0))
+        return false;
+    *column = col;
+    *row = r;
+    return true;
 }
 
 // Text of a <si> or <is>: its <t> runs, without phonetic guides.
-QString readRichText(QXmlStreamReader &xml)
+QString readRichText(WorkbookXml &xml)
 {
-    const QString end = xml.name().toString();
+    const QByteArray end = xml.name().toByteArray();
     QString text;
     int skip = 0;
-    while (!xml.atEnd()) {
-        xml.readNext();
-        if (xml.isStartElement()) {
-            if (xml.name() == u"rPh" || xml.name() == u"phoneticPr")
-                ++skip;
-            else if (xml.name() == u"t" && !skip)
-                text += xml.readElementText();
-        } else if (xml.isEndElement()) {
-            if (xml.name() == u"rPh" || xml.name() == u"phoneticPr")
-                --skip;
-            else if (xml.name() == end)
-                break;
-        }
+    while (xml.next()) {
+        if (xml.isStart("rPh") || xml.isStart("phoneticPr"))
+            ++skip;
+        else if (xml.isEnd("rPh") || xml.isEnd("phoneticPr"))
+            --skip;
+        else if (xml.isStart("t") && !skip)
+            text += xml.elementText();
+        else if (xml.isEnd(end))
+            break;
     }
     return text;
 }
 
-QStringList readSharedStrings(QXmlStreamReader &xml)
+QStringList readSharedStrings(WorkbookXml &xml, const XlsxFile &file)
 {
     QStringList out;
-    while (!xml.atEnd()) {
-        xml.readNext();
-        if (xml.isStartElement() && xml.name() == u"si")
-            out << readRichText(xml);
+    while (xml.next()) {
+        if (!xml.isStart("si"))
+            continue;
+        if (out.size() >= kMaxCells)
+            throw file.tooLarge();
+        out << readRichText(xml);
     }
     return out;
 }
 
-Styles readStyles(QXmlStreamReader &xml)
+Styles readStyles(WorkbookXml &xml)
 {
     QHash<int, DateKind> custom;
     Styles styles;
     bool inCellXfs = false;
-    while (!xml.atEnd()) {
-        xml.readNext();
-        if (xml.isStartElement()) {
-            const auto attrs = xml.attributes();
-            if (xml.name() == u"numFmt") {
-                custom.insert(attrs.value("numFmtId").toInt(), dateKindOfFormat(attrs.value("formatCode").toString()));
-            } else if (xml.name() == u"cellXfs") {
-                inCellXfs = true;
-            } else if (xml.name() == u"xf" && inCellXfs) {
-                const int id = attrs.value("numFmtId").toInt();
-                styles.cellKinds << (custom.contains(id) ? custom.value(id) : dateKindOfBuiltinFormat(id));
-            }
-        } else if (xml.isEndElement() && xml.name() == u"cellXfs") {
+    while (xml.next()) {
+        if (xml.isStart("numFmt")) {
+            custom.insert(xml.attribute("numFmtId").toInt(), dateKindOfFormat(xml.attributeText("formatCode")));
+        } else if (xml.isStart("cellXfs")) {
+            inCellXfs = true;
+        } else if (xml.isEnd("cellXfs")) {
             inCellXfs = false;
+        } else if (inCellXfs && xml.isStart("xf")) {
+            const int id = xml.attribute("numFmtId").toInt();
+            styles.cellKinds << (custom.contains(id) ? custom.value(id) : dateKindOfBuiltinFormat(id));
         }
     }
     return styles;
 }
 
-QList<QStringList> readSheet(QXmlStreamReader &xml, const QStringList &shared, const Styles &styles, bool date1904)
+// True for a whole number of up to 15 digits written without a leading zero
+// or sign noise, whose text is what numberText() would make of it.
+bool isPlainWhole(QByteArrayView raw)
+{
+    const qsizetype first = raw.startsWith('-') ? 1 : 0;
+    const qsizetype digits = raw.size() - first;
+    if (digits < 1 || digits > 15)
+        return false;
+    if (raw.at(first) == '0')
+        return raw.size() == 1;
+    for (qsizetype i = first; i < raw.size(); ++i)
+        if (raw.at(i) < '0' || raw.at(i) > '9')
+            return false;
+    return true;
+}
+
+// A number cell's text. Plain whole numbers (most cells of a school list)
+// are their own text; others go through the double the spreadsheet stored.
+QString numberCellText(QByteArrayView raw, DateKind kind, bool date1904)
+{
+    if (kind == DateKind::None && isPlainWhole(raw))
+        return QString::fromLatin1(raw);
+    const QByteArrayView trimmed = raw.trimmed();
+    double number = 0;
+    const auto [end, error] = std::from_chars(trimmed.data(), trimmed.data() + trimmed.size(), number);
+    if (trimmed.isEmpty() || error != std::errc() || end != trimmed.data() + trimmed.size())
+        return QString::fromUtf8(raw);
+    return serialDateText(number, kind, date1904);
+}
+
+struct SheetContext {
+    const XlsxFile &file;
+    const QStringList &shared;
+    const Styles &styles;
+    bool date1904;
+};
+
+QList<QStringList> readSheet(WorkbookXml &xml, const SheetContext &context)
 {
     QList<QStringList> rows;
-    int row = -1, col = -1;
-    while (!xml.atEnd()) {
-        xml.readNext();
-        if (!xml.isStartElement())
+    qint64 row = 0, col = 0; // 1-based; 0 before the first row or cell
+    qint64 lastRow = 0, widest = 0;
+    qsizetype rowWidthHint = 0;
+    while (xml.next()) {
+        if (!xml.isStart())
             continue;
-        if (xml.name() == u"row") {
-            const int r = xml.attributes().value("r").toInt();
-            row = r > 0 ? r - 1 : row + 1;
-            col = -1;
+        const QByteArrayView name = xml.name();
+        if (same(name, "row")) {
+            const QByteArrayView r = xml.attribute("r");
+            const qint64 number = r.isNull() ? row + 1 : wholeNumber(r, kGridRows);
+            if (number <= 0 || number > kGridRows)
+                throw context.file.outsideGrid();
+            row = number;
+            col = 0;
             continue;
         }
-        if (xml.name() != u"c")
+        if (same(name, "dimension")) {
+            // Only a claim beyond the grid is refused: the cells themselves are what gets read.
+            const QByteArrayView ref = xml.attribute("ref");
+            const qsizetype colon = ref.indexOf(':');
+            qint64 c = 0, r = 0;
+            if (!parseReference(colon < 0 ? ref : ref.first(colon), &c, &r)
+                || (colon >= 0 && !parseReference(ref.sliced(colon + 1), &c, &r)))
+                throw context.file.outsideGrid();
             continue;
-        const auto attrs = xml.attributes();
-        const QStringView ref = attrs.value("r");
-        const int c = ref.isEmpty() ? -1 : columnOf(ref);
-        col = c >= 0 ? c : col + 1;
-        if (row < 0)
-            row = ref.isEmpty() ? 0 : rowOf(ref);
-        const QString type = attrs.value("t").toString();
-        const int style = attrs.value("s").toInt();
+        }
+        if (!same(name, "c"))
+            continue;
+        const QByteArrayView ref = xml.attribute("r");
+        if (ref.isNull()) {
+            if (++col > kGridColumns)
+                throw context.file.outsideGrid();
+        } else {
+            qint64 c = 0, r = 0;
+            if (!parseReference(ref, &c, &r))
+                throw context.file.outsideGrid();
+            col = c ? c : col + 1;
+            if (r)
+                row = r;
+        }
+        if (row == 0)
+            row = 1;
+        const QByteArrayView type = xml.attribute("t");
+        const QByteArrayView styleText = xml.attribute("s");
+        const qint64 style = styleText.isNull() ? 0 : wholeNumber(styleText, 1 << 20);
 
-        QString value;
-        bool haveValue = false;
-        while (!xml.atEnd()) {
-            xml.readNext();
-            if (xml.isStartElement()) {
-                if (xml.name() == u"v") {
-                    value = xml.readElementText();
-                    haveValue = true;
-                } else if (xml.name() == u"is") {
-                    value = readRichText(xml);
-                    haveValue = true;
-                } else {
-                    xml.skipCurrentElement(); // formulas and extensions
+        QByteArrayView raw;
+        QString inlineText;
+        bool haveValue = false, haveInline = false;
+        while (xml.next() && !xml.isEnd("c")) {
+            if (xml.isStart("v")) {
+                raw = xml.rawElementText();
+                if (raw.isNull()) {
+                    inlineText = xml.elementText();
+                    haveInline = true;
                 }
-            } else if (xml.isEndElement() && xml.name() == u"c") {
-                break;
+                haveValue = true;
+            } else if (xml.isStart("is")) {
+                inlineText = readRichText(xml);
+                haveValue = haveInline = true;
+            } else if (xml.isStart()) {
+                xml.skipElement(); // formulas and extensions
             }
         }
-        if (!haveValue || row < 0 || col < 0)
+        if (!haveValue || xml.failed())
             continue;
 
         QString text;
-        if (type == u"s") {
-            text = shared.value(value.toInt());
-        } else if (type == u"str" || type == u"inlineStr" || type == u"e") {
-            text = value;
-        } else if (type == u"b") {
-            text = value.trimmed() == u"1" ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
-        } else if (type == u"d") {
-            text = value.left(10);
-        } else {
-            bool ok = false;
-            const double number = value.toDouble(&ok);
+        if (same(type, "s")) {
+            const qint64 index = haveInline ? wholeNumber(inlineText.toLatin1(), kMaxCells) : wholeNumber(raw.trimmed(), kMaxCells);
+            text = index >= 0 ? context.shared.value(qsizetype(index)) : QString();
+        } else if (haveInline) {
+            text = inlineText;
+        } else if (same(type, "str") || same(type, "inlineStr") || same(type, "e")) {
+            bool ok = true;
+            text = WorkbookXml::decode(raw, &ok);
             if (!ok)
-                text = value;
-            else
-                text = serialDateText(number, styles.cellKinds.value(style, DateKind::None), date1904);
+                throw context.file.broken();
+        } else if (same(type, "b")) {
+            text = raw.trimmed() == "1" ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+        } else if (same(type, "d")) {
+            text = QString::fromUtf8(raw.first(qMin<qsizetype>(raw.size(), 10)));
+        } else {
+            const DateKind kind = style >= 0 ? context.styles.cellKinds.value(style, DateKind::None) : DateKind::None;
+            text = numberCellText(raw, kind, context.date1904);
         }
         if (text.isEmpty())
             continue;
-        while (rows.size() <= row)
+        lastRow = qMax(lastRow, row);
+        widest = qMax(widest, col);
+        if (lastRow * widest > kMaxCells)
+            throw context.file.tooLarge();
+        while (rows.size() < row)
             rows.append(QStringList());
-        QStringList &cells = rows[row];
-        while (cells.size() <= col)
+        QStringList &cells = rows[row - 1];
+        if (cells.isEmpty())
+            cells.reserve(qMax(rowWidthHint, qsizetype(col)));
+        while (cells.size() < col)
             cells.append(QString());
-        cells[col] = text;
+        cells[col - 1] = std::move(text);
+        rowWidthHint = qMax(rowWidthHint, cells.size());
     }
     return rows;
 }
@@ -256,43 +381,33 @@ Workbook readXlsx(const QString &path)
 {
     XlsxFile file(path);
 
-    QList<SheetRef> sheets;
+    QStringList sheetNames;
+    QList<QByteArray> relIds; // each sheet's relationship id
     bool date1904 = false;
-    QStringList relIds; // each sheet's relationship id
-    file.parse("xl/workbook.xml", [&](QXmlStreamReader &xml) {
-        while (!xml.atEnd()) {
-            xml.readNext();
-            if (!xml.isStartElement())
-                continue;
-            const auto attrs = xml.attributes();
-            if (xml.name() == u"workbookPr") {
-                const QStringView v = attrs.value("date1904");
-                date1904 = v == u"1" || v == u"true";
-            } else if (xml.name() == u"sheet") {
-                sheets.append({attrs.value("name").toString(), {}});
-                for (const QXmlStreamAttribute &a : attrs)
-                    if (a.name() == u"id")
-                        relIds.append(a.value().toString());
-                if (relIds.size() < sheets.size())
-                    relIds.append(QString());
+    file.parse("xl/workbook.xml", [&](WorkbookXml &xml) {
+        while (xml.next()) {
+            if (xml.isStart("workbookPr")) {
+                const QByteArrayView v = xml.attribute("date1904");
+                date1904 = v == "1" || v == "true";
+            } else if (xml.isStart("sheet")) {
+                sheetNames.append(xml.attributeText("name"));
+                relIds.append(xml.attribute("id").toByteArray());
             }
         }
     });
 
-    QHash<QString, QString> targets;
+    QHash<QByteArray, QString> targets;
     QString sharedPart, stylesPart;
-    file.parse("xl/_rels/workbook.xml.rels", [&](QXmlStreamReader &xml) {
-        while (!xml.atEnd()) {
-            xml.readNext();
-            if (!xml.isStartElement() || xml.name() != u"Relationship")
+    file.parse("xl/_rels/workbook.xml.rels", [&](WorkbookXml &xml) {
+        while (xml.next()) {
+            if (!xml.isStart("Relationship"))
                 continue;
-            const auto attrs = xml.attributes();
-            const QString target = partPath(attrs.value("Target").toString());
-            const QStringView type = attrs.value("Type");
-            targets.insert(attrs.value("Id").toString(), target);
-            if (type.endsWith(u"/sharedStrings"))
+            const QString target = partPath(xml.attributeText("Target"));
+            const QByteArrayView type = xml.attribute("Type");
+            targets.insert(xml.attribute("Id").toByteArray(), target);
+            if (type.endsWith("/sharedStrings"))
                 sharedPart = target;
-            else if (type.endsWith(u"/styles"))
+            else if (type.endsWith("/styles"))
                 stylesPart = target;
         }
     });
@@ -301,20 +416,21 @@ Workbook readXlsx(const QString &path)
     if (sharedPart.isEmpty() && file.has("xl/sharedStrings.xml"))
         sharedPart = "xl/sharedStrings.xml";
     if (!sharedPart.isEmpty())
-        file.parse(sharedPart, [&](QXmlStreamReader &xml) { shared = readSharedStrings(xml); });
+        file.parse(sharedPart, [&](WorkbookXml &xml) { shared = readSharedStrings(xml, file); });
     Styles styles;
     if (stylesPart.isEmpty() && file.has("xl/styles.xml"))
         stylesPart = "xl/styles.xml";
     if (!stylesPart.isEmpty())
-        file.parse(stylesPart, [&](QXmlStreamReader &xml) { styles = readStyles(xml); });
+        file.parse(stylesPart, [&](WorkbookXml &xml) { styles = readStyles(xml); });
 
     Workbook book;
-    for (int i = 0; i < sheets.size(); ++i) {
+    const SheetContext context{file, shared, styles, date1904};
+    for (int i = 0; i < sheetNames.size(); ++i) {
         const QString part = targets.value(relIds.value(i));
         if (part.isEmpty())
             throw file.broken();
-        WorkbookSheet sheet{sheets[i].name, {}};
-        file.parse(part, [&](QXmlStreamReader &xml) { sheet.rows = readSheet(xml, shared, styles, date1904); });
+        WorkbookSheet sheet{sheetNames[i], {}};
+        file.parse(part, [&](WorkbookXml &xml) { sheet.rows = readSheet(xml, context); });
         squareRows(sheet.rows);
         book.sheets.append(sheet);
     }

@@ -11,14 +11,15 @@ const QString kGradePart = QStringLiteral("[0-9A-Za-z]{1,10}");
 
 bool isRankingGradeCode(const QString &gradeCode)
 {
-    static const QRegularExpression grade(QStringLiteral("^") + kGradePart + QStringLiteral("$"));
+    static const QRegularExpression grade(QRegularExpression::anchoredPattern(kGradePart));
     return grade.match(gradeCode).hasMatch();
 }
 
 bool isRankingTableName(const QString &name)
 {
-    static const QRegularExpression shape(QStringLiteral("^temp_") + kGradePart +
-                                          QStringLiteral("_[0-9]{1,4}_[0-9]{1,4}$"));
+    // Anchored to the whole text: "$" alone would let a trailing line break through.
+    static const QRegularExpression shape(QRegularExpression::anchoredPattern(
+        QStringLiteral("temp_") + kGradePart + QStringLiteral("_[0-9]{1,4}_[0-9]{1,4}")));
     return shape.match(name).hasMatch();
 }
 

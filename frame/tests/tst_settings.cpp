@@ -1,10 +1,13 @@
 #include "frame/ConnectionSettings.h"
+#include "frame/Database.h"
 #include "frame/IniFile.h"
 
+#include <QDir>
 #include <QFile>
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
+#include <sys/stat.h>
 
 using namespace frame;
 
@@ -118,6 +121,93 @@ private slots:
         write("deploy.ini", QByteArray("\x00\xff\xfe garbage = = =\n[[[\n", 20));
         QCOMPARE(ConnectionSettings::read(dir.path()).databaseName, QString("edu_db"));
         QCOMPARE(IniFile(dir.filePath("deploy.ini")).readInt("DataBase", "x", 7), 7);
+    }
+
+    // A settings file past any sane size is neither read (which once stalled
+    // start-up for seconds to forever) nor rewritten from the little that was read.
+    void oversizedIniIsRefused_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("deploy") << "deploy.ini";
+        QTest::newRow("kind") << "ConnKind.ini";
+    }
+    void oversizedIniIsRefused()
+    {
+        QFETCH(QString, name);
+        const QByteArray bytes = "[DataBase]\r\nDataBaseName=big\r\n[Kind]\r\nKindCode=2\r\n; " + QByteArray(IniFile::kMaxBytes, 'x');
+        write(name, bytes);
+        const ConnectionSettings s = ConnectionSettings::read(dir.path());
+        QCOMPARE(s.databaseName, QString("edu_db"));
+        QVERIFY2(s.problem().contains(name) && s.problem().contains("过大"), qPrintable(s.problem()));
+        QVERIFY(Database::open(s, dir.path(), "oversized").contains("过大"));
+        QVERIFY(!QFile::exists(dir.filePath("edu_db.db")));
+
+        IniFile ini(dir.filePath(name));
+        QVERIFY(!ini.error().isEmpty());
+        QVERIFY(!ini.writeString("DataBase", "DataBaseName", "x"));
+        QFile f(dir.filePath(name));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), bytes);
+
+        write(name, "[DataBase]\r\nDataBaseName=small\r\n[Kind]\r\nKindCode=1\r\n; " + QByteArray(IniFile::kMaxBytes / 2, 'x'));
+        QCOMPARE(ConnectionSettings::read(dir.path()).problem(), QString());
+    }
+
+    // The embedded database is a file beside the programs: its name stays a bare name.
+    void databaseNameStaysInTheFolder_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("allowed");
+        QTest::newRow("plain") << "edu_db" << true;
+        QTest::newRow("chinese") << "学籍库" << true;
+        QTest::newRow("dots inside") << "school.2024" << true;
+        QTest::newRow("parent") << "../edu_db" << false;
+        QTest::newRow("dots alone") << ".." << false;
+        QTest::newRow("absolute") << "/tmp/edu_db" << false;
+        QTest::newRow("subfolder") << "data/edu_db" << false;
+        QTest::newRow("backslash") << "..\\edu_db" << false;
+        QTest::newRow("windows folder") << "C:\\edu_db" << false;
+    }
+    void databaseNameStaysInTheFolder()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, allowed);
+        write("deploy.ini", "[DataBase]\r\nDataBaseName=" + name.toUtf8() + "\r\n");
+        const ConnectionSettings s = ConnectionSettings::read(dir.path());
+        QCOMPARE(s.databaseName, name);
+        QCOMPARE(s.problem().isEmpty(), allowed);
+        if (allowed)
+            return;
+        QVERIFY(s.problem().contains("DataBaseName"));
+        QTemporaryDir app;
+        QVERIFY(QDir(app.path()).mkdir("data"));
+        QCOMPARE(Database::open(s, app.path() + "/data", "badname"), s.problem());
+        QVERIFY(!QFile::exists(app.filePath("edu_db.db")));
+    }
+
+    // Student records and password hashes are not readable by other users of
+    // the machine, whatever the process's umask lets through.
+    void newDatabaseFilesAreOwnersAlone()
+    {
+        QTemporaryDir app;
+        ConnectionSettings s;
+        s.databaseName = "private";
+        const mode_t oldMask = ::umask(022);
+        const QString why = Database::open(s, app.path(), "private");
+        {
+            QSqlQuery q(Database::db("private"));
+            QVERIFY(q.exec("CREATE TABLE t (x int)"));
+            QVERIFY(q.exec("INSERT INTO t VALUES (1)"));
+        }
+        ::umask(oldMask);
+        QCOMPARE(why, QString());
+        for (const QString suffix : {".db", ".db-wal", ".db-shm"}) {
+            const QString path = app.filePath("private" + suffix);
+            QVERIFY2(QFile::exists(path), qPrintable(path));
+            QCOMPARE(QFile::permissions(path) & (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther),
+                     QFileDevice::Permissions());
+        }
+        Database::close("private");
     }
 };
 

@@ -1,8 +1,11 @@
 #include "frame/Workbook.h"
 #include "frame/WorkbookCells.h"
+#include "frame/WorkbookXml.h"
 #include "frame/windows/GridToExcel.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QStandardItemModel>
 #include <QTableView>
@@ -11,6 +14,7 @@
 #include <minizip/zip.h>
 
 #include "xls_fixture.h"
+#include "xlsx_hostile.h"
 #include "xlsx_parts.h"
 
 using namespace frame;
@@ -31,6 +35,30 @@ void writeZip(const QString &path, const QList<QPair<QString, QByteArray>> &part
         QCOMPARE(zipCloseFileInZip(zip), ZIP_OK);
     }
     QCOMPARE(zipClose(zip, nullptr), ZIP_OK);
+}
+
+// A one-sheet workbook around the given sheet part.
+QList<QPair<QString, QByteArray>> oneSheet(const QByteArray &sheet)
+{
+    return {{"xl/workbook.xml", kOneSheetWorkbook}, {"xl/_rels/workbook.xml.rels", kOneSheetRels}, {"xl/worksheets/s1.xml", sheet}};
+}
+
+// Every element of a document as text: "<name attribute>", "</name>", a <t>
+// element with its text as "<t>'text'</t>", and "!" when the reader fails.
+QString tokens(const QByteArray &xml, QByteArrayView attribute)
+{
+    workbookxml::WorkbookXml reader(xml);
+    QString out;
+    while (reader.next()) {
+        if (reader.isStart("t"))
+            out += "<t>'" + reader.elementText() + "'</t>";
+        else if (reader.isStart())
+            out += "<" + QString::fromUtf8(reader.name())
+                   + (reader.attribute(attribute).isNull() ? "" : " " + reader.attributeText(attribute)) + ">";
+        else if (reader.token() == workbookxml::WorkbookXml::Token::End)
+            out += "</" + QString::fromUtf8(reader.name()) + ">";
+    }
+    return reader.failed() ? out + "!" : out;
 }
 
 } // namespace
@@ -211,6 +239,103 @@ private slots:
         writeZip(file("nosheet.xlsx"), {{"xl/workbook.xml", kWorkbook}, {"xl/_rels/workbook.xml.rels", kRels}});
         QVERIFY_THROWS_EXCEPTION(WorkbookError, Workbook::read(file("nosheet.xlsx")));
         QVERIFY_THROWS_EXCEPTION(WorkbookError, Workbook::read(file("missing.xlsx")));
+    }
+
+    void xmlTokens_data()
+    {
+        QTest::addColumn<QByteArray>("xml");
+        QTest::addColumn<QString>("expected");
+        for (const XmlCase &c : kXmlTokenCases)
+            QTest::newRow(c.name) << QByteArray(c.xml) << QString::fromUtf8(c.expected);
+    }
+    void xmlTokens()
+    {
+        QFETCH(QByteArray, xml);
+        QFETCH(QString, expected);
+        QCOMPARE(tokens(xml, "id"), expected);
+    }
+
+    // Hostile files are refused with a message before they can take the
+    // machine's time or memory: references far outside the grid, areas of
+    // billions of cells, parts that unpack to gigabytes, entity expansion.
+    void hostileXlsx_data()
+    {
+        QTest::addColumn<QByteArray>("sheet");
+        QTest::addColumn<QString>("message");
+        for (const XmlCase &c : kHostileSheets)
+            QTest::newRow(c.name) << QByteArray(c.xml) << QString::fromUtf8(c.expected);
+    }
+    void hostileXlsx()
+    {
+        QFETCH(QByteArray, sheet);
+        QFETCH(QString, message);
+        writeZip(file("hostile.xlsx"), oneSheet(sheet));
+        try {
+            Workbook::read(file("hostile.xlsx"));
+            QFAIL("no error");
+        } catch (const WorkbookError &e) {
+            QVERIFY2(e.message().contains(message), qPrintable(e.message()));
+        }
+    }
+
+    // Claims inside the grid are no reason to refuse: the cells are what is read.
+    void largeClaimsWithFewCells()
+    {
+        writeZip(file("claims.xlsx"), oneSheet(kLargeClaimsSheet));
+        const QList<QStringList> rows = Workbook::readFirstSheet(file("claims.xlsx"));
+        QCOMPARE(rows.size(), 1000);
+        QCOMPARE(rows.first(), (QStringList{"", "7"}));
+        QCOMPARE(rows.last(), (QStringList{"5", ""}));
+    }
+
+    // A part that unpacks past the limit (a few hundred kilobytes in the file)
+    // is refused, whatever size the zip claims for it.
+    void zipBomb()
+    {
+        const QString path = file("bomb.xlsx");
+        zipFile zip = zipOpen64(QFile::encodeName(path).constData(), APPEND_STATUS_CREATE);
+        QVERIFY(zip);
+        for (const auto &[name, data] : oneSheet({})) {
+            QCOMPARE(zipOpenNewFileInZip(zip, name.toUtf8().constData(), nullptr, nullptr, 0, nullptr, 0, nullptr,
+                                         Z_DEFLATED, Z_DEFAULT_COMPRESSION),
+                     ZIP_OK);
+            QCOMPARE(zipWriteInFileInZip(zip, data.constData(), unsigned(data.size())), ZIP_OK);
+            if (name.endsWith("s1.xml")) {
+                const QByteArray start = "<worksheet><sheetData>";
+                QCOMPARE(zipWriteInFileInZip(zip, start.constData(), unsigned(start.size())), ZIP_OK);
+                const QByteArray blanks(1 << 20, ' ');
+                for (int i = 0; i < 136; ++i)
+                    QCOMPARE(zipWriteInFileInZip(zip, blanks.constData(), unsigned(blanks.size())), ZIP_OK);
+            }
+            QCOMPARE(zipCloseFileInZip(zip), ZIP_OK);
+        }
+        QCOMPARE(zipClose(zip, nullptr), ZIP_OK);
+        QVERIFY(QFileInfo(path).size() < 1 << 20);
+        try {
+            Workbook::read(path);
+            QFAIL("no error");
+        } catch (const WorkbookError &e) {
+            QVERIFY2(e.message().contains("过大"), qPrintable(e.message()));
+        }
+    }
+
+    // The file is written into a folder made for the write alone: a link
+    // planted under a name beside the target is never followed.
+    void writeFollowsNoPlantedLink()
+    {
+        const QString victim = file("victim.txt");
+        QFile v(victim);
+        QVERIFY(v.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        v.write("keep me");
+        v.close();
+        const QString target = file("planted.xlsx");
+        QVERIFY(QFile::link(victim, target + ".part"));
+        Workbook::writeRows(target, {{"学号"}, {"012"}});
+        QCOMPARE(Workbook::readFirstSheet(target), (QList<QStringList>{{"学号"}, {"012"}}));
+        QVERIFY(v.open(QIODevice::ReadOnly));
+        QCOMPARE(v.readAll(), QByteArray("keep me"));
+        QCOMPARE(QDir(m_dir.path()).entryList(QDir::Hidden | QDir::AllEntries | QDir::NoDotAndDotDot).filter("planted"),
+                 (QStringList{"planted.xlsx", "planted.xlsx.part"}));
     }
 
     void gridToExcel()
