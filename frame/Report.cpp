@@ -15,6 +15,9 @@
 #include <QRegularExpression>
 #include <QSqlQueryModel>
 #include <QSqlRecord>
+#include <QAbstractTextDocumentLayout>
+#include <QFontMetricsF>
+#include <QPainter>
 #include <QTextDocument>
 #include <kainjow/mustache.hpp>
 #include <memory>
@@ -167,11 +170,59 @@ QString Report::title() const
     return t.isEmpty() ? m_name : t;
 }
 
+namespace {
+const char kFooterProperty[] = "reportFooter";
+
+QString footerOf(const QString &html)
+{
+    static const QRegularExpression meta(
+        R"re(<meta\s+name\s*=\s*["']footer["']\s+content\s*=\s*"([^"]*)")re", QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = meta.match(html);
+    if (!m.hasMatch())
+        return {};
+    // The values Mustache filled in are HTML-escaped; the line is drawn as text.
+    QString line = m.captured(1).trimmed();
+    for (const auto &[entity, character] : {std::pair{"&lt;", "<"}, std::pair{"&gt;", ">"}, std::pair{"&quot;", "\""},
+                                            std::pair{"&#39;", "'"}, std::pair{"&amp;", "&"}})
+        line.replace(QLatin1String(entity), QLatin1String(character));
+    return line;
+}
+
+void printWithFooter(QTextDocument *document, QPagedPaintDevice *device, const QString &footer)
+{
+    std::unique_ptr<QTextDocument> doc(document->clone());
+    doc->documentLayout()->setPaintDevice(device);
+    QPainter painter(device);
+    const QFontMetricsF metrics(doc->defaultFont(), device);
+    const qreal footerHeight = metrics.height() * 2;
+    const QSizeF body(device->width(), device->height() - footerHeight);
+    doc->setPageSize(body);
+    const int pages = doc->pageCount();
+    painter.setFont(QFont(doc->defaultFont(), device));
+    for (int page = 0; page < pages; ++page) {
+        if (page > 0)
+            device->newPage();
+        painter.save();
+        painter.translate(0, -page * body.height());
+        doc->drawContents(&painter, QRectF(QPointF(0, page * body.height()), body));
+        painter.restore();
+        QString line = footer;
+        line.replace(QStringLiteral("{page}"), QString::number(page + 1));
+        line.replace(QStringLiteral("{pages}"), QString::number(pages));
+        painter.drawText(QRectF(0, body.height(), body.width(), footerHeight), Qt::AlignCenter, line);
+    }
+}
+} // namespace
+
+QString Report::footer() const { return footerOf(html()); }
+
 QTextDocument *Report::document() const
 {
     auto *doc = new QTextDocument;
-    doc->setHtml(html());
+    const QString page = html();
+    doc->setHtml(page);
     doc->setMetaInformation(QTextDocument::DocumentTitle, title());
+    doc->setProperty(kFooterProperty, footerOf(page));
     return doc;
 }
 
@@ -182,7 +233,14 @@ void setUpPage(QPagedPaintDevice *device, QPageLayout::Orientation orientation)
     device->setPageMargins(QMarginsF(12, 12, 12, 12), QPageLayout::Millimeter);
 }
 
-void printDocument(QTextDocument *document, QPagedPaintDevice *device) { document->print(device); }
+void printDocument(QTextDocument *document, QPagedPaintDevice *device)
+{
+    const QString footer = document->property(kFooterProperty).toString();
+    if (footer.isEmpty())
+        document->print(device);
+    else
+        printWithFooter(document, device, footer);
+}
 
 void Report::writePdf(const QString &path) const
 {

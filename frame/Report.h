@@ -14,6 +14,9 @@
 // that is a QVariantList loops like rows: {{#cells}}<td>{{value}}</td>{{/cells}}
 // over a list of QVariantMap. The page is A4 portrait;
 // <meta name="orientation" content="landscape"> in the template turns it.
+// <meta name="footer" content="制表时间：{{date}}　第{page}页，共{pages}页"> prints that
+// line at the foot of every page, {page} and {pages} filled per page; without it
+// the page number stands at the foot.
 #include <QList>
 #include <QMap>
 #include <QPageLayout>
@@ -64,6 +67,8 @@ public:
     // A document ready for printing (caller owns it); throws ReportError.
     QTextDocument *document() const;
     void writePdf(const QString &path) const;
+    // The template's page footer (its Mustache tags filled), or empty.
+    QString footer() const;
     // The first row list with its titles, as one sheet; throws ReportError.
     void writeWorkbook(const QString &path) const;
 
@@ -86,6 +91,7 @@ private:
 // Prints a filled document on a paged device whose page is set up: A4 with
 // 12 mm margins in the given orientation unless the operator chose otherwise.
 void setUpPage(QPagedPaintDevice *device, QPageLayout::Orientation orientation);
+// Prints a report's document page by page, with the report's footer when it has one.
 void printDocument(QTextDocument *document, QPagedPaintDevice *device);
 
 } // namespace frame
