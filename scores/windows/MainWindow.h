@@ -35,7 +35,6 @@ public slots:
     void openHelp();
     void openReaderType();
     void openReading();
-    void updateReadCommand();
     void openScoreParameters();
 
 protected:
