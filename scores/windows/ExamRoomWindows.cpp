@@ -104,7 +104,7 @@ Tfrm_exam_place::Tfrm_exam_place(QWidget *parent)
     m_rankingTable->setObjectName("edit_table");
     m_rankingTable->hide();
 
-    connect(addPanelButton("btn_add", QStringLiteral("新增")), &QPushButton::clicked, this, [this] { addRow(); });
+    connect(addPanelButton("btn_add", QStringLiteral("新增")), &QPushButton::clicked, this, [this] { openDialog(false); });
     connect(addPanelButton("btn_del", QStringLiteral("删除")), &QPushButton::clicked, this, [this] {
         if (!hasRows() || !MessageBox::confirm(this, QStringLiteral("确定要删除吗？")))
             return;
@@ -182,7 +182,7 @@ void Tfrm_exam_place::loadRows()
                   ExamRooms::kRoomOrder);
 }
 
-void Tfrm_exam_place::addRow()
+void Tfrm_exam_place::openDialog(bool)
 {
     auto *d = openEditor<Tfrm_exam_place_mainten>(false, QStringLiteral("增加考试场地"), {});
     if (d)

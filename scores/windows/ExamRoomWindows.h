@@ -25,7 +25,7 @@ public:
 
 protected:
     void loadRows() override;
-    void addRow() override;
+    void openDialog(bool change) override;
     void removeRow(const QVariant &key) override;
     void showEvent(QShowEvent *event) override;
 
