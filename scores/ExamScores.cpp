@@ -61,6 +61,7 @@ ExamScores ExamScores::load(const QSqlDatabase &db, const StatScope &scope)
         if (marked) {
             out.m_markedCount[cls] += 1;
             out.m_markedInClass.insert({code, cls});
+            out.m_markedAnywhere.insert(code);
             if (s.value(2).toString() == scope.gradeCode)
                 out.m_markedInGrade.insert(code);
         }

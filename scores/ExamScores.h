@@ -44,6 +44,8 @@ public:
     QSet<QString> leftOut(const QString &absentCourse = {}) const;
     bool markedInGrade(const QString &studCode) const { return m_markedInGrade.contains(studCode); }
     bool markedInClass(const QString &studCode, const QString &classCode) const;
+    // Marked in the archive, whatever the grade.
+    bool markedAnywhere(const QString &studCode) const { return m_markedAnywhere.contains(studCode); }
     // Archive students of the classes (with markedOnly only marked ones).
     int shouldSit(const QStringList &classCodes) const;
     // Class codes of the course rows (of one course when given), ascending.
@@ -55,7 +57,7 @@ private:
     StatScope m_scope;
     QList<ScoreRow> m_rows;
     QHash<QString, int> m_archiveCount, m_markedCount; // by class code
-    QSet<QString> m_markedInGrade;
+    QSet<QString> m_markedInGrade, m_markedAnywhere;
     QSet<QPair<QString, QString>> m_markedInClass; // (student, class)
 };
 

@@ -1,5 +1,7 @@
 #include "ScoreFixture.h"
+#include "scores/BandStats.h"
 #include "scores/ClassAverages.h"
+#include "scores/TeacherStats.h"
 #include "scores/CourseScoreList.h"
 #include "scores/ExamScores.h"
 #include "scores/Exams.h"
@@ -528,6 +530,215 @@ private slots:
         QCOMPARE(all.text(0, "stud_code"), QString("01030101"));
         const StatTable one = courseScoreList(db, exam, {"010301"}, "语文", true);
         QCOMPARE(one.rowCount(), 2);
+    }
+
+    void bandsAreParsedAndCounted_data()
+    {
+        QTest::addColumn<QString>("band");
+        QTest::addColumn<bool>("valid");
+        QTest::addColumn<double>("score");
+        QTest::addColumn<bool>("inside");
+        QTest::newRow("149.5 in 140-149") << "140-149" << true << 149.5 << true;
+        QTest::newRow("150 above 140-149") << "140-149" << true << 150.0 << false;
+        QTest::newRow("low edge") << "140-149" << true << 140.0 << true;
+        QTest::newRow("left out -1 outside 0-69") << "0-69" << true << -1.0 << false;
+        QTest::newRow("one number") << "100" << true << 100.99 << true;
+        QTest::newRow("one number, next") << "100" << true << 101.0 << false;
+        QTest::newRow("blanks") << " 90-99 " << true << 99.99 << true;
+        QTest::newRow("not whole") << "90.5-99" << false << 95.0 << false;
+        QTest::newRow("letters") << "a-b" << false << 0.0 << false;
+        QTest::newRow("negative") << "-5-3" << false << 0.0 << false;
+        QTest::newRow("empty") << "" << false << 0.0 << false;
+    }
+    void bandsAreParsedAndCounted()
+    {
+        QFETCH(QString, band);
+        QFETCH(bool, valid);
+        QFETCH(double, score);
+        QFETCH(bool, inside);
+        const std::optional<Band> b = parseBand(band);
+        QCOMPARE(bool(b), valid);
+        if (b)
+            QCOMPARE(inScoreBand(*b, score), inside);
+    }
+
+    void bandPresetsFollowTheFullScore()
+    {
+        QCOMPARE(scoreBandPreset("120")->passScore, QString("72"));
+        QCOMPARE(scoreBandPreset("120")->bands.last(), QString("0-39"));
+        QCOMPARE(scoreBandPreset(" 300 ")->bands.first(), QString("280-299"));
+        QVERIFY(!scoreBandPreset("130"));
+        QVERIFY(!scoreBandPreset("150.0"));
+        QCOMPARE(parseBand("140-149")->column(), QString("range140_149"));
+    }
+
+    void scoreBandsOfOneCourse_data() { testsupport::addEngineRows(); }
+    void scoreBandsOfOneCourse()
+    {
+        QFETCH(QString, engine);
+        TempDatabase t(engine);
+        const QSqlDatabase db = t.db();
+        const qint64 exam = makeExam(db, 3, 3);
+        // Class 01: 149.5, 150, 60 (absent in 数学 only). Class 02: 90, 0, absent. Class 03: all absent.
+        score(db, exam, "01030101", "语文", 149.5);
+        score(db, exam, "01030102", "语文", 150);
+        score(db, exam, "01030103", "语文", 60);
+        score(db, exam, "01030103", "数学", 0, "T");
+        score(db, exam, "01030201", "语文", 90);
+        score(db, exam, "01030202", "语文", 0);
+        score(db, exam, "01030203", "语文", 0, "T");
+        for (const QString &s : {"01030301", "01030302", "01030303"})
+            score(db, exam, s, "语文", 0, "T");
+        ScoreBandRun run;
+        run.course = "语文";
+        run.fullScore = 150;
+        const BandPreset preset = *scoreBandPreset("150");
+        for (const QString &b : preset.bands)
+            run.bands << *parseBand(b);
+        const ExamScores scores = ExamScores::load(db, scopeOf(exam));
+        const StatTable chosen = scoreBands(scores, run, ClassDirectory::load(db));
+        QCOMPARE(chosen.rowCount(), 3);
+        const int a = rowOf(chosen, "class_code", "010301"), b = rowOf(chosen, "class_code", "010302"),
+                  c = rowOf(chosen, "class_code", "010303");
+        // Absent only in another course: counted in this one.
+        QCOMPARE(chosen.value(a, "fact_prsnum").toInt(), 3);
+        QCOMPARE(chosen.number(a, "range140_149"), 1.0);
+        QCOMPARE(chosen.value(a, "full_score_prsnum").toInt(), 1);
+        QCOMPARE(chosen.number(a, "max_score"), 150.0);
+        QCOMPARE(chosen.number(a, "min_score"), 60.0);
+        QCOMPARE(chosen.number(a, "avg_score"), 119.83);
+        QCOMPARE(chosen.value(a, "pre_1num").toInt(), 2);
+        QCOMPARE(chosen.number(a, "pre_1"), 66.67);
+        // The absent student is left out with -1: not in 0-69, though a present 0 is.
+        QCOMPARE(chosen.value(b, "fact_prsnum").toInt(), 2);
+        QCOMPARE(chosen.number(b, "range0_69"), 1.0);
+        QCOMPARE(chosen.number(b, "min_score"), 0.0);
+        // All absent: participants 0, rates and figures 0.
+        QCOMPARE(chosen.value(c, "fact_prsnum").toInt(), 0);
+        QCOMPARE(chosen.number(c, "avg_score"), 0.0);
+        QCOMPARE(chosen.number(c, "pre_1"), 0.0);
+        QCOMPARE(chosen.number(c, "range0_69"), 0.0);
+
+        // Absent in any course: 01030103 is left out too.
+        run.absentAnyCourse = true;
+        const StatTable any = scoreBands(scores, run, ClassDirectory::load(db));
+        const int a2 = rowOf(any, "class_code", "010301");
+        QCOMPARE(any.value(a2, "fact_prsnum").toInt(), 2);
+        QCOMPARE(any.number(a2, "min_score"), 149.5);
+        QCOMPARE(any.number(a2, "range0_69"), 0.0);
+        QCOMPARE(count(db, "SELECT count(*) FROM ac_current_score WHERE temp_score IS NOT NULL"), 0);
+    }
+
+    void placeBandsCountGradePlaces_data() { testsupport::addEngineRows(); }
+    void placeBandsCountGradePlaces()
+    {
+        QFETCH(QString, engine);
+        TempDatabase t(engine);
+        const QSqlDatabase db = t.db();
+        const qint64 exam = makeExam(db, 2, 3);
+        // Totals 300 (A), 290 (B), 290 (A), 280 (B); 01030103 has no 数学 row; 01030203 is absent.
+        const QList<std::tuple<QString, double, double>> marks = {
+            {"01030101", 150, 150}, {"01030201", 140, 150}, {"01030102", 150, 140}, {"01030202", 140, 140}};
+        for (const auto &[stud, a, b] : marks) {
+            score(db, exam, stud, "语文", a);
+            score(db, exam, stud, "数学", b);
+        }
+        score(db, exam, "01030103", "语文", 150);
+        score(db, exam, "01030203", "语文", 150, "T");
+        const ExamScores scores = ExamScores::load(db, scopeOf(exam));
+        const PlaceBandResult r = placeBands(scores, {"语文", "数学"}, {"1-2", "1-3", "5-9"}, ClassDirectory::load(db));
+        QVERIFY(!r.bandError);
+        auto place = [&](const QString &stud) {
+            return r.students.value(rowOf(r.students, "stud_code", stud), "grade_place").toInt();
+        };
+        QCOMPARE(place("01030101"), 1);
+        QCOMPARE(place("01030201"), 2);
+        QCOMPARE(place("01030102"), 2);
+        QCOMPARE(place("01030202"), 4);
+        // No total: last, ranked as 0.
+        QVERIFY(r.students.value(rowOf(r.students, "stud_code", "01030103"), "all_score").isNull());
+        QCOMPARE(place("01030103"), 5);
+        QCOMPARE(rowOf(r.students, "stud_code", "01030203"), -1);
+        const int a = rowOf(r.classes, "class_code", "010301"), b = rowOf(r.classes, "class_code", "010302");
+        QCOMPARE(r.classes.number(a, "range1_2"), 2.0);
+        QCOMPARE(r.classes.number(b, "range1_2"), 1.0);
+        QCOMPARE(r.classes.number(a, "range1_3"), 2.0);
+        QCOMPARE(r.classes.number(b, "range1_3"), 1.0);
+        QCOMPARE(r.classes.number(a, "range5_9"), 1.0);
+        QVERIFY(r.classes.value(b, "range5_9").isNull());
+
+        // A band without "-" stops the count after the earlier bands.
+        const PlaceBandResult bad = placeBands(scores, {"语文"}, {"1-20", "5", "1-3"}, ClassDirectory::load(db));
+        QVERIFY(bad.bandError);
+        QCOMPARE(bad.classes.number(rowOf(bad.classes, "class_code", "010301"), "range1_20"), 3.0);
+        QVERIFY(bad.classes.value(0, "range1_3").isNull());
+    }
+
+    void teacherStatisticsPerCourse_data() { testsupport::addEngineRows(); }
+    void teacherStatisticsPerCourse()
+    {
+        QFETCH(QString, engine);
+        TempDatabase t(engine);
+        const QSqlDatabase db = t.db();
+        const qint64 exam = makeExam(db, 3, 2);
+        // 语文: 王 teaches 01 and 03 (average 80), 李 teaches 02 (average 90). 数学: only 张 (one teacher).
+        for (const auto &[stud, value] : QList<std::pair<QString, double>>{
+                 {"01030101", 70}, {"01030102", 90}, {"01030201", 90}, {"01030202", 90}, {"01030301", 80}})
+            score(db, exam, stud, "语文", value);
+        score(db, exam, "01030302", "语文", 0, "T");
+        score(db, exam, "01030101", "长名字的课程", 80);
+        for (const auto &[teacher, cls, course] : QList<std::tuple<QString, QString, QString>>{
+                 {"王", "010301", "语文"}, {"王", "010303", "语文"}, {"李", "010302", "语文"},
+                 {"张", "010301", "长名字的课程"}, {"赵", "010302", "长名字的课程"}})
+            exec(db, "INSERT INTO ac_course_teacher (teacher, grade_code, class_code, course_name) VALUES (?, '0103', ?, ?)",
+                 {teacher, cls, course});
+        const ExamScores scores = ExamScores::load(db, scopeOf(exam));
+        const QList<CourseTeacher> teachers = courseTeachers(db, "0103", {"语文", "长名字的课程"});
+        QCOMPARE(teachers.size(), 4);
+        const StatTable r = teacherStats(scores, teachers, TeacherRun{});
+        // 赵's classes have no rows of the course: both rates "0", no row. Courses by name descending.
+        QCOMPARE(r.rowCount(), 3);
+        QCOMPARE(r.text(0, "course_name"), QString("长名字的课程"));
+        const int wang = rowOf(r, "charge_teacher", "王"), li = rowOf(r, "charge_teacher", "李");
+        QCOMPARE(r.text(wang, "class_list"), QString("0103"));
+        QCOMPARE(r.value(wang, "should_prsnum").toInt(), 4);
+        // Sat counts course rows (4), absent counts students absent anywhere (1).
+        QCOMPARE(r.value(wang, "fact_prsnum").toInt(), 3);
+        QCOMPARE(r.number(wang, "avg_score"), 80.0);
+        QCOMPARE(r.number(li, "avg_score"), 90.0);
+        QCOMPARE(r.number(wang, "all_avg_score"), 85.0);
+        QCOMPARE(r.number(wang, "stand_score"), -r.number(li, "stand_score"));
+        QVERIFY(r.number(li, "stand_score") > 0);
+        // One teacher of the course: no deviation.
+        QVERIFY(r.value(rowOf(r, "charge_teacher", "张"), "stand_score").isNull());
+    }
+
+    void studentStandardScoresPerCourse_data() { testsupport::addEngineRows(); }
+    void studentStandardScoresPerCourse()
+    {
+        QFETCH(QString, engine);
+        TempDatabase t(engine);
+        const QSqlDatabase db = t.db();
+        const qint64 exam = makeExam(db, 1, 4);
+        for (const auto &[stud, value] :
+             QList<std::pair<QString, double>>{{"01030101", 60}, {"01030102", 80}, {"01030103", 100}})
+            score(db, exam, stud, "语文", value);
+        score(db, exam, "01030101", "数学", 90);
+        score(db, exam, "01030104", "数学", 70, "T");
+        const ExamScores scores = ExamScores::load(db, scopeOf(exam));
+        const StatTable r = studentStandardScores(scores, {"语文", "数学"}, ClassDirectory::load(db), false);
+        QCOMPARE(r.rowCount(), 5);
+        QList<QVariant> lang;
+        for (int row : r.rowsWhere("course_name", "语文"))
+            lang << r.value(row, "stand_score");
+        QCOMPARE(lang, (QList<QVariant>{-1.0, 0.0, 1.0}));
+        // The absent student stays with 0 and a negative standard score.
+        const QList<int> math = r.rowsWhere("course_name", "数学");
+        QCOMPARE(r.number(math.last(), "exam_score"), 0.0);
+        QVERIFY(r.number(math.last(), "stand_score") < 0);
+        const StatTable byCourse = studentStandardScores(scores, {"语文", "数学"}, ClassDirectory::load(db), true);
+        QCOMPARE(byCourse.text(0, "course_name"), QString("语文"));
+        QCOMPARE(byCourse.text(4, "course_name"), QString("数学"));
     }
 
     void reportsMapQuotedValuesAndColumns()

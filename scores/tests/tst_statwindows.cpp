@@ -3,6 +3,8 @@
 #include "scores/RankingTableName.h"
 #include "scores/ScoreDeskState.h"
 #include "scores/StatReport.h"
+#include "scores/windows/BandWindows.h"
+#include "scores/windows/ChartWindow.h"
 #include "scores/windows/StatWindows.h"
 #include "scores/windows/StatsLauncher.h"
 #include "frame/Database.h"
@@ -15,6 +17,7 @@
 #include "tests/support/TempDatabase.h"
 
 #include <QApplication>
+#include <QChart>
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
@@ -99,15 +102,14 @@ private slots:
         TempDatabase t("sqlite");
         Tfrm_search launcher;
         launcher.show();
-        for (const char *button : {"btn_build", "btn_print2", "btn_print5", "btn_avg"}) {
+        for (const char *button : {"btn_build", "btn_print2", "btn_student_avg", "btn_print3", "btn_print4",
+                                   "btn_print5", "btn_avg", "btn_teacher"}) {
             MessageBox::clear();
             click(&launcher, button);
             QCOMPARE(MessageBox::last().text, QString("请选中一条考试列表记录！"));
         }
         click(&launcher, "btn_export");
         QCOMPARE(MessageBox::last().text, QString("请首先生成查询数据！"));
-        for (const char *later : {"btn_student_avg", "btn_print3", "btn_print4", "btn_teacher"})
-            QVERIFY(!child<QPushButton>(&launcher, later)->isEnabled());
     }
 
     void launcherBuildsAndExportsTheRankingTable_data() { testsupport::addEngineRows(); }
@@ -157,7 +159,9 @@ private slots:
         QVERIFY(w && w->isVisible());
         QCOMPARE(child<QLineEdit>(w, "edit_gradecode")->text(), QString("0103"));
         QVERIFY(!child<QLineEdit>(w, "edit_gradecode")->isEnabled());
-        QVERIFY(!child<QPushButton>(w, "btn_chart")->isEnabled());
+        // No chart before a run.
+        click(w, "btn_chart");
+        QVERIFY(!w->findChild<ChartWindow *>());
         QCOMPARE(child<QListWidget>(w, "list_allcourse")->count(), 2);
         // Preset full scores from the exam's best scores.
         QCOMPARE(child<QListWidget>(w, "list_score_range")->item(0)->text(), QString("数学-100"));
@@ -208,6 +212,12 @@ private slots:
         QVERIFY(MessageBox::shown().isEmpty());
         QVERIFY(previewShown(w));
         frame::setDesktopOpener(nullptr);
+        // After a classes-across run the chart still draws the class rows.
+        click(w, "btn_chart");
+        auto *chart = w->findChild<ChartWindow *>();
+        QVERIFY(chart && chart->isVisible());
+        QCOMPARE(chart->chart(1)->series().size(), 1);
+        chart->close();
 
         // A full score that is not a number is refused before the run.
         child<QLineEdit>(w, "edit_fullscore")->setText("abc");
@@ -269,6 +279,148 @@ private slots:
             failures += m.text == kStatReportFailed;
         QCOMPARE(failures, 3);
         w->close();
+    }
+
+    void scoreBandsPresetsAndRefusals()
+    {
+        TempDatabase t("sqlite");
+        copyTemplates(t.appDir());
+        fillExam(t.db());
+        Tfrm_search launcher;
+        launcher.show();
+        launcher.grid()->selectRow(0);
+        click(&launcher, "btn_print3");
+        auto *w = statWindow<Tfrm_Print3>(&launcher);
+        QVERIFY(w);
+        auto *bands = child<QListWidget>(w, "list_score_range");
+        auto *full = child<QLineEdit>(w, "edit_fullscore");
+        auto *pass = child<QLineEdit>(w, "edit_passscore");
+        QCOMPARE(full->text(), QString("150"));
+        QCOMPARE(bands->count(), 9);
+        QCOMPARE(bands->item(0)->text(), QString("140-149"));
+        // Enter with one of the four full scores presets; anything else changes nothing.
+        full->setText("120");
+        QTest::keyClick(full, Qt::Key_Return);
+        QCOMPARE(pass->text(), QString("72"));
+        QCOMPARE(bands->item(0)->text(), QString("110-119"));
+        full->setText("130");
+        QTest::keyClick(full, Qt::Key_Return);
+        QCOMPARE(pass->text(), QString("72"));
+        QCOMPARE(bands->item(0)->text(), QString("110-119"));
+
+        click(w, "btn_select");
+        full->setText("abc");
+        click(w, "btn_preview");
+        QCOMPARE(MessageBox::last().text, QString("满分必须是数字！"));
+        full->setText("120");
+        child<QLineEdit>(w, "edit_score_range")->setText("90-9x");
+        click(w, "btn_add");
+        click(w, "btn_preview");
+        QCOMPARE(MessageBox::last().text, QString("范围错误！"));
+        QVERIFY(!previewShown(w));
+        bands->setCurrentRow(bands->count() - 1);
+        click(w, "btn_del");
+        MessageBox::clear();
+        click(w, "btn_preview");
+        QVERIFY(MessageBox::shown().isEmpty());
+        QVERIFY(previewShown(w));
+        // The chosen course is cleared after the run; the chart shows its rows.
+        QCOMPARE(child<QListWidget>(w, "list_partcourse")->count(), 0);
+        click(w, "btn_chart");
+        QVERIFY(w->findChild<ChartWindow *>());
+        w->findChild<ChartWindow *>()->close();
+        w->close();
+    }
+
+    void placeBandsStopAtABadBand()
+    {
+        TempDatabase t("sqlite");
+        copyTemplates(t.appDir());
+        fillExam(t.db());
+        exec(t.db(), "INSERT INTO ac_class_group (grade_code, group_name, class_code) VALUES ('0103', '一组', '01')");
+        Tfrm_search launcher;
+        launcher.show();
+        launcher.grid()->selectRow(0);
+        click(&launcher, "btn_print4");
+        auto *w = statWindow<Tfrm_Print4>(&launcher);
+        QVERIFY(w);
+        QCOMPARE(child<QListWidget>(w, "list_score_range")->count(), 11);
+        // Enter in the class list acts as Enter in the group box.
+        auto *group = child<QComboBox>(w, "combo_classgroup");
+        group->setCurrentText("一组");
+        auto *classes = child<QLineEdit>(w, "edit_class");
+        QTest::keyClick(classes, Qt::Key_Return);
+        QCOMPARE(classes->text(), QString("01"));
+        group->setCurrentText("");
+        QTest::keyClick(classes, Qt::Key_Return);
+        QVERIFY(classes->text().isEmpty());
+
+        chooseAll(w);
+        child<QLineEdit>(w, "edit_score_range")->setText("7");
+        click(w, "btn_add");
+        click(w, "btn_preview");
+        QCOMPARE(MessageBox::last().text, QString("范围错误！"));
+        QVERIFY(!previewShown(w));
+        auto *list = child<QListWidget>(w, "list_score_range");
+        list->setCurrentRow(list->count() - 1);
+        click(w, "btn_del");
+        MessageBox::clear();
+        click(w, "btn_preview");
+        QVERIFY(MessageBox::shown().isEmpty());
+        QVERIFY(previewShown(w));
+        w->close();
+    }
+
+    void teacherAndStandardScoreWindows()
+    {
+        TempDatabase t("sqlite");
+        copyTemplates(t.appDir());
+        fillExam(t.db());
+        exec(t.db(), "INSERT INTO ac_course_teacher (teacher, grade_code, class_code, course_name) VALUES "
+                     "('王', '0103', '010301', '语文'), ('李', '0103', '010302', '语文')");
+        Tfrm_search launcher;
+        launcher.show();
+        launcher.grid()->selectRow(0);
+        click(&launcher, "btn_teacher");
+        auto *w = statWindow<Tfrm_teacher_avg>(&launcher);
+        QVERIFY(w);
+        QVERIFY(!w->findChild<QLineEdit *>("edit_class"));
+        // Before the first run the chart and the designer do nothing.
+        QList<QUrl> opened;
+        frame::setDesktopOpener([&](const QUrl &u) {
+            opened << u;
+            return true;
+        });
+        click(w, "btn_chart");
+        click(w, "btn_reportdesign");
+        QVERIFY(!w->findChild<ChartWindow *>());
+        QVERIFY(opened.isEmpty());
+        chooseAll(w);
+        click(w, "btn_preview");
+        QVERIFY(MessageBox::shown().isEmpty());
+        QVERIFY(previewShown(w));
+        click(w, "btn_reportdesign");
+        QCOMPARE(opened.size(), 1);
+        frame::setDesktopOpener(nullptr);
+        click(w, "btn_chart");
+        QVERIFY(w->findChild<ChartWindow *>());
+        w->findChild<ChartWindow *>()->close();
+        w->close();
+
+        click(&launcher, "btn_student_avg");
+        auto *s = statWindow<Tfrm_student_course_avg>(&launcher);
+        QVERIFY(s);
+        click(s, "btn_preview");
+        QCOMPARE(MessageBox::last().text, QString("请选择课程！"));
+        chooseAll(s);
+        for (const char *grouping : {"rad_student", "rad_course"}) {
+            MessageBox::clear();
+            child<QRadioButton>(s, grouping)->setChecked(true);
+            click(s, "btn_preview");
+            QVERIFY(MessageBox::shown().isEmpty());
+            QVERIFY(previewShown(s));
+        }
+        s->close();
     }
 
     void courseListTakesOneCourseOfTheExam()

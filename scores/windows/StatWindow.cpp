@@ -1,4 +1,6 @@
 #include "StatWindow.h"
+#include "scores/StatColumns.h"
+#include "scores/StatMath.h"
 #include "frame/ClassRun.h"
 #include "students/StudCodeLayout.h"
 #include "frame/Database.h"
@@ -266,14 +268,42 @@ void StatWindow::loadGroupClasses()
 
 bool StatWindow::eventFilter(QObject *watched, QEvent *event)
 {
-    if (m_group && (watched == m_group || watched == m_group->lineEdit()) && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            loadGroupClasses();
-            return true;
-        }
+    if (m_group && (watched == m_group || watched == m_group->lineEdit()) && isEnterKey(event)) {
+        loadGroupClasses();
+        return true;
     }
     return QDialog::eventFilter(watched, event);
+}
+
+QRadioButton *addRadio(QWidget *parent, QLayout *layout, const char *name, const QString &text, bool checked)
+{
+    auto *r = new QRadioButton(text, parent);
+    r->setObjectName(name);
+    r->setChecked(checked);
+    layout->addWidget(r);
+    return r;
+}
+
+bool coursesUsable(QWidget *w, const QStringList &courses, const QStringList &otherColumns)
+{
+    if (courses.isEmpty()) {
+        MessageBox::information(w, QStringLiteral("请选择课程！"));
+        return false;
+    }
+    const QString refused = unusableCourseMessage(stats::distinctCourses(courses), otherColumns);
+    if (!refused.isEmpty()) {
+        MessageBox::information(w, refused);
+        return false;
+    }
+    return true;
+}
+
+bool isEnterKey(QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    const int key = static_cast<QKeyEvent *>(event)->key();
+    return key == Qt::Key_Return || key == Qt::Key_Enter;
 }
 
 FullScorePanel::FullScorePanel(QWidget *parent) : QWidget(parent)

@@ -9,6 +9,7 @@
 class QComboBox;
 class QGridLayout;
 class QHBoxLayout;
+class QLayout;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
@@ -99,6 +100,12 @@ private:
     QHBoxLayout *m_buttons = nullptr;
     QPushButton *m_close = nullptr;
 };
+
+// A radio button added to a layout.
+QRadioButton *addRadio(QWidget *parent, QLayout *layout, const char *name, const QString &text, bool checked = false);
+// Refuses a run without courses or with a course name that cannot be a column; true when it may go on.
+bool coursesUsable(QWidget *w, const QStringList &courses, const QStringList &otherColumns);
+bool isEnterKey(QEvent *event);
 
 // A full score list panel ("满分分数设定：") of the class-average and teacher windows.
 class FullScorePanel : public QWidget {

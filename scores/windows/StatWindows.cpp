@@ -1,4 +1,5 @@
 #include "StatWindows.h"
+#include "ChartWindow.h"
 #include "scores/ClassAverages.h"
 #include "scores/CourseScoreList.h"
 #include "scores/StatColumns.h"
@@ -27,30 +28,6 @@ using frame::MessageBox;
 
 namespace {
 
-QRadioButton *radio(QWidget *parent, QLayout *layout, const char *name, const QString &text, bool checked = false)
-{
-    auto *r = new QRadioButton(text, parent);
-    r->setObjectName(name);
-    r->setChecked(checked);
-    layout->addWidget(r);
-    return r;
-}
-
-// Refuses a run without courses or with a course name that cannot be a column; true when it may go on.
-bool coursesUsable(QWidget *w, const QStringList &courses, const QStringList &otherColumns)
-{
-    if (courses.isEmpty()) {
-        MessageBox::information(w, QStringLiteral("请选择课程！"));
-        return false;
-    }
-    const QString refused = unusableCourseMessage(stats::distinctCourses(courses), otherColumns);
-    if (!refused.isEmpty()) {
-        MessageBox::information(w, refused);
-        return false;
-    }
-    return true;
-}
-
 const QStringList kClassAverageColumns = {"class_code", "class_name", "charge_teacher", "prsnum", "top_prsnum",
                                           "all_avg_score", "place", "max_score", "min_score", "stand_dis",
                                           "stand_score", "pre_3", "course_pre1", "course_pre1place", "course_pre2",
@@ -68,8 +45,6 @@ Tfrm_avg_Print::Tfrm_avg_Print(QWidget *parent)
     : StatWindow(QStringLiteral("各班平均分统计"), Options{.chart = true}, parent)
 {
     setObjectName("Tfrm_avg_Print");
-    // The chart window comes with the next statistics.
-    findChild<QPushButton *>("btn_chart")->setEnabled(false);
     auto *row = new QHBoxLayout;
     row->addWidget(new QLabel(QStringLiteral("控制人数"), this));
     m_top = new QLineEdit(this);
@@ -79,8 +54,8 @@ Tfrm_avg_Print::Tfrm_avg_Print(QWidget *parent)
     row->addWidget(new QLabel(QStringLiteral("(取的前多少名)"), this));
     auto *layout = new QGroupBox(this);
     auto *layoutRow = new QHBoxLayout(layout);
-    m_coursesAcross = radio(layout, layoutRow, "rad_1", QStringLiteral("课程横向"), true);
-    m_classesAcross = radio(layout, layoutRow, "rad_2", QStringLiteral("班级横向"));
+    m_coursesAcross = addRadio(layout, layoutRow, "rad_1", QStringLiteral("课程横向"), true);
+    m_classesAcross = addRadio(layout, layoutRow, "rad_2", QStringLiteral("班级横向"));
     row->addWidget(layout);
     row->addStretch();
     body()->insertLayout(body()->count() - 1, row);
@@ -103,6 +78,12 @@ QString Tfrm_avg_Print::templateBase() const
 }
 
 QString Tfrm_avg_Print::designTemplate() const { return m_result ? templateBase() : QString(); }
+
+void Tfrm_avg_Print::openChart()
+{
+    if (m_classRows)
+        (new ChartWindow(ChartWindow::classAverageChart(), *m_classRows, this))->show();
+}
 
 void Tfrm_avg_Print::runStat()
 {
@@ -136,6 +117,8 @@ void Tfrm_avg_Print::runStat()
         }))
         return;
 
+    // The chart draws the class rows whichever layout was printed.
+    m_classRows = byClass;
     QList<ReportVar> vars = commonVars();
     if (!m_classesAcross->isChecked()) {
         for (int i = 0; i < courses.size(); ++i) {
@@ -184,13 +167,13 @@ Tfrm_Print2::Tfrm_Print2(QWidget *parent)
     row->addWidget(m_class);
     auto *order = new QGroupBox(QStringLiteral("请选择排序方式："), this);
     auto *orderRow = new QHBoxLayout(order);
-    m_byPlace = radio(order, orderRow, "radio_place", QStringLiteral("按名次"), true);
-    m_byCode = radio(order, orderRow, "radio_studcode", QStringLiteral("按学号"));
+    m_byPlace = addRadio(order, orderRow, "radio_place", QStringLiteral("按名次"), true);
+    m_byCode = addRadio(order, orderRow, "radio_studcode", QStringLiteral("按学号"));
     row->addWidget(order);
     auto *layout = new QGroupBox(this);
     auto *layoutRow = new QHBoxLayout(layout);
-    m_leaders = radio(layout, layoutRow, "rad_1", QStringLiteral("领导格式"), true);
-    m_students = radio(layout, layoutRow, "rad_2", QStringLiteral("学生格式"));
+    m_leaders = addRadio(layout, layoutRow, "rad_1", QStringLiteral("领导格式"), true);
+    m_students = addRadio(layout, layoutRow, "rad_2", QStringLiteral("学生格式"));
     row->addWidget(layout);
     row->addStretch();
     body()->insertLayout(body()->count() - 1, row);
@@ -300,8 +283,8 @@ Tfrm_Print5::Tfrm_Print5(QWidget *parent)
     setObjectName("Tfrm_Print5");
     auto *order = new QGroupBox(QStringLiteral("排序方式："), this);
     auto *orderRow = new QHBoxLayout(order);
-    m_byExamCode = radio(order, orderRow, "RadioButton1", QStringLiteral("按考号"), true);
-    m_byStudCode = radio(order, orderRow, "RadioButton2", QStringLiteral("按学号"));
+    m_byExamCode = addRadio(order, orderRow, "RadioButton1", QStringLiteral("按考号"), true);
+    m_byStudCode = addRadio(order, orderRow, "RadioButton2", QStringLiteral("按学号"));
     body()->insertWidget(body()->count() - 1, order);
 }
 

@@ -16,6 +16,7 @@ protected:
     void examSet() override;
     void runStat() override;
     QString designTemplate() const override;
+    void openChart() override;
 
 private:
     QString templateBase() const;
@@ -23,7 +24,7 @@ private:
     QLineEdit *m_top;
     FullScorePanel *m_fullScores;
     QRadioButton *m_coursesAcross, *m_classesAcross;
-    QString m_ranTemplate; // the template of the last run
+    std::optional<StatTable> m_classRows; // one row per class, for the chart
 };
 
 // 各班名次打印

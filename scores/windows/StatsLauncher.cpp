@@ -1,4 +1,5 @@
 #include "StatsLauncher.h"
+#include "BandWindows.h"
 #include "StatWindows.h"
 #include "scores/RankingTable.h"
 #include "scores/ScoreDeskState.h"
@@ -33,13 +34,14 @@ Tfrm_search::Tfrm_search(QWidget *parent)
     connect(button("btn_build", "生成查询数据"), &QPushButton::clicked, this, &Tfrm_search::buildRankingTable);
     connect(button("btn_export", "排名导成EXCEL"), &QPushButton::clicked, this, &Tfrm_search::exportRankingTable);
     connect(button("btn_print2", "各班名次打印"), &QPushButton::clicked, this, &Tfrm_search::openStat<Tfrm_Print2>);
-    // The standard-score, score-band, place-band and teacher windows come with the next statistics.
-    button("btn_student_avg", "学生标准分")->setEnabled(false);
-    button("btn_print3", "单科分数段统计")->setEnabled(false);
-    button("btn_print4", "各班名次统计")->setEnabled(false);
+    connect(button("btn_student_avg", "学生标准分"), &QPushButton::clicked, this,
+            &Tfrm_search::openStat<Tfrm_student_course_avg>);
+    connect(button("btn_print3", "单科分数段统计"), &QPushButton::clicked, this, &Tfrm_search::openStat<Tfrm_Print3>);
+    connect(button("btn_print4", "各班名次统计"), &QPushButton::clicked, this, &Tfrm_search::openStat<Tfrm_Print4>);
     connect(button("btn_print5", "打印成绩简表"), &QPushButton::clicked, this, &Tfrm_search::openStat<Tfrm_Print5>);
     connect(button("btn_avg", "统计平均分"), &QPushButton::clicked, this, &Tfrm_search::openStat<Tfrm_avg_Print>);
-    button("btn_teacher", "教师任课统计")->setEnabled(false);
+    connect(button("btn_teacher", "教师任课统计"), &QPushButton::clicked, this,
+            &Tfrm_search::openStat<Tfrm_teacher_avg>);
     resize(900, 480);
     refresh_query();
 }
