@@ -423,6 +423,52 @@ private slots:
         s->close();
     }
 
+    void listEditingMessages()
+    {
+        TempDatabase t("sqlite");
+        fillExam(t.db());
+        Tfrm_search launcher;
+        launcher.show();
+        launcher.grid()->selectRow(0);
+        click(&launcher, "btn_print3");
+        auto *bands = statWindow<Tfrm_Print3>(&launcher);
+        click(&launcher, "btn_avg");
+        auto *avg = statWindow<Tfrm_avg_Print>(&launcher);
+        struct Case {
+            QWidget *window;
+            const char *button;
+            const char *message;
+        };
+        // Nothing selected and nothing typed.
+        for (const Case &c : {Case{bands, "btn_add", "范围不能为空！"}, Case{bands, "btn_del", "请选择要删除的项！"},
+                              Case{bands, "btn_modi", "请选择要修改的项或修改值不能为空！"},
+                              Case{avg, "btn_add", "内容不能为空！"}, Case{avg, "btn_del", "请选择要删除的项！"},
+                              Case{avg, "btn_modi", "请选择要修改的项或修改值不能为空！"}}) {
+            MessageBox::clear();
+            child<QLineEdit>(c.window, c.window == bands ? "edit_score_range" : "edit_fullscore")->clear();
+            click(c.window, c.button);
+            QCOMPARE(MessageBox::last().text, QString(c.message));
+        }
+        // Deleting selects the entry now at that place; changing replaces in place.
+        auto *list = child<QListWidget>(bands, "list_score_range");
+        list->setCurrentRow(1);
+        click(bands, "btn_del");
+        QCOMPARE(list->count(), 8);
+        QCOMPARE(list->currentItem()->text(), QString("120-129"));
+        child<QLineEdit>(bands, "edit_score_range")->setText("125-129");
+        click(bands, "btn_modi");
+        QCOMPARE(list->item(1)->text(), QString("125-129"));
+        auto *full = child<QListWidget>(avg, "list_score_range");
+        full->setCurrentRow(0);
+        QTest::mouseClick(full->viewport(), Qt::LeftButton, {}, full->visualItemRect(full->item(0)).center());
+        QCOMPARE(child<QComboBox>(avg, "combo_course")->currentText(), QString("数学"));
+        child<QLineEdit>(avg, "edit_fullscore")->setText("120");
+        click(avg, "btn_modi");
+        QCOMPARE(full->item(0)->text(), QString("数学-120"));
+        bands->close();
+        avg->close();
+    }
+
     void courseListTakesOneCourseOfTheExam()
     {
         TempDatabase t("sqlite");

@@ -75,25 +75,9 @@ BandPanel::BandPanel(const QString &title, QWidget *parent) : QWidget(parent)
         }
         m_list->addItem(text);
     });
-    connect(button("btn_del", "删除"), &QPushButton::clicked, this, [this] {
-        const int row = m_list->currentRow();
-        if (row < 0 || !m_list->currentItem()->isSelected()) {
-            MessageBox::information(this, QStringLiteral("请选择要删除的项！"));
-            return;
-        }
-        delete m_list->takeItem(row);
-        if (m_list->count() > 0)
-            m_list->setCurrentRow(std::min(row, m_list->count() - 1));
-    });
-    connect(button("btn_modi", "修改"), &QPushButton::clicked, this, [this] {
-        QListWidgetItem *item = m_list->currentItem();
-        const QString text = m_edit->text().trimmed();
-        if (!item || !item->isSelected() || text.isEmpty()) {
-            MessageBox::information(this, QStringLiteral("请选择要修改的项或修改值不能为空！"));
-            return;
-        }
-        item->setText(text);
-    });
+    connect(button("btn_del", "删除"), &QPushButton::clicked, this, [this] { removeSelectedEntry(this, m_list); });
+    connect(button("btn_modi", "修改"), &QPushButton::clicked, this,
+            [this] { replaceSelectedEntry(this, m_list, m_edit->text().trimmed()); });
     col->addStretch();
     row->addWidget(m_list);
     row->addLayout(col);

@@ -306,6 +306,28 @@ bool isEnterKey(QEvent *event)
     return key == Qt::Key_Return || key == Qt::Key_Enter;
 }
 
+void removeSelectedEntry(QWidget *w, QListWidget *list)
+{
+    const int row = list->currentRow();
+    if (row < 0 || !list->currentItem()->isSelected()) {
+        MessageBox::information(w, QStringLiteral("请选择要删除的项！"));
+        return;
+    }
+    delete list->takeItem(row);
+    if (list->count() > 0)
+        list->setCurrentRow(std::min(row, list->count() - 1));
+}
+
+void replaceSelectedEntry(QWidget *w, QListWidget *list, const QString &text)
+{
+    QListWidgetItem *item = list->currentItem();
+    if (!item || !item->isSelected() || text.isEmpty()) {
+        MessageBox::information(w, QStringLiteral("请选择要修改的项或修改值不能为空！"));
+        return;
+    }
+    item->setText(text);
+}
+
 FullScorePanel::FullScorePanel(QWidget *parent) : QWidget(parent)
 {
     auto *box = new QGroupBox(QStringLiteral("满分分数设定："), this);
@@ -375,27 +397,12 @@ void FullScorePanel::add()
     m_list->addItem(course + '-' + full);
 }
 
-void FullScorePanel::remove()
-{
-    const int row = m_list->currentRow();
-    if (row < 0 || !m_list->currentItem()->isSelected()) {
-        MessageBox::information(this, QStringLiteral("请选择要删除的项！"));
-        return;
-    }
-    delete m_list->takeItem(row);
-    if (m_list->count() > 0)
-        m_list->setCurrentRow(std::min(row, m_list->count() - 1));
-}
+void FullScorePanel::remove() { removeSelectedEntry(this, m_list); }
 
 void FullScorePanel::change()
 {
     const QString course = m_course->currentText().trimmed(), full = m_full->text().trimmed();
-    QListWidgetItem *item = m_list->currentItem();
-    if (!item || !item->isSelected() || course.isEmpty() || full.isEmpty()) {
-        MessageBox::information(this, QStringLiteral("请选择要修改的项或修改值不能为空！"));
-        return;
-    }
-    item->setText(course + '-' + full);
+    replaceSelectedEntry(this, m_list, course.isEmpty() || full.isEmpty() ? QString() : course + '-' + full);
 }
 
 } // namespace scores

@@ -12,6 +12,7 @@ class QHBoxLayout;
 class QLayout;
 class QLineEdit;
 class QListWidget;
+class QListWidgetItem;
 class QPushButton;
 class QRadioButton;
 class QVBoxLayout;
@@ -106,6 +107,10 @@ QRadioButton *addRadio(QWidget *parent, QLayout *layout, const char *name, const
 // Refuses a run without courses or with a course name that cannot be a column; true when it may go on.
 bool coursesUsable(QWidget *w, const QStringList &courses, const QStringList &otherColumns);
 bool isEnterKey(QEvent *event);
+// "删除" and "修改" of the full score and band lists: the selected entry goes, the one now at its
+// place is selected; or it takes the new text. Without a selected entry (or text) the list's message.
+void removeSelectedEntry(QWidget *w, QListWidget *list);
+void replaceSelectedEntry(QWidget *w, QListWidget *list, const QString &text);
 
 // A full score list panel ("满分分数设定：") of the class-average and teacher windows.
 class FullScorePanel : public QWidget {
