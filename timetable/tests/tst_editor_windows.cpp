@@ -16,7 +16,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDropEvent>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QLineEdit>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
@@ -118,6 +120,19 @@ private slots:
         QCOMPARE(box->currentIndex(), index);
         QCOMPARE(int(MessageBox::shown().size()), shown);
         QCOMPARE(fixture::cell(t.db(), "初一01", 2, 3).course, QString("语文"));
+
+        // A plan row dropped on a cell shows there and stores nothing.
+        auto *plan = child<QTableWidget>(editor, "grid_plan");
+        plan->selectRow(1);
+        QMimeData mime;
+        const QPoint onCell = grid->visualRect(grid->model()->index(3, 4)).center();
+        QDragEnterEvent enter(onCell, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(grid->viewport(), &enter);
+        QDropEvent drop(QPointF(onCell), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QVERIFY(QApplication::sendEvent(grid->viewport(), &drop));
+        QVERIFY(drop.isAccepted());
+        QCOMPARE(cellText(editor, 4, 4), QString("体育"));
+        QCOMPARE(fixture::cell(t.db(), "初一01", 4, 4).course, QString());
 
         choose(editor, 1, 1, "体育");
         choose(editor, 1, 2, "空课");

@@ -5,6 +5,7 @@
 #include "timetable/BasicData.h"
 #include "timetable/CurrentGrade.h"
 #include "timetable/windows/Tfrm_appoint_grade.h"
+#include "timetable/windows/Tfrm_appoint_teacher.h"
 #include "timetable/windows/Tfrm_arrcourse_guide.h"
 #include "timetable/windows/Tfrm_class.h"
 #include "timetable/windows/Tfrm_course.h"
@@ -186,7 +187,18 @@ private slots:
         confirmCandidate(appoint, 0, 1);
         confirmCandidate(appoint, 1, 1);
         QCOMPARE(count("SELECT count(*) FROM pk_appoint WHERE flag = '是'"), 3);
-        closeWindow(appoint);
+        // The same candidates from the teacher's side; confirming and taking back there.
+        click(appoint, "btn_teacher");
+        QTest::qWait(0);
+        QVERIFY(!childWindow<Tfrm_appoint_grade>(main));
+        auto *byTeacher = childWindow<Tfrm_appoint_teacher>(main);
+        QVERIFY(byTeacher);
+        QCOMPARE(child<QListWidget>(byTeacher, "list_teacher")->count(), 2);
+        QCOMPARE(child<frame::Grid>(byTeacher, "grid")->gridModel()->rowCount(), 2); // 李四's 数学 of 01 and 02
+        byTeacher->confirmCurrent(false);
+        QCOMPARE(count("SELECT count(*) FROM pk_appoint WHERE flag = '是'"), 2);
+        byTeacher->confirmCurrent(true);
+        closeWindow(byTeacher);
 
         // No plan yet: the teacher guide takes over.
         click(guide, "btn_next");

@@ -50,6 +50,7 @@ LessonEditor::LessonEditor(const QString &objectName, const QString &caption, co
     m_plan->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_plan->setSelectionMode(QAbstractItemView::SingleSelection);
     m_plan->setDragEnabled(true);
+    m_grid->setPlanList(m_plan);
     groupLayout->addWidget(m_plan);
     m_side = new QVBoxLayout;
     m_side->addWidget(group);

@@ -7,7 +7,9 @@
 
 #include <QComboBox>
 #include <QHeaderView>
+#include <QDropEvent>
 #include <QKeyEvent>
+#include <QMimeData>
 
 namespace timetable {
 
@@ -44,6 +46,10 @@ LessonGridView::LessonGridView(QWidget *parent) : QTableWidget(parent), m_busy(k
     QFont bold = horizontalHeader()->font();
     bold.setBold(true);
     horizontalHeader()->setFont(bold);
+
+    setAcceptDrops(true);
+    viewport()->setAcceptDrops(true);
+    setDragDropMode(QAbstractItemView::DropOnly);
 
     m_choice = new QComboBox(viewport());
     m_choice->setObjectName("cmb_choice");
@@ -153,6 +159,40 @@ void LessonGridView::showCellInChoiceBox()
         m_choice->setCurrentIndex(-1);
         m_choice->setPlaceholderText(text);
     }
+}
+
+// Drags from the list itself; one without a source only changes what is shown, too.
+bool LessonGridView::fromPlanList(const QDropEvent *event) const
+{
+    return m_planList && (!event->source() || event->source() == m_planList);
+}
+
+void LessonGridView::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (fromPlanList(event))
+        event->acceptProposedAction();
+}
+
+void LessonGridView::dragMoveEvent(QDragMoveEvent *event)
+{
+    if (fromPlanList(event))
+        event->acceptProposedAction();
+}
+
+// The list's row: its first column is what the cell shows, its last the lessons left.
+void LessonGridView::dropEvent(QDropEvent *event)
+{
+    QTableWidget *list = m_planList;
+    const QModelIndex at = indexAt(event->position().toPoint());
+    if (!fromPlanList(event) || !at.isValid() || at.column() < 1 || !(itemFromIndex(at)->flags() & Qt::ItemIsSelectable))
+        return;
+    const int row = list->currentRow();
+    const QTableWidgetItem *shown = row >= 0 ? list->item(row, 0) : nullptr;
+    const QTableWidgetItem *left = row >= 0 ? list->item(row, list->columnCount() - 1) : nullptr;
+    if (!shown || !left || left->text().toInt() <= 0)
+        return;
+    item(at.row(), at.column())->setText(shown->text());
+    event->acceptProposedAction();
 }
 
 // Typing into the choice box does nothing: only a choice from its list acts.

@@ -33,6 +33,8 @@ public:
     void clearBusy();
 
     QComboBox *choiceBox() const { return m_choice; }
+    // The editor's list of lessons left, whose rows may be dropped on the grid.
+    void setPlanList(QTableWidget *list) { m_planList = list; }
     void setChoices(const QStringList &planChoices, const QString &keepFree);
     Slot currentSlot() const;
     // Puts the choice box over lesson 1 of day 1.
@@ -45,12 +47,20 @@ signals:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // A lesson of the editor's list dropped on a cell shows there; nothing is stored until
+    // it is chosen in the cell's box.
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
 private:
     void moveChoiceBox();
     void paintCells();
 
+    bool fromPlanList(const QDropEvent *event) const;
+
     QComboBox *m_choice;
+    QTableWidget *m_planList = nullptr;
     QList<bool> m_busy;
 };
 

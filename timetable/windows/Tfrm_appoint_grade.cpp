@@ -1,8 +1,10 @@
 #include "Tfrm_appoint_grade.h"
 
+#include "Tfrm_appoint_teacher.h"
+#include "WindowHelpers.h"
+
 #include "timetable/Appointments.h"
 
-#include "WindowHelpers.h"
 
 #include "frame/Database.h"
 #include "frame/MessageBox.h"
@@ -17,7 +19,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
-#include <QMenu>
+#include <QMdiArea>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QVBoxLayout>
@@ -57,7 +59,7 @@ Tfrm_appoint_grade::Tfrm_appoint_grade(QWidget *parent) : QWidget(parent)
                                    this);
     m_grid = new frame::Grid(m_model, this);
     m_grid->setObjectName("grid");
-    m_grid->setContextMenuPolicy(Qt::CustomContextMenu);
+    addConfirmMenu(m_grid, this, [this](bool yes) { confirmCurrent(yes); });
     auto *teachers = new QGroupBox(QStringLiteral("选择教师："), this);
     (new QVBoxLayout(teachers))->addWidget(m_grid);
     lists->addWidget(teachers, 2);
@@ -71,12 +73,18 @@ Tfrm_appoint_grade::Tfrm_appoint_grade(QWidget *parent) : QWidget(parent)
     initRow->addWidget(m_gradeBox);
     initRow->addWidget(rebuild);
     initRow->addWidget(update);
+    QPushButton *byTeacher = frame::makeButton(this, "btn_teacher", QStringLiteral("按教师选择"));
     QPushButton *close = frame::makeButton(this, "btn_close", QStringLiteral("关闭"));
 
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(lists, 1);
     layout->addWidget(init);
-    layout->addLayout(frame::buttonRow({close}));
+    layout->addLayout(frame::buttonRow({byTeacher, close}));
+    connect(byTeacher, &QPushButton::clicked, this, [this] {
+        if (QMdiArea *area = mdiAreaOf(this))
+            frame::show_form<Tfrm_appoint_teacher>(area);
+        frame::closeForm(this);
+    });
     resize(760, 460);
 
     connect(m_grades, &QListWidget::itemClicked, this, &Tfrm_appoint_grade::showGrade);
@@ -85,13 +93,6 @@ Tfrm_appoint_grade::Tfrm_appoint_grade(QWidget *parent) : QWidget(parent)
     connect(rebuild, &QPushButton::clicked, this, [this] { generate(true); });
     connect(update, &QPushButton::clicked, this, [this] { generate(false); });
     connect(close, &QPushButton::clicked, this, [this] { frame::closeForm(this); });
-    connect(m_grid, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
-        QMenu menu(this);
-        QAction *yes = menu.addAction(QStringLiteral("是"));
-        QAction *no = menu.addAction(QStringLiteral("否"));
-        if (QAction *chosen = menu.exec(m_grid->viewport()->mapToGlobal(at)))
-            confirmCurrent(chosen == yes && chosen != no);
-    });
 }
 
 void Tfrm_appoint_grade::showEvent(QShowEvent *event)
