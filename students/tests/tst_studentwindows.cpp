@@ -1,6 +1,7 @@
 #include "SchoolFixture.h"
 #include "windows/ArchiveDialogs.h"
 #include "windows/IntakeDialogs.h"
+#include "windows/IntakeWindows.h"
 #include "windows/MovementDialogs.h"
 #include "windows/RecordWindows.h"
 #include "windows/TFmain.h"
@@ -10,11 +11,13 @@
 #include "windows/Tfrm_student.h"
 
 #include "students/Movements.h"
+#include "students/NewStudentImport.h"
 #include "students/StudCodeLayout.h"
 
 #include "frame/FileDialog.h"
 #include "frame/MessageBox.h"
 #include "frame/Session.h"
+#include "frame/Workbook.h"
 #include "frame/windows/ShowForm.h"
 #include "tests/support/TempDatabase.h"
 
@@ -27,6 +30,8 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMenu>
+#include <QPlainTextEdit>
+#include <QTableView>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -430,6 +435,50 @@ private slots:
         QVERIFY(printed.contains(QString("制表时间：" + QDate::currentDate().toString("yyyy-MM-dd"))
                                      .normalized(QString::NormalizationForm_KC)));
         QVERIFY(printed.contains("生6"));
+    }
+    void importThroughThePreview()
+    {
+        TempDatabase t("sqlite");
+        const QSqlDatabase db = t.db();
+        QMdiArea area;
+        area.show();
+        auto *w = show_form<Tfrm_imp_excel>(&area);
+        QCOMPARE(w->sheet()->model()->rowCount(), 1); // the header row as a template
+        QTemporaryDir dir;
+        QStringList good(35), bad(35), nameless(35);
+        good[1] = "王一";
+        good[2] = "32010000000001";
+        good[8] = "88.5";
+        bad[1] = "李二";
+        bad[2] = "32010000000002";
+        bad[7] = "不是日期";
+        nameless[2] = "32010000000003";
+        const QString book = dir.filePath("new.xlsx");
+        Workbook::writeRows(book, {importHeaders(), good, nameless, bad});
+        FileDialog::setNextFileName(book);
+        click(w, "btn_browse");
+        QCOMPARE(MessageBox::last().text, QString("加载成功！"));
+        QCOMPARE(w->sheet()->model()->rowCount(), 4);
+        // A file that is no workbook: the frame's message, the preview as it was.
+        const QString junk = dir.filePath("junk.xls");
+        QFile f(junk);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("not a workbook");
+        f.close();
+        FileDialog::setNextFileName(junk);
+        click(w, "btn_browse");
+        QVERIFY(MessageBox::last().text.contains(junk));
+        QCOMPARE(w->sheet()->model()->rowCount(), 4);
+
+        click(w, "btn_import");
+        QCOMPARE(MessageBox::last().text, QString("请选择年级代码！"));
+        type(w, "cmb_grade", "0101");
+        MessageBox::setNextAnswer(QMessageBox::Yes);
+        click(w, "btn_import");
+        QCOMPARE(MessageBox::last().text,
+                 QString("导入完成，有错误出现，请查看导入的错误列表！针对错误的列表经修改后再次导入。"));
+        QVERIFY(child<QPlainTextEdit>(w, "memo_errors")->toPlainText().contains("姓名：李二\t学籍号：32010000000002"));
+        QCOMPARE(frame::column(db, "SELECT stud_name FROM xj_new_student_info").join(','), QString("王一"));
     }
 };
 
