@@ -77,10 +77,15 @@ StatTable classAverages(const ExamScores &scores, const ClassAverageRun &run, co
         return leftOut.contains(r.studCode) ? QVariant(0.0) : r.examScore;
     };
 
+    QHash<QString, QList<ScoreRow>> rowsOfClass;
+    for (const ScoreRow &r : rows)
+        rowsOfClass[r.classCode] << r;
+
     for (const QString &k : scores.classesWithCourse()) {
+        const QList<ScoreRow> &classRows = rowsOfClass[k];
         QSet<QString> sat, absent;
-        for (const ScoreRow &r : rows) {
-            if (r.classCode != k || (marked && !scores.markedInClass(r.studCode, k)))
+        for (const ScoreRow &r : classRows) {
+            if (marked && !scores.markedInClass(r.studCode, k))
                 continue;
             sat.insert(r.studCode);
             if (r.absent)
@@ -97,8 +102,8 @@ StatTable classAverages(const ExamScores &scores, const ClassAverageRun &run, co
         t.set(row, "top_prsnum", n);
         for (const QString &c : courses) {
             QList<double> best;
-            for (const ScoreRow &r : rows)
-                if (r.classCode == k && r.course == c && (!marked || scores.markedInClass(r.studCode, k)))
+            for (const ScoreRow &r : classRows)
+                if (r.course == c && (!marked || scores.markedInClass(r.studCode, k)))
                     best << scoreOf(scratch(r));
             std::sort(best.begin(), best.end(), std::greater<double>());
             best = best.mid(0, std::max(n, 0));
@@ -112,8 +117,8 @@ StatTable classAverages(const ExamScores &scores, const ClassAverageRun &run, co
             const QString listed = stats::listedFullScore(run.fullScores, c);
             const double full = listed.isEmpty() ? stats::fullScoreByBest(top) : listed.trimmed().toDouble();
             int passed = 0, excellent = 0;
-            for (const ScoreRow &r : rows) {
-                if (r.classCode != k || r.course != c)
+            for (const ScoreRow &r : classRows) {
+                if (r.course != c)
                     continue;
                 const QVariant s = scratch(r);
                 if (s.isNull())

@@ -138,14 +138,15 @@ StatTable studentStandardScores(const ExamScores &scores, const QStringList &cho
         }
         stats::standardBlock(t, t.rowsWhere("course_name", c), "exam_score");
     }
+    // Sort keys made once: class, student and course ascending; by course, the course descending first.
+    QList<QStringList> keys;
+    for (int r = 0; r < t.rowCount(); ++r)
+        keys << QStringList{t.text(r, "class_code"), t.text(r, "stud_code"), t.text(r, "course_name")};
     QList<int> order = t.allRows();
     std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-        auto key = [&](int r) {
-            return QStringList{t.text(r, "class_code"), t.text(r, "stud_code"), t.text(r, "course_name")};
-        };
-        if (byCourse && t.text(a, "course_name") != t.text(b, "course_name"))
-            return t.text(a, "course_name") > t.text(b, "course_name");
-        return key(a) < key(b);
+        if (byCourse && keys[a][2] != keys[b][2])
+            return keys[a][2] > keys[b][2];
+        return keys[a] < keys[b];
     });
     t.reorder(order);
     return t;

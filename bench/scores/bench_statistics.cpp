@@ -3,7 +3,9 @@
 // ranking, the ranking table's build and export, score bands, place bands,
 // teacher statistics and standard scores. Yardsticks: the averages and places
 // by one hand-written GROUP BY + RANK() query, band counts by one COUNT(CASE ...)
-// GROUP BY query, and (PostgreSQL) standard deviations by stddev_samp.
+// GROUP BY query, (PostgreSQL) standard deviations by stddev_samp, and the
+// export's workbook against python3-openpyxl writing the same rows
+// (openpyxl_ranking.py beside this file; skipped when openpyxl is missing).
 #include "scores/BandStats.h"
 #include "scores/ClassAverages.h"
 #include "scores/Exams.h"
@@ -14,7 +16,16 @@
 #include "frame/Database.h"
 #include "tests/support/TempDatabase.h"
 
+#include "frame/Workbook.h"
+
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QSqlQuery>
 #include <benchmark/benchmark.h>
 #include <functional>
@@ -183,6 +194,42 @@ void deviations(benchmark::State &state, const QString &engine)
     });
 }
 
+// The export's rows written by the suite's workbook writer and by openpyxl, best of three each.
+void compareWithOpenpyxl()
+{
+    const Exam e = makeExam("sqlite");
+    QRandomGenerator random(2);
+    scores::RankingTable::build(e.db->db(), e.id, random);
+    const QList<QStringList> rows = scores::RankingTable::exportRows(e.db->db(), e.id);
+    QTemporaryDir dir;
+    double ours = 1e300;
+    for (int i = 0; i < 3; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        frame::Workbook::writeRows(dir.filePath("suite.xlsx"), rows, QStringLiteral("名次"));
+        ours = std::min(ours, timer.nsecsElapsed() / 1e6);
+    }
+    QJsonArray json;
+    for (const QStringList &row : rows)
+        json.append(QJsonArray::fromStringList(row));
+    QFile file(dir.filePath("rows.json"));
+    if (!file.open(QIODevice::WriteOnly))
+        return;
+    file.write(QJsonDocument(json).toJson(QJsonDocument::Compact));
+    file.close();
+    QProcess python;
+    // Debian's interpreter carries python3-openpyxl even where another python3 comes first on PATH.
+    const QString interpreter = QFileInfo::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3";
+    python.start(interpreter, {QStringLiteral(SCORES_BENCH_DIR) + "/openpyxl_ranking.py", file.fileName(),
+                               dir.filePath("openpyxl.xlsx"), "3"});
+    if (!python.waitForFinished(-1) || python.exitStatus() != QProcess::NormalExit || python.exitCode() != 0) {
+        std::printf("python3-openpyxl not found: no comparison\n");
+        return;
+    }
+    const double theirs = QString::fromUtf8(python.readAllStandardOutput()).section(' ', 1).toDouble();
+    std::printf("ranking export, %lld rows: openpyxl %.1f ms   suite %.1f ms\n", qlonglong(rows.size()), theirs, ours);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -204,5 +251,6 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    compareWithOpenpyxl();
     return 0;
 }
