@@ -15,11 +15,18 @@
 #include <QRegularExpression>
 #include <QSqlQueryModel>
 #include <QSqlRecord>
+#include <QAbstractTextDocumentLayout>
+#include <QFontMetricsF>
+#include <QPainter>
 #include <QTextDocument>
 #include <kainjow/mustache.hpp>
 #include <memory>
 
 namespace frame {
+
+namespace {
+const char *const kFooterProperty = "reportFooter";
+}
 
 namespace ms = kainjow::mustache;
 
@@ -170,8 +177,15 @@ QString Report::title() const
 QTextDocument *Report::document() const
 {
     auto *doc = new QTextDocument;
-    doc->setHtml(html());
+    const QString filled = html();
+    doc->setHtml(filled);
     doc->setMetaInformation(QTextDocument::DocumentTitle, title());
+    // <meta name="footer" content="制表时间：{{date}}　第{page}页">: a line under every page.
+    static const QRegularExpression footer(R"re(<meta\s+name\s*=\s*["']footer["']\s+content\s*=\s*"([^"]*)")re",
+                                           QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = footer.match(filled);
+    if (m.hasMatch())
+        doc->setProperty(kFooterProperty, m.captured(1));
     return doc;
 }
 
@@ -182,7 +196,37 @@ void setUpPage(QPagedPaintDevice *device, QPageLayout::Orientation orientation)
     device->setPageMargins(QMarginsF(12, 12, 12, 12), QPageLayout::Millimeter);
 }
 
-void printDocument(QTextDocument *document, QPagedPaintDevice *device) { document->print(device); }
+void printDocument(QTextDocument *document, QPagedPaintDevice *device)
+{
+    const QString footer = document->property(kFooterProperty).toString();
+    if (footer.isEmpty()) {
+        document->print(device);
+        return;
+    }
+    // Paged by hand so that each page gets its footer line with its number.
+    std::unique_ptr<QTextDocument> copy(document->clone());
+    copy->documentLayout()->setPaintDevice(device);
+    QPainter painter(device);
+    const QFontMetricsF metrics(copy->defaultFont(), device);
+    const QSizeF page(device->width(), device->height());
+    const QSizeF body(page.width(), page.height() - 2 * metrics.height());
+    copy->setPageSize(body);
+    const int pages = copy->pageCount();
+    for (int i = 0; i < pages; ++i) {
+        if (i > 0)
+            device->newPage();
+        painter.save();
+        painter.translate(0, -i * body.height());
+        QAbstractTextDocumentLayout::PaintContext context;
+        context.clip = QRectF(0, i * body.height(), body.width(), body.height());
+        painter.setClipRect(context.clip);
+        copy->documentLayout()->draw(&painter, context);
+        painter.restore();
+        painter.setFont(QFont(copy->defaultFont(), device));
+        painter.drawText(QRectF(0, body.height(), page.width(), page.height() - body.height()),
+                         Qt::AlignCenter, QString(footer).replace(QStringLiteral("{page}"), QString::number(i + 1)));
+    }
+}
 
 void Report::writePdf(const QString &path) const
 {

@@ -10,7 +10,9 @@
 // In a template: {{title}} a value (HTML-escaped), {{{html}}} a value as it
 // stands, {{#rows}}<tr><td>{{_no}}</td><td>{{stud_name}}</td></tr>{{/rows}}
 // one block per row (columns by their field names, _no counts from 1),
-// {{^rows}}no rows{{/rows}} when the list is empty. A value (or a row's cell)
+// {{^rows}}no rows{{/rows}} when the list is empty.
+// <meta name="footer" content="制表时间：{{date}}　第{page}页"> prints a line under
+// every page, {page} being the page's number. A value (or a row's cell)
 // that is a QVariantList loops like rows: {{#cells}}<td>{{value}}</td>{{/cells}}
 // over a list of QVariantMap. The page is A4 portrait;
 // <meta name="orientation" content="landscape"> in the template turns it.
