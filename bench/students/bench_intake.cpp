@@ -93,7 +93,7 @@ void run(benchmark::State &state, const QString &engine, Step step)
     for (auto _ : state) {
         state.PauseTiming();
         auto t = std::make_unique<testsupport::TempDatabase>(engine);
-        const QSqlDatabase db = t->db();
+        QSqlDatabase db = t->db();
         QList<QStringList> sheet;
         if (step == Step::Import) {
             sheet << students::importHeaders();
@@ -164,6 +164,7 @@ void run(benchmark::State &state, const QString &engine, Step step)
         }
         }
         state.PauseTiming();
+        db = QSqlDatabase(); // the connection closes with no handle left open
         t.reset();
         state.ResumeTiming();
     }
