@@ -60,11 +60,11 @@ QString DriverBinding::loadedFile() const { return m_library ? m_library->fileNa
 
 bool DriverBinding::send(const QByteArray &command)
 {
-    if (!isBound() || !fitsCommandBuffer(command))
+    if (!isBound() || command.size() >= m_bufferSize)
         return false;
-    char buffer[kCommandBufferSize] = {};
-    std::memcpy(buffer, command.constData(), static_cast<size_t>(command.size()));
-    m_send(buffer);
+    QByteArray buffer(m_bufferSize, '\0');
+    std::memcpy(buffer.data(), command.constData(), static_cast<size_t>(command.size()));
+    m_send(buffer.data());
     return true;
 }
 
@@ -72,10 +72,10 @@ QByteArray DriverBinding::fetch()
 {
     if (!isBound())
         return {};
-    char buffer[kCommandBufferSize] = {};
-    m_reply(buffer);
-    buffer[kCommandBufferSize - 1] = '\0';
-    return QByteArray(buffer);
+    QByteArray buffer(m_bufferSize, '\0');
+    m_reply(buffer.data());
+    buffer[m_bufferSize - 1] = '\0';
+    return QByteArray(buffer.constData());
 }
 
 void DriverBinding::release()

@@ -1,5 +1,6 @@
 #pragma once
 #include "DriverTable.h"
+#include "ReaderCommands.h"
 
 #include <QByteArray>
 #include <QLibrary>
@@ -33,7 +34,12 @@ public:
     // The file that was loaded (empty when nothing was).
     QString loadedFile() const;
 
-    // The caller checks fitsCommandBuffer first; a longer command is not sent.
+    // The size of the command and reply buffers, NUL included (kCommandBufferSize
+    // unless a program's commands and replies are longer).
+    void setBufferSize(int size) { m_bufferSize = qMax(size, kCommandBufferSize); }
+    int bufferSize() const { return m_bufferSize; }
+
+    // A command that does not fit the buffer with its NUL is not sent (false).
     bool send(const QByteArray &command);
     // The reply of the last command, read into a zeroed buffer.
     QByteArray fetch();
@@ -53,6 +59,7 @@ private:
     EntryFunction m_send = nullptr;
     EntryFunction m_reply = nullptr;
     MessageHook m_hook;
+    int m_bufferSize = kCommandBufferSize;
     Status m_status = Status::Unbound;
 };
 

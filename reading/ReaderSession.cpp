@@ -77,6 +77,31 @@ void ReaderSession::bind(int readerType, const QString &programFolder)
         Qt::QueuedConnection);
 }
 
+void ReaderSession::setBufferSize(int size)
+{
+    QMetaObject::invokeMethod(m_worker, [this, size] { m_binding.setBufferSize(size); }, Qt::QueuedConnection);
+}
+
+bool ReaderSession::startCustom(CustomRun run)
+{
+    if (m_busy.exchange(true))
+        return false;
+    m_stop = false;
+    QMetaObject::invokeMethod(
+        m_worker,
+        [this, run = std::move(run)] {
+            BindingLink link(m_binding);
+            const RunResult result =
+                run(link, [this](const std::function<void()> &fn) { return callHome(fn); }, [this] { return m_stop.load(); });
+            callHome([&] {
+                m_busy = false;
+                emit runFinished(result);
+            });
+        },
+        Qt::QueuedConnection);
+    return true;
+}
+
 bool ReaderSession::start(const QString &formatFile, bool oneSheet, std::function<SheetVerdict(const QString &)> take)
 {
     if (m_busy.exchange(true))

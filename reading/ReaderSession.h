@@ -32,6 +32,17 @@ public:
     // Starts a run; take() is called on this object's thread for each sheet line.
     // Returns false (nothing started) while busy.
     bool start(const QString &formatFile, bool oneSheet, std::function<SheetVerdict(const QString &)> take);
+    // The driver's command and reply buffers (DriverBinding::setBufferSize); before bind().
+    void setBufferSize(int size);
+    // Runs a reading loop of the caller's own on the worker thread: it talks to
+    // the driver through the link, does its database work through callHome
+    // (which runs a step on this object's thread and waits; false when the
+    // session is going away) and asks stopRequested between cards. runFinished
+    // follows. Returns false (nothing started) while busy.
+    using CallHome = std::function<bool(const std::function<void()> &)>;
+    using CustomRun =
+        std::function<RunResult(ReaderLink &link, const CallHome &callHome, const std::function<bool()> &stopRequested)>;
+    bool startCustom(CustomRun run);
     // The run ends before its next sheet.
     void requestStop() { m_stop = true; }
 

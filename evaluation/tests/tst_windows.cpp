@@ -2,6 +2,7 @@
 #include "evaluation/EvaluationReport.h"
 #include "evaluation/EvaluationSettings.h"
 #include "evaluation/windows/CardParaWindow.h"
+#include "evaluation/windows/CountBrowseWindow.h"
 #include "evaluation/windows/ComputationWindow.h"
 #include "evaluation/windows/MainWindow.h"
 #include "evaluation/windows/RollWindows.h"
@@ -284,6 +285,30 @@ private slots:
         QCOMPARE(MessageBox::last().text, QString("生成完毕！"));
         QCOMPARE(classRoll->grid()->model()->rowCount(), 3);
         MessageBox::setNextAnswer(QMessageBox::Yes);
+    }
+
+    void countBrowseDeletesTheSelectedRowOnly_data() { testsupport::addEngineRows(); }
+    void countBrowseDeletesTheSelectedRowOnly()
+    {
+        QFETCH(QString, engine);
+        EvaluationDb t(engine);
+        for (const char *course : {"英语", "物理"})
+            frame::exec(t.db(), "INSERT INTO eva_read_score (id, class_code, course_name, x1a) VALUES ('0003', '010101', ?, 1)",
+                        {QString(course)});
+        frame::exec(t.db(), "INSERT INTO eva_read_score (id, class_code) VALUES ('0003', '010101')");
+        Tfrm_PgBrow w("010101");
+        auto *grid = child<QTableView>(&w, "DBGrid1");
+        QCOMPARE(grid->model()->rowCount(), 3);
+        QCOMPARE(child<QComboBox>(&w, "cmbCourse")->count(), 2);
+        for (int r = 0; r < 3; ++r)
+            if (grid->model()->index(r, 3).data().isNull())
+                grid->setCurrentIndex(grid->model()->index(r, 0));
+        MessageBox::setNextAnswer(QMessageBox::Ok);
+        click(&w, "btn_del");
+        QCOMPARE(MessageBox::last().text, QString("确定要删除吗？"));
+        QCOMPARE(frame::column(t.db(), "SELECT course_name FROM eva_read_score ORDER BY course_name"),
+                 (QStringList{"物理", "英语"}));
+        QCOMPARE(grid->model()->rowCount(), 2);
     }
 
     void clearingWithNothingTicked()

@@ -1,9 +1,11 @@
 #include "MainWindow.h"
 #include "CardParaWindow.h"
 #include "ComputationWindow.h"
+#include "CardReadWindow.h"
 #include "RollWindows.h"
 #include "StandardWindows.h"
 #include "SummaryWindows.h"
+#include "reading/DriverTable.h"
 #include "reading/windows/ReaderTypeWindow.h"
 #include "evaluation/EvaluationSettings.h"
 #include "frame/MessageBox.h"
@@ -44,6 +46,7 @@ Tfrm_main::Tfrm_main(QWidget *parent) : frame::MdiMainWindow(parent)
         // Shown once the window is up; each wrong value took its default.
         QTimer::singleShot(0, this, [this, problems] { frame::MessageBox::warning(this, problems.join("\n")); });
     }
+    applyReaderType();
     if (frame::read_only_user)
         applyReadOnly();
 }
@@ -89,7 +92,7 @@ void Tfrm_main::buildMenus()
     connect(addCommand(read, "act_readtype", QStringLiteral("读卡机设置")), &QAction::triggered, this, &Tfrm_main::openReaderType);
     connect(addCommand(read, "act_cardpara", QStringLiteral("卡参数设置")), &QAction::triggered, this,
             &Tfrm_main::openCardPara);
-    addCommand(read, "act_read", QStringLiteral("光电阅读"))->setEnabled(false);
+    connect(addCommand(read, "act_read", QStringLiteral("光电阅读")), &QAction::triggered, this, &Tfrm_main::openReading);
     read->addSeparator();
     connect(addCommand(read, "act_pgsum", QStringLiteral("普通教师评估项汇总")), &QAction::triggered, this, &Tfrm_main::openOrdinaryItemSummary);
     connect(addCommand(read, "act_pgsum2", QStringLiteral("班主任评估项汇总")), &QAction::triggered, this, &Tfrm_main::openClassTeacherItemSummary);
@@ -153,7 +156,25 @@ void Tfrm_main::applyReadOnly()
 
 void Tfrm_main::openCardPara() { frame::show_form<Tfrm_cardpara>(mdiArea()); }
 
-void Tfrm_main::openReaderType() { frame::show_form<reading::Tfrm_readtype>(mdiArea(), &reader_type); }
+void Tfrm_main::openReaderType()
+{
+    auto *w = frame::show_form<reading::Tfrm_readtype>(mdiArea(), &reader_type);
+    connect(w, &reading::Tfrm_readtype::readerTypeChanged, this, &Tfrm_main::applyReaderType, Qt::UniqueConnection);
+}
+
+void Tfrm_main::applyReaderType()
+{
+    // The vendor reader's window is not built yet: its reading stays closed.
+    const bool vendor = reader_type == reading::kVendorReaderType;
+    command("act_read")->setEnabled(!vendor);
+}
+
+void Tfrm_main::openReading()
+{
+    if (reader_type == reading::kVendorReaderType)
+        return;
+    frame::show_form<Tfrm_read>(mdiArea());
+}
 void Tfrm_main::openClearing() { frame::show_form<Tfrm_before_del>(mdiArea()); }
 
 void Tfrm_main::openRoll()

@@ -24,6 +24,8 @@ public:
 public slots:
     void openCardPara();
     void openReaderType();
+    void applyReaderType();
+    void openReading();
     void openClearing();
     void openRoll();
     void openClassTeacherRoll();

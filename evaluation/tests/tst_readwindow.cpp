@@ -1,0 +1,121 @@
+#include "EvaluationFixture.h"
+#include "evaluation/EvaluationSettings.h"
+#include "evaluation/ScoreComputation.h"
+#include "evaluation/windows/CardReadWindow.h"
+#include "frame/Database.h"
+#include "frame/MessageBox.h"
+#include "frame/Session.h"
+#include "reading/tests/ReaderFixture.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+
+using namespace evaluation;
+using namespace evaluationtest;
+using frame::MessageBox;
+
+namespace {
+
+// A card of the default layout: column 1, 14 ordinary groups, the class teacher's group.
+QString card(const QString &firstGroup, const QString &classTeacherGroup)
+{
+    QString line = "A" + firstGroup.leftJustified(19, '.', true);
+    for (int g = 1; g < 14; ++g)
+        line += QString(19, '.');
+    return line + classTeacherGroup.leftJustified(19, '.', true);
+}
+
+void click(QWidget *w, const QString &name)
+{
+    QTest::mouseClick(w->findChild<QPushButton *>(name), Qt::LeftButton);
+}
+
+void readAndWait(Tfrm_read &w, const QString &button)
+{
+    if (button == "btn_start") // it asks first
+        MessageBox::setNextAnswer(QMessageBox::Ok);
+    click(&w, button);
+    QVERIFY(QTest::qWaitFor([&] { return !w.isReading(); }, 20000));
+}
+
+} // namespace
+
+class ReadWindowTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        MessageBox::setScripted(true);
+        MessageBox::clear();
+        card_layout() = CardLayout{};
+        reader_type = 3;
+    }
+
+    void readsCountsAndComputesAClass()
+    {
+        EvaluationDb t(testsupport::engines().last());
+        const QSqlDatabase db = t.db();
+        readingtest::installDrivers(t.appDir());
+        readingtest::SimulatedK7 reader;
+        reader.load(card("0001AB", "0009A") + "\n" + card("0001BB", "0009C") + "\n!03\n");
+
+        Tfrm_read w;
+        w.show();
+        QVERIFY(QTest::qWaitFor([&] { return w.driverSettled(); }, 15000));
+        QVERIFY(MessageBox::shown().isEmpty()); // the driver was bound
+        w.findChild<QComboBox *>("edit_read_class")->setEditText("010101");
+        readAndWait(w, "btn_start");
+        QCOMPARE(MessageBox::last().text, QString("双张错！"));
+        QCOMPARE(w.findChild<QLineEdit *>("Edit12")->text(), QString("2"));
+        QCOMPARE(w.findChild<QTableView *>("DBGrid1")->model()->rowCount(), 2);
+        QCOMPARE(text(db, "SELECT result_1 FROM eva_read_answer WHERE id = 2"), QString("0009C").leftJustified(19, '.'));
+
+        // More cards are numbered on; a reader that stops answering ends the run silently.
+        reader.load(card("0001AA", "0009B") + "\n!08\n");
+        MessageBox::clear();
+        readAndWait(w, "btn_append");
+        QVERIFY(MessageBox::shown().isEmpty());
+        QCOMPARE(frame::column(db, "SELECT id FROM eva_read_answer ORDER BY id"), (QStringList{"1", "2", "3"}));
+        QCOMPARE(w.findChild<QLineEdit *>("Edit12")->text(), QString("3"));
+
+        // The class's cards counted and computed.
+        addClassRollRow(db, "010101", "0001", "王", "语文");
+        addClassRollRow(db, "010101", "0009", "赵", "班主任");
+        addRollRow(db, "0001", "王", "0101", "01", "语文");
+        addItem(db, "0101", "语文", 1, "5");
+        addItem(db, "0101", "语文", 2, "10");
+        MessageBox::setNextAnswer(QMessageBox::Ok);
+        click(&w, "btn_analyse");
+        QCOMPARE(MessageBox::last().text, QString("评估数据计算完成！"));
+        QCOMPARE(count(db, "SELECT x1a FROM eva_read_score WHERE id = '0001'"), 2);
+        QCOMPARE(count(db, "SELECT x2b FROM eva_read_score WHERE id = '0001'"), 2);
+        QCOMPARE(count(db, "SELECT x1c FROM eva_read_score WHERE id = '0009'"), 1);
+        QCOMPARE(computer(db, "010101", class_teacher_mode::ordinary(), {}, {}), ComputeResult::Done);
+        // Item 1: A, B, A of 5 -> (2*5 + 1*5*75/100 cut to 3) / 3; item 2: B, B, A of 10 -> (2*10*75/100 + 10) / 3.
+        QCOMPARE(number(db, "SELECT a1 FROM eva_teacher_score"), 4.333);
+        QCOMPARE(number(db, "SELECT a2 FROM eva_teacher_score"), 8.333);
+        w.close();
+    }
+
+    void noDriverNoRun()
+    {
+        EvaluationDb t("sqlite");
+        reader_type = 0; // a library that is not there
+        Tfrm_read w;
+        w.show();
+        QVERIFY(QTest::qWaitFor([&] { return w.driverSettled(); }, 15000));
+        QCOMPARE(MessageBox::last().text, QString("调用驱动文件错误或者未联机！"));
+        addCard(t.db(), "010101", 1, "", "");
+        w.findChild<QComboBox *>("edit_read_class")->setEditText("010101");
+        MessageBox::setNextAnswer(QMessageBox::Ok);
+        click(&w, "btn_start");
+        QVERIFY(!w.isReading());
+        QCOMPARE(count(t.db(), "SELECT count(*) FROM eva_read_answer"), 1);
+    }
+};
+
+QTEST_MAIN(ReadWindowTest)
+#include "tst_readwindow.moc"
