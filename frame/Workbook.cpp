@@ -112,7 +112,7 @@ void Workbook::write(const QString &path) const
                 if (text.isEmpty())
                     continue;
                 double number = 0;
-                if (workbookcells::writesAsNumber(text, &number))
+                if (!toWrite[s].textColumns.contains(c) && workbookcells::writesAsNumber(text, &number))
                     worksheet_write_number(sheet, lxw_row_t(r), lxw_col_t(c), number, nullptr);
                 else
                     worksheet_write_string(sheet, lxw_row_t(r), lxw_col_t(c),

@@ -16,6 +16,7 @@
 // Writing: a text that reads back unchanged as a number is written as a number,
 // except texts beginning with "0" (codes such as "012"), which stay text.
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <stdexcept>
@@ -35,6 +36,8 @@ private:
 struct WorkbookSheet {
     QString name;
     QList<QStringList> rows;
+    // Columns (from 0) written as text whatever they hold: codes, telephone numbers.
+    QSet<int> textColumns;
 };
 
 struct Workbook {

@@ -104,7 +104,7 @@ private slots:
         w.close();
     }
 
-    void commandsOfLaterWindowsArePresentButDisabled()
+    void everyCommandOpensItsWindowOnce()
     {
         TempDatabase t("sqlite");
         TFmain w;
@@ -113,8 +113,16 @@ private slots:
                                  "act_new_class_change", "act_imp_excel", "act_dispart", "act_newclasstj",
                                  "act_leave_return", "act_grad", "act_gain", "act_gain_mainten", "tb_student"}) {
             QVERIFY2(w.command(name)->isVisible(), name);
-            QVERIFY2(!w.command(name)->isEnabled(), name);
+            QVERIFY2(w.command(name)->isEnabled(), name);
+            w.command(name)->trigger();
         }
+        QCOMPARE(w.mdiArea()->subWindowList().size(), 12);
+        w.command("tb_dispart")->trigger();
+        w.command("tb_stud_add")->trigger();
+        QCOMPARE(w.mdiArea()->subWindowList().size(), 12);
+        for (QMdiSubWindow *sub : w.mdiArea()->subWindowList())
+            sub->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         // Each settings command opens its window once.
         for (const char *name : {"act_grade", "tb_grade", "act_class", "tb_class", "act_grade_group", "act_upgrade",
                                  "tb_upgrade", "act_graduate", "act_studcode"})

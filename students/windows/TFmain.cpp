@@ -5,6 +5,11 @@
 #include "Tfrm_Grade_Group.h"
 #include "Tfrm_graduate.h"
 #include "Tfrm_upgrade.h"
+#include "IntakeWindows.h"
+#include "RecordWindows.h"
+#include "Tfrm_dispart.h"
+#include "Tfrm_stud_add.h"
+#include "Tfrm_student.h"
 
 #include "students/StudCodeLayout.h"
 
@@ -75,26 +80,26 @@ void TFmain::buildMenus()
 
     QMenu *archive = menuBar()->addMenu("档案管理");
     QMenu *students = archive->addMenu("学生档案管理");
-    addCommand(students, "act_stud_add", "学生档案添加", nullptr, readOnlyHides);
-    addCommand(students, "act_student", "学生档案查询编辑", nullptr);
+    addCommand(students, "act_stud_add", "学生档案添加", [this] { frame::show_form<Tfrm_stud_add>(mdiArea()); }, readOnlyHides);
+    addCommand(students, "act_student", "学生档案查询编辑", open(&TFmain::openArchive));
     QMenu *resumes = archive->addMenu("学生简历管理");
-    addCommand(resumes, "act_resume_add", "学生简历添加", nullptr, readOnlyHides);
-    addCommand(resumes, "act_resume_search", "学生简历查询", nullptr);
-    addCommand(archive, "act_new_class_change", "新生班级调整", nullptr, readOnlyHides);
+    addCommand(resumes, "act_resume_add", "学生简历添加", [this] { frame::show_form<Tfrm_resume_add>(mdiArea()); }, readOnlyHides);
+    addCommand(resumes, "act_resume_search", "学生简历查询", [this] { frame::show_form<Tfrm_resume_search>(mdiArea())->setReadOnly(frame::read_only_user); });
+    addCommand(archive, "act_new_class_change", "新生班级调整", [this] { frame::show_form<Tfrm_new_class_change>(mdiArea()); }, readOnlyHides);
     archive->addSeparator();
-    addCommand(archive, "act_imp_excel", "新生档案导入", nullptr, readOnlyHides);
-    addCommand(archive, "act_dispart", "新生自动分班", nullptr, readOnlyHides);
-    addCommand(archive, "act_newclasstj", "新生班级统计", nullptr, readOnlyHides);
+    addCommand(archive, "act_imp_excel", "新生档案导入", [this] { frame::show_form<Tfrm_imp_excel>(mdiArea()); }, readOnlyHides);
+    addCommand(archive, "act_dispart", "新生自动分班", [this] { frame::show_form<Tfrm_dispart>(mdiArea()); }, readOnlyHides);
+    addCommand(archive, "act_newclasstj", "新生班级统计", [this] { frame::show_form<Tfrm_btn_newclasstj>(mdiArea()); }, readOnlyHides);
     archive->addSeparator();
     addCommand(archive, "act_upgrade", "学生升级", open(&TFmain::openUpgrade), readOnlyHides);
     addCommand(archive, "act_graduate", "学生毕业", open(&TFmain::openGraduate), readOnlyHides);
-    addCommand(archive, "act_leave_return", "学籍变动", nullptr);
-    addCommand(archive, "act_grad", "毕业生档案管理", nullptr);
+    addCommand(archive, "act_leave_return", "学籍变动", [this] { frame::show_form<Tfrm_leave_return>(mdiArea())->setReadOnly(frame::read_only_user); });
+    addCommand(archive, "act_grad", "毕业生档案管理", [this] { frame::show_form<Tfrm_grad>(mdiArea())->setReadOnly(frame::read_only_user); });
 
     QMenu *awards = menuBar()->addMenu("学生奖惩");
-    addCommand(awards, "act_gain", "学生获奖录入", nullptr, readOnlyHides);
+    addCommand(awards, "act_gain", "学生获奖录入", [this] { frame::show_form<Tfrm_Gain>(mdiArea()); }, readOnlyHides);
     awards->addSeparator();
-    addCommand(awards, "act_gain_mainten", "学生获奖维护", nullptr);
+    addCommand(awards, "act_gain_mainten", "学生获奖维护", [this] { frame::show_form<Tfrm_search_mainten>(mdiArea())->setReadOnly(frame::read_only_user); });
 
     QMenu *window = menuBar()->addMenu("窗口");
     QAction *toolBar = addCommand(window, "act_view_toolbar", "工具栏", [] {});
@@ -128,13 +133,21 @@ void TFmain::buildToolBar()
     addCommand(m_toolBar, "tb_grade_group", "年级组设置", same("act_grade_group"));
     addCommand(m_toolBar, "tb_operator", "用户管理", same("act_operator"));
     m_toolBar->addSeparator();
-    addCommand(m_toolBar, "tb_stud_add", "学生档案添加", nullptr, true);
-    addCommand(m_toolBar, "tb_student", "学生档案编辑", nullptr);
-    addCommand(m_toolBar, "tb_dispart", "新生自动分班", nullptr, true);
+    addCommand(m_toolBar, "tb_stud_add", "学生档案添加", same("act_stud_add"), true);
+    addCommand(m_toolBar, "tb_student", "学生档案编辑", same("act_student"));
+    addCommand(m_toolBar, "tb_dispart", "新生自动分班", same("act_dispart"), true);
     addCommand(m_toolBar, "tb_graduate", "学生毕业", same("act_graduate"), true);
     addCommand(m_toolBar, "tb_upgrade", "学生升级", same("act_upgrade"), true);
     addCommand(m_toolBar, "tb_help", "帮助", same("act_help"));
     addCommand(m_toolBar, "tb_exit", "退出", same("act_exit"));
+    // The bar's customisation item: not on the bar at start; its context menu shows it.
+    QAction *resume = addCommand(m_toolBar, "tb_resume", "学生简历管理",
+                                 [this] { frame::show_form<Tfrm_resume>(mdiArea())->setReadOnly(frame::read_only_user); });
+    resume->setVisible(false);
+    m_toolBar->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_toolBar, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
+        toolBarMenu()->popup(m_toolBar->mapToGlobal(pos));
+    });
 }
 
 void TFmain::buildStatusBar()
@@ -183,6 +196,27 @@ void TFmain::openClasses() { frame::show_form<TFclass_design>(mdiArea())->setRea
 void TFmain::openGradeGroups()
 {
     frame::show_form<Tfrm_Grade_Group>(mdiArea())->setReadOnly(frame::read_only_user);
+}
+
+QMenu *TFmain::toolBarMenu()
+{
+    auto *menu = new QMenu(this);
+    menu->setObjectName("toolbar_menu");
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    QAction *resume = command("tb_resume");
+    QAction *item = menu->addAction(resume->text());
+    item->setObjectName("menu_tb_resume");
+    item->setCheckable(true);
+    item->setChecked(resume->isVisible());
+    connect(item, &QAction::toggled, resume, &QAction::setVisible);
+    return menu;
+}
+
+void TFmain::openArchive()
+{
+    Tfrm_student *archive = frame::show_form<Tfrm_student>(mdiArea());
+    archive->setPickMode({});
+    archive->setReadOnly(frame::read_only_user);
 }
 
 void TFmain::openCodeLayout() { frame::show_form<TStudCodeSetupForm>(mdiArea()); }

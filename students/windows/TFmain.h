@@ -22,12 +22,15 @@ public:
     QAction *command(const QString &objectName) const { return m_commands.value(objectName); }
     // Hides the commands that change data when the operator may only read.
     void applyReadOnly();
+    // The tool bar's context menu, which shows or hides its customisation item "学生简历管理".
+    QMenu *toolBarMenu();
 
 public slots:
     void openGrades();
     void openClasses();
     void openGradeGroups();
     void openCodeLayout();
+    void openArchive();
     void openUpgrade();
     void openGraduate();
     void openHelp();
@@ -49,7 +52,6 @@ private:
     QToolBar *m_toolBar = nullptr;
     QLabel *m_timePanel = nullptr;
     QString m_layoutProblem;
-    // The background picture as loaded; drawn stretched over the client area.
 };
 
 } // namespace students

@@ -1,0 +1,486 @@
+#include "SchoolFixture.h"
+#include "windows/ArchiveDialogs.h"
+#include "windows/IntakeDialogs.h"
+#include "windows/IntakeWindows.h"
+#include "windows/MovementDialogs.h"
+#include "windows/RecordWindows.h"
+#include "windows/TFmain.h"
+#include "windows/Tfrm_btn_dispart.h"
+#include "windows/Tfrm_dispart.h"
+#include "windows/Tfrm_stud_add.h"
+#include "windows/Tfrm_student.h"
+
+#include "students/Movements.h"
+#include "students/NewStudentImport.h"
+#include "students/StudCodeLayout.h"
+
+#include "frame/FileDialog.h"
+#include "frame/MessageBox.h"
+#include "frame/Session.h"
+#include "frame/Workbook.h"
+#include "frame/windows/ShowForm.h"
+#include "tests/support/TempDatabase.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QTableView>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QDir>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTest>
+#include <QToolBar>
+
+using namespace frame;
+using namespace students;
+using namespace studentstest;
+using testsupport::TempDatabase;
+
+namespace {
+
+template <class T = QWidget>
+T *child(QWidget *w, const QString &name)
+{
+    T *c = w->findChild<T *>(name);
+    if (!c)
+        qFatal("no control %s in %s", qPrintable(name), qPrintable(w->objectName()));
+    return c;
+}
+
+void type(QWidget *w, const QString &name, const QString &text)
+{
+    if (auto *e = w->findChild<QLineEdit *>(name)) {
+        e->setText(text);
+        return;
+    }
+    auto *c = child<QComboBox>(w, name);
+    if (c->isEditable())
+        c->setEditText(text);
+    else
+        c->setCurrentIndex(c->findText(text));
+}
+
+void click(QWidget *w, const QString &name) { child<QPushButton>(w, name)->click(); }
+
+// An archive window over fillSchool's students, searched by name.
+void query(Tfrm_student &w, const QString &name)
+{
+    type(&w, "ed_stud_name", name);
+    click(&w, "btn_query");
+}
+
+} // namespace
+
+class StudentWindowsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        MessageBox::clear();
+        FileDialog::clear();
+        Session::setProgram(ProgramInfo::rollBook());
+        code_layout() = StudCodeLayout{};
+        read_only_user = false;
+    }
+
+    void archiveQueryEditPopupDelete()
+    {
+        TempDatabase t("sqlite");
+        const QSqlDatabase db = t.db();
+        fillSchool(db, 1, 3);
+        Tfrm_student w;
+        w.show();
+        query(w, "生1");
+        QCOMPARE(child<QTabWidget>(&w, "pages")->currentIndex(), 1);
+        QCOMPARE(w.rowCount(), 10); // 生1 and 生10 ... 生18 of the 18 students
+        QCOMPARE(child<QLabel>(&w, "lbl_count")->text(), QString("共%1条．").arg(w.rowCount()));
+
+        // The sex pop-up writes the current row at once.
+        w.grid()->selectRow(0);
+        const qint64 id = w.currentId();
+        QMenu *menu = w.popupMenu("stud_sex");
+        QVERIFY(menu);
+        menu->actions().at(1)->trigger(); // "女"
+        QCOMPARE(scalar(db, "SELECT stud_sex FROM xj_student_info WHERE id = ?", {id}).toString(), QString("女"));
+        w.popupMenu("if_stat")->actions().at(0)->trigger();
+        QCOMPARE(scalar(db, "SELECT if_stat FROM xj_student_info WHERE id = ?", {id}).toString(), QString("T"));
+        QVERIFY(!w.popupMenu("stud_name"));
+
+        // The detail page shows the current row.
+        child<QTabWidget>(&w, "pages")->setCurrentIndex(2);
+        QCOMPARE(child<QLineEdit>(&w, "dt_stud_name")->text(), w.currentValue("stud_name").toString());
+        QVERIFY(child<QCheckBox>(&w, "chk_stud_birth")->isChecked());
+        QVERIFY(!child<QCheckBox>(&w, "chk_stud_enter_time")->isChecked());
+
+        // Delete asks first and removes exactly the current row by id.
+        child<QTabWidget>(&w, "pages")->setCurrentIndex(1);
+        const int before = count(db, "SELECT COUNT(*) FROM xj_student_info");
+        MessageBox::setNextAnswer(QMessageBox::No);
+        click(&w, "btn_del");
+        QCOMPARE(count(db, "SELECT COUNT(*) FROM xj_student_info"), before);
+        MessageBox::setNextAnswer(QMessageBox::Yes);
+        click(&w, "btn_del");
+        QCOMPARE(MessageBox::last().text, QString("确认要删除此学生记录吗？"));
+        QCOMPARE(count(db, "SELECT COUNT(*) FROM xj_student_info"), before - 1);
+        QCOMPARE(count(db, "SELECT COUNT(*) FROM xj_student_info WHERE id = ?", {id}), 0);
+    }
+
+    void archiveReadOnlyCannotWrite()
+    {
+        TempDatabase t("sqlite");
+        fillSchool(t.db(), 1, 2);
+        Tfrm_student w;
+        w.setReadOnly(true);
+        w.show();
+        query(w, "");
+        for (const char *name : {"btn_add", "btn_del", "btn_leave", "btn_class", "btn_status", "btn_code"})
+            QVERIFY2(!child<QPushButton>(&w, name)->isVisible(), name);
+        QVERIFY(child<QPushButton>(&w, "btn_print")->isVisible());
+        for (const char *name : {"nav_insert", "nav_delete", "nav_post"})
+            QVERIFY2(!child<QAction>(&w, name)->isVisible(), name);
+        QVERIFY(!w.popupMenu("stud_sex"));
+        QVERIFY(!(w.model()->flags(w.model()->index(0, 0)) & Qt::ItemIsEditable));
+    }
+
+    void renumberingInShownOrder()
+    {
+        TempDatabase t("sqlite");
+        const QSqlDatabase db = t.db();
+        fillSchool(db, 1, 3);
+        Tfrm_student w;
+        w.show();
+        type(&w, "combo_grade", "0101");
+        type(&w, "ComboBox1", "学号");
+        type(&w, "ComboBox2", "降序");
+        click(&w, "btn_query");
+        MessageBox::setNextAnswer(QMessageBox::Yes); // sorted?
+        click(&w, "btn_status");
+        auto *dialog = w.findChild<Tfrm_btn_status2 *>();
+        QVERIFY(dialog && dialog->isVisible());
+        QCOMPARE(child<QLineEdit>(dialog, "ed_total")->text(), QString("3"));
+        type(dialog, "ed_stud_status", "3201000000001");
+        click(dialog, "btn_start");
+        QCOMPARE(MessageBox::last().text, QString("所输入的学籍号不足14位，请重新输入！"));
+        type(dialog, "ed_stud_status", "32010000900001");
+        MessageBox::setNextAnswer(QMessageBox::Yes);
+        click(dialog, "btn_start");
+        QCOMPARE(MessageBox::last().text, QString("学籍号生成完毕！"));
+        QCOMPARE(frame::column(db, "SELECT stud_status FROM xj_student_info WHERE grade_code = '0101' "
+                                   "ORDER BY stud_code")
+                     .join(','),
+                 QString("32010000900003,32010000900002,32010000900001"));
+    }
+
+    void leaveAndClassChangeFromTheArchive()
+    {
+        TempDatabase t("sqlite");
+        const QSqlDatabase db = t.db();
+        fillSchool(db, 2, 2);
+        Tfrm_student w;
+        w.show();
+        type(&w, "ed_stud_code1", "01010101");
+        click(&w, "btn_query");
+        click(&w, "btn_class");
+        auto *change = w.findChild<Tfrm_class_change *>();
+        QVERIFY(change && change->isVisible());
+        click(change, "btn_change");
+        QCOMPARE(MessageBox::last().text, QString("此学号已经存在，不能调整！"));
+        type(change, "ed_to_studcode", "01010209");
+        QMetaObject::invokeMethod(child<QLineEdit>(change, "ed_to_studcode"), "editingFinished");
+        QCOMPARE(child<QLineEdit>(change, "ed_to_classname")->text(), QString("2班"));
+        MessageBox::setNextAnswer(QMessageBox::Yes);
+        click(change, "btn_change");
+        QCOMPARE(MessageBox::last().text, QString("调整完成！"));
+        QCOMPARE(count(db, "SELECT COUNT(*) FROM xj_student_info WHERE stud_code = '01010209' AND class_code = "
+                           "'010102' AND class_name = '2班'"),
+                 1);
+
+        type(&w, "ed_stud_code1", "01010209");
+        click(&w, "btn_query");
+        click(&w, "btn_leave");
+        auto *leave = w.findChild<Tfrm_leave *>();
+        QVERIFY(leave && leave->isVisible());
+        QCOMPARE(child<QLineEdit>(leave, "ed_stud_code")->text(), QString("01010209"));
+        QVERIFY(child<QRadioButton>(leave, "rb_other")->isChecked());
+        child<QRadioButton>(leave, "rb_suspend")->setChecked(true);
+        MessageBox::setNextAnswer(QMessageBox::Yes);
+        click(leave, "btn_leave");
+        QCOMPARE(MessageBox::last().text, QString("学籍变动成功！"));
+        QVERIFY(leave->isVisible());
+        QCOMPARE(child<QLabel>(&w, "lbl_count")->text(), QString("符合查询条件的学生记录共（0）条．．．"));
+        QCOMPARE(scalar(db, "SELECT change_reson FROM xj_change_stud_info").toString(), QString("休学"));
+        // Again: the student is no longer there, and nothing moves.
+        MessageBox::setNextAnswer(QMessageBox::Yes);
+        click(leave, "btn_leave");
+        QCOMPARE(MessageBox::last().text, QString("此生已不在学生档案中！"));
+        QCOMPARE(count(db, "SELECT COUNT(*) FROM xj_change_stud_info"), 1);
+    }
+
+    void addingAndPhotos()
+    {
+        TempDatabase t("sqlite");
+        const QSqlDatabase db = t.db();
+        Tfrm_stud_add w;
+        w.show();
+        type(&w, "ed2_stud_status", "32010000000001");
+        type(&w, "ed2_stud_code", "01010101");
+        type(&w, "ed2_stud_name", "王一");
+        type(&w, "ed2_grade_code", "0101");
+        type(&w, "ed2_class_code", "01010");
+        click(&w, "btn_add");
+        QCOMPARE(MessageBox::last().text, QString("班级编号为6位数字，请重新输入！"));
+        QCOMPARE(MessageBox::last().caption, QString("出错"));
+        type(&w, "ed2_class_code", "010101");
+        click(&w, "btn_add");
+        QCOMPARE(count(db, "SELECT COUNT(*) FROM xj_student_info"), 1);
+        QVERIFY(child<QLineEdit>(&w, "ed2_stud_name")->text().isEmpty());
+        QCOMPARE(child<QLineEdit>(&w, "ed2_stud_code")->text(), QString("01010101"));
+        type(&w, "ed2_stud_name", "王二");
+        click(&w, "btn_add");
+        QCOMPARE(MessageBox::last().text, QString("此学号已经存在，请重新录入！"));
+        QVERIFY(child<QLineEdit>(&w, "ed2_stud_code")->text().isEmpty());
+
+        // Browse: a photo embedded, a cancelled dialog changes nothing.
+        child<QTabWidget>(&w, "pages")->setCurrentIndex(1);
+        QCOMPARE(w.grid()->gridModel()->rowCount(), 1);
+        QTemporaryDir dir;
+        QImage image(8, 8, QImage::Format_RGB32);
+        image.fill(Qt::blue);
+        const QString jpeg = dir.filePath("a.jpg");
+        QVERIFY(image.save(jpeg, "JPEG"));
+        FileDialog::setNextFileName(jpeg);
+        click(&w, "btn_photo");
+        QVERIFY(!scalar(db, "SELECT photo FROM xj_student_info").toByteArray().isEmpty());
+        QVERIFY(!w.shownPhoto().isNull());
+        const QByteArray stored = scalar(db, "SELECT photo FROM xj_student_info").toByteArray();
+        click(&w, "btn_photo"); // no file queued: cancelled
+        QCOMPARE(scalar(db, "SELECT photo FROM xj_student_info").toByteArray(), stored);
+    }
+
+    void intakeFromEntryToArchive_data() { testsupport::addEngineRows(); }
+    void intakeFromEntryToArchive()
+    {
+        QFETCH(QString, engine);
+        TempDatabase t(engine);
+        const QSqlDatabase db = t.db();
+        QMdiArea area;
+        area.show();
+        auto *w = show_form<Tfrm_dispart>(&area);
+        // Four students typed on the entry page.
+        const QStringList names{"甲", "乙", "丙", "丁"};
+        for (int i = 0; i < names.size(); ++i) {
+            type(w, "ed_grade_code", "0101");
+            type(w, "ed_stud_name", names[i]);
+            type(w, "ed_stud_sex", i % 2 ? "女" : "男");
+            type(w, "ed_score1", QString::number(90 - i));
+            type(w, "ed_all_score", QString::number(90 - i));
+            click(w, "btn_add");
+            QCOMPARE(MessageBox::last().text, QString("数据成功保存！"));
+        }
+        QCOMPARE(count(db, "SELECT COUNT(*) FROM xj_new_student_info"), 4);
+        // Status numbers from the first row of the list sorted by archive number (entry order).
+        child<QTabWidget>(w, "pages")->setCurrentIndex(1);
+        QVERIFY(!child<QPushButton>(w, "btn_dispart")->isEnabled());
+        w->grid()->selectRow(w->grid()->shownRows().first());
+        click(w, "btn_status");
+        auto *status = w->findChild<Tfrm_btn_status *>();
+        QVERIFY(status);
+        type(status, "cmb_grade", "0101");
+        type(status, "ed_total", "4");
+        type(status, "ed_stud_status", "32010000500001");
+        MessageBox::setNextAnswer(QMessageBox::Yes);
+        click(status, "btn_start");
+        QCOMPARE(MessageBox::last().text, QString("学籍号生成完毕！"));
+        QCOMPARE(count(db, "SELECT COUNT(*) FROM xj_new_student_info WHERE stud_status LIKE '320100005%'"), 4);
+        QVERIFY(child<QPushButton>(w, "btn_dispart")->isEnabled());
+
+        // The wizard divides the ordinary group into two classes.
+        click(w, "btn_dispart");
+        auto *wizard = w->findChild<Tfrm_btn_dispart *>();
+        QVERIFY(wizard);
+        click(wizard, "btn_next");
+        type(wizard, "ed3_grade_code", "0101");
+        type(wizard, "ed3_class_count", "2");
+        type(wizard, "ed3_class_code", "010");
+        click(wizard, "btn3_class");
+        QCOMPARE(MessageBox::last().text, QString("班级编号有错误，请重新输入！"));
+        type(wizard, "ed3_class_code", "0102");
+        MessageBox::setNextAnswer(QMessageBox::Yes);
+        click(wizard, "btn3_class");
+        QCOMPARE(MessageBox::last().text, QString("分班已完成。请在将新生数据存入学生档案后，为每个班级设置班级名称！"));
+        QCOMPARE(count(db, "SELECT COUNT(*) FROM xj_new_student_info WHERE stud_code <> ''"), 4);
+
+        // Save into the archive for grade 0101.
+        type(w, "Combo_grade", "0101");
+        MessageBox::setNextAnswer(QMessageBox::Yes);
+        click(w, "btn_save");
+        QCOMPARE(MessageBox::last().text, QString("成功将选择年级的新生存入正式学生档案！"));
+        QCOMPARE(frame::column(db, "SELECT stud_name || class_name FROM xj_student_info ORDER BY stud_code").join(','),
+                 QString("甲0101年级01班,丁0101年级01班,乙0101年级02班,丙0101年级02班"));
+        MessageBox::setNextAnswer(QMessageBox::Yes);
+        click(w, "btn_save");
+        QCOMPARE(MessageBox::last().text, QString("学生档案还没有进行过升级处理或者已经导入过，请检查！"));
+    }
+
+    void readOnlyMainWindow()
+    {
+        TempDatabase t("sqlite");
+        read_only_user = true;
+        TFmain main;
+        main.show();
+        for (const char *name : {"act_dispart", "act_newclasstj", "act_imp_excel", "act_new_class_change",
+                                 "act_stud_add", "act_gain", "act_resume_add", "tb_dispart", "tb_stud_add"})
+            QVERIFY2(!main.command(name)->isVisible(), name);
+        for (const char *name : {"act_student", "act_leave_return", "act_grad", "act_resume_search",
+                                 "act_gain_mainten"})
+            QVERIFY2(main.command(name)->isVisible() && main.command(name)->isEnabled(), name);
+        main.command("act_leave_return")->trigger();
+        auto *changes = main.findChild<Tfrm_leave_return *>();
+        QVERIFY(changes);
+        for (const char *name : {"btn_del", "btn_return", "btn_force"})
+            QVERIFY2(child<QPushButton>(changes, name)->isHidden(), name);
+        main.command("act_gain_mainten")->trigger();
+        auto *awards = main.findChild<Tfrm_search_mainten *>();
+        QVERIFY(child<QPushButton>(awards, "btn_delall")->isHidden());
+        // The resume manager is offered by the bar's context menu only.
+        QVERIFY(!main.command("tb_resume")->isVisible());
+        QMenu *menu = main.toolBarMenu();
+        menu->findChild<QAction *>("menu_tb_resume")->setChecked(true);
+        QVERIFY(main.command("tb_resume")->isVisible());
+        main.command("tb_resume")->trigger();
+        auto *resume = main.findChild<Tfrm_resume *>();
+        QVERIFY(resume);
+        QVERIFY(child<QPushButton>(resume, "btn_add")->isHidden());
+        QVERIFY(child<QPushButton>(resume, "btn_del")->isHidden());
+    }
+
+    void pickFromTheAwardEntry()
+    {
+        TempDatabase t("sqlite");
+        fillSchool(t.db(), 1, 1);
+        read_only_user = true; // the pick is not restricted
+        QMdiArea area;
+        area.show();
+        auto *gain = show_form<Tfrm_Gain>(&area);
+        click(gain, "btn_pick");
+        auto *archive = area.findChild<Tfrm_student *>();
+        QVERIFY(archive);
+        QVERIFY(!child<QPushButton>(archive, "btn_select")->isHidden());
+        type(archive, "ed_stud_code1", "01010101");
+        click(archive, "btn_query");
+        click(archive, "btn_select");
+        QCOMPARE(child<QLineEdit>(gain, "edit_name")->text(), QString("生1"));
+        QCOMPARE(child<QLineEdit>(gain, "edit_class")->text(), QString("1班"));
+        QCOMPARE(child<QLineEdit>(gain, "edit_status")->text(), QString("32010000000001"));
+    }
+    void graduateGridBindsEachTitleToItsColumn()
+    {
+        TempDatabase t("sqlite");
+        exec(t.db(), "INSERT INTO xj_grad_stud_info (stud_status, stud_name, stud_nation, stud_native, stud_grad_date) "
+                     "VALUES ('S1', '王一', '汉族', '江苏南京', '2025-07-01')");
+        Tfrm_grad w;
+        w.show();
+        click(&w, "btn_query");
+        QCOMPARE(w.model()->rowCount(), 1);
+        const auto cell = [&](const QString &title) {
+            for (int c = 0; c < w.model()->columnCount(); ++c)
+                if (w.model()->headerData(c, Qt::Horizontal).toString() == title)
+                    return w.model()->data(w.model()->index(0, c)).toString();
+            return QString("no column");
+        };
+        QCOMPARE(cell("民族"), QString("汉族"));
+        QCOMPARE(cell("籍贯"), QString("江苏南京"));
+        MessageBox::setNextAnswer(QMessageBox::Yes);
+        click(&w, "btn_del");
+        QCOMPARE(count(t.db(), "SELECT COUNT(*) FROM xj_grad_stud_info"), 0);
+    }
+    void changeReportAsPdf()
+    {
+        const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
+        if (pdftotext.isEmpty())
+            QSKIP("pdftotext is not installed");
+        TempDatabase t("sqlite");
+        QDir(t.appDir()).mkdir("report");
+        QFile::copy(QStringLiteral(STUDENTS_REPORT_DIR) + "/rep_leave.html", t.appDir() + "/report/rep_leave.html");
+        fillSchool(t.db(), 1, 1);
+        Movements moves(t.db(), StudCodeLayout{});
+        for (const QString &code : frame::column(t.db(), "SELECT stud_code FROM xj_student_info ORDER BY id"))
+            moves.leave(scalar(t.db(), "SELECT id FROM xj_student_info WHERE stud_code = ?", {code}).toLongLong(),
+                        QDate(2025, 3, 1), "转出", "");
+        Tfrm_leave_return w;
+        w.show();
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath("changes.pdf");
+        w.changeReport().writePdf(pdf);
+        QProcess text;
+        text.start(pdftotext, {pdf, "-"});
+        QVERIFY(text.waitForFinished());
+        // pdftotext names some glyphs of the CJK font by their radical code points (⽣ for 生, ⻚ for 页).
+        const QString printed = QString::fromUtf8(text.readAllStandardOutput())
+                                    .normalized(QString::NormalizationForm_KC)
+                                    .replace(QChar(0x2EDA), QChar(0x9875));
+        QVERIFY2(printed.contains("学籍变动报表"), qPrintable(printed));
+        QVERIFY2(printed.contains("第1页"), qPrintable(printed));
+        QVERIFY(printed.contains(QString("制表时间：" + QDate::currentDate().toString("yyyy-MM-dd"))
+                                     .normalized(QString::NormalizationForm_KC)));
+        QVERIFY(printed.contains("生6"));
+    }
+    void importThroughThePreview()
+    {
+        TempDatabase t("sqlite");
+        const QSqlDatabase db = t.db();
+        QMdiArea area;
+        area.show();
+        auto *w = show_form<Tfrm_imp_excel>(&area);
+        QCOMPARE(w->sheet()->model()->rowCount(), 1); // the header row as a template
+        QTemporaryDir dir;
+        QStringList good(35), bad(35), nameless(35);
+        good[1] = "王一";
+        good[2] = "32010000000001";
+        good[8] = "88.5";
+        bad[1] = "李二";
+        bad[2] = "32010000000002";
+        bad[7] = "不是日期";
+        nameless[2] = "32010000000003";
+        const QString book = dir.filePath("new.xlsx");
+        Workbook::writeRows(book, {importHeaders(), good, nameless, bad});
+        FileDialog::setNextFileName(book);
+        click(w, "btn_browse");
+        QCOMPARE(MessageBox::last().text, QString("加载成功！"));
+        QCOMPARE(w->sheet()->model()->rowCount(), 4);
+        // A file that is no workbook: the frame's message, the preview as it was.
+        const QString junk = dir.filePath("junk.xls");
+        QFile f(junk);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("not a workbook");
+        f.close();
+        FileDialog::setNextFileName(junk);
+        click(w, "btn_browse");
+        QVERIFY(MessageBox::last().text.contains(junk));
+        QCOMPARE(w->sheet()->model()->rowCount(), 4);
+
+        click(w, "btn_import");
+        QCOMPARE(MessageBox::last().text, QString("请选择年级代码！"));
+        type(w, "cmb_grade", "0101");
+        MessageBox::setNextAnswer(QMessageBox::Yes);
+        click(w, "btn_import");
+        QCOMPARE(MessageBox::last().text,
+                 QString("导入完成，有错误出现，请查看导入的错误列表！针对错误的列表经修改后再次导入。"));
+        QVERIFY(child<QPlainTextEdit>(w, "memo_errors")->toPlainText().contains("姓名：李二\t学籍号：32010000000002"));
+        QCOMPARE(frame::column(db, "SELECT stud_name FROM xj_new_student_info").join(','), QString("王一"));
+    }
+};
+
+QTEST_MAIN(StudentWindowsTest)
+#include "tst_studentwindows.moc"
