@@ -1,7 +1,10 @@
 #include "EvaluationFixture.h"
 #include "evaluation/EvaluationSettings.h"
 #include "evaluation/ScoreComputation.h"
+#include "evaluation/VendorCardReading.h"
 #include "evaluation/windows/CardReadWindow.h"
+#include "evaluation/windows/VendorReadWindow.h"
+#include "reading/ScriptedVendor.h"
 #include "frame/Database.h"
 #include "frame/MessageBox.h"
 #include "frame/Session.h"
@@ -27,6 +30,26 @@ QString card(const QString &firstGroup, const QString &classTeacherGroup)
         line += QString(19, '.');
     return line + classTeacherGroup.leftJustified(19, '.', true);
 }
+
+// Hands the window a vendor interface that the test keeps.
+class VendorProxy : public reading::VendorInterface {
+public:
+    explicit VendorProxy(reading::VendorInterface &to) : m(to) {}
+    int initialize(const QString &port, int baud) override { return m.initialize(port, baud); }
+    void clearFormats() override { m.clearFormats(); }
+    int loadFormat(const QString &path) override { return m.loadFormat(path); }
+    void setGrey(int level) override { m.setGrey(level); }
+    void setSkew(int level) override { m.setSkew(level); }
+    void startReading() override { m.startReading(); }
+    int readResult() override { return m.readResult(); }
+    QByteArray resultLine() override { return m.resultLine(); }
+    int lastError() override { return m.lastError(); }
+    QString errorText(int code) override { return m.errorText(code); }
+    void exit() override { m.exit(); }
+
+private:
+    reading::VendorInterface &m;
+};
 
 void click(QWidget *w, const QString &name)
 {
@@ -97,6 +120,48 @@ private slots:
         // Item 1: A, B, A of 5 -> (2*5 + 1*5*75/100 cut to 3) / 3; item 2: B, B, A of 10 -> (2*10*75/100 + 10) / 3.
         QCOMPARE(number(db, "SELECT a1 FROM eva_teacher_score"), 4.333);
         QCOMPARE(number(db, "SELECT a2 FROM eva_teacher_score"), 8.333);
+        w.close();
+    }
+
+    void vendorCardsAreCut()
+    {
+        const CardLayout layout{3, 5, 4, 3};
+        QCOMPARE(cutVendorCard("  0001A0002B0009C", layout).result_2, QString("A0001A0002B"));
+        QCOMPARE(cutVendorCard("A0001A0002B0009C\0rest", layout).result_1, QString("0009C"));
+        QCOMPARE(cutVendorCard("A0001A", CardLayout{3, 5, 4, 0}).result_1, QString("....."));
+    }
+
+    void vendorWindowPollsUntilStopped()
+    {
+        EvaluationDb t("sqlite");
+        reader_type = 6;
+        reading::ScriptedVendor vendor;
+        reading::ScriptedVendor *script = &vendor;
+        script->sheets = {{card("0001AB", "0009A").mid(1).toLatin1(), 0, {}},
+                          {{}, 16, QStringLiteral("信息卡重张 ")},
+                          {card("0001BB", "").toLatin1(), 0, {}}};
+        Tfrm_read_forqs::setVendorFactory([script] {
+            return std::unique_ptr<reading::VendorInterface>(new VendorProxy(*script));
+        });
+        Tfrm_read_forqs w;
+        w.show();
+        QVERIFY(QTest::qWaitFor([&] { return w.driverSettled(); }, 15000));
+        MessageBox::clear();
+        addCard(t.db(), "010101", 7, "", "");
+        w.findChild<QComboBox *>("edit_read_class")->setEditText("010101");
+        click(&w, "btn_append");
+        QVERIFY(w.isReading());
+        QVERIFY(QTest::qWaitFor([&] { return script->sheets.isEmpty(); }, 5000));
+        QTest::qWait(50);
+        QCOMPARE(MessageBox::last().text, QString("本张卡阅读失败，错误信息如下:信息卡重张"));
+        QVERIFY(w.isReading()); // a failed card does not end the run
+        click(&w, "btn_stop");
+        QVERIFY(!w.isReading());
+        QVERIFY(script->calls.contains("exit"));
+        QCOMPARE(frame::column(t.db(), "SELECT id FROM eva_read_answer ORDER BY id"), (QStringList{"7", "8", "9"}));
+        QVERIFY(text(t.db(), "SELECT result_2 FROM eva_read_answer WHERE id = 8").startsWith("A0001AB"));
+        QCOMPARE(w.findChild<QLineEdit *>("Edit12")->text(), QString("9"));
+        Tfrm_read_forqs::setVendorFactory({});
         w.close();
     }
 

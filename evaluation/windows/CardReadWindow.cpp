@@ -37,7 +37,8 @@ namespace evaluation {
 
 using frame::MessageBox;
 
-Tfrm_read::Tfrm_read(QWidget *parent) : QWidget(parent), m_session(new reading::ReaderSession(this))
+Tfrm_read::Tfrm_read(bool vendorWindow, QWidget *parent)
+    : QWidget(parent), m_session(new reading::ReaderSession(this)), m_vendorWindow(vendorWindow)
 {
     setObjectName("Tfrm_read");
     setWindowTitle(QStringLiteral("光电阅读"));
@@ -138,7 +139,14 @@ Tfrm_read::Tfrm_read(QWidget *parent) : QWidget(parent), m_session(new reading::
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addLayout(middle, 1);
-    layout->addLayout(frame::buttonRow({start, append, analyseButton, counts, close}));
+    m_buttonRow = frame::buttonRow({start, append, analyseButton, counts, close});
+    layout->addLayout(m_buttonRow);
+}
+
+void Tfrm_read::setRunButtonsEnabled(bool on)
+{
+    for (QWidget *b : m_runButtons)
+        b->setEnabled(on);
 }
 
 void Tfrm_read::showEvent(QShowEvent *event)
@@ -148,7 +156,7 @@ void Tfrm_read::showEvent(QShowEvent *event)
         return;
     m_placed = true;
     frame::placeWindow(this);
-    edit_formatfile->setText(loadCardFormatFile(frame::Session::appDir(), false));
+    edit_formatfile->setText(loadCardFormatFile(frame::Session::appDir(), m_vendorWindow));
     refresh_read_class();
 }
 
@@ -211,7 +219,7 @@ bool Tfrm_read::readyToRead()
         edit_read_class->setFocus();
         return false;
     }
-    if (!m_session->isBound()) {
+    if (!m_vendorWindow && !m_session->isBound()) {
         // Nothing can be read: say so again rather than call a driver that is not there.
         const QString message =
             reading::DriverBinding::statusMessage(m_session->status());
@@ -261,8 +269,7 @@ void Tfrm_read::run(int firstNumber)
     auto outcome = std::make_shared<CardRunResult>();
     auto counter = std::make_shared<int>(firstNumber);
     m_running = true;
-    for (QWidget *b : m_runButtons)
-        b->setEnabled(false);
+    setRunButtonsEnabled(false);
     QPointer<QLineEdit> box(Edit12);
     const bool started = m_session->startCustom([=](reading::ReaderLink &link, const reading::ReaderSession::CallHome &home,
                                                     const std::function<bool()> &stop) {
@@ -283,8 +290,7 @@ void Tfrm_read::run(int firstNumber)
     });
     if (!started) {
         m_running = false;
-        for (QWidget *b : m_runButtons)
-            b->setEnabled(true);
+        setRunButtonsEnabled(true);
         return;
     }
     connect(
@@ -295,8 +301,7 @@ void Tfrm_read::run(int firstNumber)
 void Tfrm_read::runEnded(const CardRunResult &result)
 {
     m_running = false;
-    for (QWidget *b : m_runButtons)
-        b->setEnabled(true);
+    setRunButtonsEnabled(true);
     if (m_closePending) {
         frame::closeForm(this);
         return;
@@ -347,8 +352,9 @@ void Tfrm_read::browseCounts()
 
 void Tfrm_read::chooseFormatFile()
 {
-    const QString file = frame::FileDialog::getOpenFileName(this, QStringLiteral("选择格式文件"), frame::Session::appDir(),
-                                                            QStringLiteral("Text files (*.txt *.TXT)"));
+    const QString filter = m_vendorWindow ? QStringLiteral("青松格式文件（*.sht）(*.sht);;所有文件（*.*）(*)")
+                                          : QStringLiteral("Text files (*.txt *.TXT)");
+    const QString file = frame::FileDialog::getOpenFileName(this, QStringLiteral("选择格式文件"), frame::Session::appDir(), filter);
     if (!file.isEmpty())
         edit_formatfile->setText(file);
 }
@@ -403,8 +409,8 @@ void Tfrm_read::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
-    if (!saveCardFormatFile(frame::Session::appDir(), false, edit_formatfile->text()))
-        MessageBox::warning(this, QStringLiteral("无法保存 read_file_pg.ini！"));
+    if (!saveCardFormatFile(frame::Session::appDir(), m_vendorWindow, edit_formatfile->text()))
+        MessageBox::warning(this, QStringLiteral("无法保存格式文件设置！"));
     event->accept();
 }
 

@@ -2,6 +2,7 @@
 #include <QWidget>
 
 class QCheckBox;
+class QHBoxLayout;
 class QComboBox;
 class QLineEdit;
 class QListWidget;
@@ -23,7 +24,7 @@ struct CardRunResult;
 class Tfrm_read : public QWidget {
     Q_OBJECT
 public:
-    explicit Tfrm_read(QWidget *parent = nullptr);
+    explicit Tfrm_read(QWidget *parent = nullptr) : Tfrm_read(false, parent) {}
     bool isReading() const { return m_running; }
     bool driverSettled() const { return m_driverSettled; }
 
@@ -40,14 +41,26 @@ public slots:
     void saveOrder();
 
 protected:
+    // The vendor reader's window reads through the vendor's interface instead.
+    Tfrm_read(bool vendorWindow, QWidget *parent);
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
-private:
     QString classCode() const;
-    bool readyToRead();
-    void run(int firstNumber);
+    // The checks before a run; false: refused, with its message shown.
+    virtual bool readyToRead();
+    // Reads cards numbered on from firstNumber.
+    virtual void run(int firstNumber);
+    void setRunButtonsEnabled(bool on);
+    QHBoxLayout *buttonRow() const { return m_buttonRow; }
+    QLineEdit *formatFileBox() const { return edit_formatfile; }
+    QLineEdit *counterBox() const { return Edit12; }
+
+    bool m_running = false;
+    bool m_closePending = false;
+
+private:
     void runEnded(const CardRunResult &result);
     void showOrderPanel(bool on);
 
@@ -62,10 +75,10 @@ private:
     QTableView *m_grid;
     QSqlQueryModel *m_model;
     QList<QWidget *> m_runButtons;
+    QHBoxLayout *m_buttonRow;
     reading::ReaderSession *m_session;
+    bool m_vendorWindow;
     bool m_driverSettled = false;
-    bool m_running = false;
-    bool m_closePending = false;
     bool m_placed = false;
 };
 

@@ -2,6 +2,7 @@
 #include "CardParaWindow.h"
 #include "ComputationWindow.h"
 #include "CardReadWindow.h"
+#include "VendorReadWindow.h"
 #include "RollWindows.h"
 #include "StandardWindows.h"
 #include "SummaryWindows.h"
@@ -46,7 +47,6 @@ Tfrm_main::Tfrm_main(QWidget *parent) : frame::MdiMainWindow(parent)
         // Shown once the window is up; each wrong value took its default.
         QTimer::singleShot(0, this, [this, problems] { frame::MessageBox::warning(this, problems.join("\n")); });
     }
-    applyReaderType();
     if (frame::read_only_user)
         applyReadOnly();
 }
@@ -156,24 +156,14 @@ void Tfrm_main::applyReadOnly()
 
 void Tfrm_main::openCardPara() { frame::show_form<Tfrm_cardpara>(mdiArea()); }
 
-void Tfrm_main::openReaderType()
-{
-    auto *w = frame::show_form<reading::Tfrm_readtype>(mdiArea(), &reader_type);
-    connect(w, &reading::Tfrm_readtype::readerTypeChanged, this, &Tfrm_main::applyReaderType, Qt::UniqueConnection);
-}
-
-void Tfrm_main::applyReaderType()
-{
-    // The vendor reader's window is not built yet: its reading stays closed.
-    const bool vendor = reader_type == reading::kVendorReaderType;
-    command("act_read")->setEnabled(!vendor);
-}
+void Tfrm_main::openReaderType() { frame::show_form<reading::Tfrm_readtype>(mdiArea(), &reader_type); }
 
 void Tfrm_main::openReading()
 {
     if (reader_type == reading::kVendorReaderType)
-        return;
-    frame::show_form<Tfrm_read>(mdiArea());
+        frame::show_form<Tfrm_read_forqs>(mdiArea());
+    else
+        frame::show_form<Tfrm_read>(mdiArea());
 }
 void Tfrm_main::openClearing() { frame::show_form<Tfrm_before_del>(mdiArea()); }
 

@@ -24,7 +24,6 @@ public:
 public slots:
     void openCardPara();
     void openReaderType();
-    void applyReaderType();
     void openReading();
     void openClearing();
     void openRoll();
