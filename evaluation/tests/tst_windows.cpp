@@ -8,6 +8,7 @@
 #include "evaluation/windows/RollWindows.h"
 #include "evaluation/windows/StandardWindows.h"
 #include "evaluation/windows/SummaryWindows.h"
+#include "evaluation/windows/VendorReadWindow.h"
 #include "frame/Database.h"
 #include "frame/FileDialog.h"
 #include "frame/IniFile.h"
@@ -104,6 +105,30 @@ private slots:
         QCOMPARE(MessageBox::last().caption, QString("退出提示"));
         MessageBox::setNextAnswer(QMessageBox::Yes);
         QVERIFY(main.close());
+    }
+
+    void everyCommandOpensItsWindowOnce()
+    {
+        EvaluationDb t("sqlite");
+        Tfrm_main main;
+        const QStringList commands = {"act_before_del", "act_teacher", "act_class_teacher", "act_pgbz", "act_readtype",
+                                      "act_cardpara", "act_read", "act_pgsum", "act_pgsum2", "act_search", "act_sum",
+                                      "act_sum2"};
+        for (int round = 0; round < 2; ++round)
+            for (const QString &name : commands)
+                main.command(name)->trigger();
+        QCOMPARE(main.mdiArea()->subWindowList().size(), 10); // the roles share their windows
+        QCOMPARE(openWindows<TPgPrintForm>(main).value(0)->windowTitle(), QString("班主任评估项汇总"));
+        QCOMPARE(openWindows<TTeacherPrintForm>(main).value(0)->windowTitle(), QString("班主任汇总计算与打印"));
+        QCOMPARE(openWindows<Tfrm_read>(main).size(), 1);
+
+        // Reader type 6 opens the vendor reader's window.
+        reader_type = 6;
+        main.command("act_read")->trigger();
+        QCOMPARE(openWindows<Tfrm_read_forqs>(main).size(), 1);
+        QTest::qWait(200); // the driver bindings settle before the windows go
+        reader_type = 0;
+        MessageBox::setNextAnswer(QMessageBox::Yes);
     }
 
     void badSettingsFilesTakeDefaults()
