@@ -1,0 +1,125 @@
+// A school of 60 classes with 50 cards each, 14 ordinary teachers and a class
+// teacher per class (15 groups of 15 items): the cards of every class analysed,
+// then the scores of every class computed, on SQLite and, with SUITE_PG_* set,
+// on PostgreSQL. Yardstick: the item scores written by one hand-written UPDATE
+// per item, as the database would compute them.
+#include "evaluation/CardAnalysis.h"
+#include "evaluation/ScoreComputation.h"
+#include "evaluation/tests/EvaluationFixture.h"
+#include "frame/Database.h"
+
+#include <QCoreApplication>
+#include <benchmark/benchmark.h>
+#include <memory>
+
+namespace {
+
+constexpr int kClasses = 60;
+constexpr int kCards = 50;
+const QStringList kCourses{"语文", "数学", "英语", "物理", "化学", "政治", "生物", "历史",
+                           "地理", "信息", "体育", "音乐", "美术", "劳技", "班主任"};
+
+QString classCode(int c) { return QString("01%1%2").arg(1 + c / 10, 2, 10, QChar('0')).arg(1 + c % 10, 2, 10, QChar('0')); }
+
+std::unique_ptr<evaluationtest::EvaluationDb> school(benchmark::State &state, const QString &engine)
+{
+    if (engine == "postgres" && qEnvironmentVariable("SUITE_PG_PORT").isEmpty()) {
+        state.SkipWithError("no PostgreSQL server (SUITE_PG_PORT unset)");
+        return nullptr;
+    }
+    auto t = std::make_unique<evaluationtest::EvaluationDb>(engine);
+    const QSqlDatabase db = t->db();
+    frame::Transaction tx(db);
+    for (int c = 0; c < kClasses; ++c) {
+        const QString code = classCode(c);
+        QString card = "A";
+        QString head;
+        for (int g = 0; g < kCourses.size(); ++g) {
+            const QString id = QString("%1").arg(c * 15 + g, 4, 10, QChar('0'));
+            evaluationtest::addClassRollRow(db, code, id, "T" + id, kCourses[g]);
+            evaluationtest::addRollRow(db, id, "T" + id, code.left(4), code.mid(4), kCourses[g]);
+            const QString group = id + QString("ABCDA").repeated(3);
+            if (g + 1 < kCourses.size())
+                card += group;
+            else
+                head = group;
+        }
+        for (int n = 1; n <= kCards; ++n)
+            evaluationtest::addCard(db, code, n, head, card);
+    }
+    for (const QString &grade : {"0101", "0102", "0103", "0104", "0105", "0106"})
+        for (const QString &course : kCourses)
+            for (int n = 1; n <= 15; ++n)
+                evaluationtest::addItem(db, grade, course, n, "5");
+    tx.commit();
+    return t;
+}
+
+void analyse(benchmark::State &state, const QString &engine)
+{
+    auto t = school(state, engine);
+    if (!t)
+        return;
+    for (auto _ : state)
+        for (int c = 0; c < kClasses; ++c)
+            evaluation::analyse_cards(t->db(), classCode(c), evaluation::CardLayout{}, {});
+}
+
+void compute(benchmark::State &state, const QString &engine)
+{
+    auto t = school(state, engine);
+    if (!t)
+        return;
+    for (int c = 0; c < kClasses; ++c)
+        evaluation::analyse_cards(t->db(), classCode(c), evaluation::CardLayout{}, {});
+    for (auto _ : state)
+        for (const auto mode : {evaluation::class_teacher_mode::ordinary(), evaluation::class_teacher_mode::classTeacher()})
+            evaluation::computeAll(t->db(), mode, {}, {});
+}
+
+// One UPDATE per item over every class: the database does the arithmetic.
+void yardstick(benchmark::State &state, const QString &engine)
+{
+    auto t = school(state, engine);
+    if (!t)
+        return;
+    const QSqlDatabase db = t->db();
+    for (int c = 0; c < kClasses; ++c)
+        evaluation::analyse_cards(db, classCode(c), evaluation::CardLayout{}, {});
+    frame::exec(db, "DELETE FROM eva_teacher_score");
+    frame::exec(db, "INSERT INTO eva_teacher_score (id, teacher_name, course_name, class_code) "
+                    "SELECT id, teacher_name, course_name, class_code FROM eva_read_score");
+    for (auto _ : state) {
+        frame::Transaction tx(db);
+        for (int n = 1; n <= 15; ++n) {
+            const QString x = QString("x%1").arg(n);
+            frame::exec(db, QString("UPDATE eva_teacher_score SET a%1 = (SELECT CASE WHEN COALESCE(%2a,0)+COALESCE(%2b,0)+"
+                                    "COALESCE(%2c,0)+COALESCE(%2d,0) = 0 THEN 0 ELSE (COALESCE(%2a,0)*5*100/100 + "
+                                    "COALESCE(%2b,0)*5*75/100 + COALESCE(%2c,0)*5*50/100 + COALESCE(%2d,0)*5*25/100) * 1.0 / "
+                                    "(COALESCE(%2a,0)+COALESCE(%2b,0)+COALESCE(%2c,0)+COALESCE(%2d,0)) END "
+                                    "FROM eva_read_score r WHERE r.id = eva_teacher_score.id AND r.class_code = "
+                                    "eva_teacher_score.class_code AND r.course_name = eva_teacher_score.course_name)")
+                                .arg(n)
+                                .arg(x));
+        }
+        tx.commit();
+    }
+}
+
+} // namespace
+
+BENCHMARK_CAPTURE(analyse, sqlite, QString("sqlite"))->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(analyse, postgres, QString("postgres"))->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(compute, sqlite, QString("sqlite"))->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(compute, postgres, QString("postgres"))->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(yardstick, sqlite, QString("sqlite"))->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(yardstick, postgres, QString("postgres"))->Unit(benchmark::kMillisecond)->Iterations(3);
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
