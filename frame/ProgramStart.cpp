@@ -4,6 +4,7 @@
 #include "OperatorLogin.h"
 #include "SchemaRegistry.h"
 #include "windows/LoginForm.h"
+#include "windows/DesktopHabits.h"
 #include "windows/SplashForm.h"
 #include "windows/SuperUserSetupDialog.h"
 
@@ -17,7 +18,7 @@ bool prepareDatabase(QWidget *parent)
     QSqlDatabase db = Database::db();
     try {
         createMissingTables(db);
-        if (OperatorLogin(db, Session::program().moduleCode).hasSuperUser())
+        if (!OperatorLogin(db, Session::program().moduleCode).isNewDatabase())
             return true;
     } catch (const DbError &e) {
         MessageBox::error(parent, "数据库初始化失败：" + e.message());
@@ -34,6 +35,8 @@ int runProgram(int argc, char **argv, const ProgramInfo &info, const std::functi
     QApplication::setApplicationDisplayName(info.title);
     // The captions are Chinese; dates and numbers shown by the windows should read the same way.
     QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
+    installChineseTranslations(app);
+    installDesktopHabits(app);
     Session::setProgram(info);
 
     {

@@ -5,6 +5,7 @@
 #include "frame/ProgramStart.h"
 #include "frame/SchemaUpdate.h"
 #include "frame/Session.h"
+#include "frame/windows/DesktopHabits.h"
 #include "frame/windows/LoginForm.h"
 #include "frame/windows/SplashForm.h"
 #include "frame/windows/SuperUserSetupDialog.h"
@@ -15,6 +16,7 @@
 #include <QPushButton>
 #include <QApplication>
 #include <QTimer>
+#include <QElapsedTimer>
 #include <QTest>
 
 using namespace frame;
@@ -31,6 +33,12 @@ private:
     }
 
 private slots:
+    void initTestCase()
+    {
+        installDesktopHabits(*qApp);
+        TSplashForm::setMinimumShowTime(0);
+    }
+
     void init()
     {
         MessageBox::clear();
@@ -66,6 +74,14 @@ private slots:
             {"alice", "x' or '1'='1", R::Wrong, false},
             {"x' or '1'='1", "x' or '1'='1", R::Wrong, false},
             {"nobody", "", R::Wrong, false},
+            // Control characters match no operator on either engine (PostgreSQL refuses NUL outright).
+            {QString("alice") + QChar(0), "secret", R::Wrong, false},
+            {"alice", QString("secret") + QChar(0), R::Wrong, false},
+            {QString("al") + QChar(0) + "ice", QString("sec") + QChar(0) + "ret", R::Wrong, false},
+            {"alice", "secret\n", R::Ok, false}, // trimmed away like any blank
+            {"alice", "sec\tret", R::Wrong, false},
+            {QString("alice") + QChar(0x1b), "secret", R::Wrong, false},
+            {"alice", QString("secret") + QChar(0x7f), R::Wrong, false},
         };
         for (const Case &c : cases) {
             const auto outcome = login.check(c.name, c.pass);
@@ -151,11 +167,86 @@ private slots:
         QVERIFY(login.isVisible());
         QCOMPARE(pass->text(), QString("wrong"));
 
+        // A control character is a wrong login, not a database error.
+        name->setEditText(QString("alice") + QChar(0));
+        pass->setText(QString("secret") + QChar(0));
+        button->click();
+        QCOMPARE(MessageBox::last().text, QString("用户名或口令错误！"));
+        QCOMPARE(MessageBox::last().icon, MsgIcon::Information);
+        QVERIFY(login.isVisible());
+
+        name->setEditText("alice");
         pass->setText("secret");
         button->click();
         QCOMPARE(login.result(), int(QDialog::Accepted));
         QVERIFY(read_only_user);
         QCOMPARE(Session::operatorName(), QString("alice"));
+    }
+
+    // Enter after the password reaches the login button; Enter there logs in. The next
+    // login on this computer offers the operator who logged in last.
+    void loginByKeyboardRemembersTheOperator()
+    {
+        TempDatabase t("sqlite");
+        addOperator(t.db(), "amy", hashPassword("a"), "2", "0");
+        addOperator(t.db(), "bob", hashPassword("b"), "2", "0");
+        {
+            Tfrm_login login;
+            login.show();
+            login.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&login));
+            auto *name = login.findChild<QComboBox *>("edit_operator");
+            QCOMPARE(name->currentText(), QString("amy"));
+            auto *pass = login.findChild<QLineEdit *>("edit_pass");
+            QVERIFY(pass->hasFocus());
+            name->setCurrentText("bob");
+            pass->setText("b");
+            QTest::keyClick(pass, Qt::Key_Return);
+            QVERIFY(login.findChild<QPushButton *>("BitBtn1")->hasFocus());
+            QVERIFY(login.isVisible());
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            QCOMPARE(login.result(), int(QDialog::Accepted));
+        }
+        Tfrm_login again;
+        again.show();
+        QCOMPARE(again.findChild<QComboBox *>("edit_operator")->currentText(), QString("bob"));
+    }
+
+    // The first start's dialog: Enter in the first box moves to the second, then confirms.
+    void superUserDialogByKeyboard()
+    {
+        TempDatabase t("sqlite");
+        SuperUserSetupDialog setup;
+        setup.show();
+        setup.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&setup));
+        auto *first = setup.findChild<QLineEdit *>("edit_super_pass1");
+        auto *second = setup.findChild<QLineEdit *>("edit_super_pass2");
+        first->setFocus();
+        QTest::keyClicks(first, "pw1");
+        QTest::keyClick(first, Qt::Key_Return);
+        QVERIFY(MessageBox::shown().isEmpty());
+        QVERIFY(second->hasFocus());
+        QTest::keyClicks(second, "pw1");
+        QTest::keyClick(second, Qt::Key_Return);
+        QVERIFY2(MessageBox::shown().isEmpty(), qPrintable(MessageBox::last().text));
+        QCOMPARE(setup.result(), int(QDialog::Accepted));
+    }
+
+    // The splash is drawn before it connects, and stays up at least its minimum time.
+    void splashShowsWhileConnecting()
+    {
+        TempDatabase t("sqlite");
+        Database::close();
+        TSplashForm::setMinimumShowTime(300);
+        TSplashForm splash;
+        QElapsedTimer clock;
+        clock.start();
+        QCOMPARE(splash.exec(), int(QDialog::Accepted));
+        QVERIFY(clock.elapsed() >= 300);
+        QVERIFY(splash.paintedBeforeConnecting());
+        QVERIFY(Database::db().isOpen());
+        TSplashForm::setMinimumShowTime(0);
     }
 
     void programsWithoutLevelNeverSetReadOnly()
@@ -225,6 +316,40 @@ private slots:
         TSplashForm splash;
         QCOMPARE(splash.exec(), int(QDialog::Rejected));
         QVERIFY(splash.lastError().contains("no_such_database_here"));
+    }
+
+    // Only a database without any operator asks for a new super user password:
+    // one that lost a SuperMan row must not let anyone at the machine set one.
+    void onlyEmptyOperatorTableAsksForSuperUser_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QStringList>("rows"); // name/module of each operator
+        for (const QString &e : testsupport::engines()) {
+            QTest::newRow(qPrintable(e + " SuperMan of other modules"))
+                << e << QStringList{"SuperMan/2", "SuperMan/3", "SuperMan/4", "SuperMan/5"};
+            QTest::newRow(qPrintable(e + " ordinary operators only")) << e << QStringList{"alice/1", "bob/2"};
+        }
+    }
+    void onlyEmptyOperatorTableAsksForSuperUser()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QStringList, rows);
+        TempDatabase t(engine);
+        Session::setProgram(ProgramInfo::rollBook());
+        for (const QString &row : rows)
+            addOperator(t.db(), row.section('/', 0, 0), hashPassword("pw"), row.section('/', 1, 1), "1");
+        bool asked = false;
+        QTimer watch;
+        connect(&watch, &QTimer::timeout, [&] {
+            if (auto *dialog = qobject_cast<SuperUserSetupDialog *>(QApplication::activeModalWidget())) {
+                asked = true;
+                dialog->reject();
+            }
+        });
+        watch.start(0);
+        QVERIFY(prepareDatabase(nullptr));
+        QVERIFY(!asked);
+        QCOMPARE(scalar(t.db(), "SELECT count(*) FROM pub_operator").toInt(), int(rows.size()));
     }
 
     void newDatabaseAsksForSuperUserOnce()
