@@ -13,9 +13,9 @@ QString sheetTable(SheetKind kind)
     return kind == SheetKind::Objective ? QStringLiteral("ac_stud_answer1") : QStringLiteral("ac_stud_answer2");
 }
 
-QString AnswerStore::storeKey(const QString &line, bool byCardType)
+QString AnswerStore::storeKey(const QString &line, bool byCardType, bool rewrite)
 {
-    const QString stored = rewriteObjectiveLine(line, m_scope.course);
+    const QString stored = rewrite ? rewriteObjectiveLine(line, m_scope.course) : line;
     const QString where = m_scope.condition();
     frame::Transaction tx(m_db);
     if (byCardType) {
@@ -109,14 +109,16 @@ int AnswerStore::deleteStandard(int start)
 SheetVerdict SheetIntake::take(const QString &line)
 {
     const QString code = examCodeOf(line, m_length);
-    const QString refusal = checkExamCode(code, m_length, m_prefix, m_kind == SheetKind::Objective);
+    const QString refusal = checkExamCode(code, m_length, m_prefix, m_kind == SheetKind::Objective || m_vendor);
     if (!refusal.isEmpty())
         return SheetVerdict::refused(refusal);
     try {
         const int first = m_store.findSheet(m_kind, code);
         if (first >= 0)
             return SheetVerdict::refused(duplicateMessage(code, first));
-        const QString stored = m_kind == SheetKind::Objective ? rewriteObjectiveLine(line, m_store.scope().course) : line;
+        QString stored = line;
+        if (m_kind == SheetKind::Objective)
+            stored = m_vendor ? rewriteMarkBytes(line) : rewriteObjectiveLine(line, m_store.scope().course);
         m_store.storeSheet(m_kind, m_counter + 1, code, stored);
     } catch (const frame::DbError &e) {
         return SheetVerdict::failed(e.message());

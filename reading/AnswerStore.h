@@ -25,7 +25,8 @@ public:
     // Stores a key line in one transaction: with card types, replaces the key
     // without card type and the one of the line's card type; without, replaces
     // every key of the scope. Returns the line as stored (rewritten).
-    QString storeKey(const QString &line, bool byCardType);
+    // The vendor window stores its keys as read (rewrite false).
+    QString storeKey(const QString &line, bool byCardType, bool rewrite = true);
     // The scope's keys in the order stored.
     QList<KeyRow> keys() const;
     // The key of one card type; empty when there is none.
@@ -56,8 +57,12 @@ private:
 // duplicates, stores the sheet and counts on from the counter it started with.
 class SheetIntake {
 public:
-    SheetIntake(const AnswerStore &store, SheetKind kind, int examCodeLength, const QString &prefix, int counter)
-        : m_store(store), m_kind(kind), m_length(examCodeLength), m_prefix(prefix.trimmed()), m_counter(counter)
+    // vendor: the vendor window's rules (objective lines rewrite only 0x10 and 0x07, subjective
+    // sheets are checked against the prefix too).
+    SheetIntake(const AnswerStore &store, SheetKind kind, int examCodeLength, const QString &prefix, int counter,
+                bool vendor = false)
+        : m_store(store), m_kind(kind), m_length(examCodeLength), m_prefix(prefix.trimmed()), m_counter(counter),
+          m_vendor(vendor)
     {
     }
     SheetVerdict take(const QString &line);
@@ -69,6 +74,7 @@ private:
     int m_length;
     QString m_prefix;
     int m_counter;
+    bool m_vendor;
 };
 
 } // namespace reading

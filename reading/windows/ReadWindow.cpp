@@ -6,10 +6,13 @@
 #include "TransferDialogs.h"
 #include "reading/CodeSet.h"
 #include "reading/DriverBinding.h"
+#include "reading/DriverTable.h"
 #include "reading/ReaderSession.h"
 #include "reading/ReadingFiles.h"
 #include "reading/ScopeLists.h"
 #include "reading/SheetLine.h"
+#include "reading/VendorLibrary.h"
+#include "reading/VendorRun.h"
 #include "frame/Database.h"
 #include "frame/FileDialog.h"
 #include "frame/GridModel.h"
@@ -67,8 +70,16 @@ QLineEdit *lineEdit(QWidget *parent, const char *name, const QString &text = {})
 } // namespace
 
 Tfrm_read::Tfrm_read(int readerType, bool *sortAscending, QWidget *parent)
-    : QWidget(parent), m_readerType(readerType), m_sortAscending(sortAscending), m_session(new ReaderSession(this))
+    : Tfrm_read(readerType, sortAscending, nullptr, parent)
 {
+}
+
+Tfrm_read::Tfrm_read(int readerType, bool *sortAscending, std::unique_ptr<VendorInterface> vendor, QWidget *parent)
+    : QWidget(parent), m_session(new ReaderSession(this)), m_vendor(std::move(vendor)), m_readerType(readerType),
+      m_sortAscending(sortAscending)
+{
+    if (auto *library = dynamic_cast<VendorLibrary *>(m_vendor.get()))
+        m_vendorProblem = library->problem();
     setObjectName("Tfrm_read");
     setWindowTitle(QStringLiteral("光电阅卷"));
 
@@ -84,7 +95,15 @@ Tfrm_read::Tfrm_read(int readerType, bool *sortAscending, QWidget *parent)
             frame::closeForm(this);
     });
     m_session->bind(m_readerType, frame::Session::appDir());
+    if (m_vendor) {
+        m_vendorRun = new VendorRun(*m_vendor, this);
+        connect(m_vendorRun, &VendorRun::sheetFailed, this, [this](const QString &message) { warn(this, message); });
+    }
+    build();
+}
 
+void Tfrm_read::build()
+{
     auto *layout = new QVBoxLayout(this);
     buildScope();
     auto *scopeRow = new QHBoxLayout;
@@ -100,12 +119,13 @@ Tfrm_read::Tfrm_read(int readerType, bool *sortAscending, QWidget *parent)
     m_pages = new QTabWidget(this);
     m_pages->setObjectName("PageControl1");
     m_pages->addTab(buildKeyPage(), QString::fromUtf8(kPageNames[0]));
-    m_pages->addTab(buildSheetPage(SheetKind::Objective), QString::fromUtf8(kPageNames[1]));
+    m_pages->addTab(buildSheetPage(SheetKind::Objective), isVendor() ? QStringLiteral("阅客观卡") : QString::fromUtf8(kPageNames[1]));
     m_pages->addTab(buildSheetPage(SheetKind::Subjective), QString::fromUtf8(kPageNames[2]));
     const ReadingContext context{[this] { return scope(); }, [this] { return m_examCodeLength; }, m_sortAscending};
+    const CodeSet &codes = isVendor() ? vendorCodes() : readerCodes();
     m_standardPage = new StandardPage(context, m_pages);
-    m_analysisPage = new AnalysisPage(context, readerCodes(), m_pages);
-    m_scorePage = new ScorePage(context, m_pages);
+    m_analysisPage = new AnalysisPage(context, codes, m_pages);
+    m_scorePage = new ScorePage(context, codes, m_pages);
     connect(m_scorePage->importButton(), &QPushButton::clicked, this, [this] {
         Tfrm_impscore2_excel dialog(scope(), this);
         dialog.exec();
@@ -114,8 +134,69 @@ Tfrm_read::Tfrm_read(int readerType, bool *sortAscending, QWidget *parent)
     m_pages->addTab(m_analysisPage, QString::fromUtf8(kPageNames[4]));
     m_pages->addTab(m_scorePage, QString::fromUtf8(kPageNames[5]));
     m_commands << m_standardPage << m_analysisPage << m_scorePage;
+    if (isVendor())
+        m_pages->addTab(buildSettingsPage(), QStringLiteral("设置"));
     m_pages->addTab(buildCombinedPage(), QString::fromUtf8(kPageNames[6]));
     layout->addWidget(m_pages);
+}
+
+QWidget *Tfrm_read::buildSettingsPage()
+{
+    auto *pageWidget = new QWidget(this);
+    pageWidget->setObjectName("TabSheet_settings");
+    auto *group = new QGroupBox(QStringLiteral("串口参数"), pageWidget);
+    auto makeCombo = [group](const char *name, const QStringList &items) {
+        auto *c = new QComboBox(group);
+        c->setObjectName(name);
+        c->addItems(items);
+        return c;
+    };
+    const QStringList levels{"9", "8", "7", "6", "5", "4", "3", "2", "1"};
+    m_port = makeCombo("combo_port", {"COM1", "COM2", "COM3", "COM4"});
+    m_baud = makeCombo("combo_baud", {"57600"});
+    m_grey = makeCombo("combo_grey", levels);
+    m_skew = makeCombo("combo_skew", levels);
+    auto *test = frame::makeButton(group, "btn_testport", "测试串口");
+    auto *done = frame::makeButton(pageWidget, "btn_setok", "设置完毕");
+    m_commands << test << done;
+    auto *grid = new QGridLayout(group);
+    const QList<std::pair<const char *, QComboBox *>> rows{
+        {"串口号:", m_port}, {"串口通讯波特率:", m_baud}, {"检测点灰度:", m_grey}, {"扭曲度:", m_skew}};
+    for (int i = 0; i < rows.size(); ++i) {
+        grid->addWidget(new QLabel(QString::fromUtf8(rows[i].first), group), i, 0);
+        grid->addWidget(rows[i].second, i, 1);
+    }
+    grid->addWidget(test, rows.size(), 1);
+    connect(test, &QPushButton::clicked, this, [this] {
+        if (!readerReady())
+            return;
+        const bool ok = m_vendor->initialize(m_port->currentText(), m_baud->currentText().toInt()) > 0;
+        m_vendor->exit();
+        frame::MessageBox::information(this, ok ? QStringLiteral("测试成功") : QStringLiteral("测试失败"));
+    });
+    connect(done, &QPushButton::clicked, this, [this] {
+        VendorReaderSettings s;
+        s.port = m_port->currentText();
+        s.baudRate = m_baud->currentText();
+        s.greyLevel = m_grey->currentText();
+        s.skew = m_skew->currentText();
+        if (!s.save(frame::Session::appDir()))
+            frame::MessageBox::warning(this, QStringLiteral("无法保存读卡机设置文件forqs_para.ini。"));
+    });
+    auto *layout = new QVBoxLayout(pageWidget);
+    layout->addWidget(group);
+    layout->addWidget(done, 0, Qt::AlignLeft);
+    layout->addStretch();
+    return pageWidget;
+}
+
+void Tfrm_read::addStopButton(QWidget *page, const QString &name, QLayout *layout)
+{
+    if (!isVendor())
+        return;
+    auto *stop = frame::makeButton(page, name, "停止读卡");
+    connect(stop, &QPushButton::clicked, this, [this] { m_vendorRun->stop(); });
+    layout->addWidget(stop);
 }
 
 Tfrm_read::~Tfrm_read() = default;
@@ -169,7 +250,10 @@ QWidget *Tfrm_read::buildKeyPage()
     grid->addWidget(new QLabel(QStringLiteral("考号位数："), pageWidget), 1, 0);
     grid->addWidget(m_examLength, 1, 1);
     grid->addWidget(m_byCardType, 2, 1);
-    grid->addWidget(read, 2, 2);
+    auto *readRow = new QHBoxLayout;
+    readRow->addWidget(read);
+    addStopButton(pageWidget, "btn_stop1", readRow);
+    grid->addLayout(readRow, 2, 2);
     auto *types = new QGroupBox(QStringLiteral("选择答案卡类型"), pageWidget);
     auto *typesLayout = new QVBoxLayout(types);
     typesLayout->addWidget(m_cardTypes);
@@ -199,6 +283,7 @@ QWidget *Tfrm_read::buildSheetPage(SheetKind kind)
     p.grid = new frame::Grid(p.model, pageWidget, frame::toggleDirection(m_sortAscending));
     p.grid->setObjectName("grid" + n);
     m_commands << browse << remove << p.counter << start << append << save << p.grid;
+    save->setVisible(!isVendor());
 
     if (objective)
         connect(browse, &QPushButton::clicked, this, [this] { chooseFormatFile(m_keyFormat, m_objective.formatFile); });
@@ -226,6 +311,7 @@ QWidget *Tfrm_read::buildSheetPage(SheetKind kind)
     top->addWidget(new QLabel(QStringLiteral("计数器"), pageWidget), row, 3);
     top->addWidget(p.counter, row++, 4);
     auto *buttons = frame::buttonRow({start, append, save});
+    addStopButton(pageWidget, objective ? "btn_stop2" : "btn_stop3", buttons);
     auto *layout = new QVBoxLayout(pageWidget);
     layout->addLayout(top);
     layout->addLayout(buttons);
@@ -283,7 +369,17 @@ void Tfrm_read::showEvent(QShowEvent *event)
     frame::placeWindow(this);
     m_pages->setCurrentIndex(0);
     fillGrades();
-    const FormatFiles files = FormatFiles::load(frame::Session::appDir());
+    const QString folder = frame::Session::appDir();
+    const FormatFiles files = isVendor() ? FormatFiles::loadVendor(folder) : FormatFiles::load(folder);
+    if (isVendor()) {
+        const VendorReaderSettings v = VendorReaderSettings::load(folder);
+        m_port->setCurrentText(v.port);
+        m_baud->setCurrentText(v.baudRate);
+        m_grey->setCurrentText(v.greyLevel);
+        m_skew->setCurrentText(v.skew);
+        if (!m_vendorProblem.isEmpty())
+            frame::MessageBox::information(this, m_vendorProblem);
+    }
     m_keyFormat->setText(files.keyFormat);
     m_objective.formatFile->setText(files.objectiveFormat);
     m_subjective.formatFile->setText(files.subjectiveFormat);
@@ -332,8 +428,10 @@ void Tfrm_read::examCodeLengthTyped(const QString &text)
 
 void Tfrm_read::chooseFormatFile(QLineEdit *first, QLineEdit *second)
 {
-    const QString file = frame::FileDialog::getOpenFileName(this, QStringLiteral("选择格式文件"), frame::Session::appDir(),
-                                                            QStringLiteral("Text files (*.txt *.TXT)"));
+    const QString filter = isVendor() ? QStringLiteral("青松读卡格式 (*.sht *.SHT);;所有文件 (*)")
+                                      : QStringLiteral("Text files (*.txt *.TXT)");
+    const QString file =
+        frame::FileDialog::getOpenFileName(this, QStringLiteral("选择格式文件"), frame::Session::appDir(), filter);
     if (file.isEmpty())
         return;
     first->setText(file);
@@ -403,8 +501,14 @@ void Tfrm_read::showCardTypeKey(const QString &cardType)
     }
 }
 
-bool Tfrm_read::driverReady()
+bool Tfrm_read::readerReady()
 {
+    if (isVendor()) {
+        if (m_vendorProblem.isEmpty())
+            return true;
+        frame::MessageBox::information(this, m_vendorProblem);
+        return false;
+    }
     if (m_session->isBound())
         return true;
     frame::MessageBox::information(this, DriverBinding::statusMessage(DriverBinding::Status::LoadFailed));
@@ -420,14 +524,14 @@ void Tfrm_read::setRunning(bool on)
 
 void Tfrm_read::readKey()
 {
-    if (m_running || !driverReady())
+    if (m_running || !readerReady())
         return;
     AnswerStore store(frame::Database::db(), scope());
     const bool byCardType = m_byCardType->isChecked();
     const int length = m_examCodeLength;
     auto take = [this, store, byCardType, length](const QString &line) mutable {
         try {
-            const QString stored = store.storeKey(line, byCardType);
+            const QString stored = store.storeKey(line, byCardType, !isVendor());
             fillKeyList();
             m_keyPanel->showKey(stored, length);
         } catch (const frame::DbError &e) {
@@ -435,15 +539,37 @@ void Tfrm_read::readKey()
         }
         return SheetVerdict::stored();
     };
+    startRun(m_keyFormat->text(), true, take, [this](const RunResult &r) { runFinished(r, SheetKind::Objective, true); });
+}
+
+void Tfrm_read::startRun(const QString &formatFile, bool oneSheet, std::function<SheetVerdict(const QString &)> take,
+                         std::function<void(const RunResult &)> done)
+{
+    if (!isVendor()) {
+        setRunning(true);
+        connect(m_session, &ReaderSession::runFinished, this, done, Qt::SingleShotConnection);
+        m_session->start(formatFile, oneSheet, std::move(take));
+        return;
+    }
+    VendorReaderSettings settings;
+    settings.port = m_port->currentText();
+    settings.baudRate = m_baud->currentText();
+    settings.greyLevel = m_grey->currentText();
+    settings.skew = m_skew->currentText();
+    QString message;
+    if (!m_vendorRun->open(formatFile, settings, &message)) {
+        if (!message.isEmpty())
+            warn(this, message);
+        return;
+    }
     setRunning(true);
-    connect(m_session, &ReaderSession::runFinished, this,
-            [this](const RunResult &r) { runFinished(r, SheetKind::Objective, true); }, Qt::SingleShotConnection);
-    m_session->start(m_keyFormat->text(), true, take);
+    connect(m_vendorRun, &VendorRun::finished, this, done, Qt::SingleShotConnection);
+    m_vendorRun->start(oneSheet, std::move(take));
 }
 
 void Tfrm_read::readSheets(SheetKind kind, bool fresh)
 {
-    if (m_running || !driverReady())
+    if (m_running || !readerReady())
         return;
     SheetPage &p = page(kind);
     AnswerStore store(frame::Database::db(), scope());
@@ -461,8 +587,9 @@ void Tfrm_read::readSheets(SheetKind kind, bool fresh)
             return;
         }
     }
-    const QString prefix = kind == SheetKind::Objective ? m_prefix->text() : QString();
-    auto intake = std::make_shared<SheetIntake>(store, kind, m_examCodeLength, prefix, p.counter->text().toInt());
+    const QString prefix = kind == SheetKind::Objective || isVendor() ? m_prefix->text() : QString();
+    auto intake =
+        std::make_shared<SheetIntake>(store, kind, m_examCodeLength, prefix, p.counter->text().toInt(), isVendor());
     QLineEdit *counter = p.counter;
     auto take = [intake, counter](const QString &line) {
         const SheetVerdict v = intake->take(line);
@@ -470,14 +597,10 @@ void Tfrm_read::readSheets(SheetKind kind, bool fresh)
             counter->setText(QString::number(intake->counter()));
         return v;
     };
-    setRunning(true);
-    connect(m_session, &ReaderSession::runFinished, this,
-            [this, kind, intake, counter](const RunResult &r) {
-                counter->setText(QString::number(intake->counter()));
-                runFinished(r, kind, false);
-            },
-            Qt::SingleShotConnection);
-    m_session->start(p.formatFile->text(), false, take);
+    startRun(p.formatFile->text(), false, take, [this, kind, intake, counter](const RunResult &r) {
+        counter->setText(QString::number(intake->counter()));
+        runFinished(r, kind, false);
+    });
 }
 
 void Tfrm_read::runFinished(const RunResult &result, SheetKind kind, bool keyRun)
@@ -533,6 +656,9 @@ void Tfrm_read::saveGrid(SheetKind kind)
 
 void Tfrm_read::closeEvent(QCloseEvent *event)
 {
+    // The vendor's reader is closed before its library goes with the window.
+    if (isVendor() && m_vendorRun->isRunning())
+        m_vendorRun->stop();
     if (m_running || !m_driverSettled) {
         // The driver finishes its exchange first; the window closes when it has.
         m_session->requestStop();
@@ -545,9 +671,17 @@ void Tfrm_read::closeEvent(QCloseEvent *event)
     files.objectiveFormat = m_objective.formatFile->text();
     files.subjectiveFormat = m_subjective.formatFile->text();
     files.examCodeLength = m_examLength->text();
-    if (!files.save(frame::Session::appDir()))
-        frame::MessageBox::warning(this, QStringLiteral("无法保存读卡设置文件read_file.ini。"));
+    const bool saved = isVendor() ? files.saveVendor(frame::Session::appDir()) : files.save(frame::Session::appDir());
+    if (!saved)
+        frame::MessageBox::warning(this, QStringLiteral("无法保存读卡设置文件。"));
     event->accept();
+}
+
+Tfrm_read_forqs::Tfrm_read_forqs(bool *sortAscending, QWidget *parent, std::unique_ptr<VendorInterface> vendor)
+    : Tfrm_read(kVendorReaderType, sortAscending,
+                vendor ? std::move(vendor) : std::make_unique<VendorLibrary>(frame::Session::appDir()), parent)
+{
+    setObjectName("Tfrm_read_forqs");
 }
 
 } // namespace reading

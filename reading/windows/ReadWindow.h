@@ -1,10 +1,14 @@
 #pragma once
 #include "reading/AnswerStore.h"
 #include "reading/ReadingScope.h"
+#include "reading/VendorInterface.h"
+
+#include <memory>
 
 #include <QWidget>
 
 class QCheckBox;
+class QLayout;
 class QComboBox;
 class QLineEdit;
 class QListWidget;
@@ -22,6 +26,7 @@ class AnalysisPage;
 class KeyPanel;
 class ScorePage;
 class StandardPage;
+class VendorRun;
 class ReaderSession;
 struct RunResult;
 
@@ -52,10 +57,20 @@ signals:
     void runEnded();
 
 protected:
+    // The window of the reader model that reads through the vendor's interface
+    // (which it owns); it still binds the model's driver, but sends it nothing.
+    Tfrm_read(int readerType, bool *sortAscending, std::unique_ptr<VendorInterface> vendor, QWidget *parent);
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    bool isVendor() const { return m_vendor != nullptr; }
+    void build();
+    QWidget *buildSettingsPage();
+    bool readerReady();
+    // Starts a run through the driver or the vendor's interface.
+    void startRun(const QString &formatFile, bool oneSheet, std::function<SheetVerdict(const QString &)> take,
+                  std::function<void(const RunResult &)> done);
     void buildScope();
     QWidget *buildKeyPage();
     QWidget *buildSheetPage(SheetKind kind);
@@ -65,6 +80,7 @@ private:
     void examCodeLengthTyped(const QString &text);
     void chooseFormatFile(QLineEdit *first, QLineEdit *second);
 
+    void addStopButton(QWidget *page, const QString &name, QLayout *layout);
     void readKey();
     void readSheets(SheetKind kind, bool fresh);
     void deleteSheet(SheetKind kind);
@@ -72,7 +88,6 @@ private:
     void showCardTypeKey(const QString &cardType);
     void fillKeyList();
     void reloadGrid(SheetKind kind);
-    bool driverReady();
     void setRunning(bool on);
     void runFinished(const RunResult &result, SheetKind kind, bool keyRun);
 
@@ -85,6 +100,10 @@ private:
     };
     SheetPage &page(SheetKind kind) { return kind == SheetKind::Objective ? m_objective : m_subjective; }
 
+    std::unique_ptr<VendorInterface> m_vendor;
+    QString m_vendorProblem;
+    VendorRun *m_vendorRun = nullptr;
+    QComboBox *m_port = nullptr, *m_baud = nullptr, *m_grey = nullptr, *m_skew = nullptr;
     int m_readerType;
     bool *m_sortAscending;
     ReaderSession *m_session;
@@ -111,6 +130,17 @@ private:
     ScorePage *m_scorePage = nullptr;
     // Disabled while a run goes on.
     QList<QWidget *> m_commands;
+};
+
+// 光电阅卷 of the reader model that reads through the vendor's interface
+// library: pages and settings of its own, reading polled on a timer with
+// "停止读卡", and the vendor's answer codes for scoring and analysis.
+class Tfrm_read_forqs : public Tfrm_read {
+    Q_OBJECT
+public:
+    // vendor: what to read through; by default libOMRVFAPI.so beside the program.
+    explicit Tfrm_read_forqs(bool *sortAscending, QWidget *parent = nullptr,
+                             std::unique_ptr<VendorInterface> vendor = nullptr);
 };
 
 } // namespace reading

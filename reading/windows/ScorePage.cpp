@@ -40,7 +40,7 @@ public:
 
 } // namespace
 
-ScorePage::ScorePage(const ReadingContext &context, QWidget *parent) : ReadingPage(context, parent)
+ScorePage::ScorePage(const ReadingContext &context, const CodeSet &codes, QWidget *parent) : ReadingPage(context, parent)
 {
     setObjectName("TabSheet6");
     m_model = new ScoreListModel(this);
@@ -57,7 +57,7 @@ ScorePage::ScorePage(const ReadingContext &context, QWidget *parent) : ReadingPa
     m_import = frame::makeButton(this, "btn_import", "导入");
     m_import->setToolTip(QStringLiteral("从Excel导入主观成绩"));
 
-    auto results = [this] { return ReadingResults(frame::Database::db(), scope(), examCodeLength()); };
+    auto results = [this, &codes] { return ReadingResults(frame::Database::db(), scope(), examCodeLength(), codes); };
     connect(objective, &QPushButton::clicked, this, [this, results] {
         if (run([&] { return results().scoreObjective(); }))
             frame::MessageBox::information(this, QStringLiteral("学生答题卡成绩计算完毕！"));

@@ -10,12 +10,14 @@ class GridModel;
 
 namespace reading {
 
+struct CodeSet;
+
 // 成绩计算: objective and subjective scoring, the merge into one score per exam
 // code, absent exam codes, and the score list printed or exported.
 class ScorePage : public ReadingPage {
     Q_OBJECT
 public:
-    ScorePage(const ReadingContext &context, QWidget *parent);
+    ScorePage(const ReadingContext &context, const CodeSet &codes, QWidget *parent);
     void refresh() override;
     QPushButton *importButton() const { return m_import; }
 

@@ -243,15 +243,14 @@ private slots:
         {
             Tfrm_main main;
             QCOMPARE(reader_type, 6);
-            // The model read through the vendor's library has no reading window yet; choosing another model enables it.
-            QVERIFY(!main.command("act_read")->isEnabled());
-            QVERIFY(!main.command("tb_read")->isEnabled());
+            // Model 6 reads through the vendor's window; another model chosen opens the first reading window.
+            main.command("tb_read")->trigger();
+            QCOMPARE(openWindows<reading::Tfrm_read_forqs>(main).size(), 1);
             main.command("act_readtype")->trigger();
             auto *types = openWindow<reading::Tfrm_readtype>(main);
             types->findChild<QAbstractButton *>("radio_type0")->click();
             click(types, "btn_ok");
             QCOMPARE(reader_type, 0);
-            QVERIFY(main.command("tb_read")->isEnabled());
             main.command("tb_read")->trigger();
             main.command("act_read")->trigger();
             QCOMPARE(openWindows<reading::Tfrm_read>(main).size(), 1);

@@ -59,7 +59,6 @@ Tfrm_main::Tfrm_main(QWidget *parent) : frame::MdiMainWindow(parent)
     bar->addWidget(second, 1);
 
     loadSettings();
-    updateReadCommand();
     if (read_only_user)
         applyReadOnly();
 }
@@ -197,24 +196,14 @@ void Tfrm_main::openExamList() { openList<Tfrm_exam_list>(mdiArea()); }
 void Tfrm_main::openSearch() { openList<Tfrm_search>(mdiArea()); }
 void Tfrm_main::openScoreParameters() { frame::show_form<reading::Tfrm_para>(mdiArea()); }
 
-void Tfrm_main::openReaderType()
-{
-    auto *w = frame::show_form<reading::Tfrm_readtype>(mdiArea(), &reader_type);
-    connect(w, &reading::Tfrm_readtype::readerTypeChanged, this, &Tfrm_main::updateReadCommand, Qt::UniqueConnection);
-}
+void Tfrm_main::openReaderType() { frame::show_form<reading::Tfrm_readtype>(mdiArea(), &reader_type); }
 
 void Tfrm_main::openReading()
 {
-    if (reader_type != reading::kVendorReaderType)
+    if (reader_type == reading::kVendorReaderType)
+        frame::show_form<reading::Tfrm_read_forqs>(mdiArea(), &sort_ascending);
+    else
         frame::show_form<reading::Tfrm_read>(mdiArea(), reader_type, &sort_ascending);
-}
-
-void Tfrm_main::updateReadCommand()
-{
-    // The reader model that reads through the vendor's library has no reading window yet.
-    const bool on = reader_type != reading::kVendorReaderType;
-    command("act_read")->setEnabled(on);
-    command("tb_read")->setEnabled(on);
 }
 
 void Tfrm_main::openHelp()

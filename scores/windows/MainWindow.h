@@ -33,7 +33,6 @@ public slots:
     void openHelp();
     void openReaderType();
     void openReading();
-    void updateReadCommand();
     void openScoreParameters();
 
 protected:
