@@ -49,7 +49,9 @@ QList<TableDef> scoreTables()
         .index({"exam_id", "stud_code"});
     out << current;
 
+    // id is the room number, which may repeat: rows are addressed by place_key.
     out << TableDef("ac_exam_place")
+               .id("place_key")
                .col("id", "int")
                .col("grade_code", "varchar(10)")
                .col("group_name", "varchar(20)")

@@ -4,6 +4,8 @@
 #include "scores/windows/ClassWindows.h"
 #include "scores/windows/CourseWindows.h"
 #include "scores/windows/ExamListWindows.h"
+#include "scores/windows/ExamRoomWindows.h"
+#include "scores/windows/ThreeYearWindow.h"
 #include "scores/windows/MainWindow.h"
 #include "scores/windows/StatsLauncher.h"
 #include "scores/windows/TeacherWindows.h"
@@ -155,9 +157,14 @@ private slots:
             QVERIFY2(main.command(name), qPrintable(name));
             QCOMPARE(main.command(name)->text(), text);
         }
-        // Windows that later work brings are present but cannot be used yet.
-        for (const char *name : {"act_exam_place", "act_threeyear", "tb_exam_place"})
-            QVERIFY2(!main.command(name)->isEnabled(), name);
+        // The exam rooms open once, read-only for a read-only operator; the three-year sheet opens once.
+        main.command("tb_exam_place")->trigger();
+        main.command("act_exam_place")->trigger();
+        QCOMPARE(openWindows<Tfrm_exam_place>(main).size(), 1);
+        QCOMPARE(openWindow<Tfrm_exam_place>(main)->isReadOnly(), readOnly);
+        main.command("act_threeyear")->trigger();
+        main.command("act_threeyear")->trigger();
+        QCOMPARE(openWindows<Tfrm_Print_threeyear>(main).size(), 1);
         // The statistics launcher opens once, its grid locked for a read-only operator.
         main.command("tb_search")->trigger();
         main.command("act_search")->trigger();
@@ -539,8 +546,7 @@ private slots:
         Tfrm_main main;
         main.command("tb_exam_list")->trigger();
         auto *list = openWindow<Tfrm_exam_list>(main);
-        QVERIFY(!child<QPushButton>(list, "btn_browse")->isEnabled());
-        for (const char *b : {"btn_post", "btn_write"})
+        for (const char *b : {"btn_browse", "btn_post", "btn_write"})
             QVERIFY(child<QPushButton>(list, b)->isEnabled());
 
         click(list, "btn_add");

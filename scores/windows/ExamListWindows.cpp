@@ -1,4 +1,5 @@
 #include "ExamListWindows.h"
+#include "ScoreBrowserWindow.h"
 #include "PostingWindows.h"
 #include "students/StudCodeLayout.h"
 #include "scores/Exams.h"
@@ -35,8 +36,13 @@ Tfrm_exam_list::Tfrm_exam_list(QWidget *parent)
     hideWhenReadOnly(panel());
     connect(addPanelButton("btn_add", "增加考试列表"), &QPushButton::clicked, this, &Tfrm_exam_list::openNewExam);
     connect(addPanelButton("btn_del", "删除列表记录"), &QPushButton::clicked, this, &Tfrm_exam_list::deleteExam);
-    // The score browser is not part of this program yet.
-    addPanelButton("btn_browse", "浏览考试成绩")->setEnabled(false);
+    connect(addPanelButton("btn_browse", "浏览考试成绩"), &QPushButton::clicked, this, [this] {
+        if (!hasRows())
+            return;
+        Tfrm_score_brower browser(currentId(), this);
+        browser.exec();
+        refresh_query();
+    });
     connect(addPanelButton("btn_post", "阅卷成绩入库"), &QPushButton::clicked, this,
             [this] { openScoreDialog<Tfrm_exam_to_db>(); });
     connect(addPanelButton("btn_write", "手动录入成绩"), &QPushButton::clicked, this,

@@ -2,6 +2,8 @@
 #include "ClassWindows.h"
 #include "CourseWindows.h"
 #include "ExamListWindows.h"
+#include "ExamRoomWindows.h"
+#include "ThreeYearWindow.h"
 #include "StatsLauncher.h"
 #include "TeacherWindows.h"
 #include "reading/DriverTable.h"
@@ -117,9 +119,9 @@ void Tfrm_main::buildMenus()
     connect(addCommand(scores, "act_search", "成绩查询"), &QAction::triggered, this, &Tfrm_main::openSearch);
     QMenu *rooms = scores->addMenu(QStringLiteral("考场编排"));
     rooms->setObjectName("menu_exam_place");
-    addCommand(rooms, "act_exam_place", "编排考场")->setEnabled(false);
+    connect(addCommand(rooms, "act_exam_place", "编排考场"), &QAction::triggered, this, &Tfrm_main::openExamPlace);
     scores->addSeparator();
-    addCommand(scores, "act_threeyear", "学生成绩单")->setEnabled(false);
+    connect(addCommand(scores, "act_threeyear", "学生成绩单"), &QAction::triggered, this, &Tfrm_main::openThreeYear);
 
     QMenu *window = menuBar()->addMenu(QStringLiteral("窗口"));
     window->setObjectName("menu_window");
@@ -193,6 +195,8 @@ void Tfrm_main::openClassGroups() { openList<Tfrm_Grade_Group>(mdiArea()); }
 void Tfrm_main::openTeacherLevel() { frame::show_form<Tfrm_Teacher_level>(mdiArea()); }
 void Tfrm_main::openTeacherClass() { frame::show_form<Tfrm_Teacher_Class>(mdiArea()); }
 void Tfrm_main::openExamList() { openList<Tfrm_exam_list>(mdiArea()); }
+void Tfrm_main::openExamPlace() { openList<Tfrm_exam_place>(mdiArea()); }
+void Tfrm_main::openThreeYear() { frame::show_form<Tfrm_Print_threeyear>(mdiArea()); }
 void Tfrm_main::openSearch() { openList<Tfrm_search>(mdiArea()); }
 void Tfrm_main::openScoreParameters() { frame::show_form<reading::Tfrm_para>(mdiArea()); }
 

@@ -29,6 +29,8 @@ public slots:
     void openTeacherLevel();
     void openTeacherClass();
     void openExamList();
+    void openExamPlace();
+    void openThreeYear();
     void openSearch();
     void openHelp();
     void openReaderType();
