@@ -65,11 +65,19 @@ bool sameValue(const QVariant &a, const QVariant &b) { return a.isNull() == b.is
 } // namespace
 
 GridModel::GridModel(QString table, QString keyField, QList<GridColumn> columns, QObject *parent)
-    : QAbstractTableModel(parent), m_table(std::move(table)), m_keyField(std::move(keyField)),
+    : GridModel(std::move(table), QStringList{std::move(keyField)}, std::move(columns), parent)
+{
+}
+
+GridModel::GridModel(QString table, QStringList keyFields, QList<GridColumn> columns, QObject *parent)
+    : QAbstractTableModel(parent), m_table(std::move(table)), m_keyFields(std::move(keyFields)),
       m_columns(std::move(columns))
 {
     requirePlainName(m_table);
-    requirePlainName(m_keyField);
+    if (m_keyFields.isEmpty())
+        throw std::invalid_argument("grid: a table needs a key");
+    for (const QString &k : m_keyFields)
+        requirePlainName(k);
     for (const GridColumn &c : m_columns)
         requirePlainName(c.field);
 }
@@ -83,12 +91,14 @@ void GridModel::setLargeFields(const QStringList &fields)
 
 void GridModel::load(const QSqlDatabase &db, const SqlFilter &filter, const QString &orderBy)
 {
-    QStringList fields{m_keyField};
+    QStringList fields = m_keyFields;
     for (const GridColumn &c : m_columns)
-        fields << c.field;
+        if (!fields.contains(c.field, Qt::CaseInsensitive))
+            fields << c.field;
+    const QString order = orderBy.isEmpty() ? m_keyFields.join(QStringLiteral(", ")) : orderBy;
     setQuery(db,
              QStringLiteral("SELECT ") + fields.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + m_table +
-                 filter.whereClause() + QStringLiteral(" ORDER BY ") + (orderBy.isEmpty() ? m_keyField : orderBy),
+                 filter.whereClause() + QStringLiteral(" ORDER BY ") + order,
              filter.binds());
 }
 
@@ -112,15 +122,18 @@ void GridModel::refresh()
 void GridModel::readRows(QSqlQuery &q)
 {
     const QSqlRecord rec = q.record();
-    QList<int> positions{rec.indexOf(m_keyField)};
+    QList<int> keyPositions, positions;
+    for (const QString &k : m_keyFields)
+        keyPositions << rec.indexOf(k);
     for (const GridColumn &c : m_columns)
         positions << rec.indexOf(c.field);
     QList<Row> rows;
     while (q.next()) {
         Row r;
-        r.values << (positions[0] >= 0 ? q.value(positions[0]) : QVariant());
+        for (const int p : keyPositions)
+            r.key << (p >= 0 ? q.value(p) : QVariant());
         for (int i = 0; i < m_columns.size(); ++i)
-            r.values << fromDb(m_columns[i], positions[i + 1] >= 0 ? q.value(positions[i + 1]) : QVariant());
+            r.values << fromDb(m_columns[i], positions[i] >= 0 ? q.value(positions[i]) : QVariant());
         r.original = r.values;
         rows << r;
     }
@@ -151,13 +164,15 @@ int GridModel::columnOf(const QString &field) const
     return -1;
 }
 
-QVariant GridModel::key(int row) const { return row >= 0 && row < m_rows.size() ? m_rows[row].values[0] : QVariant(); }
+QVariant GridModel::keyOf(const Row &r) const { return r.key.size() == 1 ? r.key[0] : QVariant(r.key); }
+
+QVariant GridModel::key(int row) const { return row >= 0 && row < m_rows.size() ? keyOf(m_rows[row]) : QVariant(); }
 
 QVariantList GridModel::keys() const
 {
     QVariantList out;
     for (const Row &r : m_rows)
-        out << r.values[0];
+        out << keyOf(r);
     return out;
 }
 
@@ -165,17 +180,23 @@ QList<qint64> GridModel::ids() const
 {
     QList<qint64> out;
     for (const Row &r : m_rows)
-        out << r.values[0].toLongLong();
+        out << r.key[0].toLongLong();
     return out;
 }
 
 int GridModel::rowOfKey(const QVariant &key) const
 {
-    if (key.isNull())
+    if (!key.isValid())
         return -1;
-    for (int r = 0; r < m_rows.size(); ++r)
-        if (m_rows[r].values[0].toString() == key.toString())
+    const QVariantList wanted = m_keyFields.size() == 1 ? QVariantList{key} : key.toList();
+    for (int r = 0; r < m_rows.size(); ++r) {
+        const QVariantList &k = m_rows[r].key;
+        bool same = k.size() == wanted.size();
+        for (int i = 0; same && i < k.size(); ++i)
+            same = k[i].isNull() == wanted[i].isNull() && k[i].toString() == wanted[i].toString();
+        if (same)
             return r;
+    }
     return -1;
 }
 
@@ -183,10 +204,12 @@ QVariant GridModel::value(int row, const QString &field) const
 {
     if (row < 0 || row >= m_rows.size())
         return {};
-    if (field.compare(m_keyField, Qt::CaseInsensitive) == 0)
-        return m_rows[row].values[0];
-    const int c = columnOf(field);
-    return c < 0 ? QVariant() : m_rows[row].values[c + 1];
+    if (const int c = columnOf(field); c >= 0)
+        return m_rows[row].values[c];
+    for (int i = 0; i < m_keyFields.size(); ++i)
+        if (m_keyFields[i].compare(field, Qt::CaseInsensitive) == 0)
+            return m_rows[row].key[i];
+    return {};
 }
 
 bool GridModel::hasPendingEdits(int row) const
@@ -194,10 +217,25 @@ bool GridModel::hasPendingEdits(int row) const
     if (row < 0 || row >= m_rows.size())
         return false;
     const Row &r = m_rows[row];
-    for (int i = 1; i < r.values.size(); ++i)
+    for (int i = 0; i < r.values.size(); ++i)
         if (!sameValue(r.values[i], r.original[i]))
             return true;
     return false;
+}
+
+// The row's key as loaded; a NULL part of a key matches only NULL.
+QString GridModel::keyCondition(const Row &r, QVariantList *binds) const
+{
+    QStringList parts;
+    for (int i = 0; i < m_keyFields.size(); ++i) {
+        if (r.key[i].isNull()) {
+            parts << m_keyFields[i] + QStringLiteral(" IS NULL");
+        } else {
+            parts << m_keyFields[i] + QStringLiteral(" = ?");
+            *binds << r.key[i];
+        }
+    }
+    return parts.join(QStringLiteral(" AND "));
 }
 
 bool GridModel::submitRow(int row)
@@ -208,23 +246,27 @@ bool GridModel::submitRow(int row)
     QStringList sets;
     QVariantList binds;
     for (int i = 0; i < m_columns.size(); ++i) {
-        if (sameValue(r.values[i + 1], r.original[i + 1]))
+        if (sameValue(r.values[i], r.original[i]))
             continue;
         sets << m_columns[i].field + QStringLiteral(" = ?");
-        const QVariant &v = r.values[i + 1];
+        const QVariant &v = r.values[i];
         binds << (m_columns[i].kind == GridColumn::Text ? QVariant(boundText(v.toString())) : v);
     }
-    binds << r.values[0];
+    const QString where = keyCondition(r, &binds);
     try {
         exec(m_db,
              QStringLiteral("UPDATE ") + m_table + QStringLiteral(" SET ") + sets.join(QStringLiteral(", ")) +
-                 QStringLiteral(" WHERE ") + m_keyField + QStringLiteral(" = ?"),
+                 QStringLiteral(" WHERE ") + where,
              binds);
     } catch (const DbError &e) {
         revertRow(row);
         emit writeFailed(e.message());
         return false;
     }
+    // A key field edited as a column addresses the row by its new value from now on.
+    for (int i = 0; i < m_keyFields.size(); ++i)
+        if (const int c = columnOf(m_keyFields[i]); c >= 0 && !sameValue(r.values[c], r.original[c]))
+            r.key[i] = binds[sets.indexOf(m_columns[c].field + QStringLiteral(" = ?"))];
     r.original = r.values;
     return true;
 }
@@ -248,10 +290,11 @@ QVariant GridModel::fetchLarge(int row, const QString &field) const
     checkLarge(field);
     if (row < 0 || row >= m_rows.size())
         return {};
-    return scalar(m_db,
-                  QStringLiteral("SELECT ") + field + QStringLiteral(" FROM ") + m_table + QStringLiteral(" WHERE ") +
-                      m_keyField + QStringLiteral(" = ?"),
-                  {m_rows[row].values[0]});
+    QVariantList binds;
+    const QString where = keyCondition(m_rows[row], &binds);
+    return scalar(m_db, QStringLiteral("SELECT ") + field + QStringLiteral(" FROM ") + m_table +
+                            QStringLiteral(" WHERE ") + where,
+                  binds);
 }
 
 void GridModel::storeLarge(int row, const QString &field, const QVariant &value)
@@ -259,10 +302,10 @@ void GridModel::storeLarge(int row, const QString &field, const QVariant &value)
     checkLarge(field);
     if (row < 0 || row >= m_rows.size())
         return;
-    exec(m_db,
-         QStringLiteral("UPDATE ") + m_table + QStringLiteral(" SET ") + field + QStringLiteral(" = ? WHERE ") +
-             m_keyField + QStringLiteral(" = ?"),
-         {value, m_rows[row].values[0]});
+    QVariantList binds{value};
+    const QString where = keyCondition(m_rows[row], &binds);
+    exec(m_db, QStringLiteral("UPDATE ") + m_table + QStringLiteral(" SET ") + field + QStringLiteral(" = ? WHERE ") + where,
+         binds);
 }
 
 int GridModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(m_rows.size()); }
@@ -272,7 +315,7 @@ QVariant GridModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || index.row() >= m_rows.size())
         return {};
-    const QVariant &v = m_rows[index.row()].values[index.column() + 1];
+    const QVariant &v = m_rows[index.row()].values[index.column()];
     if (role == Qt::EditRole)
         return v;
     if (role != Qt::DisplayRole)
@@ -350,7 +393,7 @@ bool GridModel::setData(const QModelIndex &index, const QVariant &value, int rol
         emit refused(refusal);
         return false;
     }
-    QVariant &cell = m_rows[index.row()].values[index.column() + 1];
+    QVariant &cell = m_rows[index.row()].values[index.column()];
     if (sameValue(cell, stored))
         return true;
     cell = stored;

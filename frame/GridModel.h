@@ -44,6 +44,9 @@ public:
     enum class WriteBack { OnRowLeave, AtOnce };
 
     GridModel(QString table, QString keyField, QList<GridColumn> columns, QObject *parent = nullptr);
+    // Rows addressed by several fields together (a NULL part matches NULL); key()
+    // then gives the row's key values as a QVariantList.
+    GridModel(QString table, QStringList keyFields, QList<GridColumn> columns, QObject *parent = nullptr);
 
     void setWriteBack(WriteBack mode) { m_writeBack = mode; }
     void setLargeFields(const QStringList &fields);
@@ -62,7 +65,8 @@ public:
     bool isReadOnly() const { return m_readOnly; }
 
     const QString &table() const { return m_table; }
-    const QString &keyField() const { return m_keyField; }
+    const QString &keyField() const { return m_keyFields.first(); }
+    const QStringList &keyFields() const { return m_keyFields; }
     const QList<GridColumn> &columns() const { return m_columns; }
     int columnOf(const QString &field) const;
     QVariant key(int row) const;
@@ -104,14 +108,17 @@ signals:
 
 private:
     struct Row {
-        QVariantList values; // key first, then the columns
+        QVariantList key; // as loaded, one value per key field
+        QVariantList values;
         QVariantList original;
     };
     void readRows(QSqlQuery &q);
+    QVariant keyOf(const Row &r) const;
+    QString keyCondition(const Row &r, QVariantList *binds) const;
     void checkLarge(const QString &field) const;
 
     QString m_table;
-    QString m_keyField;
+    QStringList m_keyFields;
     QList<GridColumn> m_columns;
     QStringList m_largeFields;
     WriteBack m_writeBack = WriteBack::OnRowLeave;

@@ -82,6 +82,23 @@ void MessageBox::clear()
     script().handler = nullptr;
 }
 
+namespace {
+constexpr int kLinesShown = 20;
+
+// A text longer than a screen (hundreds of duplicated codes) shows its first
+// lines; the whole text is under the box's details, where it scrolls.
+void setText(QMessageBox &box, const QString &text)
+{
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    if (lines.size() <= kLinesShown + 5) {
+        box.setText(text);
+        return;
+    }
+    box.setText(lines.mid(0, kLinesShown).join(QLatin1Char('\n')) + QStringLiteral("\n……（共%1行）").arg(lines.size()));
+    box.setDetailedText(text);
+}
+} // namespace
+
 MessageBox::Button MessageBox::show(QWidget *parent, const QString &caption, const QString &text, MsgIcon icon,
                                     QMessageBox::StandardButtons buttons, Button defaultButton)
 {
@@ -96,7 +113,8 @@ MessageBox::Button MessageBox::show(QWidget *parent, const QString &caption, con
         }
         return Button(scriptedAnswer({caption, text, icon, standardButtonNames(buttons)}, int(fallback)));
     }
-    QMessageBox box(qtIcon(icon), caption, text, buttons, parent);
+    QMessageBox box(qtIcon(icon), caption, QString(), buttons, parent);
+    setText(box, text);
     if (defaultButton != QMessageBox::NoButton)
         box.setDefaultButton(defaultButton);
     return Button(box.exec());
@@ -128,7 +146,8 @@ int MessageBox::choose(QWidget *parent, const QString &caption, const QString &t
 {
     if (isScripted())
         return scriptedAnswer({caption, text, icon, buttonTexts}, defaultIndex);
-    QMessageBox box(qtIcon(icon), caption, text, QMessageBox::NoButton, parent);
+    QMessageBox box(qtIcon(icon), caption, QString(), QMessageBox::NoButton, parent);
+    setText(box, text);
     QList<QAbstractButton *> added;
     for (const QString &t : buttonTexts)
         added << box.addButton(t, QMessageBox::AcceptRole);

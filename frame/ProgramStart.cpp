@@ -4,6 +4,7 @@
 #include "OperatorLogin.h"
 #include "SchemaRegistry.h"
 #include "windows/LoginForm.h"
+#include "windows/DesktopHabits.h"
 #include "windows/SplashForm.h"
 #include "windows/SuperUserSetupDialog.h"
 
@@ -34,6 +35,8 @@ int runProgram(int argc, char **argv, const ProgramInfo &info, const std::functi
     QApplication::setApplicationDisplayName(info.title);
     // The captions are Chinese; dates and numbers shown by the windows should read the same way.
     QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
+    installChineseTranslations(app);
+    installDesktopHabits(app);
     Session::setProgram(info);
 
     {

@@ -24,10 +24,6 @@
 
 namespace frame {
 
-namespace {
-const char *const kFooterProperty = "reportFooter";
-}
-
 namespace ms = kainjow::mustache;
 
 Report::Report(const QString &name) : m_name(QFileInfo(name).completeBaseName()) {}
@@ -174,18 +170,59 @@ QString Report::title() const
     return t.isEmpty() ? m_name : t;
 }
 
+namespace {
+const char kFooterProperty[] = "reportFooter";
+
+QString footerOf(const QString &html)
+{
+    static const QRegularExpression meta(
+        R"re(<meta\s+name\s*=\s*["']footer["']\s+content\s*=\s*"([^"]*)")re", QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = meta.match(html);
+    if (!m.hasMatch())
+        return {};
+    // The values Mustache filled in are HTML-escaped; the line is drawn as text.
+    QString line = m.captured(1).trimmed();
+    for (const auto &[entity, character] : {std::pair{"&lt;", "<"}, std::pair{"&gt;", ">"}, std::pair{"&quot;", "\""},
+                                            std::pair{"&#39;", "'"}, std::pair{"&amp;", "&"}})
+        line.replace(QLatin1String(entity), QLatin1String(character));
+    return line;
+}
+
+void printWithFooter(QTextDocument *document, QPagedPaintDevice *device, const QString &footer)
+{
+    std::unique_ptr<QTextDocument> doc(document->clone());
+    doc->documentLayout()->setPaintDevice(device);
+    QPainter painter(device);
+    const QFontMetricsF metrics(doc->defaultFont(), device);
+    const qreal footerHeight = metrics.height() * 2;
+    const QSizeF body(device->width(), device->height() - footerHeight);
+    doc->setPageSize(body);
+    const int pages = doc->pageCount();
+    painter.setFont(QFont(doc->defaultFont(), device));
+    for (int page = 0; page < pages; ++page) {
+        if (page > 0)
+            device->newPage();
+        painter.save();
+        painter.translate(0, -page * body.height());
+        doc->drawContents(&painter, QRectF(QPointF(0, page * body.height()), body));
+        painter.restore();
+        QString line = footer;
+        line.replace(QStringLiteral("{page}"), QString::number(page + 1));
+        line.replace(QStringLiteral("{pages}"), QString::number(pages));
+        painter.drawText(QRectF(0, body.height(), body.width(), footerHeight), Qt::AlignCenter, line);
+    }
+}
+} // namespace
+
+QString Report::footer() const { return footerOf(html()); }
+
 QTextDocument *Report::document() const
 {
     auto *doc = new QTextDocument;
-    const QString filled = html();
-    doc->setHtml(filled);
+    const QString page = html();
+    doc->setHtml(page);
     doc->setMetaInformation(QTextDocument::DocumentTitle, title());
-    // <meta name="footer" content="制表时间：{{date}}　第{page}页">: a line under every page.
-    static const QRegularExpression footer(R"re(<meta\s+name\s*=\s*["']footer["']\s+content\s*=\s*"([^"]*)")re",
-                                           QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch m = footer.match(filled);
-    if (m.hasMatch())
-        doc->setProperty(kFooterProperty, m.captured(1));
+    doc->setProperty(kFooterProperty, footerOf(page));
     return doc;
 }
 
@@ -199,33 +236,10 @@ void setUpPage(QPagedPaintDevice *device, QPageLayout::Orientation orientation)
 void printDocument(QTextDocument *document, QPagedPaintDevice *device)
 {
     const QString footer = document->property(kFooterProperty).toString();
-    if (footer.isEmpty()) {
+    if (footer.isEmpty())
         document->print(device);
-        return;
-    }
-    // Paged by hand so that each page gets its footer line with its number.
-    std::unique_ptr<QTextDocument> copy(document->clone());
-    copy->documentLayout()->setPaintDevice(device);
-    QPainter painter(device);
-    const QFontMetricsF metrics(copy->defaultFont(), device);
-    const QSizeF page(device->width(), device->height());
-    const QSizeF body(page.width(), page.height() - 2 * metrics.height());
-    copy->setPageSize(body);
-    const int pages = copy->pageCount();
-    for (int i = 0; i < pages; ++i) {
-        if (i > 0)
-            device->newPage();
-        painter.save();
-        painter.translate(0, -i * body.height());
-        QAbstractTextDocumentLayout::PaintContext context;
-        context.clip = QRectF(0, i * body.height(), body.width(), body.height());
-        painter.setClipRect(context.clip);
-        copy->documentLayout()->draw(&painter, context);
-        painter.restore();
-        painter.setFont(QFont(copy->defaultFont(), device));
-        painter.drawText(QRectF(0, body.height(), page.width(), page.height() - body.height()),
-                         Qt::AlignCenter, QString(footer).replace(QStringLiteral("{page}"), QString::number(i + 1)));
-    }
+    else
+        printWithFooter(document, device, footer);
 }
 
 void Report::writePdf(const QString &path) const

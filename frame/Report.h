@@ -10,12 +10,13 @@
 // In a template: {{title}} a value (HTML-escaped), {{{html}}} a value as it
 // stands, {{#rows}}<tr><td>{{_no}}</td><td>{{stud_name}}</td></tr>{{/rows}}
 // one block per row (columns by their field names, _no counts from 1),
-// {{^rows}}no rows{{/rows}} when the list is empty.
-// <meta name="footer" content="制表时间：{{date}}　第{page}页"> prints a line under
-// every page, {page} being the page's number. A value (or a row's cell)
+// {{^rows}}no rows{{/rows}} when the list is empty. A value (or a row's cell)
 // that is a QVariantList loops like rows: {{#cells}}<td>{{value}}</td>{{/cells}}
 // over a list of QVariantMap. The page is A4 portrait;
 // <meta name="orientation" content="landscape"> in the template turns it.
+// <meta name="footer" content="制表时间：{{date}}　第{page}页，共{pages}页"> prints that
+// line at the foot of every page, {page} and {pages} filled per page; without it
+// the page number stands at the foot.
 #include <QList>
 #include <QMap>
 #include <QPageLayout>
@@ -66,6 +67,8 @@ public:
     // A document ready for printing (caller owns it); throws ReportError.
     QTextDocument *document() const;
     void writePdf(const QString &path) const;
+    // The template's page footer (its Mustache tags filled), or empty.
+    QString footer() const;
     // The first row list with its titles, as one sheet; throws ReportError.
     void writeWorkbook(const QString &path) const;
 
@@ -88,6 +91,7 @@ private:
 // Prints a filled document on a paged device whose page is set up: A4 with
 // 12 mm margins in the given orientation unless the operator chose otherwise.
 void setUpPage(QPagedPaintDevice *device, QPageLayout::Orientation orientation);
+// Prints a report's document page by page, with the report's footer when it has one.
 void printDocument(QTextDocument *document, QPagedPaintDevice *device);
 
 } // namespace frame

@@ -1,10 +1,23 @@
+#include "frame/Database.h"
+#include "frame/MessageBox.h"
 #include "frame/Session.h"
+#include "frame/windows/DesktopHabits.h"
+#include "frame/windows/Grid.h"
 #include "frame/windows/MdiMainWindow.h"
 
+#include <QApplication>
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QHeaderView>
 #include <QImage>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 using namespace frame;
 
@@ -12,6 +25,122 @@ using namespace frame;
 class HabitsTest : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase() { installDesktopHabits(*qApp); }
+
+    // Enter on a focused button presses it, also where another button is the default.
+    void enterPressesTheFocusedButton()
+    {
+        QDialog dialog;
+        auto *box = new QLineEdit(&dialog);
+        auto *ok = new QPushButton("确定", &dialog);
+        auto *other = new QPushButton("浏览", &dialog);
+        ok->setDefault(true);
+        auto *layout = new QHBoxLayout(&dialog);
+        for (QWidget *w : {static_cast<QWidget *>(box), static_cast<QWidget *>(ok), static_cast<QWidget *>(other)})
+            layout->addWidget(w);
+        int okPressed = 0, otherPressed = 0;
+        connect(ok, &QPushButton::clicked, [&] { ++okPressed; });
+        connect(other, &QPushButton::clicked, [&] { ++otherPressed; });
+        dialog.show();
+        dialog.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        other->setFocus();
+        QTest::keyClick(other, Qt::Key_Return);
+        QCOMPARE(otherPressed, 1);
+        QCOMPARE(okPressed, 0);
+        QWidget plain;
+        auto *button = new QPushButton("查询", &plain);
+        int pressed = 0;
+        connect(button, &QPushButton::clicked, [&] { ++pressed; });
+        plain.show();
+        plain.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&plain));
+        button->setFocus();
+        QTest::keyClick(button, Qt::Key_Enter);
+        QCOMPARE(pressed, 1);
+    }
+
+    // Qt's own buttons and texts read in Chinese.
+    void qtTextsInChinese()
+    {
+        if (!installChineseTranslations(*qApp))
+            QFAIL("Qt's Chinese translations are not installed (qt6-translations-l10n)");
+        QMessageBox box;
+        box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel | QMessageBox::Yes | QMessageBox::No);
+        QCOMPARE(box.button(QMessageBox::Ok)->text(), QString("确定"));
+        QCOMPARE(box.button(QMessageBox::Cancel)->text(), QString("取消"));
+        QCOMPARE(box.button(QMessageBox::Yes)->text().remove('&').left(1), QString("是"));
+        QCOMPARE(box.button(QMessageBox::No)->text().remove('&').left(1), QString("否"));
+    }
+
+    // A window opens with the focus in its first box, passing over labels and read-only boxes.
+    void firstBoxHasTheFocus()
+    {
+        QWidget w;
+        auto *layout = new QHBoxLayout(&w);
+        auto *button = new QPushButton("关闭", &w);
+        auto *shown = new QLineEdit(&w);
+        shown->setReadOnly(true);
+        auto *first = new QLineEdit(&w);
+        auto *second = new QLineEdit(&w);
+        layout->addWidget(new QLabel("代码：", &w));
+        for (QWidget *c : {static_cast<QWidget *>(button), static_cast<QWidget *>(shown), static_cast<QWidget *>(first),
+                           static_cast<QWidget *>(second)})
+            layout->addWidget(c);
+        w.show();
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        focusFirstControl(&w);
+        QVERIFY(first->hasFocus());
+        second->setFocus();
+        focusFirstControl(&w); // a box already chosen keeps the focus
+        QVERIFY(second->hasFocus());
+    }
+
+    // Columns fit their titles and contents on first show; the last one takes the rest.
+    void gridFitsItsColumns()
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "habits");
+        db.setDatabaseName(":memory:");
+        QVERIFY(db.open());
+        exec(db, "CREATE TABLE t (id INTEGER PRIMARY KEY, code TEXT, name TEXT, born DATE)");
+        exec(db, "INSERT INTO t VALUES (1, 'T01', '张三', '2026-12-31')");
+        auto *model = new GridModel("t", "id",
+                                    {{"code", "教师代码（登录名）"}, {"name", "姓名"}, {"born", "出生日期", GridColumn::Date}});
+        Grid grid(model);
+        model->load(db);
+        grid.resize(900, 300);
+        grid.show();
+        QHeaderView *header = grid.horizontalHeader();
+        QVERIFY(header->stretchLastSection());
+        QVERIFY(grid.columnWidth(0) >= header->fontMetrics().horizontalAdvance("教师代码（登录名）"));
+        QVERIFY(grid.columnWidth(2) >= header->fontMetrics().horizontalAdvance("2026-12-31"));
+    }
+
+    // A very long message shows its first lines; the whole text is under the details.
+    void longMessageShowsItsFirstLines()
+    {
+        QStringList lines;
+        for (int i = 1; i <= 60; ++i)
+            lines << QString("重复的考号 %1").arg(i, 8, 10, QChar('0'));
+        QString shownText, details;
+        QTimer::singleShot(0, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            shownText = box->text();
+            details = box->detailedText();
+            box->accept();
+        });
+        MessageBox::setScripted(false);
+        MessageBox::information(nullptr, lines.join('\n'));
+        MessageBox::setScripted(true);
+        QVERIFY(shownText.contains("重复的考号 00000020"));
+        QVERIFY(!shownText.contains("重复的考号 00000021"));
+        QVERIFY(shownText.contains("共60行"));
+        QCOMPARE(details, lines.join('\n'));
+    }
+
     // The picture "main" fills the MDI area once, stretched, not tiled.
     void backgroundIsStretched()
     {

@@ -265,6 +265,38 @@ private slots:
         QVERIFY(!m.setData(m.index(0, 1), "x"));
     }
 
+    // Rows without a key column of their own: addressed by several fields, NULL parts included.
+    void compositeKey_data() { testsupport::addEngineRows(); }
+    void compositeKey()
+    {
+        QFETCH(QString, engine);
+        TempDatabase t(engine, false);
+        const QSqlDatabase db = t.db();
+        exec(db, "CREATE TABLE kit_count (id INTEGER, course VARCHAR(10), votes INTEGER)");
+        for (const QVariantList &r : {QVariantList{1, "语文", 3}, QVariantList{1, QVariant(QMetaType::fromType<QString>()), 4},
+                                      QVariantList{2, QVariant(QMetaType::fromType<QString>()), 5}})
+            exec(db, "INSERT INTO kit_count (id, course, votes) VALUES (?, ?, ?)", r);
+        GridModel m("kit_count", QStringList{"id", "course"},
+                    {{"course", "课程", GridColumn::Text, 10}, {"votes", "票数", GridColumn::Integer}});
+        m.load(db, {}, "id, votes");
+        QCOMPARE(m.rowCount(), 3);
+        QCOMPARE(m.key(0), QVariant(QVariantList{1, "语文"}));
+        QCOMPARE(m.rowOfKey(QVariantList{1, QVariant()}), 1);
+        const auto votes = [&] { return column(db, "SELECT votes FROM kit_count ORDER BY id, votes"); };
+
+        QVERIFY(m.setData(m.index(1, 1), "40"));
+        QVERIFY(m.submitRow(1));
+        QCOMPARE(votes(), (QStringList{"3", "40", "5"}));
+        // The key field edited as a column: found by its old value, then by its new one.
+        QVERIFY(m.setData(m.index(1, 0), "数学"));
+        QVERIFY(m.submitRow(1));
+        QVERIFY(m.setData(m.index(1, 1), "41"));
+        QVERIFY(m.submitRow(1));
+        QCOMPARE(scalar(db, "SELECT votes FROM kit_count WHERE course = '数学'").toInt(), 41);
+        QCOMPARE(votes(), (QStringList{"3", "41", "5"}));
+        QCOMPARE(m.rowOfKey(QVariantList{1, "数学"}), 1);
+    }
+
     void listWindow_data() { testsupport::addEngineRows(); }
     void listWindow()
     {

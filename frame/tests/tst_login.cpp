@@ -5,6 +5,7 @@
 #include "frame/ProgramStart.h"
 #include "frame/SchemaUpdate.h"
 #include "frame/Session.h"
+#include "frame/windows/DesktopHabits.h"
 #include "frame/windows/LoginForm.h"
 #include "frame/windows/SplashForm.h"
 #include "frame/windows/SuperUserSetupDialog.h"
@@ -15,6 +16,7 @@
 #include <QPushButton>
 #include <QApplication>
 #include <QTimer>
+#include <QElapsedTimer>
 #include <QTest>
 
 using namespace frame;
@@ -31,6 +33,12 @@ private:
     }
 
 private slots:
+    void initTestCase()
+    {
+        installDesktopHabits(*qApp);
+        TSplashForm::setMinimumShowTime(0);
+    }
+
     void init()
     {
         MessageBox::clear();
@@ -173,6 +181,72 @@ private slots:
         QCOMPARE(login.result(), int(QDialog::Accepted));
         QVERIFY(read_only_user);
         QCOMPARE(Session::operatorName(), QString("alice"));
+    }
+
+    // Enter after the password reaches the login button; Enter there logs in. The next
+    // login on this computer offers the operator who logged in last.
+    void loginByKeyboardRemembersTheOperator()
+    {
+        TempDatabase t("sqlite");
+        addOperator(t.db(), "amy", hashPassword("a"), "2", "0");
+        addOperator(t.db(), "bob", hashPassword("b"), "2", "0");
+        {
+            Tfrm_login login;
+            login.show();
+            login.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&login));
+            auto *name = login.findChild<QComboBox *>("edit_operator");
+            QCOMPARE(name->currentText(), QString("amy"));
+            auto *pass = login.findChild<QLineEdit *>("edit_pass");
+            QVERIFY(pass->hasFocus());
+            name->setCurrentText("bob");
+            pass->setText("b");
+            QTest::keyClick(pass, Qt::Key_Return);
+            QVERIFY(login.findChild<QPushButton *>("BitBtn1")->hasFocus());
+            QVERIFY(login.isVisible());
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            QCOMPARE(login.result(), int(QDialog::Accepted));
+        }
+        Tfrm_login again;
+        again.show();
+        QCOMPARE(again.findChild<QComboBox *>("edit_operator")->currentText(), QString("bob"));
+    }
+
+    // The first start's dialog: Enter in the first box moves to the second, then confirms.
+    void superUserDialogByKeyboard()
+    {
+        TempDatabase t("sqlite");
+        SuperUserSetupDialog setup;
+        setup.show();
+        setup.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&setup));
+        auto *first = setup.findChild<QLineEdit *>("edit_super_pass1");
+        auto *second = setup.findChild<QLineEdit *>("edit_super_pass2");
+        first->setFocus();
+        QTest::keyClicks(first, "pw1");
+        QTest::keyClick(first, Qt::Key_Return);
+        QVERIFY(MessageBox::shown().isEmpty());
+        QVERIFY(second->hasFocus());
+        QTest::keyClicks(second, "pw1");
+        QTest::keyClick(second, Qt::Key_Return);
+        QVERIFY2(MessageBox::shown().isEmpty(), qPrintable(MessageBox::last().text));
+        QCOMPARE(setup.result(), int(QDialog::Accepted));
+    }
+
+    // The splash is drawn before it connects, and stays up at least its minimum time.
+    void splashShowsWhileConnecting()
+    {
+        TempDatabase t("sqlite");
+        Database::close();
+        TSplashForm::setMinimumShowTime(300);
+        TSplashForm splash;
+        QElapsedTimer clock;
+        clock.start();
+        QCOMPARE(splash.exec(), int(QDialog::Accepted));
+        QVERIFY(clock.elapsed() >= 300);
+        QVERIFY(splash.paintedBeforeConnecting());
+        QVERIFY(Database::db().isOpen());
+        TSplashForm::setMinimumShowTime(0);
     }
 
     void programsWithoutLevelNeverSetReadOnly()

@@ -16,6 +16,8 @@
 #include <QSqlQueryModel>
 #include <QSortFilterProxyModel>
 #include <QTemporaryDir>
+#include <QRegularExpression>
+#include <QSet>
 #include <QTest>
 
 using namespace frame;
@@ -126,6 +128,40 @@ private slots:
             QVERIFY2(text.contains(QString::fromUtf8(cell)), cell);
 
         QVERIFY_THROWS_EXCEPTION(ReportError, report.writePdf(m_dir.filePath("no/such/folder/x.pdf")));
+    }
+
+    // A footer line from the template on every page, with the page number and the count.
+    void pageFooter()
+    {
+        writeTemplate("long", R"(<html><head><meta name="footer" content="制表：{{maker}}　第{page}页，共{pages}页"></head>)"
+                              R"(<body>{{#rows}}<p>第{{_no}}行</p>{{/rows}}</body></html>)");
+        Report report("long");
+        report.setValue("maker", "教务处&");
+        QList<QVariantList> rows;
+        for (int i = 0; i < 120; ++i)
+            rows << QVariantList{i};
+        report.setRows("rows", QStringList{"n"}, rows);
+        QCOMPARE(report.footer(), QString("制表：教务处&　第{page}页，共{pages}页"));
+        const QString pdf = m_dir.filePath("long.pdf");
+        report.writePdf(pdf);
+        const QString text = pdfText(pdf);
+        QVERIFY2(text.contains("第120行"), qPrintable(text));
+        // pdftotext gives some characters as look-alikes ("⻚" for "页"): match around them.
+        const QRegularExpression line(QStringLiteral("制表.教务处&\\s*第(\\d+).\\W*共(\\d+)"));
+        QList<int> numbers;
+        QSet<int> totals;
+        for (auto it = line.globalMatch(text); it.hasNext();) {
+            const QRegularExpressionMatch m = it.next();
+            numbers << m.captured(1).toInt();
+            totals << m.captured(2).toInt();
+        }
+        QCOMPARE(totals.size(), 1);
+        const int pages = *totals.begin();
+        QVERIFY2(pages >= 2, qPrintable(text));
+        QCOMPARE(numbers.size(), pages);
+        for (int page = 1; page <= pages; ++page)
+            QCOMPARE(numbers[page - 1], page);
+        QVERIFY(Report("stud_list").footer().isEmpty());
     }
 
     void landscapeTemplate()

@@ -1,4 +1,5 @@
 #include "EditDialog.h"
+#include "DesktopHabits.h"
 #include "EnterMovesFocus.h"
 #include "FormParts.h"
 #include "ShowForm.h"
@@ -44,6 +45,7 @@ void EditDialog::showEvent(QShowEvent *event)
     adjustSize();
     placeWindow(this);
     enterMovesFocusInEdits(this);
+    focusFirstControl(this);
 }
 
 bool EditDialog::isChange() const { return !idText().isEmpty(); }

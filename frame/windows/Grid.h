@@ -20,7 +20,7 @@ namespace frame {
 class Grid : public QTableView {
     Q_OBJECT
 public:
-    // No direction: the titles do not sort.
+    // No direction: the titles do not sort. A model without a parent becomes the grid's.
     Grid(GridModel *model, QWidget *parent = nullptr, SortDirection direction = {});
     GridModel *gridModel() const { return m_model; }
     // Sorts on title clicks from now on (for a direction whose control exists only after the grid).

@@ -1,4 +1,5 @@
 #include "ListWindow.h"
+#include "DesktopHabits.h"
 #include "WindowPlacement.h"
 #include "frame/Database.h"
 #include "frame/MessageBox.h"
@@ -131,6 +132,7 @@ void ListWindow::showEvent(QShowEvent *event)
     if (!m_placed) {
         m_placed = true;
         placeWindow(this);
+        focusFirstControl(this);
     }
     aboutToShow();
     if (!m_fresh)

@@ -1,4 +1,5 @@
 #include "LoginForm.h"
+#include "../IniFile.h"
 #include "UpdateDatabaseForm.h"
 #include "../Database.h"
 #include "../MessageBox.h"
@@ -16,6 +17,11 @@
 #include <QPushButton>
 
 namespace frame {
+
+namespace {
+// Beside the programs: who logged in last on this computer.
+const QString kLastLoginFile = QStringLiteral("LastLogin.ini");
+}
 
 Tfrm_login::Tfrm_login(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
 {
@@ -89,8 +95,14 @@ void Tfrm_login::fillOperators()
     } catch (const DbError &e) {
         MessageBox::error(this, e.message());
     }
+    // The operator who logged in last on this computer; on a new database the super user.
+    const QString last = IniFile(Session::appFile(kLastLoginFile)).readString("Login", "LastOperator").trimmed();
+    int row = last.isEmpty() ? -1 : m_operator->findText(last);
+    if (row < 0)
+        row = m_operator->findText(kSuperUser);
     if (m_operator->count() > 0)
-        m_operator->setCurrentIndex(0);
+        m_operator->setCurrentIndex(qMax(row, 0));
+    m_pass->setFocus();
 }
 
 bool Tfrm_login::eventFilter(QObject *watched, QEvent *event)
@@ -142,6 +154,7 @@ void Tfrm_login::login()
         if (program.readsLevel)
             read_only_user = outcome.readOnly;
         Session::setOperatorName(m_operator->currentText().trimmed());
+        IniFile(Session::appFile(kLastLoginFile)).writeString("Login", "LastOperator", Session::operatorName());
     } catch (const DbError &e) {
         MessageBox::error(this, e.message());
         return;

@@ -12,7 +12,10 @@
 
 namespace frame {
 
+int TSplashForm::s_minimumShowTime = 1500;
+
 namespace {
+constexpr int kFirstAttemptDelay = 50;
 QPixmap builtInPicture(const QString &title)
 {
     QPixmap pix(480, 270);
@@ -31,7 +34,8 @@ QPixmap builtInPicture(const QString &title)
 TSplashForm::TSplashForm(QWidget *parent) : QDialog(parent, Qt::FramelessWindowHint | Qt::Dialog)
 {
     setObjectName("TSplashForm");
-    setStyleSheet("QDialog { background: black; border: 1px solid black; }");
+    // Only the splash itself is black: a message box over it keeps its own colours.
+    setStyleSheet("QDialog#TSplashForm { background: black; border: 1px solid black; }");
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(1, 1, 1, 1);
     m_image = new QLabel(this);
@@ -50,16 +54,30 @@ void TSplashForm::showEvent(QShowEvent *event)
     adjustSize();
     if (!m_started) {
         m_started = true;
-        QTimer::singleShot(1, this, &TSplashForm::attempt);
+        m_shown.start();
+        // Connecting blocks the window: it is drawn first, so that it shows while the connection opens.
+        repaint();
+        QTimer::singleShot(kFirstAttemptDelay, this, &TSplashForm::attempt);
     }
+}
+
+void TSplashForm::paintEvent(QPaintEvent *event)
+{
+    QDialog::paintEvent(event);
+    m_painted = true;
 }
 
 void TSplashForm::attempt()
 {
+    if (!m_attempted) {
+        m_attempted = true;
+        m_paintedBeforeConnecting = m_painted;
+    }
     const ConnectionSettings settings = ConnectionSettings::read(Session::appDir());
     m_lastError = Database::open(settings, Session::appDir());
     if (m_lastError.isEmpty()) {
-        accept();
+        // A fast connection still leaves the picture up long enough to be seen.
+        QTimer::singleShot(qMax<qint64>(0, s_minimumShowTime - m_shown.elapsed()), this, &QDialog::accept);
         return;
     }
     const int choice = MessageBox::choose(this, Session::program().title,

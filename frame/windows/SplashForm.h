@@ -1,5 +1,6 @@
 #pragma once
 #include <QDialog>
+#include <QElapsedTimer>
 
 class QLabel;
 
@@ -15,6 +16,10 @@ public:
 
     // The reason of the last failed attempt (never holds the password).
     QString lastError() const { return m_lastError; }
+    // True when the picture had been drawn before the first connection attempt.
+    bool paintedBeforeConnecting() const { return m_paintedBeforeConnecting; }
+    // How long the splash stays up at least, in milliseconds (tests shorten it).
+    static void setMinimumShowTime(int ms) { s_minimumShowTime = ms; }
 
 public slots:
     // One connection attempt; accepts the dialog on success.
@@ -22,11 +27,17 @@ public slots:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     QLabel *m_image;
     QString m_lastError;
     bool m_started = false;
+    bool m_painted = false;
+    bool m_paintedBeforeConnecting = false;
+    bool m_attempted = false;
+    QElapsedTimer m_shown;
+    static int s_minimumShowTime;
 };
 
 } // namespace frame

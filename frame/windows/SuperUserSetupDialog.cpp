@@ -1,4 +1,5 @@
 #include "SuperUserSetupDialog.h"
+#include "EnterMovesFocus.h"
 #include "../Database.h"
 #include "../MessageBox.h"
 #include "../OperatorLogin.h"
@@ -26,6 +27,10 @@ SuperUserSetupDialog::SuperUserSetupDialog(QWidget *parent) : QDialog(parent)
     ok->setObjectName("btn_ok");
     auto *cancel = new QPushButton("退出", this);
     cancel->setObjectName("btn_cancel");
+    ok->setDefault(true);
+    cancel->setAutoDefault(false);
+    // Enter in the first box moves on to the second; in the second it confirms.
+    enterMovesFocus({m_pass1});
     connect(ok, &QPushButton::clicked, this, &SuperUserSetupDialog::confirm);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 
