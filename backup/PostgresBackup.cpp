@@ -6,6 +6,7 @@
 #include "frame/Database.h"
 
 #include <QCollator>
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
@@ -63,6 +64,8 @@ ToolRun runTool(const QString &tool, const QStringList &arguments, const QString
     return run;
 }
 
+const QString restorePrefix = QStringLiteral("dbkeeper_restore_");
+
 QString randomSuffix() { return QString::number(QRandomGenerator::global()->generate64(), 16); }
 
 // A connection to the server's "postgres" database for creating, renaming and
@@ -96,6 +99,37 @@ public:
         return false;
     }
 };
+
+// The new database of a restore is named with the time it was made.
+QString freshDatabaseName()
+{
+    return restorePrefix + QString::number(QDateTime::currentSecsSinceEpoch()) + "_" + randomSuffix();
+}
+
+// A restore that was killed half-way left its new database behind; the next
+// run removes those of this login. One in use by a restore running now cannot
+// be dropped, and one made in the last minutes is left alone: its restore may
+// not have connected yet.
+void dropLeftovers(AdminConnection &admin)
+{
+    QStringList names;
+    try {
+        names = frame::column(admin.db(),
+                              "SELECT datname FROM pg_database WHERE datname LIKE ? AND datdba = "
+                              "(SELECT oid FROM pg_roles WHERE rolname = current_user)",
+                              {restorePrefix + "%"});
+    } catch (const frame::DbError &) {
+        return;
+    }
+    static const QRegularExpression stamped("^" + restorePrefix + R"((\d+)_)");
+    const qint64 recent = QDateTime::currentSecsSinceEpoch() - 600;
+    for (const QString &name : names) {
+        const QRegularExpressionMatch m = stamped.match(name);
+        if (!name.startsWith(restorePrefix) || (m.hasMatch() && m.captured(1).toLongLong() > recent))
+            continue;
+        admin.run("DROP DATABASE IF EXISTS " + admin.quoted(name));
+    }
+}
 
 } // namespace
 
@@ -135,18 +169,87 @@ void PostgresBackup::backup(const QString &database, const QString &target, cons
     staged.commit();
 }
 
+namespace {
+
+// What a dump of the suite holds: tables with their data, identity sequences,
+// keys, indexes and the one view the schema update makes. Grants and comments
+// are harmless (grants are not restored). Anything else (functions, triggers,
+// rules, extensions, casts, languages, defaults, other schemas, ...) is code or
+// set-up the suite never writes, which a restore would run on the server.
+struct EntryKind {
+    const char *kind;
+    bool anyName;
+};
+const EntryKind suiteEntryKinds[] = {
+    {"TABLE DATA ", true}, {"TABLE ", true},        {"SEQUENCE OWNED BY ", true}, {"SEQUENCE SET ", true},
+    {"SEQUENCE ", true},   {"FK CONSTRAINT ", true}, {"CONSTRAINT ", true},        {"INDEX ", true},
+    {"VIEW ", false},      {"ACL ", true},           {"COMMENT ", true},
+};
+const QStringList suiteViews{"vteacherscore"};
+
+// Checks one entry line of `pg_restore --list`: "<id>; <class> <oid> <KIND> <schema> <name...> <owner>".
+// Returns why it does not belong in a dump of the suite, or empty; notes suite marker tables.
+QString checkEntry(const QString &line, QStringList &tables)
+{
+    static const QRegularExpression head(R"(^\d+;\s*\d+\s+\d+\s+)");
+    const QRegularExpressionMatch m = head.match(line);
+    if (!m.hasMatch())
+        return "无法识别的内容：" + line;
+    const QString rest = line.mid(m.capturedLength());
+    for (const EntryKind &k : suiteEntryKinds) {
+        const QString kind = QLatin1String(k.kind);
+        if (!rest.startsWith(kind))
+            continue;
+        const QStringList words = rest.mid(kind.size()).split(u' ', Qt::SkipEmptyParts);
+        const QString schema = words.value(0);
+        const QString name = words.value(1).toLower();
+        if (kind == QLatin1String("ACL ") || kind == QLatin1String("COMMENT "))
+            return schema == u"public" || schema == u"-" ? QString() : "其他模式中的内容：" + line;
+        if (schema != u"public")
+            return "其他模式中的内容：" + line;
+        if (!k.anyName && !suiteViews.contains(name))
+            return "本系统没有的视图：" + line;
+        if (kind == QLatin1String("TABLE "))
+            tables << name;
+        return {};
+    }
+    return "本系统不会建立的数据库对象：" + line;
+}
+
+} // namespace
+
 void PostgresBackup::checkSuiteDump(const QString &file, const Progress &progress) const
 {
     if (readFileStart(file, 5) != "PGDMP")
         throw BackupError::notSuiteBackup(file, "它不是 PostgreSQL 数据库的备份文件。");
-    const ToolRun list = runTool("pg_restore", {"--list", QFileInfo(file).absoluteFilePath()}, {}, progress);
+    const QString path = QFileInfo(file).absoluteFilePath();
+    const ToolRun list = runTool("pg_restore", {"--list", path}, {}, progress);
     if (list.exitCode != 0)
         throw BackupError::damaged(file, list.errors);
-    // A table entry of the contents reads "<id>; <class> <oid> TABLE <schema> <name> <owner>".
-    static const QRegularExpression suiteTable(R"(^\s*\d+;\s*\d+\s+\d+\s+TABLE\s+\S+\s+pub_operator(\s|$))",
-                                               QRegularExpression::MultilineOption);
-    if (!suiteTable.match(list.output).hasMatch())
+    QStringList tables;
+    for (const QString &raw : list.output.split(u'\n')) {
+        const QString line = raw.trimmed();
+        if (line.isEmpty() || line.startsWith(u';'))
+            continue;
+        const QString why = checkEntry(line, tables);
+        if (!why.isEmpty())
+            throw BackupError::notSuiteBackup(file, why);
+    }
+    if (!tables.contains("pub_operator") || !tables.contains("version"))
         throw BackupError::notSuiteBackup(file, "其中没有本系统的数据表。");
+
+    // Table definitions can still carry expressions the server evaluates while
+    // the data is loaded; the suite's tables have no check constraints and no
+    // column defaults besides identity columns.
+    const ToolRun schema = runTool("pg_restore", {"--schema-only", "--no-owner", "--no-privileges", "--file=-", path}, {},
+                                   progress);
+    if (schema.exitCode != 0)
+        throw BackupError::damaged(file, schema.errors);
+    static const QRegularExpression expression(R"(\bCHECK\s*\(|\bDEFAULT\b(?!\s+AS\s+IDENTITY))",
+                                               QRegularExpression::CaseInsensitiveOption);
+    for (const QString &line : schema.output.split(u'\n'))
+        if (!line.trimmed().startsWith(QLatin1String("--")) && expression.match(line).hasMatch())
+            throw BackupError::notSuiteBackup(file, "本系统的数据表中没有的约束或默认值：" + line.trimmed());
 }
 
 QStringList PostgresBackup::restore(const QString &file, const QString &database, const Progress &progress) const
@@ -155,6 +258,7 @@ QStringList PostgresBackup::restore(const QString &file, const QString &database
     checkSuiteDump(file, progress);
 
     AdminConnection admin(m_server);
+    dropLeftovers(admin);
     const QVariant owner = [&] {
         try {
             return frame::scalar(admin.db(), "SELECT pg_get_userbyid(datdba) FROM pg_database WHERE datname = ?",
@@ -165,7 +269,7 @@ QStringList PostgresBackup::restore(const QString &file, const QString &database
     }();
     // The dump goes into a new database first: a damaged file or a failing
     // restore then leaves the one in use untouched.
-    const QString fresh = "dbkeeper_restore_" + randomSuffix();
+    const QString fresh = freshDatabaseName();
     QString error, state;
     QString create = "CREATE DATABASE " + admin.quoted(fresh) + " TEMPLATE template0";
     if (owner.isValid())
@@ -177,6 +281,7 @@ QStringList PostgresBackup::restore(const QString &file, const QString &database
     const int jobs = std::clamp(QThread::idealThreadCount() / 2, 1, 4);
     const ToolRun run = runTool("pg_restore",
                                 connectionArguments() << "--dbname=" + fresh << "--exit-on-error"
+                                                      << "--no-owner" << "--no-privileges"
                                                       << QString("--jobs=%1").arg(jobs)
                                                       << QFileInfo(file).absoluteFilePath(),
                                 m_server.password, progress);

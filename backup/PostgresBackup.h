@@ -22,11 +22,14 @@ public:
     void backup(const QString &database, const QString &target, const Progress &progress = {}) const;
 
     // Throws BackupError unless `file` is a dump in the custom format holding the
-    // suite's tables.
+    // suite's marker tables and nothing the suite never writes (functions,
+    // triggers, extensions, check constraints, ...), which a restore would run.
     void checkSuiteDump(const QString &file, const Progress &progress = {}) const;
 
-    // Checks `file`, restores it into a new database and only then puts that in
-    // the place of `database` (which need not exist). When anything fails, the
+    // Checks `file`, restores it (without its owners and grants) into a new
+    // database and only then puts that in the place of `database` (which need
+    // not exist). New databases left by an earlier restore that was killed are
+    // dropped first. When anything fails, the
     // server is left as it was. Returns notes for the operator (a leftover copy
     // that could not be dropped), usually none.
     QStringList restore(const QString &file, const QString &database, const Progress &progress = {}) const;

@@ -133,9 +133,12 @@ std::unique_ptr<Connection> openSuiteDatabase(const QString &file, const Progres
     if (problems != QStringList{"ok"})
         throw BackupError::damaged(file, problems.mid(0, 5).join('\n'));
     QStringList tables;
-    if (!db->rows("SELECT name FROM sqlite_master WHERE type = 'table' AND lower(name) = 'pub_operator'", tables))
+    // The operator table alone could be any file; the schema version table comes with it in every database of the suite.
+    if (!db->rows("SELECT DISTINCT lower(name) FROM sqlite_master WHERE type = 'table' "
+                  "AND lower(name) IN ('pub_operator', 'version')",
+                  tables))
         throw BackupError::damaged(file, db->errorText());
-    if (tables.isEmpty())
+    if (tables.size() != 2)
         throw BackupError::notSuiteBackup(file, "其中没有本系统的数据表。");
     db->reportBusy({});
     return db;

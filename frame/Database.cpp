@@ -7,6 +7,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <libpq-fe.h>
+
 namespace frame {
 
 namespace {
@@ -17,6 +19,74 @@ QString errorText(const QSqlError &e)
     if (text.isEmpty())
         text = e.text().trimmed();
     return text;
+}
+
+// What the programs set on every new server connection.
+void prepareSession(const QSqlDatabase &db)
+{
+    QSqlQuery q(db);
+    q.exec("SET client_min_messages TO warning");
+}
+
+// The server connection is gone (server restarted, network down, session ended
+// by the server), as libpq itself knows; a failed statement alone is not that.
+PGconn *serverConnection(const QSqlDatabase &db)
+{
+    if (Database::engine(db) != Engine::Postgres || !db.isOpen())
+        return nullptr;
+    const QVariant handle = db.driver()->handle();
+    // The driver names the type by its struct (pg_conn*) or by libpq's typedef.
+    if (!handle.isValid() || (qstrcmp(handle.typeName(), "pg_conn*") != 0 && qstrcmp(handle.typeName(), "PGconn*") != 0))
+        return nullptr;
+    return *static_cast<PGconn *const *>(handle.constData());
+}
+
+bool connectionLost(const QSqlDatabase &db, const QSqlError &e)
+{
+    if (Database::engine(db) != Engine::Postgres)
+        return false;
+    if (!db.isOpen())
+        return true;
+    // The server's last word before it closes a session (shut down, session
+    // ended) comes before libpq has seen the connection close.
+    const QString state = e.nativeErrorCode();
+    if (state.startsWith(QLatin1String("08")) || state.startsWith(QLatin1String("57P")))
+        return true;
+    PGconn *conn = serverConnection(db);
+    return conn != nullptr && PQstatus(conn) == CONNECTION_BAD;
+}
+
+const QString unreachable = QStringLiteral("无法连接数据库服务器，请检查网络和数据库服务器是否正常运行。"
+                                           "服务器恢复后，程序会自动重新连接。");
+
+} // namespace
+
+DbError statementError(const QSqlDatabase &db, const QSqlError &e, const QString &sql)
+{
+    if (connectionLost(db, e)) {
+        if (Database::reconnect(db))
+            return DbError(QStringLiteral("与数据库服务器的连接曾经中断，现已重新连接。刚才的操作没有完成，请再做一次。"), sql);
+        return DbError(unreachable, sql);
+    }
+    const QString text = errorText(e);
+    const bool duplicate = Database::engine(db) == Engine::Postgres
+                               ? e.nativeErrorCode() == QLatin1String("23505")
+                               : text.contains(QLatin1String("UNIQUE constraint failed"));
+    if (duplicate)
+        return DbError(QStringLiteral("要保存的数据与已有的记录重复，可能是其他用户刚刚做了同样的操作。"
+                                      "请刷新后核对再试。\n（数据库信息：%1）")
+                           .arg(text),
+                       sql);
+    return DbError(text, sql);
+}
+
+namespace {
+
+// A statement on a connection that was lost earlier first tries to get it back.
+void ensureConnected(const QSqlDatabase &db, const QString &sql)
+{
+    if (Database::engine(db) == Engine::Postgres && !db.isOpen() && !Database::reconnect(db))
+        throw DbError(unreachable, sql);
 }
 
 // A new database file holds student records and password hashes: it is created
@@ -70,13 +140,28 @@ QString Database::open(const ConnectionSettings &settings, const QString &folder
         close(connectionName);
         return why;
     }
-    QSqlQuery q(db);
-    q.exec("SET client_min_messages TO warning");
+    prepareSession(db);
     return {};
 }
 
+bool Database::reconnect(QSqlDatabase db)
+{
+    // Temporary tables and session settings went with the old connection.
+    db.close();
+    if (!db.open())
+        return false;
+    prepareSession(db);
+    return true;
+}
+
+namespace {
+QString twinName(const QString &connectionName) { return connectionName + QStringLiteral("_readonly"); }
+} // namespace
+
 void Database::close(const QString &connectionName)
 {
+    if (!connectionName.endsWith(QLatin1String("_readonly")))
+        close(twinName(connectionName));
     if (!QSqlDatabase::contains(connectionName))
         return;
     {
@@ -89,6 +174,40 @@ void Database::close(const QString &connectionName)
 
 QSqlDatabase Database::db(const QString &connectionName) { return QSqlDatabase::database(connectionName, false); }
 
+QSqlDatabase Database::readOnlyTwin(const QSqlDatabase &db)
+{
+    const QString name = twinName(db.connectionName());
+    if (QSqlDatabase::contains(name)) {
+        QSqlDatabase twin = QSqlDatabase::database(name, false);
+        if (twin.isOpen() && twin.databaseName() == db.databaseName())
+            return twin;
+        twin = QSqlDatabase();
+        close(name);
+    }
+    QSqlDatabase twin = QSqlDatabase::addDatabase("QSQLITE", name);
+    twin.setDatabaseName(db.databaseName());
+    twin.setConnectOptions("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=10000");
+    if (!twin.open()) {
+        const QString why = errorText(twin.lastError());
+        twin = QSqlDatabase();
+        close(name);
+        throw DbError(why, {});
+    }
+    return twin;
+}
+
+void Database::cancelStatement(const QSqlDatabase &db)
+{
+    PGconn *conn = serverConnection(db);
+    if (!conn)
+        return;
+    if (PGcancel *cancel = PQgetCancel(conn)) {
+        char why[256];
+        PQcancel(cancel, why, sizeof why);
+        PQfreeCancel(cancel);
+    }
+}
+
 Engine Database::engine(const QSqlDatabase &db)
 {
     return db.driverName() == "QPSQL" ? Engine::Postgres : Engine::Sqlite;
@@ -96,20 +215,21 @@ Engine Database::engine(const QSqlDatabase &db)
 
 QSqlQuery exec(const QSqlDatabase &db, const QString &sql, const QVariantList &binds)
 {
+    ensureConnected(db, sql);
     QSqlQuery q(db);
     q.setForwardOnly(true);
     // PostgreSQL cannot prepare DDL, so a statement without values runs directly.
     if (binds.isEmpty()) {
         if (!q.exec(sql))
-            throw DbError(errorText(q.lastError()), sql);
+            throw statementError(db, q.lastError(), sql);
         return q;
     }
     if (!q.prepare(sql))
-        throw DbError(errorText(q.lastError()), sql);
+        throw statementError(db, q.lastError(), sql);
     for (const QVariant &v : binds)
         q.addBindValue(v);
     if (!q.exec())
-        throw DbError(errorText(q.lastError()), sql);
+        throw statementError(db, q.lastError(), sql);
     return q;
 }
 
@@ -165,9 +285,11 @@ QString likePrefix(const QString &typed)
 
 Transaction::Transaction(const QSqlDatabase &db) : m_db(db)
 {
-    m_open = m_db.transaction();
-    if (!m_open)
-        throw DbError(errorText(m_db.lastError()), "BEGIN");
+    // On SQLite a transaction that will write takes the write lock at once, so
+    // it waits out another program's write (the busy timeout) instead of failing
+    // with "database is locked" when its first write comes after its reads.
+    exec(m_db, Database::engine(m_db) == Engine::Sqlite ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"));
+    m_open = true;
 }
 
 Transaction::~Transaction()
@@ -179,10 +301,11 @@ Transaction::~Transaction()
 void Transaction::commit()
 {
     if (!m_db.commit()) {
-        const QString why = errorText(m_db.lastError());
-        m_db.rollback();
+        const DbError why = statementError(m_db, m_db.lastError(), "COMMIT");
+        if (m_db.isOpen())
+            m_db.rollback();
         m_open = false;
-        throw DbError(why, "COMMIT");
+        throw why;
     }
     m_open = false;
 }

@@ -21,6 +21,8 @@ QStringList OperatorAdmin::operators() const
 
 bool OperatorAdmin::checkSuperUser(const QString &password) const
 {
+    if (!OperatorLogin::isPlainText(password.trimmed()))
+        return false;
     const QVariant stored =
         scalar(m_db, "SELECT pass FROM pub_operator WHERE operator = ? AND module_code = ?", {kSuperUser, m_module});
     if (!stored.isValid())
@@ -42,8 +44,10 @@ OperatorAdmin::AddResult OperatorAdmin::add(const QString &name, const QString &
         return AddResult::Mismatch;
     if (password.trimmed().isEmpty())
         return AddResult::EmptyPassword;
-    if (scalar(m_db, "SELECT 1 FROM pub_operator WHERE operator = ?", {user}).isValid())
-        return AddResult::Exists;
+    // Compared here, not in SQL: both engines fold only ASCII letters.
+    for (const QString &existing : column(m_db, "SELECT operator FROM pub_operator"))
+        if (existing.trimmed().compare(user, Qt::CaseInsensitive) == 0)
+            return AddResult::Exists;
     const QString hash = hashPassword(password.trimmed());
     if (m_levelled)
         exec(m_db, "INSERT INTO pub_operator (operator, pass, module_code, level) VALUES (?, ?, ?, ?)",
@@ -76,7 +80,7 @@ OperatorAdmin::ChangeResult OperatorAdmin::changePassword(const QString &name, c
 {
     const QString user = name.trimmed();
     bool known = false;
-    if (!user.isEmpty())
+    if (!user.isEmpty() && OperatorLogin::isPlainText(user) && OperatorLogin::isPlainText(oldPassword.trimmed()))
         for (const QString &stored : column(m_db, "SELECT pass FROM pub_operator WHERE operator = ?", {user}))
             known = known || checkPassword(stored, oldPassword.trimmed()).matches;
     if (!known)

@@ -18,7 +18,8 @@ public:
     bool checkSuperUser(const QString &password) const;
 
     enum class AddResult { Ok, EmptyName, Mismatch, EmptyPassword, Exists };
-    // The name may exist in no module. A read-only operator gets level '0', others '1'.
+    // The name may exist in no module, in any mix of upper and lower case. A
+    // read-only operator gets level '0', others '1'.
     AddResult add(const QString &name, const QString &password, const QString &again, bool readOnly) const;
 
     enum class DeleteCheck { Ok, EmptyName, SuperUser };

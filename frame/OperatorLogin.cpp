@@ -4,6 +4,8 @@
 
 #include <QSqlQuery>
 
+#include <algorithm>
+
 namespace frame {
 
 OperatorLogin::OperatorLogin(QSqlDatabase db, QString moduleCode) : m_db(std::move(db)), m_module(std::move(moduleCode)) {}
@@ -21,6 +23,8 @@ OperatorLogin::Outcome OperatorLogin::check(const QString &name, const QString &
     const QString user = name.trimmed();
     if (user.isEmpty())
         return {Result::EmptyName, false};
+    if (!isPlainText(user) || !isPlainText(password.trimmed()))
+        return {Result::Wrong, false};
     QSqlQuery q = exec(m_db, "SELECT pass, level FROM pub_operator WHERE module_code = ? AND operator = ?",
                        {m_module, user});
     if (!q.next())
@@ -36,6 +40,13 @@ OperatorLogin::Outcome OperatorLogin::check(const QString &name, const QString &
              {hashPassword(password.trimmed()), m_module, user});
     return {Result::Ok, level != QLatin1String("1")};
 }
+
+bool OperatorLogin::isPlainText(const QString &typed)
+{
+    return std::none_of(typed.begin(), typed.end(), [](QChar c) { return c.category() == QChar::Other_Control; });
+}
+
+bool OperatorLogin::isNewDatabase() const { return !scalar(m_db, "SELECT 1 FROM pub_operator LIMIT 1").isValid(); }
 
 bool OperatorLogin::hasSuperUser() const
 {

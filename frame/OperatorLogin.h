@@ -21,12 +21,19 @@ public:
         bool readOnly = false; // `level` is not exactly "1"
     };
     // Name and password are trimmed. A matching plain-text password is replaced by its hash.
+    // A control character (NUL, line feed, ...) in either can match no operator.
     Outcome check(const QString &name, const QString &password) const;
 
-    // A new database has no super user: the first start asks for a password and
-    // gives SuperMan a row in every module that lacks one.
+    // A new database has no operator at all: only then does the first start ask
+    // for a password and give SuperMan a row in every module that lacks one. A
+    // database that has operators but lost a SuperMan row is no new database.
+    bool isNewDatabase() const;
     bool hasSuperUser() const;
     void provisionSuperUser(const QString &password) const;
+
+    // False when a typed name or password holds a control character, which no
+    // stored value does (and which PostgreSQL refuses to receive at all).
+    static bool isPlainText(const QString &typed);
 
 private:
     QSqlDatabase m_db;

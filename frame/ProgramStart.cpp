@@ -18,7 +18,7 @@ bool prepareDatabase(QWidget *parent)
     QSqlDatabase db = Database::db();
     try {
         createMissingTables(db);
-        if (OperatorLogin(db, Session::program().moduleCode).hasSuperUser())
+        if (!OperatorLogin(db, Session::program().moduleCode).isNewDatabase())
             return true;
     } catch (const DbError &e) {
         MessageBox::error(parent, "数据库初始化失败：" + e.message());

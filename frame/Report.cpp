@@ -164,6 +164,16 @@ QPageLayout::Orientation Report::orientation() const
     return landscape.match(templateText()).hasMatch() ? QPageLayout::Landscape : QPageLayout::Portrait;
 }
 
+QPageSize::PageSizeId Report::pageSize() const
+{
+    static const QRegularExpression size(R"(<meta\s+name\s*=\s*["']page-size["']\s+content\s*=\s*["'](A3|A5)["'])",
+                                         QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = size.match(templateText());
+    if (!m.hasMatch())
+        return QPageSize::A4;
+    return m.captured(1).toUpper() == QLatin1String("A3") ? QPageSize::A3 : QPageSize::A5;
+}
+
 QString Report::title() const
 {
     const QString t = text(m_values.value(QStringLiteral("title"))).trimmed();
@@ -226,9 +236,9 @@ QTextDocument *Report::document() const
     return doc;
 }
 
-void setUpPage(QPagedPaintDevice *device, QPageLayout::Orientation orientation)
+void setUpPage(QPagedPaintDevice *device, QPageLayout::Orientation orientation, QPageSize::PageSizeId size)
 {
-    device->setPageSize(QPageSize(QPageSize::A4));
+    device->setPageSize(QPageSize(size));
     device->setPageOrientation(orientation);
     device->setPageMargins(QMarginsF(12, 12, 12, 12), QPageLayout::Millimeter);
 }
@@ -252,7 +262,7 @@ void Report::writePdf(const QString &path) const
         QPdfWriter pdf(temp);
         pdf.setTitle(title());
         pdf.setCreator(Session::program().title);
-        setUpPage(&pdf, turn);
+        setUpPage(&pdf, turn, pageSize());
         printDocument(doc.get(), &pdf);
     }
     const bool written = QFileInfo(temp).size() > 0;

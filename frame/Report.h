@@ -20,6 +20,7 @@
 #include <QList>
 #include <QMap>
 #include <QPageLayout>
+#include <QPageSize>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -61,6 +62,7 @@ public:
     // The filled template; throws ReportError when the template is missing or broken.
     QString html() const;
     QPageLayout::Orientation orientation() const;
+    QPageSize::PageSizeId pageSize() const;
     // The title of the preview window and the default name of exported files.
     QString title() const;
 
@@ -90,7 +92,8 @@ private:
 
 // Prints a filled document on a paged device whose page is set up: A4 with
 // 12 mm margins in the given orientation unless the operator chose otherwise.
-void setUpPage(QPagedPaintDevice *device, QPageLayout::Orientation orientation);
+void setUpPage(QPagedPaintDevice *device, QPageLayout::Orientation orientation,
+               QPageSize::PageSizeId size = QPageSize::A4);
 // Prints a report's document page by page, with the report's footer when it has one.
 void printDocument(QTextDocument *document, QPagedPaintDevice *device);
 

@@ -165,55 +165,76 @@ SqlRun SqlConsole::run(const QString &text) const
     if (statements.isEmpty())
         return result;
     if (!m_readOnly) {
-        runAll(statements, result);
+        runAll(m_db, statements, result);
         return result;
     }
 
     for (const QString &s : statements)
         if (!onlyReads(s))
             throw DbError(QStringLiteral("只读用户只能执行查询语句。"), s);
-    const bool postgres = Database::engine(m_db) == Engine::Postgres;
-    const char *lift = postgres ? "ROLLBACK" : "PRAGMA query_only = 0";
-    exec(m_db, postgres ? "BEGIN TRANSACTION READ ONLY" : "PRAGMA query_only = 1");
-    try {
-        if (postgres)
-            exec(m_db, "SET LOCAL statement_timeout = 1200000");
-        runAll(statements, result);
-    } catch (...) {
-        QSqlQuery(m_db).exec(lift);
-        throw;
-    }
-    exec(m_db, lift);
+    if (Database::engine(m_db) == Engine::Postgres)
+        runReadOnlyOnPostgres(statements, result);
+    else
+        runAll(Database::readOnlyTwin(m_db), statements, result);
     return result;
 }
 
-void SqlConsole::runAll(const QStringList &statements, SqlRun &result) const
+void SqlConsole::runReadOnlyOnPostgres(const QStringList &statements, SqlRun &result) const
+{
+    // A superuser could end the read-only transaction's guard from inside a
+    // select (reading server files, large-object export, signalling the server),
+    // and a role holding these memberships could reach files or other sessions.
+    const bool privileged =
+        scalar(m_db, "SELECT rolsuper OR pg_has_role(session_user, 'pg_read_server_files', 'MEMBER') "
+                     "OR pg_has_role(session_user, 'pg_write_server_files', 'MEMBER') "
+                     "OR pg_has_role(session_user, 'pg_execute_server_program', 'MEMBER') "
+                     "OR pg_has_role(session_user, 'pg_signal_backend', 'MEMBER') "
+                     "FROM pg_roles WHERE rolname = session_user")
+            .toBool();
+    if (privileged)
+        throw DbError(QStringLiteral("本系统连接数据库所用的账号权限过高（超级用户），只读用户不能在此执行语句。"
+                                     "请管理员在 deploy.ini 中改用普通数据库账号。"),
+                      {});
+    exec(m_db, "BEGIN TRANSACTION READ ONLY");
+    try {
+        exec(m_db, "SET LOCAL statement_timeout = 1200000");
+        runAll(m_db, statements, result);
+    } catch (...) {
+        QSqlQuery(m_db).exec("ROLLBACK");
+        throw;
+    }
+    exec(m_db, "ROLLBACK");
+}
+
+void SqlConsole::runAll(const QSqlDatabase &db, const QStringList &statements, SqlRun &result) const
 {
     for (const QString &statement : statements) {
-        QSqlQuery q(m_db);
+        QSqlQuery q(db);
         q.setForwardOnly(true);
-        if (!q.exec(statement)) {
-            QString why = q.lastError().databaseText().trimmed();
-            if (why.isEmpty())
-                why = q.lastError().text().trimmed();
-            throw DbError(why, statement);
-        }
+        if (!q.exec(statement))
+            throw statementError(db, q.lastError(), statement);
         if (q.isSelect()) {
             if (!result.isQuery)
                 continue; // a command text shows no rows
             result.columns.clear();
             result.rows.clear();
+            result.truncated = false;
             const QSqlRecord rec = q.record();
             for (int c = 0; c < rec.count(); ++c)
                 result.columns << rec.fieldName(c);
             while (q.next()) {
+                if (result.rows.size() == rowLimit) {
+                    result.truncated = true;
+                    Database::cancelStatement(db);
+                    break;
+                }
                 QVariantList row;
                 row.reserve(rec.count());
                 for (int c = 0; c < rec.count(); ++c)
                     row << q.value(c);
                 result.rows << row;
             }
-            if (q.lastError().isValid())
+            if (!result.truncated && q.lastError().isValid())
                 throw DbError(q.lastError().databaseText().trimmed(), statement);
             result.count = result.rows.size();
         } else if (!result.isQuery && q.numRowsAffected() > 0) {

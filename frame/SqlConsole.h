@@ -6,8 +6,13 @@
 //   const frame::SqlRun run = console.run(text);   // throws frame::DbError
 //
 // For a read-only operator only statements that read are accepted, and they run
-// where the database itself refuses any change (SQLite: query_only; PostgreSQL:
-// a read-only transaction that is rolled back).
+// where the database itself refuses any change, whatever the text sets: on
+// SQLite a second connection the engine opens read-only, on PostgreSQL a
+// read-only transaction that is rolled back. A PostgreSQL login that could lift
+// that (a superuser, or one that may read or write the server's files or signal
+// other sessions) is refused for read-only operators.
+//
+// No run keeps more than rowLimit rows: a larger result stops there and says so.
 #include <QSqlDatabase>
 #include <QStringList>
 #include <QVariant>
@@ -24,6 +29,7 @@ struct SqlRun {
     QStringList columns;   // of the rows shown
     QList<QVariantList> rows;
     qint64 count = 0;      // rows read (query), or rows changed by all statements (command)
+    bool truncated = false; // the rows stopped at SqlConsole::rowLimit
 };
 
 class SqlConsole {
@@ -31,11 +37,14 @@ public:
     SqlConsole(QSqlDatabase db, bool readOnly);
     SqlRun run(const QString &text) const;
 
+    static constexpr int rowLimit = 100000;
+
     // "SELECT", "WITH", "VALUES" and "EXPLAIN" statements (as a read-only operator may run).
     static bool onlyReads(const QString &statement);
 
 private:
-    void runAll(const QStringList &statements, SqlRun &result) const;
+    void runAll(const QSqlDatabase &db, const QStringList &statements, SqlRun &result) const;
+    void runReadOnlyOnPostgres(const QStringList &statements, SqlRun &result) const;
 
     QSqlDatabase m_db;
     bool m_readOnly;

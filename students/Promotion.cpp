@@ -44,11 +44,22 @@ const QString &graduateColumns()
     return columns;
 }
 
+// Two runs at once (two offices, or a double click on two machines) must not
+// both move the same students: the second waits here until the first has
+// committed and then reads what the first left. On SQLite the transaction's
+// write lock already does this.
+void lockStudents(const QSqlDatabase &db)
+{
+    if (frame::Database::engine(db) == frame::Engine::Postgres)
+        frame::exec(db, "LOCK TABLE xj_student_info IN SHARE ROW EXCLUSIVE MODE");
+}
+
 } // namespace
 
 bool do_upgrade(const QSqlDatabase &db)
 {
     frame::Transaction tx(db);
+    lockStudents(db);
     const QStringList refusals{QStringLiteral("初中三年级还没有进行毕业处理，请先进行毕业处理再升级！"),
                                QStringLiteral("高中三年级还没有进行毕业处理，请先进行毕业处理再升级！")};
     for (int i = 0; i < finalGrades().size(); ++i)
@@ -87,6 +98,7 @@ bool do_graduate(const QString &grade_code, const QString &date_text, const QSql
     // date(?) gives the bound text a date type on the server; a bare value in a
     // select list would be inserted as text.
     frame::Transaction tx(db);
+    lockStudents(db);
     frame::exec(db,
                 "INSERT INTO xj_grad_stud_info (" + graduateColumns()
                     + ", charge_teacher, grad_go, stud_grad_date) SELECT " + selected.join(", ")

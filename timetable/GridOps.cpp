@@ -68,4 +68,30 @@ void write_combined_pe(const QSqlDatabase &db, const QString &classKey, const Sl
          {classNumberOfClassKey(classKey), kPe(), grade, teacher});
 }
 
+QStringList classKeysOfTeacherCell(const QString &cell, const QString &grade)
+{
+    if (cell.isEmpty() || cell == emptyClassMarker())
+        return {};
+    const QString g = rtrimmed(grade);
+    const QString numbers = cell.mid(g.size());
+    if (!cell.startsWith(g) || numbers.isEmpty() || numbers.size() % 2 != 0)
+        return {cell};
+    QStringList out;
+    for (qsizetype i = 0; i < numbers.size(); i += 2)
+        out << g + numbers.mid(i, 2);
+    return out;
+}
+
+QString cellWithoutClass(const QString &cell, const QString &grade, const QString &classKey)
+{
+    QStringList keys = classKeysOfTeacherCell(cell, grade);
+    keys.removeAll(classKey);
+    if (keys.isEmpty())
+        return {};
+    QString out = keys.first();
+    for (qsizetype i = 1; i < keys.size(); ++i)
+        out += classNumberOfClassKey(keys.at(i));
+    return out;
+}
+
 } // namespace timetable

@@ -6,6 +6,7 @@
 
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
 
 namespace timetable {
 
@@ -35,5 +36,14 @@ inline QString combined_pe_cell(const QString &cell, const QString &classKey)
 {
     return cell + classNumberOfClassKey(classKey);
 }
+
+// The class keys a teacher cell of `grade` stands for. A combined cell is the
+// grade name followed by the two-character numbers of its classes; a text that
+// is not of that form stands for itself. "空班" and an empty cell stand for none.
+QStringList classKeysOfTeacherCell(const QString &cell, const QString &grade);
+
+// The teacher cell after `classKey` leaves it: its number is taken out, never a
+// digit of the grade name; empty when no class is left.
+QString cellWithoutClass(const QString &cell, const QString &grade, const QString &classKey);
 
 } // namespace timetable

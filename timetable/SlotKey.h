@@ -79,4 +79,16 @@ inline const QString &kPe()
     return pe;
 }
 
+// Markers of a cell kept free by hand: "空课" in the class grid, "空班" in the teacher grid.
+inline const QString &emptyLessonMarker()
+{
+    static const QString m = QStringLiteral("空课");
+    return m;
+}
+inline const QString &emptyClassMarker()
+{
+    static const QString m = QStringLiteral("空班");
+    return m;
+}
+
 } // namespace timetable

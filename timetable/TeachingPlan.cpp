@@ -13,20 +13,13 @@ namespace {
 
 const QString kConfirmed = QStringLiteral("是");
 
-struct PlannedRow {
-    QString grade;
-    QString classCode;
-    QString course;
-    int hours = 0;
-    QString teacher;
-};
-
 } // namespace
 
-TeachPlanResult build_teach_data(const QSqlDatabase &db, const QString &grade, const TeachPlanCallbacks &callbacks)
+TeachPlan plan_teach_data(const QSqlDatabase &db, const QString &grade, const TeachPlanCallbacks &callbacks)
 {
+    TeachPlan plan;
+    plan.grade = grade;
     // Weekly lessons per course; where a course is listed twice the last row wins.
-    QList<QPair<QString, int>> weekly;
     QHash<QString, int> hoursOfCourse;
     {
         QSqlQuery q = exec(db,
@@ -34,7 +27,7 @@ TeachPlanResult build_teach_data(const QSqlDatabase &db, const QString &grade, c
                            "WHERE COALESCE(course_hour, 0) > 0 AND grade_name = ?",
                            {grade});
         while (q.next()) {
-            weekly.append({q.value(0).toString(), q.value(1).toInt()});
+            plan.weekly.append({q.value(0).toString(), q.value(1).toInt()});
             hoursOfCourse.insert(q.value(0).toString(), q.value(1).toInt());
         }
     }
@@ -52,47 +45,46 @@ TeachPlanResult build_teach_data(const QSqlDatabase &db, const QString &grade, c
             confirmed.append(c);
         }
     }
+    if (confirmed.isEmpty())
+        return plan;
 
-    TeachPlanResult result;
-    QList<PlannedRow> plan;
-    if (!confirmed.isEmpty()) {
-        const QStringList classes =
-            frame::column(db, "SELECT class_code FROM pk_class WHERE grade_name = ? ORDER BY class_code", {grade});
-        const QStringList courses =
-            frame::column(db, "SELECT course FROM pk_grade_week_time WHERE grade_name = ? AND course_hour > 0", {grade});
-        QSet<QString> planned;
-        for (const QString &cls : classes) {
-            for (const QString &course : courses) {
-                const QString key = cls + QChar(0) + course;
-                if (planned.contains(key))
-                    continue;
-                QList<TeacherCandidate> candidates;
-                for (const TeacherCandidate &c : confirmed)
-                    if (c.classCode == cls && c.course == course)
-                        candidates.append(c);
-                if (candidates.isEmpty()) {
-                    result.stopped = true;
-                    if (callbacks.missingTeacher)
-                        callbacks.missingTeacher(grade, cls, course);
-                    break;
-                }
-                int pick = 0;
-                if (candidates.size() > 1 && callbacks.chooseTeacher) {
-                    pick = callbacks.chooseTeacher(candidates);
-                    if (pick < 0 || pick >= candidates.size())
-                        pick = 0;
-                }
-                const TeacherCandidate &c = candidates.at(pick);
-                plan.append({c.grade, c.classCode, c.course, c.courseHour, c.teacher});
-                planned.insert(key);
+    const QStringList classes =
+        frame::column(db, "SELECT class_code FROM pk_class WHERE grade_name = ? ORDER BY class_code", {grade});
+    const QStringList courses =
+        frame::column(db, "SELECT course FROM pk_grade_week_time WHERE grade_name = ? AND course_hour > 0", {grade});
+    QSet<QString> planned;
+    for (const QString &cls : classes) {
+        for (const QString &course : courses) {
+            const QString key = cls + QChar(0) + course;
+            if (planned.contains(key))
+                continue;
+            QList<TeacherCandidate> candidates;
+            for (const TeacherCandidate &c : confirmed)
+                if (c.classCode == cls && c.course == course)
+                    candidates.append(c);
+            if (candidates.isEmpty()) {
+                plan.stopped = true;
+                if (callbacks.missingTeacher)
+                    callbacks.missingTeacher(grade, cls, course);
+                return plan;
             }
-            if (result.stopped)
-                break;
+            int pick = 0;
+            if (candidates.size() > 1 && callbacks.chooseTeacher) {
+                pick = callbacks.chooseTeacher(candidates);
+                if (pick < 0 || pick >= candidates.size())
+                    pick = 0;
+            }
+            plan.rows.append(candidates.at(pick));
+            planned.insert(key);
         }
     }
+    return plan;
+}
 
-    frame::Transaction tx(db);
-    for (const auto &[course, hours] : weekly)
+void write_teach_data(const QSqlDatabase &db, const TeachPlan &plan)
+{
+    const QString &grade = plan.grade;
+    for (const auto &[course, hours] : plan.weekly)
         exec(db, "UPDATE pk_appoint SET course_hour = ? WHERE grade_name = ? AND course = ?", {hours, grade, course});
     exec(db, "DELETE FROM pk_appoint_temp WHERE grade_name = ?", {grade});
     exec(db, "DELETE FROM pk_teach_course_result WHERE grade_name = ?", {grade});
@@ -101,16 +93,22 @@ TeachPlanResult build_teach_data(const QSqlDatabase &db, const QString &grade, c
          "SELECT grade_name, class_code, course, course_hour, teacher, flag FROM pk_appoint "
          "WHERE flag = ? AND grade_name = ? ORDER BY id",
          {kConfirmed, grade});
-    for (const PlannedRow &r : plan)
+    for (const TeacherCandidate &r : plan.rows)
         exec(db,
              "INSERT INTO pk_teach_course_result (grade_name, class_code, course, course_hour, course_hour_first, teacher) "
              "VALUES (?, ?, ?, ?, ?, ?)",
-             {r.grade, r.classCode, r.course, r.hours, r.hours, r.teacher});
+             {r.grade, r.classCode, r.course, r.courseHour, r.courseHour, r.teacher});
     // Also after a stop, so the rows kept carry their priorities.
     copy_course_attributes(db, grade);
+}
+
+TeachPlanResult build_teach_data(const QSqlDatabase &db, const QString &grade, const TeachPlanCallbacks &callbacks)
+{
+    const TeachPlan plan = plan_teach_data(db, grade, callbacks);
+    frame::Transaction tx(db);
+    write_teach_data(db, plan);
     tx.commit();
-    result.planRows = int(plan.size());
-    return result;
+    return {int(plan.rows.size()), plan.stopped};
 }
 
 void copy_course_attributes(const QSqlDatabase &db, const QString &grade)

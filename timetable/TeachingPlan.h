@@ -29,6 +29,18 @@ struct TeachPlanResult {
     bool stopped = false; // a class and course had no candidate
 };
 
+// The plan of a grade worked out from the weekly hours and the confirmed
+// candidates, with the operator's answers; nothing written yet.
+struct TeachPlan {
+    QString grade;
+    QList<QPair<QString, int>> weekly; // course and weekly lessons
+    QList<TeacherCandidate> rows;      // one per class and course
+    bool stopped = false;
+};
+TeachPlan plan_teach_data(const QSqlDatabase &db, const QString &grade, const TeachPlanCallbacks &callbacks);
+// Writes a worked-out plan in place of the grade's old one, inside the caller's transaction.
+void write_teach_data(const QSqlDatabase &db, const TeachPlan &plan);
+
 // Rebuilds the grade's plan: the old plan rows go, the candidates of every course
 // get the course's weekly lessons, and each class and course gets its teacher. The
 // questions are asked before anything is written; the writes run in one

@@ -93,7 +93,9 @@ QList<TableDef> timetableTables()
                .col("pm_hour", "int")
                .col("night_hour", "int")
                .index({"grade_name"});
+    // Its id lets the weekly-hours grid write an edited count back to its row.
     out << TableDef("pk_grade_week_time")
+               .id()
                .col("grade_name", "varchar(20)")
                .col("sort", "varchar(20)")
                .col("type", "varchar(10)")

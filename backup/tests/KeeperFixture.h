@@ -12,8 +12,12 @@
 
 namespace keepertest {
 
+// An operator row in a database the programs have used, which also holds the
+// schema version table: a restore takes only files holding both.
 inline void addOperator(const QSqlDatabase &db, const QString &name, const QString &pass)
 {
+    if (!frame::tableExists(db, "Version"))
+        frame::exec(db, "CREATE TABLE Version (Version varchar(50))");
     frame::exec(db, "INSERT INTO pub_operator (operator, pass, module_code, level) VALUES (?, ?, '1', '1')",
                 {name, pass});
 }

@@ -8,6 +8,7 @@
 
 #include "frame/Database.h"
 #include "frame/IniFile.h"
+#include "frame/SqlConsole.h"
 #include "tests/support/TempDatabase.h"
 
 #include <QRandomGenerator>
@@ -22,8 +23,8 @@ using testsupport::TempDatabase;
 
 namespace {
 
-// A small SQLite file made outside the suite, with or without the operator table.
-void makeSqliteFile(const QString &path, bool withSuiteTable, int pageSize = 4096)
+// A small SQLite file made outside the suite, with or without the suite's marker tables.
+void makeSqliteFile(const QString &path, bool withSuiteTable, int pageSize = 4096, bool withVersion = true)
 {
     const QString name = "keeper_sqlite_file";
     {
@@ -38,6 +39,8 @@ void makeSqliteFile(const QString &path, bool withSuiteTable, int pageSize = 409
             QVERIFY(q.exec("CREATE TABLE pub_operator (operator varchar(50), pass varchar(255), "
                            "module_code varchar(10), level varchar(10))")
                     && q.exec("INSERT INTO pub_operator VALUES ('alice', 'from the file', '1', '1')"));
+        if (withSuiteTable && withVersion)
+            QVERIFY(q.exec("CREATE TABLE Version (Version varchar(50))"));
     }
     QSqlDatabase::removeDatabase(name);
 }
@@ -53,6 +56,44 @@ void makeForeignDump(const QString &path)
         QFAIL(qPrintable(e.message()));
     }
     testsupport::postgresAdmin({"DROP DATABASE " + name});
+}
+
+// Statements that turn a database of the suite into one a restore must refuse.
+const QMap<QString, QString> &plantedDumps()
+{
+    static const QMap<QString, QString> planted{
+        {"function", "CREATE FUNCTION planted() RETURNS int LANGUAGE sql AS 'SELECT 1'"},
+        {"check calling a function",
+         "CREATE FUNCTION run_program(text) RETURNS boolean LANGUAGE plpgsql AS $$ BEGIN IF $1 <> 'mallory' THEN "
+         "EXECUTE 'COPY (SELECT 1) TO PROGRAM ' || quote_literal('touch /tmp/planted_' || $1); END IF; "
+         "RETURN true; END $$; "
+         "ALTER TABLE pub_operator ADD CONSTRAINT planted CHECK (run_program(operator))"},
+        {"check calling a built-in",
+         "ALTER TABLE pub_operator ADD CONSTRAINT planted CHECK "
+         "(query_to_xml('SELECT pg_sleep(0)', false, false, '') IS NOT NULL)"},
+        {"column default", "ALTER TABLE pub_operator ALTER COLUMN pass SET DEFAULT query_to_xml('SELECT 1', false, false, '')::text"},
+        {"trigger",
+         "CREATE FUNCTION planted() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN RETURN NEW; END $$; "
+         "CREATE TRIGGER planted BEFORE INSERT ON pub_operator FOR EACH ROW EXECUTE FUNCTION planted()"},
+        {"rule", "CREATE RULE planted AS ON INSERT TO pub_operator DO ALSO NOTIFY planted"},
+        {"other schema", "CREATE SCHEMA planted; CREATE TABLE planted.notes (a int)"},
+        {"other view", "CREATE VIEW planted AS SELECT operator FROM pub_operator"},
+    };
+    return planted;
+}
+
+// A dump of a database of the suite after `statements`.
+void makePlantedDump(const QString &path, const QString &statements)
+{
+    TempDatabase planted("postgres");
+    addOperator(planted.db(), "mallory", "x");
+    for (const QString &sql : frame::splitStatements(statements))
+        frame::exec(planted.db(), sql);
+    try {
+        PostgresBackup(planted.settings()).backup(planted.settings().databaseName, path);
+    } catch (const BackupError &e) {
+        QFAIL(qPrintable(e.message()));
+    }
 }
 
 // Enough rows that the dump's table data, not its table list, fills the end of the file.
@@ -320,8 +361,21 @@ private slots:
             // Which step finds a cut or overwritten dump depends on where the damage is.
             row("truncated", pg ? "已损坏|数据恢复失败" : "已损坏");
             row("damaged", pg ? "已损坏|数据恢复失败" : "已损坏");
+            row("operators only", "不是本系统的数据备份文件：.*\n其中没有本系统的数据表");
             if (!pg)
                 row("index out of step", "已损坏");
+            if (!pg)
+                continue;
+            // Dumps of a database that looks like the suite's but carries code or
+            // set-up that a restore would run on the server.
+            row("function", "不是本系统的数据备份文件：.*\n本系统不会建立的数据库对象：.*FUNCTION");
+            row("check calling a function", "不是本系统的数据备份文件：.*\n本系统不会建立的数据库对象：.*FUNCTION");
+            row("check calling a built-in", "不是本系统的数据备份文件：.*\n本系统的数据表中没有的约束");
+            row("column default", "不是本系统的数据备份文件：.*\n本系统的数据表中没有的约束或默认值");
+            row("trigger", "不是本系统的数据备份文件：.*\n本系统不会建立的数据库对象");
+            row("rule", "不是本系统的数据备份文件：.*\n本系统不会建立的数据库对象：.*RULE");
+            row("other schema", "不是本系统的数据备份文件：.*\n本系统不会建立的数据库对象：.*SCHEMA");
+            row("other view", "不是本系统的数据备份文件：.*\n本系统没有的视图");
         }
     }
     void restoreRefusesBadFile()
@@ -333,6 +387,8 @@ private slots:
         const QString file = dir.filePath("bad.DAT");
         if (kind == "foreign" && engine == "postgres")
             makeForeignDump(file);
+        else if (engine == "postgres" && (kind == "operators only" || plantedDumps().contains(kind)))
+            makePlantedDump(file, plantedDumps().value(kind, "DROP TABLE Version"));
 
         TempDatabase t(engine);
         addManyOperators(t.db());
@@ -359,6 +415,8 @@ private slots:
             overwrite(file, 4096, 4096); // the first table's root page
         else if (kind == "damaged")
             overwrite(file, size * 7 / 10, size / 5); // compressed table data
+        else if (kind == "operators only" && engine == "sqlite")
+            makeSqliteFile(file, true, 4096, false);
         else if (kind == "index out of step")
             putIndexOutOfStep(file);
 
@@ -374,6 +432,29 @@ private slots:
         QCOMPARE(operators(frame::Database::db()), before);
         QCOMPARE(workDatabases(), QStringList());
         QCOMPARE(filesIn(dir.path()), kind == "missing" ? QStringList() : QStringList{"bad.DAT"});
+    }
+
+    // A restore killed half-way leaves its new database behind; the next restore removes it.
+    void restoreRemovesLeftovers()
+    {
+        if (!testsupport::engines().contains("postgres"))
+            QSKIP("no PostgreSQL server");
+        testsupport::postgresAdmin({"CREATE DATABASE dbkeeper_restore_killed1", "CREATE DATABASE dbkeeper_restore_killed2"});
+        QCOMPARE(workDatabases().size(), 2);
+        TempDatabase t("postgres");
+        addOperator(t.db(), "alice", "one");
+        QTemporaryDir dir;
+        const QString file = dir.filePath("edu.DAT");
+        backupDatabase(jobFor(t, file), t.appDir());
+        closeConnection(t);
+        try {
+            restoreDatabase(jobFor(t, file), t.appDir());
+        } catch (const BackupError &e) {
+            QFAIL(qPrintable(e.message()));
+        }
+        reopenConnection(t);
+        QCOMPARE(workDatabases(), QStringList());
+        QCOMPARE(operators(frame::Database::db()), QStringList{"alice=one"});
     }
 
     // A database that does not exist yet is created by the restore.

@@ -74,6 +74,14 @@ private slots:
             {"alice", "x' or '1'='1", R::Wrong, false},
             {"x' or '1'='1", "x' or '1'='1", R::Wrong, false},
             {"nobody", "", R::Wrong, false},
+            // Control characters match no operator on either engine (PostgreSQL refuses NUL outright).
+            {QString("alice") + QChar(0), "secret", R::Wrong, false},
+            {"alice", QString("secret") + QChar(0), R::Wrong, false},
+            {QString("al") + QChar(0) + "ice", QString("sec") + QChar(0) + "ret", R::Wrong, false},
+            {"alice", "secret\n", R::Ok, false}, // trimmed away like any blank
+            {"alice", "sec\tret", R::Wrong, false},
+            {QString("alice") + QChar(0x1b), "secret", R::Wrong, false},
+            {"alice", QString("secret") + QChar(0x7f), R::Wrong, false},
         };
         for (const Case &c : cases) {
             const auto outcome = login.check(c.name, c.pass);
@@ -159,6 +167,15 @@ private slots:
         QVERIFY(login.isVisible());
         QCOMPARE(pass->text(), QString("wrong"));
 
+        // A control character is a wrong login, not a database error.
+        name->setEditText(QString("alice") + QChar(0));
+        pass->setText(QString("secret") + QChar(0));
+        button->click();
+        QCOMPARE(MessageBox::last().text, QString("用户名或口令错误！"));
+        QCOMPARE(MessageBox::last().icon, MsgIcon::Information);
+        QVERIFY(login.isVisible());
+
+        name->setEditText("alice");
         pass->setText("secret");
         button->click();
         QCOMPARE(login.result(), int(QDialog::Accepted));
@@ -299,6 +316,40 @@ private slots:
         TSplashForm splash;
         QCOMPARE(splash.exec(), int(QDialog::Rejected));
         QVERIFY(splash.lastError().contains("no_such_database_here"));
+    }
+
+    // Only a database without any operator asks for a new super user password:
+    // one that lost a SuperMan row must not let anyone at the machine set one.
+    void onlyEmptyOperatorTableAsksForSuperUser_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QStringList>("rows"); // name/module of each operator
+        for (const QString &e : testsupport::engines()) {
+            QTest::newRow(qPrintable(e + " SuperMan of other modules"))
+                << e << QStringList{"SuperMan/2", "SuperMan/3", "SuperMan/4", "SuperMan/5"};
+            QTest::newRow(qPrintable(e + " ordinary operators only")) << e << QStringList{"alice/1", "bob/2"};
+        }
+    }
+    void onlyEmptyOperatorTableAsksForSuperUser()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QStringList, rows);
+        TempDatabase t(engine);
+        Session::setProgram(ProgramInfo::rollBook());
+        for (const QString &row : rows)
+            addOperator(t.db(), row.section('/', 0, 0), hashPassword("pw"), row.section('/', 1, 1), "1");
+        bool asked = false;
+        QTimer watch;
+        connect(&watch, &QTimer::timeout, [&] {
+            if (auto *dialog = qobject_cast<SuperUserSetupDialog *>(QApplication::activeModalWidget())) {
+                asked = true;
+                dialog->reject();
+            }
+        });
+        watch.start(0);
+        QVERIFY(prepareDatabase(nullptr));
+        QVERIFY(!asked);
+        QCOMPARE(scalar(t.db(), "SELECT count(*) FROM pub_operator").toInt(), int(rows.size()));
     }
 
     void newDatabaseAsksForSuperUserOnce()

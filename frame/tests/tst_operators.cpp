@@ -197,6 +197,10 @@ private slots:
             {"dave", " ", "", "密码不能为空！", "edit_pass1", false, false},
             {"elsewhere", "p", "p", "用户名已经存在，请输入用户名！", "combo_user", true, false},
             {" SuperMan ", "p", "p", "用户名已经存在，请输入用户名！", "combo_user", true, false},
+            // Names differing only in case would pass for one another.
+            {"superman", "p", "p", "用户名已经存在，请输入用户名！", "combo_user", true, false},
+            {"SUPERMAN", "p", "p", "用户名已经存在，请输入用户名！", "combo_user", true, false},
+            {"ElseWhere", "p", "p", "用户名已经存在，请输入用户名！", "combo_user", true, false},
         };
         for (const Case &c : refusals) {
             MessageBox::clear();

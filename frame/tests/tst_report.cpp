@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QPrintPreviewDialog>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QSqlQueryModel>
@@ -168,6 +169,36 @@ private slots:
     {
         writeTemplate("wide", R"(<html><head><META Name="orientation" content='landscape'></head><body>{{title}}</body></html>)");
         QCOMPARE(Report("wide").orientation(), QPageLayout::Landscape);
+        QCOMPARE(Report("wide").pageSize(), QPageSize::A4);
+    }
+
+    // The page size comes from the template; the PDF gets it.
+    void pageSizeTemplate_data()
+    {
+        QTest::addColumn<QString>("meta");
+        QTest::addColumn<int>("size");
+        QTest::addColumn<double>("widthMm");
+        QTest::newRow("A3 landscape") << R"(<meta name="page-size" content="A3"><meta name="orientation" content="landscape">)"
+                                      << int(QPageSize::A3) << 420.0;
+        QTest::newRow("A5") << R"(<meta name='page-size' content='a5'>)" << int(QPageSize::A5) << 148.0;
+        QTest::newRow("unknown size is A4") << R"(<meta name="page-size" content="B5">)" << int(QPageSize::A4) << 210.0;
+    }
+    void pageSizeTemplate()
+    {
+        QFETCH(QString, meta);
+        QFETCH(int, size);
+        QFETCH(double, widthMm);
+        writeTemplate("sized", "<html><head>" + meta.toUtf8() + "</head><body>{{title}}</body></html>");
+        const Report report("sized");
+        QCOMPARE(int(report.pageSize()), size);
+        const QString pdf = m_dir.filePath("sized.pdf");
+        report.writePdf(pdf);
+        QFile f(pdf);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QRegularExpression box(R"(/MediaBox \[0 0 ([0-9.]+) ([0-9.]+)\])");
+        const QRegularExpressionMatch m = box.match(QString::fromLatin1(f.readAll()));
+        QVERIFY(m.hasMatch());
+        QVERIFY(qAbs(m.captured(1).toDouble() / 72 * 25.4 - widthMm) < 2);
     }
 
     void badTemplates_data()

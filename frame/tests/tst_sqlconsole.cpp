@@ -216,6 +216,100 @@ private slots:
         QCOMPARE(c.status(), QString("影响记录数：1"));
     }
 
+    // Texts that try to lift the read-only guard from inside the statements it
+    // lets through, or to reach the server's files and other sessions.
+    void readOnlyAttacks_data() { testsupport::addEngineRows(); }
+    void readOnlyAttacks()
+    {
+        QFETCH(QString, engine);
+        TempDatabase t(engine);
+        seed(t.db());
+        exec(t.db(), "INSERT INTO pub_operator (operator, pass, module_code, level) VALUES ('ro', 'x', '2', '0')");
+        // Another login's session on the server, which the console must not reach.
+        const QString other = "other_session";
+        if (t.isPostgres())
+            QCOMPARE(Database::open(TempDatabase::postgresSuperuserSettings(t.settings().databaseName), t.appDir(), other),
+                     QString());
+        read_only_user = true;
+        Console c;
+
+        const QStringList attacks = {
+            "EXPLAIN PRAGMA query_only = 0; WITH x AS (SELECT 1) UPDATE pub_operator SET level = '1' WHERE operator = 'ro'",
+            "EXPLAIN PRAGMA writable_schema = 1; WITH x AS (SELECT 1) INSERT INTO sqlite_master "
+            "VALUES ('table', 'evil', 'evil', 0, 'CREATE TABLE evil (a)')",
+            "EXPLAIN PRAGMA writable_schema = 1; WITH x AS (SELECT 1) UPDATE sqlite_master SET sql = 'x' WHERE name = 't_console'",
+            "WITH x AS (SELECT 1) DELETE FROM t_console",
+            "SELECT set_config('transaction_read_only', 'off', false); WITH x AS (SELECT 1) DELETE FROM t_console",
+            "SELECT set_config('role', 'none', false); WITH x AS (SELECT 1) DELETE FROM t_console",
+            "SELECT lo_import('/etc/hostname')",
+            "SELECT pg_read_file('PG_VERSION')",
+            "SELECT pg_reload_conf()",
+            "SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE usename <> current_user AND datname = current_database()",
+        };
+        for (const QString &text : attacks) {
+            c.run(text);
+            QCOMPARE(MessageBox::shown().size(), 1);
+            QVERIFY2(MessageBox::last().text.startsWith("语句执行错误："), qPrintable(text + " -> " + MessageBox::last().text));
+            QCOMPARE(count(t.db()), 3);
+            QCOMPARE(scalar(t.db(), "SELECT level FROM pub_operator WHERE operator = 'ro'").toString(), QString("0"));
+        }
+        // What the server lets a read-only transaction do is undone with it.
+        c.run("SELECT lo_from_bytea(0, 'x')");
+        if (t.isPostgres()) {
+            QVERIFY(scalar(Database::db(other), "SELECT 1").isValid());
+            QCOMPARE(scalar(t.db(), "SELECT count(*) FROM pg_largeobject_metadata").toInt(), 0);
+            Database::close(other);
+        } else {
+            QCOMPARE(scalar(t.db(), "PRAGMA integrity_check").toString(), QString("ok"));
+            QVERIFY(!tableExists(t.db(), "evil"));
+        }
+        c.run("select code from t_console where code = '02'");
+        QCOMPARE(c.column(0), QStringList{"02"});
+    }
+
+    // A superuser login could lift any guard from inside a select: a read-only
+    // operator gets a refusal that says why, the administrator keeps the console.
+    void readOnlyOnSuperuserLogin()
+    {
+        TempDatabase t("postgres");
+        seed(t.db());
+        QCOMPARE(Database::open(TempDatabase::postgresSuperuserSettings(t.settings().databaseName), t.appDir()), QString());
+        read_only_user = true;
+        Console c;
+        for (const QString &text : {QString("select code from t_console"), QString("SELECT pg_read_file('PG_VERSION')"),
+                                    QString("SELECT pg_reload_conf()")}) {
+            c.run(text);
+            QVERIFY2(MessageBox::last().text.contains("超级用户"), qPrintable(MessageBox::last().text));
+            QCOMPARE(c.grid()->model()->rowCount(), 0);
+        }
+        read_only_user = false;
+        c.run("select count(*) from t_console");
+        QCOMPARE(c.column(0), QStringList{"3"});
+    }
+
+    // A result beyond the limit stops there with a message, for either kind of operator.
+    void rowLimit_data() { testsupport::addEngineRows(); }
+    void rowLimit()
+    {
+        QFETCH(QString, engine);
+        TempDatabase t(engine);
+        exec(t.db(), "CREATE TABLE t_big (n int)");
+        exec(t.db(), "INSERT INTO t_big (n) WITH RECURSIVE s(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM s WHERE i < 320) "
+                     "SELECT i FROM s");
+        for (const bool readOnly : {false, true}) {
+            read_only_user = readOnly;
+            Console c;
+            c.run("select a.n, b.n from t_big a, t_big b");
+            QCOMPARE(c.status(), QString("查询记录数：100000"));
+            QCOMPARE(c.grid()->model()->rowCount(), 100000);
+            QCOMPARE(MessageBox::shown().size(), 1);
+            QVERIFY2(MessageBox::last().text.contains("100000"), qPrintable(MessageBox::last().text));
+            c.run("select count(*) from t_big");
+            QCOMPARE(c.column(0), QStringList{"320"});
+            QCOMPARE(MessageBox::last().text, QString("语句执行完毕"));
+        }
+    }
+
     void newWindowEachTime()
     {
         TempDatabase t("sqlite");

@@ -68,7 +68,7 @@ bool choosePrinter(QWidget *parent, QPrinter *printer)
 
 void printOn(QPrinter *printer, const Report &report, QTextDocument *doc, QPageLayout::Orientation turn)
 {
-    setUpPage(printer, turn);
+    setUpPage(printer, turn, report.pageSize());
     printer->setDocName(report.title());
     printDocument(doc, printer);
     printedTitles() << report.title();
@@ -84,7 +84,7 @@ QPrintPreviewDialog *previewReport(QWidget *parent, const Report &report, const 
         return nullptr;
 
     auto *printer = new QPrinter(QPrinter::HighResolution);
-    setUpPage(printer, turn);
+    setUpPage(printer, turn, report.pageSize());
     printer->setDocName(report.title());
     auto *dialog = new QPrintPreviewDialog(printer, parent);
     dialog->setObjectName("ReportPreview");
@@ -117,7 +117,7 @@ bool printReport(QWidget *parent, const Report &report, const QString &failureMe
     if (!doc)
         return false;
     QPrinter printer(QPrinter::HighResolution);
-    setUpPage(&printer, turn);
+    setUpPage(&printer, turn, report.pageSize());
     printer.setDocName(report.title());
     if (!choosePrinter(parent, &printer))
         return false;

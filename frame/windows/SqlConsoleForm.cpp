@@ -99,7 +99,12 @@ void TFrmSQLInterface::runText()
         m_rows->appendRow(items);
     }
     m_status->setText((run.isQuery ? "查询记录数：" : "影响记录数：") + QString::number(run.count));
-    MessageBox::show(this, "提示！", "语句执行完毕", MsgIcon::Information);
+    if (run.truncated)
+        MessageBox::show(this, "提示！",
+                         QString("查询结果超过 %1 行，只显示了前 %1 行。请加上条件缩小查询范围。").arg(SqlConsole::rowLimit),
+                         MsgIcon::Information);
+    else
+        MessageBox::show(this, "提示！", "语句执行完毕", MsgIcon::Information);
 }
 
 } // namespace frame

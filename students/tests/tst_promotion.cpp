@@ -4,6 +4,10 @@
 #include "tests/support/TempDatabase.h"
 
 #include <QTest>
+#include <QThread>
+
+#include <future>
+#include <thread>
 
 using namespace frame;
 using namespace students;
@@ -26,6 +30,46 @@ void refuseWrites(const TempDatabase &t, const QString &event, const QString &ta
                          + when + " BEGIN SELECT RAISE(ABORT, 'injected failure'); END");
     }
 }
+
+// Runs `work` on a connection of its own in another thread, as another office
+// would; `ready` is set once the connection is open and `hold` has been run on it.
+class OtherProgram {
+public:
+    OtherProgram(const TempDatabase &t, const QStringList &hold, std::function<void(const QSqlDatabase &)> work)
+    {
+        std::promise<void> ready;
+        m_ready = ready.get_future();
+        m_thread = std::thread([settings = t.settings(), dir = t.appDir(), hold, work, r = std::move(ready)]() mutable {
+            const QString name = "other_program";
+            {
+                const QString why = Database::open(settings, dir, name);
+                const QSqlDatabase db = Database::db(name);
+                try {
+                    if (!why.isEmpty())
+                        throw DbError(why, {});
+                    for (const QString &sql : hold)
+                        exec(db, sql);
+                } catch (...) {
+                    r.set_exception(std::current_exception());
+                    return;
+                }
+                r.set_value();
+                try {
+                    work(db);
+                } catch (const DbError &e) {
+                    qWarning("other program: %s", qPrintable(e.message()));
+                }
+            }
+            Database::close(name);
+        });
+    }
+    ~OtherProgram() { m_thread.join(); }
+    void waitUntilReady() { m_ready.get(); }
+
+private:
+    std::future<void> m_ready;
+    std::thread m_thread;
+};
 
 // The last step of a promotion, after every other grade has already moved.
 void refuseClassesMovingInto0102(const TempDatabase &t)
@@ -141,6 +185,98 @@ private slots:
         QCOMPARE(count(db, "SELECT COUNT(*) FROM xj_class_info WHERE grade_code = ?", {"0103"}), 2);
         // The connection is still usable afterwards.
         QCOMPARE(studentsInGrade(db, "0101"), 6);
+    }
+
+    // Another program writing: the promotion waits for it (the busy timeout)
+    // instead of failing at once with "database is locked".
+    void promotionWaitsForAnotherWriter()
+    {
+        TempDatabase t("sqlite");
+        const QSqlDatabase db = t.db();
+        fillSchool(db, 2, 3);
+        do_graduate("0103", "2025-07-01", db);
+        do_graduate("0203", "2025-07-01", db);
+        {
+            OtherProgram other(t, {"BEGIN IMMEDIATE", "INSERT INTO xj_grade_info (grade_code, grade_name) VALUES ('0301', 'x')"},
+                               [](const QSqlDatabase &o) {
+                                   QThread::msleep(300);
+                                   exec(o, "COMMIT");
+                               });
+            other.waitUntilReady();
+            try {
+                QVERIFY(do_upgrade(db));
+            } catch (const DbError &e) {
+                QFAIL(qPrintable(e.message()));
+            }
+        }
+        QCOMPARE(studentsInGrade(db, "0101"), 0);
+        QCOMPARE(studentsInGrade(db, "0203"), 6);
+        QCOMPARE(count(db, "SELECT COUNT(*) FROM xj_grade_info WHERE grade_code = '0301'"), 1);
+    }
+
+    // Two offices start the same year-end step at once: the second must find the
+    // work done, never move the same students a second time.
+    void concurrentRunsMoveStudentsOnce_data()
+    {
+        QTest::addColumn<QString>("step");
+        QTest::addColumn<QString>("pausedTable");
+        QTest::newRow("graduation") << "graduate" << "xj_grad_stud_info";
+        QTest::newRow("promotion") << "upgrade" << "xj_class_info";
+    }
+    void concurrentRunsMoveStudentsOnce()
+    {
+        QFETCH(QString, step);
+        QFETCH(QString, pausedTable);
+        TempDatabase t("postgres");
+        const QSqlDatabase db = t.db();
+        fillSchool(db, 2, 3);
+        if (step == "upgrade") {
+            do_graduate("0103", "2025-07-01", db);
+            do_graduate("0203", "2025-07-01", db);
+        }
+        // The other program pauses inside its transaction after its first write.
+        exec(db, "CREATE FUNCTION pause_other() RETURNS trigger AS $$ BEGIN "
+                 "IF current_setting('suite.pause', true) = 'on' THEN PERFORM pg_sleep(1.5); END IF; "
+                 "RETURN NULL; END; $$ LANGUAGE plpgsql");
+        exec(db, "CREATE TRIGGER pause_other AFTER INSERT OR DELETE ON " + pausedTable
+                     + " FOR EACH STATEMENT EXECUTE FUNCTION pause_other()");
+        const auto run = [step](const QSqlDatabase &on) {
+            if (step == "graduate")
+                do_graduate("0103", "2025-07-01", on);
+            else
+                do_upgrade(on);
+        };
+        QString otherError;
+        {
+            OtherProgram other(t, {"SET suite.pause = 'on'"}, [&](const QSqlDatabase &o) {
+                try {
+                    run(o);
+                } catch (const DbError &e) {
+                    otherError = e.message();
+                }
+            });
+            other.waitUntilReady();
+            QTRY_VERIFY_WITH_TIMEOUT(
+                scalar(db, "SELECT 1 FROM pg_stat_activity WHERE wait_event = 'PgSleep' AND datname = current_database()")
+                    .isValid(),
+                10000);
+            try {
+                run(db);
+            } catch (const DbError &e) {
+                // The promotion after the other's finds the final grades full again and says so.
+                QVERIFY2(step == "upgrade" && e.message().contains("毕业处理"), qPrintable(e.message()));
+            }
+        }
+        QVERIFY2(otherError.isEmpty(), qPrintable(otherError));
+        if (step == "graduate") {
+            QCOMPARE(count(db, "SELECT COUNT(*) FROM xj_grad_stud_info"), 6);
+            QCOMPARE(count(db, "SELECT COUNT(DISTINCT stud_code) FROM xj_grad_stud_info"), 6);
+        } else {
+            for (const QString &grade : {"0101", "0201"})
+                QCOMPARE(studentsInGrade(db, grade), 0);
+            for (const QString &grade : {"0102", "0103", "0202", "0203"})
+                QCOMPARE(studentsInGrade(db, grade), 6);
+        }
     }
 
     // The graduates are copied into the archive first; a failure while they are

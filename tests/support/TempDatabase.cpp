@@ -45,6 +45,16 @@ frame::ConnectionSettings TempDatabase::postgresSettings(const QString &database
     return s;
 }
 
+frame::ConnectionSettings TempDatabase::postgresSuperuserSettings(const QString &databaseName)
+{
+    frame::ConnectionSettings s = postgresSettings(databaseName);
+    s.userId = qEnvironmentVariable("SUITE_PG_SUPERUSER");
+    s.password = qEnvironmentVariable("SUITE_PG_SUPERPASSWORD");
+    if (s.userId.isEmpty())
+        throw std::runtime_error("SUITE_PG_SUPERUSER is not set: the test command names the server's superuser");
+    return s;
+}
+
 void postgresAdmin(const QStringList &statements)
 {
     const QString name = "pg_admin";

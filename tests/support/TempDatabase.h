@@ -35,6 +35,10 @@ public:
     static void writeDeployIni(const QString &folder, const frame::ConnectionSettings &settings);
     // Settings of the test server for a database name.
     static frame::ConnectionSettings postgresSettings(const QString &databaseName);
+    // The same as the test server's superuser (SUITE_PG_SUPERUSER); the
+    // programs' tests run as an ordinary role, these only where a test shows
+    // what a superuser login may not do. Fails the test when none is known.
+    static frame::ConnectionSettings postgresSuperuserSettings(const QString &databaseName);
 
 private:
     QString m_engine;

@@ -1,6 +1,12 @@
 #include "TimetableFixture.h"
 
+#include "timetable/GridOps.h"
+
 #include "frame/Database.h"
+
+#include <QDir>
+#include <QFile>
+#include <QHash>
 
 using frame::exec;
 using namespace timetable;
@@ -106,6 +112,78 @@ QList<Slot> slotsOf(const QSqlDatabase &db, const QString &classKey, const QStri
             if (q.value(slotIndex(s.hour, s.day)).toString() == course)
                 out.append(s);
     return out;
+}
+
+// The grids mirror each other, each plan row's remaining count is its total less
+// the cells placed, and no teacher is in two places in one slot. Empty when all hold.
+void copyTemplates(const QString &appDir, const QString &sourceDir)
+{
+    QDir(appDir).mkpath("report");
+    const QDir source(sourceDir);
+    for (const QString &f : source.entryList({"*.html"}))
+        QFile::copy(source.filePath(f), appDir + "/report/" + f);
+}
+
+QString brokenInvariant(const QSqlDatabase &db)
+{
+    struct Row {
+        QString grade;
+        QStringList a, b;
+    };
+    auto load = [&](const QString &table, const QString &keyCol, bool classGrid) {
+        QStringList cols;
+        for (const Slot &s : allSlots())
+            cols << (classGrid ? dayColumn(s) : classColumn(s)) << (classGrid ? teacherColumn(s) : dayColumn(s));
+        QHash<QString, Row> out;
+        QSqlQuery q = exec(db, "SELECT grade_name, " + keyCol + ", " + cols.join(", ") + " FROM " + table);
+        while (q.next()) {
+            Row r{q.value(0).toString(), {}, {}};
+            for (int i = 0; i < kSlotCount; ++i) {
+                r.a << q.value(2 + 2 * i).toString();
+                r.b << q.value(3 + 2 * i).toString();
+            }
+            out.insert(classGrid ? q.value(1).toString() : r.grade + "|" + q.value(1).toString(), r);
+        }
+        return out;
+    };
+    const QHash<QString, Row> classes = load("pk_class_course", "class_code", true);  // a course, b teacher
+    const QHash<QString, Row> teachers = load("pk_teacher_course_t", "teacher", false); // a class, b course
+
+    for (auto it = classes.cbegin(); it != classes.cend(); ++it)
+        for (int i = 0; i < kSlotCount; ++i) {
+            const QString &course = it->a[i], &teacher = it->b[i];
+            if (course.isEmpty() || course == emptyLessonMarker())
+                continue;
+            const Row t = teachers.value(it->grade + "|" + teacher);
+            if (t.a.isEmpty() || t.b[i] != course || !classKeysOfTeacherCell(t.a[i], it->grade).contains(it.key()))
+                return it.key() + " slot " + QString::number(i) + " not in the teacher grid";
+        }
+    QHash<QString, int> taken; // teacher|slot -> cells over all grades
+    for (auto it = teachers.cbegin(); it != teachers.cend(); ++it)
+        for (int i = 0; i < kSlotCount; ++i) {
+            if (it->a[i].isEmpty())
+                continue;
+            const QString teacher = it.key().section('|', 1);
+            if (++taken[teacher + "|" + QString::number(i)] > 1)
+                return teacher + " twice in slot " + QString::number(i);
+            const QStringList keys = classKeysOfTeacherCell(it->a[i], it->grade);
+            if (keys.size() > 1 && it->b[i] != kPe())
+                return "combined cell of " + it->b[i];
+            for (const QString &key : keys)
+                if (classes.value(key).b.value(i) != teacher || classes.value(key).a.value(i) != it->b[i])
+                    return it.key() + " slot " + QString::number(i) + " not in the class grid";
+        }
+    QSqlQuery plan = exec(db, "SELECT rtrim(grade_name) || ltrim(class_code), course, teacher, course_hour, "
+                              "course_hour_first FROM pk_teach_course_result");
+    while (plan.next()) {
+        const Row c = classes.value(plan.value(0).toString());
+        int placed = 0;
+        for (int i = 0; i < c.a.size(); ++i)
+            placed += c.a[i] == plan.value(1).toString() && c.b[i] == plan.value(2).toString();
+        if (plan.value(3).toInt() != plan.value(4).toInt() - placed)
+            return "remaining of " + plan.value(0).toString() + " " + plan.value(1).toString();
+    }
+    return {};
 }
 
 } // namespace fixture

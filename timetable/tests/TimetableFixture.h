@@ -38,4 +38,12 @@ int remaining(const QSqlDatabase &db, const QString &grade, const QString &class
 // The slots (hour, day) where the class has the course.
 QList<timetable::Slot> slotsOf(const QSqlDatabase &db, const QString &classKey, const QString &course);
 
+// Copies the report templates from the source folder into the program folder's "report".
+void copyTemplates(const QString &appDir, const QString &sourceDir);
+
+// The grids mirror each other, each plan row's remaining count is its total less
+// the cells placed, and no teacher is in two places in one slot. Empty when all
+// hold, else the first fault found.
+QString brokenInvariant(const QSqlDatabase &db);
+
 } // namespace fixture

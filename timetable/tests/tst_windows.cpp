@@ -1,5 +1,6 @@
 // Timetabler's windows on the offscreen platform, driven by objectName.
 #include "TimetableFixture.h"
+#include "WindowDriving.h"
 #include "timetable/CurrentGrade.h"
 #include "timetable/windows/Tfrm_arrcourse_guide.h"
 #include "timetable/windows/Tfrm_main.h"
@@ -31,29 +32,11 @@ using namespace timetable;
 using frame::MessageBox;
 using frame::exec;
 using testsupport::TempDatabase;
+using namespace driving;
 
 namespace {
 
-template <class W> W *child(QWidget *w, const QString &name)
-{
-    W *c = w->findChild<W *>(name);
-    if (!c)
-        qFatal("no control %s", qPrintable(name));
-    return c;
-}
-
 QString page(QWidget *w) { return child<QStackedWidget>(w, "pages")->currentWidget()->objectName(); }
-
-void click(QWidget *w, const QString &button) { QTest::mouseClick(child<QPushButton>(w, button), Qt::LeftButton); }
-
-template <class W> QList<W *> childWindows(Tfrm_main &main)
-{
-    QList<W *> out;
-    for (QMdiSubWindow *sub : main.mdiArea()->subWindowList())
-        if (auto *w = qobject_cast<W *>(sub->widget()))
-            out << w;
-    return out;
-}
 
 // Answers the picker, once it is up, with the given row.
 void answerPicker(int row)
@@ -87,43 +70,43 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("enabled");
         const QList<std::tuple<const char *, const char *, bool>> rows{
-            {"act_report_para", "设置课程表参数", false},
-            {"act_grade", "年级设置", false},
-            {"act_class", "班级设置", false},
-            {"act_course", "科目设置", false},
-            {"act_teacher", "教师信息", false},
-            {"act_course_time", "上课时间", false},
-            {"act_week_time", "课时表设置", false},
-            {"act_appoint", "教师任课表", false},
-            {"act_prep_course", "备课活动表", false},
+            {"act_report_para", "设置课程表参数", true},
+            {"act_grade", "年级设置", true},
+            {"act_class", "班级设置", true},
+            {"act_course", "科目设置", true},
+            {"act_teacher", "教师信息", true},
+            {"act_course_time", "上课时间", true},
+            {"act_week_time", "课时表设置", true},
+            {"act_appoint", "教师任课表", true},
+            {"act_prep_course", "备课活动表", true},
             {"act_interest_group", "兴趣组活动表", false},
             {"act_daily_schedule", "作息时间表", false},
-            {"act_teach_course", "教师授课表设置", false},
-            {"act_class_course", "班级课程表设置", false},
-            {"act_course_pri", "课程优先级设置", false},
-            {"act_para", "课程表选项设置", false},
-            {"act_limit", "安排条件设置", false},
-            {"act_setup_guide", "排课向导", false},
+            {"act_teach_course", "教师授课表设置", true},
+            {"act_class_course", "班级课程表设置", true},
+            {"act_course_pri", "课程优先级设置", true},
+            {"act_para", "课程表选项设置", true},
+            {"act_limit", "安排条件设置", true},
+            {"act_setup_guide", "排课向导", true},
             {"act_operators", "用户管理", true},
             {"act_teacher_guide", "教师授课表向导", true},
             {"act_arrange_by_course", "课程表安排向导(按课程)", false},
             {"act_arrcourse_guide", "课程表安排向导", true},
-            {"act_course_adjust", "课程表调整", false},
-            {"act_class_report1", "全校班级课表(按班级排)", false},
-            {"act_class_report5", "班级教师表", false},
-            {"act_teacher_report1", "教师课程表", false},
-            {"act_teacher_report4", "全校班级教师课表(按教师排)", false},
-            {"act_list_appoint", "教师任课表", false},
-            {"act_list_prep_course", "备课活动表", false},
+            {"act_course_adjust", "课程表调整", true},
+            {"act_class_report1", "全校班级课表(按班级排)", true},
+            {"act_class_report5", "班级教师表", true},
+            {"act_teacher_report1", "教师课程表", true},
+            {"act_teacher_report4", "全校班级教师课表(按教师排)", true},
+            {"act_list_appoint", "教师任课表", true},
+            {"act_list_prep_course", "备课活动表", true},
             {"act_about", "关于...", true},
             {"act_help", "帮助", true},
             {"act_close", "关闭", true},
             {"act_toolbar", "工具栏", true},
             {"act_statusbar", "状态栏", true},
             {"act_sql_console", "数据库接口", true},
-            {"tb_report_para", "设置课程表参数", false},
-            {"tb_setup_guide", "课表向导", false},
-            {"tb_class_course", "班级课程表设置", false},
+            {"tb_report_para", "设置课程表参数", true},
+            {"tb_setup_guide", "课表向导", true},
+            {"tb_class_course", "班级课程表设置", true},
             {"tb_teacher_guide", "教师授课表向导", true},
             {"tb_arrcourse_guide", "课程表向导", true},
             {"tb_operators", "操作员管理", true},

@@ -1,4 +1,8 @@
 #include "Tfrm_arrcourse_guide.h"
+#include "Tfrm_class_course.h"
+#include "Tfrm_course_pri.h"
+#include "Tfrm_limit.h"
+#include "WindowHelpers.h"
 #include "WizardPages.h"
 
 #include "timetable/Arranger.h"
@@ -6,6 +10,7 @@
 
 #include "frame/Database.h"
 #include "frame/MessageBox.h"
+#include "frame/windows/ShowForm.h"
 #include "frame/windows/WindowPlacement.h"
 
 #include <QCloseEvent>
@@ -33,14 +38,6 @@ const QString kPrompt = QStringLiteral("请单击[开始]，系统将开始进�
 const QString kChooseGrade = QStringLiteral("请选择要排课的年级！");
 enum Page { GradePage, ModePage, StartPage, DonePage };
 
-QPushButton *laterWindowButton(const QString &text, const QString &name, QWidget *parent)
-{
-    auto *b = new QPushButton(text, parent);
-    b->setObjectName(name);
-    b->setEnabled(false); // its window is not part of the program yet
-    return b;
-}
-
 const QStringList kStepNames{"连排课程", "半天课程", "交错课程", "教师连堂", "填充课表"};
 
 } // namespace
@@ -53,15 +50,28 @@ Tfrm_arrcourse_guide::Tfrm_arrcourse_guide(QWidget *parent) : QWidget(parent)
     grade.layout->addWidget(new QLabel(QStringLiteral("选选择年级，再单击图标，对各个项目设置好后，单击“下一步”"), grade.page));
     m_grade = addGradeChoice(grade, QStringLiteral("选择自动排课年级："), this);
     auto *icons = new QHBoxLayout;
-    icons->addWidget(laterWindowButton("班级课程表设置", "btn_class_course", grade.page));
-    icons->addWidget(laterWindowButton("课程优先级设置", "btn_course_pri", grade.page));
-    icons->addWidget(laterWindowButton("排课限制条件设置", "btn_limit", grade.page));
+    auto *classEditor = new QPushButton(QStringLiteral("班级课程表设置"), grade.page);
+    classEditor->setObjectName("btn_class_course");
+    icons->addWidget(classEditor);
+    auto *priorities = new QPushButton(QStringLiteral("课程优先级设置"), grade.page);
+    priorities->setObjectName("btn_course_pri");
+    icons->addWidget(priorities);
+    connect(priorities, &QPushButton::clicked, this, [this] {
+        if (QMdiArea *area = mdiAreaOf(this))
+            frame::show_form<Tfrm_course_pri>(area);
+    });
+    auto *limits = new QPushButton(QStringLiteral("排课限制条件设置"), grade.page);
+    limits->setObjectName("btn_limit");
+    icons->addWidget(limits);
+    connect(limits, &QPushButton::clicked, this, [this] {
+        if (QMdiArea *area = mdiAreaOf(this))
+            frame::show_form<Tfrm_limit>(area);
+    });
     grade.layout->addLayout(icons);
     grade.layout->addStretch();
 
     const WizardPage mode = addWizardPage(m_pages, "page_mode");
     addModeChoice(mode.layout, mode.page, &m_manual, &m_auto);
-    m_manual->setEnabled(false); // the class editor is not part of the program yet
     mode.layout->addStretch();
 
     const WizardPage start = addWizardPage(m_pages, "page_start");
@@ -109,6 +119,10 @@ Tfrm_arrcourse_guide::Tfrm_arrcourse_guide(QWidget *parent) : QWidget(parent)
     connect(m_prior, &QPushButton::clicked, this, &Tfrm_arrcourse_guide::priorClicked);
     connect(m_next, &QPushButton::clicked, this, &Tfrm_arrcourse_guide::nextClicked);
     connect(m_redo, &QPushButton::clicked, this, &Tfrm_arrcourse_guide::repeat_arrange);
+    auto *preview = done.page->findChild<QPushButton *>("btn_preview");
+    preview->setEnabled(true);
+    for (QPushButton *b : {classEditor, preview})
+        connect(b, &QPushButton::clicked, this, &Tfrm_arrcourse_guide::openClassEditor);
 }
 
 // The steps work on the engine this window owns: a window freed while they run
@@ -144,6 +158,10 @@ void Tfrm_arrcourse_guide::nextClicked()
         m_prior->setEnabled(true);
         return;
     case ModePage:
+        if (m_manual->isChecked()) {
+            openClassEditor();
+            return;
+        }
         if (!m_auto->isChecked())
             return;
         m_pages->setCurrentIndex(StartPage);
@@ -157,6 +175,18 @@ void Tfrm_arrcourse_guide::nextClicked()
     default:
         return;
     }
+}
+
+void Tfrm_arrcourse_guide::openClassEditor()
+{
+    const QString grade = m_grade->currentText().trimmed();
+    if (grade.isEmpty()) {
+        frame::MessageBox::information(this, kChooseGrade);
+        return;
+    }
+    current_grade = grade;
+    if (QMdiArea *area = mdiAreaOf(this))
+        frame::show_form<Tfrm_class_course>(area)->setGradeText(grade);
 }
 
 void Tfrm_arrcourse_guide::priorClicked()

@@ -43,6 +43,8 @@ protected:
 private:
     void nextClicked();
     void priorClicked();
+    // The class editor on the chosen grade (the manual way, the icon and the preview).
+    void openClassEditor();
     void startRun();
     void finishRun();
     void setProgress(int step, int done, int total);

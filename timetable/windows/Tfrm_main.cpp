@@ -1,8 +1,28 @@
 #include "Tfrm_main.h"
 #include "Tfrm_arrcourse_guide.h"
+#include "Tfrm_appoint_grade.h"
+#include "Tfrm_class.h"
+#include "Tfrm_class_course.h"
+#include "Tfrm_course.h"
+#include "Tfrm_course_time.h"
+#include "Tfrm_grade.h"
+#include "Tfrm_grade_week_time.h"
+#include "ReportChoice.h"
+#include "Tfrm_course_pri.h"
+#include "Tfrm_limit.h"
+#include "Tfrm_para.h"
+#include "Tfrm_prep_course.h"
+#include "Tfrm_pub_para.h"
+#include "Tfrm_teach_course.h"
+#include "Tfrm_sele_allcourse.h"
+#include "Tfrm_setup_guide.h"
+#include "Tfrm_teacher.h"
 #include "Tfrm_teacher_guide.h"
 #include "WindowHelpers.h"
 
+#include "timetable/TimetableReports.h"
+
+#include "frame/Database.h"
 #include "frame/MessageBox.h"
 #include "frame/windows/ShowForm.h"
 
@@ -25,25 +45,28 @@ Tfrm_main::Tfrm_main(QWidget *parent) : frame::MdiMainWindow(parent)
     QMenu *setup = menuBar()->addMenu(QStringLiteral("排课设置"));
     setup->setObjectName("menu_setup");
     QAction *reportPara = addCommand(setup, "act_report_para", "设置课程表参数");
+    opens<Tfrm_pub_para>(reportPara);
     QMenu *basic = setup->addMenu(QStringLiteral("基本情况设置"));
-    addCommands(basic, {{"act_grade", "年级设置"},
-                        {"act_class", "班级设置"},
-                        {"act_course", "科目设置"},
-                        {"act_teacher", "教师信息"},
-                        {"act_course_time", "上课时间"}});
+    opens<Tfrm_grade>(addCommand(basic, "act_grade", "年级设置"));
+    opens<Tfrm_class>(addCommand(basic, "act_class", "班级设置"));
+    opens<Tfrm_course>(addCommand(basic, "act_course", "科目设置"));
+    opens<Tfrm_teacher>(addCommand(basic, "act_teacher", "教师信息"));
+    opens<Tfrm_course_time>(addCommand(basic, "act_course_time", "上课时间"));
     QMenu *teaching = setup->addMenu(QStringLiteral("教学计划设置"));
-    addCommands(teaching, {{"act_week_time", "课时表设置"},
-                           {"act_appoint", "教师任课表"},
-                           {"act_prep_course", "备课活动表"},
-                           {"act_interest_group", "兴趣组活动表"},
-                           {"act_daily_schedule", "作息时间表"}});
+    opens<Tfrm_grade_week_time>(addCommand(teaching, "act_week_time", "课时表设置"));
+    opens<Tfrm_appoint_grade>(addCommand(teaching, "act_appoint", "教师任课表"));
+    opens<Tfrm_prep_course>(addCommand(teaching, "act_prep_course", "备课活动表"));
+    addCommands(teaching, {{"act_interest_group", "兴趣组活动表"}, {"act_daily_schedule", "作息时间表"}});
     QMenu *planning = setup->addMenu(QStringLiteral("排课计划设置"));
-    addCommand(planning, "act_teach_course", "教师授课表设置");
+    opens<Tfrm_teach_course>(addCommand(planning, "act_teach_course", "教师授课表设置"));
     QAction *classCourse = addCommand(planning, "act_class_course", "班级课程表设置");
-    addCommand(planning, "act_course_pri", "课程优先级设置");
-    addCommand(planning, "act_para", "课程表选项设置");
-    addCommand(planning, "act_limit", "安排条件设置");
+    classCourse->setEnabled(true);
+    connect(classCourse, &QAction::triggered, this, [this] { openClassEditor(false); });
+    opens<Tfrm_course_pri>(addCommand(planning, "act_course_pri", "课程优先级设置"));
+    opens<Tfrm_para>(addCommand(planning, "act_para", "课程表选项设置"));
+    opens<Tfrm_limit>(addCommand(planning, "act_limit", "安排条件设置"));
     QAction *setupGuide = addCommand(setup, "act_setup_guide", "排课向导");
+    opens<Tfrm_setup_guide>(setupGuide);
     QAction *operators = addCommand(setup, "act_operators", "用户管理");
     operators->setEnabled(true);
     connect(operators, &QAction::triggered, this, &frame::MdiMainWindow::openOperators);
@@ -53,7 +76,9 @@ Tfrm_main::Tfrm_main(QWidget *parent) : frame::MdiMainWindow(parent)
     QAction *teacherGuide = addCommand(manage, "act_teacher_guide", "教师授课表向导");
     addCommand(manage, "act_arrange_by_course", "课程表安排向导(按课程)");
     QAction *arrangeGuide = addCommand(manage, "act_arrcourse_guide", "课程表安排向导");
-    addCommand(manage, "act_course_adjust", "课程表调整");
+    QAction *adjust = addCommand(manage, "act_course_adjust", "课程表调整");
+    adjust->setEnabled(true);
+    connect(adjust, &QAction::triggered, this, [this] { openClassEditor(true); });
     connect(teacherGuide, &QAction::triggered, this, &Tfrm_main::openTeacherGuide);
     connect(arrangeGuide, &QAction::triggered, this, &Tfrm_main::openArrangeGuide);
     teacherGuide->setEnabled(true);
@@ -64,17 +89,26 @@ Tfrm_main::Tfrm_main(QWidget *parent) : frame::MdiMainWindow(parent)
     const QStringList classReports{"全校班级课表(按班级排)", "全校教师课表(按班级排)", "全校班级教师课表(按班级排)",
                                    "班级课程表", "班级教师表"};
     for (int i = 0; i < classReports.size(); ++i)
-        addCommand(reports, QString("act_class_report%1").arg(i + 1), classReports[i]);
+        choosesReport<Tfrm_sele_allcourse>(addCommand(reports, QString("act_class_report%1").arg(i + 1), classReports[i]),
+                                           i + 1);
     reports->addSeparator();
     const QStringList teacherReports{"教师课程表", "全校班级课表(按教师排)", "全校教师课表(按教师排)",
                                      "全校班级教师课表(按教师排)"};
     for (int i = 0; i < teacherReports.size(); ++i)
-        addCommand(reports, QString("act_teacher_report%1").arg(i + 1), teacherReports[i]);
+        choosesReport<Tfrm_sele_allteacher>(
+            addCommand(reports, QString("act_teacher_report%1").arg(i + 1), teacherReports[i]), i + 1);
     reports->addSeparator();
-    addCommand(reports, "act_list_appoint", "教师任课表");
-    addCommand(reports, "act_list_teach_course", "教师授课表");
-    addCommand(reports, "act_list_course", "课程设置表");
-    addCommand(reports, "act_list_prep_course", "备课活动表");
+    const std::pair<const char *, const char *> lists[] = {{"act_list_appoint", "教师任课表"},
+                                                           {"act_list_teach_course", "教师授课表"},
+                                                           {"act_list_course", "课程设置表"},
+                                                           {"act_list_prep_course", "备课活动表"}};
+    for (int i = 0; i < 4; ++i) {
+        QAction *list = addCommand(reports, lists[i].first, lists[i].second);
+        list->setEnabled(true);
+        connect(list, &QAction::triggered, this, [this, i] {
+            previewTimetableReport(this, [i] { return listReport(frame::Database::db(), ListReport(i)); });
+        });
+    }
 
     QMenu *system = menuBar()->addMenu(QStringLiteral("系统"));
     system->setObjectName("menu_system");
@@ -133,6 +167,19 @@ QAction *Tfrm_main::addCommand(QMenu *menu, const QString &objectName, const QSt
     return a;
 }
 
+template <class W> void Tfrm_main::opens(QAction *command)
+{
+    command->setEnabled(true);
+    connect(command, &QAction::triggered, this, [this] { frame::show_form<W>(mdiArea()); });
+}
+
+template <class W> void Tfrm_main::choosesReport(QAction *command, int number)
+{
+    command->setEnabled(true);
+    connect(command, &QAction::triggered, this,
+            [this, number] { frame::show_form<W>(mdiArea())->setReportNumber(number); });
+}
+
 void Tfrm_main::addCommands(QMenu *menu, std::initializer_list<std::pair<const char *, const char *>> commands)
 {
     for (const auto &[objectName, text] : commands)
@@ -151,6 +198,11 @@ QAction *Tfrm_main::addToolButton(const QString &objectName, const QString &text
 }
 
 void Tfrm_main::openTeacherGuide() { frame::show_form<Tfrm_teacher_guide>(mdiArea()); }
+
+void Tfrm_main::openClassEditor(bool gradeChoosable)
+{
+    frame::show_form<Tfrm_class_course>(mdiArea())->setGradeChoosable(gradeChoosable);
+}
 
 void Tfrm_main::openArrangeGuide() { frame::show_form<Tfrm_arrcourse_guide>(mdiArea()); }
 

@@ -21,6 +21,8 @@ public:
 
     void openTeacherGuide();
     void openArrangeGuide();
+    // The class editor; the timetable adjustment lets the operator pick the grade.
+    void openClassEditor(bool gradeChoosable);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -29,6 +31,10 @@ private:
     QAction *addCommand(QMenu *menu, const QString &objectName, const QString &text);
     // Commands of a menu that this program does not have yet: none is kept.
     void addCommands(QMenu *menu, std::initializer_list<std::pair<const char *, const char *>> commands);
+    // The command opens window W once.
+    template <class W> void opens(QAction *command);
+    // The command opens the report choice W for report `number`.
+    template <class W> void choosesReport(QAction *command, int number);
     QAction *addToolButton(const QString &objectName, const QString &text, QAction *sameAs);
 
     QToolBar *m_toolBar = nullptr;

@@ -1,7 +1,9 @@
 #include "Tfrm_teacher_guide.h"
 #include "LinkLabel.h"
+#include "Tfrm_appoint_grade.h"
 #include "Tfrm_arrcourse_guide.h"
 #include "Tfrm_sele_teacher.h"
+#include "Tfrm_teach_course.h"
 #include "WindowHelpers.h"
 #include "WizardPages.h"
 
@@ -52,6 +54,18 @@ Tfrm_teacher_guide::Tfrm_teacher_guide(QWidget *parent) : QWidget(parent)
     const WizardPage done = addWizardPage(m_pages, "page_done");
     QPushButton *redo = addDoneRows(done, QStringLiteral("单击[预览]，可以对所排教师进行查询、察"),
                                     QStringLiteral("单击[重排]，则对授课教师进行重新安排。"));
+    // A new plan browser for every preview.
+    auto *preview = done.page->findChild<QPushButton *>("btn_preview");
+    preview->setEnabled(true);
+    connect(preview, &QPushButton::clicked, this, [this] {
+        if (QMdiArea *area = mdiAreaOf(this)) {
+            auto *browser = new Tfrm_teach_course_brower;
+            browser->setAttribute(Qt::WA_DeleteOnClose);
+            QMdiSubWindow *sub = area->addSubWindow(browser);
+            sub->setAttribute(Qt::WA_DeleteOnClose);
+            sub->show();
+        }
+    });
     done.layout->addWidget(new QLabel(QStringLiteral("本步骤设置完成后，请由此进入"), done.page));
     auto *link = new LinkLabel(QStringLiteral("教师课程表安排向导"), done.page);
     link->setObjectName("lbl_arrange_link");
@@ -114,11 +128,13 @@ void Tfrm_teacher_guide::runAssignment()
     m_pages->setCurrentIndex(2);
 }
 
-void Tfrm_teacher_guide::build_teach_data(const QString &grade)
+TeachPlanCallbacks Tfrm_teacher_guide::planCallbacks()
 {
     TeachPlanCallbacks callbacks;
     callbacks.missingTeacher = [this](const QString &g, const QString &c, const QString &r) {
         frame::MessageBox::information(this, g + " " + c + " " + r + " 的任课教师不存在，请指定。");
+        if (QMdiArea *area = mdiAreaOf(this))
+            frame::show_form<Tfrm_appoint_grade>(area);
         m_busy->hide();
     };
     callbacks.chooseTeacher = [this](const QList<TeacherCandidate> &candidates) {
@@ -129,8 +145,13 @@ void Tfrm_teacher_guide::build_teach_data(const QString &grade)
         picker.exec();
         return picker.chosenRow();
     };
+    return callbacks;
+}
+
+void Tfrm_teacher_guide::build_teach_data(const QString &grade)
+{
     try {
-        timetable::build_teach_data(frame::Database::db(), grade, callbacks);
+        timetable::build_teach_data(frame::Database::db(), grade, planCallbacks());
     } catch (const frame::DbError &e) {
         frame::MessageBox::error(this, e.message(), QStringLiteral("提示"));
     }

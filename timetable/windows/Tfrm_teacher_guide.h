@@ -1,4 +1,6 @@
 #pragma once
+#include "timetable/TeachingPlan.h"
+
 #include <QWidget>
 
 class QComboBox;
@@ -18,6 +20,9 @@ public:
     // Rebuilds the grade's plan, asking the operator where a class and course has
     // several candidates. Also used by the class editor's reset, with the window hidden.
     void build_teach_data(const QString &grade);
+    // The questions the plan asks: the picker for several candidates, the stop
+    // (with the appointment window) for none.
+    TeachPlanCallbacks planCallbacks();
 
 protected:
     void showEvent(QShowEvent *event) override;

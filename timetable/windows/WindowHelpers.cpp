@@ -4,6 +4,7 @@
 #include "frame/MessageBox.h"
 #include "frame/Session.h"
 #include "frame/windows/DesktopLinks.h"
+#include "frame/windows/FormParts.h"
 
 #include <QFileInfo>
 #include <QMdiArea>
@@ -31,6 +32,17 @@ QStringList gradeNames(QWidget *parent)
     } catch (const frame::DbError &e) {
         frame::MessageBox::error(parent, e.message(), QStringLiteral("提示"));
         return {};
+    }
+}
+
+bool runStep(QWidget *parent, const std::function<void()> &step)
+{
+    try {
+        step();
+        return true;
+    } catch (const frame::DbError &e) {
+        frame::showDbError(parent, e.message());
+        return false;
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <functional>
 
 class QMdiArea;
 class QWidget;
@@ -16,5 +17,9 @@ void openHelpFile(QWidget *parent);
 // The grade names of pk_grade, trimmed, in the order they were entered; a
 // database error is shown and gives an empty list.
 QStringList gradeNames(QWidget *parent);
+
+// Runs a database step; an error is shown with the database's text and the
+// window stays usable. False on error.
+bool runStep(QWidget *parent, const std::function<void()> &step);
 
 } // namespace timetable

@@ -1,0 +1,28 @@
+#pragma once
+// The list windows of Timetabler's settings: a grid over one table with
+// "新增", "修改", "删除" and "关闭"; each window keeps its own sort toggle whose
+// first title click sorts ascending.
+#include "frame/windows/ListWindow.h"
+
+namespace timetable {
+
+class TimetableList : public frame::ListWindow {
+    Q_OBJECT
+protected:
+    TimetableList(const QString &objectName, const QString &caption, const QString &table,
+                  const QList<frame::GridColumn> &columns, const QString &orderBy, const QString &deleteQuestion,
+                  QWidget *parent);
+    void loadRows() override;
+    // Deletes in the way of the window; the list is re-read afterwards.
+    virtual void deleteRow(qint64 id) = 0;
+    void removeRow(const QVariant &key) override { deleteRow(key.toLongLong()); }
+
+private:
+    QString m_orderBy;
+    bool m_ascending = true;
+};
+
+// A box in a dialog whose width is its column's.
+int widthOf(const QString &table, const QString &column);
+
+} // namespace timetable
