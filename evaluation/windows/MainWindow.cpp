@@ -202,10 +202,7 @@ void Tfrm_main::openComputation(class_teacher_mode mode)
 void Tfrm_main::openOrdinaryComputation() { openComputation(class_teacher_mode::ordinary()); }
 void Tfrm_main::openClassTeacherComputation() { openComputation(class_teacher_mode::classTeacher()); }
 
-void Tfrm_main::openHelp()
-{
-    frame::openWithDesktop(QUrl::fromLocalFile(frame::Session::appFile(QStringLiteral("教师评估.CHM"))));
-}
+void Tfrm_main::openHelp() { frame::openHelpFile(this, QStringLiteral("教师评估.CHM")); }
 
 void Tfrm_main::closeEvent(QCloseEvent *event)
 {

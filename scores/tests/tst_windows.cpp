@@ -277,6 +277,16 @@ private slots:
         QVERIFY(MessageBox::last().text.contains("K7"));
     }
 
+    // "系统帮助" says when the help file is missing, as every program's help does.
+    void helpSaysWhenItsFileIsMissing()
+    {
+        TempDatabase t("sqlite");
+        Tfrm_main main;
+        main.command("tb_help")->trigger();
+        QCOMPARE(MessageBox::last().text, QString("找不到帮助文件“成绩管理.CHM”！"));
+        QCOMPARE(MessageBox::last().caption, QString("提示"));
+    }
+
     void exitAsksFirst()
     {
         TempDatabase t("sqlite");

@@ -1,4 +1,5 @@
 #include "MainWindow.h"
+#include "frame/windows/DesktopLinks.h"
 #include "ClassWindows.h"
 #include "CourseWindows.h"
 #include "ExamListWindows.h"
@@ -210,11 +211,7 @@ void Tfrm_main::openReading()
         frame::show_form<reading::Tfrm_read>(mdiArea(), reader_type, &sort_ascending);
 }
 
-void Tfrm_main::openHelp()
-{
-    // A missing file is the desktop's business; nothing is reported here.
-    QDesktopServices::openUrl(QUrl::fromLocalFile(frame::Session::appFile(QStringLiteral("成绩管理.CHM"))));
-}
+void Tfrm_main::openHelp() { frame::openHelpFile(this, QStringLiteral("成绩管理.CHM")); }
 
 void Tfrm_main::closeEvent(QCloseEvent *event)
 {

@@ -156,7 +156,7 @@ private slots:
 
         MessageBox::clear();
         get<QAction>(&p.main, "act_help")->trigger(); // no help file beside the program
-        QVERIFY(MessageBox::last().text.startsWith("找不到帮助文件："));
+        QVERIFY(MessageBox::last().text.startsWith("找不到帮助文件“"));
     }
 
     void teacherEntry_data() { testsupport::addEngineRows(); }

@@ -1,4 +1,5 @@
 #include "MainWindow.h"
+#include "frame/windows/DesktopLinks.h"
 #include "ArticleWindows.h"
 #include "RecordEntryWindow.h"
 #include "RecordQueryWindow.h"
@@ -126,16 +127,7 @@ Tfrm_main::Tfrm_main(QWidget *parent) : frame::MdiMainWindow(parent)
     statusBar()->addWidget(time);
 }
 
-void Tfrm_main::openHelp()
-{
-    const QString path = frame::Session::appFile(QString::fromUtf8(kHelpFile));
-    if (!QFileInfo::exists(path)) {
-        frame::MessageBox::information(this, "找不到帮助文件：" + path);
-        return;
-    }
-    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
-        frame::MessageBox::information(this, "无法打开帮助文件：" + path);
-}
+void Tfrm_main::openHelp() { frame::openHelpFile(this, QString::fromUtf8(kHelpFile)); }
 
 void Tfrm_main::closeEvent(QCloseEvent *event)
 {

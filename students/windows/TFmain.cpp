@@ -225,14 +225,6 @@ void TFmain::openUpgrade() { frame::show_form<Tfrm_upgrade>(mdiArea()); }
 
 void TFmain::openGraduate() { frame::show_form<Tfrm_graduate>(mdiArea()); }
 
-void TFmain::openHelp()
-{
-    const QString file = frame::Session::appFile(kHelpFile);
-    if (!QFileInfo::exists(file)) {
-        frame::MessageBox::information(this, QStringLiteral("找不到帮助文件“%1”！").arg(kHelpFile));
-        return;
-    }
-    frame::openWithDesktop(QUrl::fromLocalFile(file));
-}
+void TFmain::openHelp() { frame::openHelpFile(this, kHelpFile); }
 
 } // namespace students

@@ -20,15 +20,7 @@ QMdiArea *mdiAreaOf(QWidget *w)
     return nullptr;
 }
 
-void openHelpFile(QWidget *parent)
-{
-    const QString file = frame::Session::appFile(QStringLiteral("自动排课.CHM"));
-    if (!QFileInfo::exists(file)) {
-        frame::MessageBox::information(parent, "找不到帮助文件：" + file);
-        return;
-    }
-    frame::openWithDesktop(QUrl::fromLocalFile(file));
-}
+void openHelpFile(QWidget *parent) { frame::openHelpFile(parent, QStringLiteral("自动排课.CHM")); }
 
 QStringList gradeNames(QWidget *parent)
 {
