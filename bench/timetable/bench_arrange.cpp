@@ -1,9 +1,7 @@
-// Arranging a large school: six grades of twenty classes, thirteen courses and
-// forty lessons a week (a full week of 5 days × 8 lessons), about 150 teachers
-// of whom some teach in two grades, with one limit of every kind. Reports the
+// Arranging the large school (LargeSchool.h) with one limit of every kind. Reports the
 // time per grade (load, steps, save) and the lessons left unplaced. Run with
 // SUITE_PG_* set to measure PostgreSQL too.
-#include "SampleSchool.h"
+#include "LargeSchool.h"
 
 #include "timetable/Arranger.h"
 
@@ -16,21 +14,8 @@
 
 namespace {
 
-constexpr int kGrades = 6;
-
-sample::SchoolShape largeSchool()
-{
-    sample::SchoolShape shape;
-    shape.grades = kGrades;
-    shape.classes = 20;
-    shape.days = 5;
-    shape.hours = 8;
-    shape.morning = 4;
-    shape.lessonsPerTeacher = 32;
-    shape.courses = {{"语文", 6}, {"数学", 6}, {"英语", 5}, {"物理", 4}, {"化学", 3}, {"音乐", 1}, {"体育", 3},
-                     {"生物", 2}, {"信息", 3}, {"政治", 2}, {"历史", 2}, {"地理", 2}, {"美术", 1}};
-    return shape;
-}
+using benchschool::kGrades;
+using benchschool::largeSchool;
 
 void arrangeSchool(benchmark::State &state, const QString &engine)
 {
