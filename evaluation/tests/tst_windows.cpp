@@ -14,6 +14,7 @@
 #include "frame/IniFile.h"
 #include "frame/MessageBox.h"
 #include "frame/Session.h"
+#include "frame/windows/Grid.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -52,6 +53,15 @@ template <class W> QList<W *> openWindows(const Tfrm_main &main)
 void click(const QObject *window, const QString &button)
 {
     QTest::mouseClick(child<QPushButton>(window, button), Qt::LeftButton);
+}
+
+// Counts of one number in one class: two courses (x1a 1) and a row without a course (x1a 2).
+void insertOneNumberInThreeRows(const QSqlDatabase &db)
+{
+    for (const char *course : {"英语", "物理"})
+        frame::exec(db, "INSERT INTO eva_read_score (id, class_code, course_name, x1a) VALUES ('0003', '010101', ?, 1)",
+                    {QString(course)});
+    frame::exec(db, "INSERT INTO eva_read_score (id, class_code, x1a) VALUES ('0003', '010101', 2)");
 }
 
 void type(QLineEdit *box, const QString &text)
@@ -317,16 +327,13 @@ private slots:
     {
         QFETCH(QString, engine);
         EvaluationDb t(engine);
-        for (const char *course : {"英语", "物理"})
-            frame::exec(t.db(), "INSERT INTO eva_read_score (id, class_code, course_name, x1a) VALUES ('0003', '010101', ?, 1)",
-                        {QString(course)});
-        frame::exec(t.db(), "INSERT INTO eva_read_score (id, class_code) VALUES ('0003', '010101')");
+        insertOneNumberInThreeRows(t.db());
         Tfrm_PgBrow w("010101");
         auto *grid = child<QTableView>(&w, "DBGrid1");
         QCOMPARE(grid->model()->rowCount(), 3);
         QCOMPARE(child<QComboBox>(&w, "cmbCourse")->count(), 2);
         for (int r = 0; r < 3; ++r)
-            if (grid->model()->index(r, 3).data().isNull())
+            if (grid->model()->index(r, 3).data().toString().isEmpty())
                 grid->setCurrentIndex(grid->model()->index(r, 0));
         MessageBox::setNextAnswer(QMessageBox::Ok);
         click(&w, "btn_del");
@@ -334,6 +341,47 @@ private slots:
         QCOMPARE(frame::column(t.db(), "SELECT course_name FROM eva_read_score ORDER BY course_name"),
                  (QStringList{"物理", "英语"}));
         QCOMPARE(grid->model()->rowCount(), 2);
+    }
+
+    void countCellsAreEditedInPlace_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("stored"); // x1a of the course-less row afterwards
+        const QList<std::pair<const char *, const char *>> cases{
+            {"7", "7"}, {"", ""}, {"-1", "2"}, {"1.5", "2"}, {"3a", "2"}};
+        for (const QString &e : testsupport::engines())
+            for (const auto &[typed, stored] : cases)
+                QTest::addRow("%s '%s'", e.toLatin1().constData(), typed) << e << QString(typed) << QString(stored);
+    }
+    void countCellsAreEditedInPlace()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QString, typed);
+        QFETCH(QString, stored);
+        EvaluationDb t(engine);
+        insertOneNumberInThreeRows(t.db());
+        Tfrm_PgBrow w("010101");
+        auto *grid = child<frame::Grid>(&w, "DBGrid1");
+        const int x1a = grid->gridModel()->columnOf("x1a");
+        QVERIFY(x1a > 0);
+        int row = -1;
+        for (int r = 0; r < grid->model()->rowCount(); ++r)
+            if (grid->model()->index(r, 3).data().toString().isEmpty())
+                row = r;
+        QVERIFY(row >= 0);
+        QVERIFY(!(grid->model()->index(row, 2).flags() & Qt::ItemIsEditable));
+        grid->setCurrentIndex(grid->model()->index(row, x1a));
+        MessageBox::clear();
+        const bool accepted = grid->model()->setData(grid->model()->index(row, x1a), typed);
+        QVERIFY(grid->submitCurrent());
+        QCOMPARE(accepted, typed == stored);
+        QCOMPARE(MessageBox::shown().isEmpty(), accepted);
+        QCOMPARE(frame::column(t.db(), "SELECT COALESCE(CAST(x1a AS VARCHAR(10)), '') FROM eva_read_score "
+                                       "WHERE course_name IS NULL"),
+                 QStringList{stored});
+        // The rows of the courses keep their counts.
+        QCOMPARE(count(t.db(), "SELECT count(*) FROM eva_read_score WHERE course_name IS NOT NULL AND x1a = 1"), 2);
     }
 
     void clearingWithNothingTicked()

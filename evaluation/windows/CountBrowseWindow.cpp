@@ -6,7 +6,7 @@
 #include "frame/Database.h"
 #include "frame/MessageBox.h"
 #include "frame/windows/FormParts.h"
-#include "frame/windows/GridSorter.h"
+#include "frame/windows/Grid.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -16,9 +16,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSortFilterProxyModel>
-#include <QSqlQueryModel>
-#include <QTableView>
+#include <QRegularExpression>
 #include <QVBoxLayout>
 
 namespace evaluation {
@@ -27,14 +25,48 @@ bool sort_ascending = false;
 
 namespace {
 
-QString countColumns()
+const QStringList kFixedFields{"class_code", "teacher_name", "id", "course_name", "all_score"};
+
+QStringList countFields()
 {
-    QStringList cols{"class_code", "teacher_name", "id", "course_name", "all_score"};
+    QStringList fields;
     for (int n = 1; n <= kMaxItems; ++n)
         for (const char letter : {'a', 'b', 'c', 'd'})
-            cols << QString("x%1%2").arg(n).arg(QChar(letter));
-    return cols.join(", ");
+            fields << QString("x%1%2").arg(n).arg(QChar(letter));
+    return fields;
 }
+
+QString countColumns() { return (kFixedFields + countFields()).join(", "); }
+
+QList<frame::GridColumn> gridColumns()
+{
+    const QStringList titles{"班级代码", "教师", "编号", "课程", "all_score"};
+    QList<frame::GridColumn> columns;
+    for (int c = 0; c < kFixedFields.size(); ++c)
+        columns << frame::GridColumn{kFixedFields[c], titles[c], frame::GridColumn::Text, 0, true};
+    for (const QString &field : countFields())
+        columns << frame::GridColumn{field, field, frame::GridColumn::Integer};
+    return columns;
+}
+
+// A count is a number of sheets: digits only (empty clears it), no sign or point.
+class CountModel : public frame::GridModel {
+public:
+    explicit CountModel(QObject *parent)
+        : frame::GridModel("eva_read_score", QStringList{"id", "class_code", "course_name"}, gridColumns(), parent)
+    {
+    }
+    bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override
+    {
+        static const QRegularExpression digits(QStringLiteral("^[0-9]{0,9}$"));
+        if (role == Qt::EditRole && index.column() >= kFixedFields.size() &&
+            !digits.match(value.toString().trimmed()).hasMatch()) {
+            emit refused(QStringLiteral("人数只能输入数字！"));
+            return false;
+        }
+        return frame::GridModel::setData(index, value, role);
+    }
+};
 
 } // namespace
 
@@ -55,13 +87,10 @@ Tfrm_PgBrow::Tfrm_PgBrow(const QString &classCode, QWidget *parent) : QDialog(pa
     m_byCount->setChecked(true);
     auto *byPercent = new QRadioButton(QStringLiteral("按百分数"), this);
     byPercent->setObjectName("rb_percent");
-    m_grid = new QTableView(this);
+    m_model = new CountModel(this);
+    m_grid = new frame::Grid(m_model, this, frame::toggleDirection(&sort_ascending));
     m_grid->setObjectName("DBGrid1");
-    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_model = new QSqlQueryModel(this);
-    frame::sortOnTitleClick(m_grid, m_model, frame::toggleDirection(&sort_ascending));
+    m_grid->setColumnHidden(4, true);
 
     auto *del = frame::makeButton(this, "btn_del", QStringLiteral("删除"));
     auto *print = frame::makeButton(this, "btn_print", QStringLiteral("打印列表"));
@@ -142,30 +171,22 @@ void Tfrm_PgBrow::showRows()
         q.sql += " AND course_name LIKE ? ESCAPE '\\'";
         q.binds << frame::likePrefix(cmbCourse->currentText()) + "%";
     }
-    try {
-        openModel(m_model, q);
-        const QStringList titles{"班级代码", "教师", "编号", "课程"};
-        for (int c = 0; c < titles.size(); ++c)
-            m_model->setHeaderData(c, Qt::Horizontal, titles[c]);
-        m_grid->setColumnHidden(4, true);
-    } catch (const frame::DbError &e) {
-        frame::showDbError(this, e.message());
-    }
+    m_grid->reload([&] { m_model->setQuery(frame::Database::db(), q.sql, q.binds); });
+    m_grid->setColumnHidden(4, true);
 }
 
 void Tfrm_PgBrow::deleteRow()
 {
-    const QModelIndex current = m_grid->currentIndex();
-    if (m_model->rowCount() == 0 || !current.isValid())
+    if (m_model->rowCount() == 0 || !m_grid->currentIndex().isValid())
         return;
     if (!frame::MessageBox::confirm(this, QStringLiteral("确定要删除吗？")))
         return;
-    auto *proxy = qobject_cast<QSortFilterProxyModel *>(m_grid->model());
-    const int row = proxy ? proxy->mapToSource(current).row() : current.row();
-    const QVariant course = m_model->index(row, 3).data();
-    // The selected row only: its number, class and course (a row may have no course).
+    const int row = m_grid->currentRow();
+    // The selected row only: its number, class and course as loaded (a row may have no course).
+    const QVariantList key = m_model->key(row).toList();
+    const QVariant course = key.value(2);
     QString sql = "DELETE FROM eva_read_score WHERE id = ? AND class_code = ? AND ";
-    QVariantList binds{m_model->index(row, 2).data(), m_model->index(row, 0).data()};
+    QVariantList binds{key.value(0), key.value(1)};
     if (course.isNull()) {
         sql += "course_name IS NULL";
     } else {

@@ -3,8 +3,11 @@
 
 class QComboBox;
 class QRadioButton;
-class QSqlQueryModel;
-class QTableView;
+
+namespace frame {
+class Grid;
+class GridModel;
+} // namespace frame
 
 namespace evaluation {
 
@@ -12,7 +15,8 @@ namespace evaluation {
 // false at start, so the first click of a run sorts descending.
 extern bool sort_ascending;
 
-// "评估数据浏览": the mark counts of a class, with deletion and prints.
+// "评估数据浏览": the mark counts of a class, edited in place (digits only) and
+// written back by number, class and course; with deletion and prints.
 class Tfrm_PgBrow : public QDialog {
     Q_OBJECT
 public:
@@ -34,8 +38,8 @@ private:
     QComboBox *edit_class;
     QComboBox *cmbCourse;
     QRadioButton *m_byCount;
-    QTableView *m_grid;
-    QSqlQueryModel *m_model;
+    frame::Grid *m_grid;
+    frame::GridModel *m_model;
 };
 
 } // namespace evaluation
