@@ -6,38 +6,26 @@
 // Before timing, both are run once and their course rows compared, then the
 // tables are analysed (without statistics PostgreSQL plans the join as a
 // nested loop over both tables and the yardstick takes seconds).
-#include "scores/Exams.h"
+#include "GradeExam.h"
+#include "bench/BenchSupport.h"
 #include "scores/ScorePosting.h"
-#include "scores/tests/ScoreFixture.h"
 #include "frame/Database.h"
-#include "tests/support/TempDatabase.h"
 
 #include <QCoreApplication>
 #include <QSqlQuery>
 #include <benchmark/benchmark.h>
 #include <functional>
-#include <memory>
 
 namespace {
 
-constexpr int kClasses = 30;
-constexpr int kPerClass = 50;
-const QStringList kCourses{"语文", "数学", "英语", "物理", "化学", "生物", "政治", "历史", "地理"};
-
-struct Exam {
-    std::unique_ptr<testsupport::TempDatabase> db;
-    qint64 id = 0;
-};
+using namespace benchexam;
 
 // The exam and the read results of its nine courses: every student but one in
 // forty has a result, some of them 0; the reading grade is the exam's.
 Exam makeExam(const QString &engine)
 {
-    Exam e;
-    e.db = std::make_unique<testsupport::TempDatabase>(engine);
+    Exam e = gradeExam(engine);
     const QSqlDatabase db = e.db->db();
-    scorestest::addGrade(db, "0101", kClasses, kPerClass);
-    e.id = scores::Exams::create(db, {"0101", "期中考试", "第一学年", "上半学期", QDate(2026, 11, 5), ""}, 2).examId;
     frame::Transaction tx(db);
     for (int c = 0; c < kCourses.size(); ++c) {
         frame::exec(db,
@@ -48,15 +36,6 @@ Exam makeExam(const QString &engine)
     }
     tx.commit();
     return e;
-}
-
-bool ready(benchmark::State &state, const QString &engine)
-{
-    if (engine == "postgres" && qEnvironmentVariable("SUITE_PG_PORT").isEmpty()) {
-        state.SkipWithError("no PostgreSQL server (SUITE_PG_PORT unset)");
-        return false;
-    }
-    return true;
 }
 
 void postAll(const QSqlDatabase &db, qint64 examId)
@@ -121,7 +100,7 @@ using Step = std::function<void(const QSqlDatabase &, qint64)>;
 
 void run(benchmark::State &state, const QString &engine, const Step &step)
 {
-    if (!ready(state, engine))
+    if (benchsupport::skipWithoutServer(state, engine))
         return;
     const Exam e = makeExam(engine);
     postAll(e.db->db(), e.id);
