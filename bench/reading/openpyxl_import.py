@@ -7,29 +7,13 @@ the default mode, and prints "read_only <milliseconds>" and "full
 <milliseconds>", each the best of REPEATS runs.
 Exits with status 2 when openpyxl is not installed.
 """
+import os
 import sys
-import time
 
-try:
-    import openpyxl
-except ImportError:
-    sys.exit(2)
-
-
-def read(path, read_only):
-    book = openpyxl.load_workbook(path, read_only=read_only)
-    rows = [list(row) for row in book.worksheets[0].iter_rows(values_only=True)]
-    book.close()
-    return rows
-
-
-def best(repeats, action):
-    times = []
-    for _ in range(repeats):
-        start = time.perf_counter()
-        action()
-        times.append((time.perf_counter() - start) * 1000.0)
-    return min(times)
+# The reading and timing of bench/frame's yardstick (it exits with status 2
+# without openpyxl).
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "frame"))
+from openpyxl_workbook import best, read  # noqa: E402
 
 
 def main():
