@@ -6,7 +6,7 @@
 #include "evaluation/TeacherRole.h"
 #include "evaluation/TeacherRoll.h"
 #include "evaluation/tests/EvaluationFixture.h"
-#include "bench/EngineAvailable.h"
+#include "bench/BenchSupport.h"
 #include "frame/Database.h"
 
 #include <benchmark/benchmark.h>
@@ -89,7 +89,7 @@ inline void addScores(const QSqlDatabase &db)
 // An evaluation database holding the roll and, with `scores`, the scores and counts.
 inline std::unique_ptr<evaluationtest::EvaluationDb> school(benchmark::State &state, const QString &engine, bool scores)
 {
-    if (!bench::engineAvailable(state, engine))
+    if (benchsupport::skipWithoutServer(state, engine))
         return nullptr;
     auto t = std::make_unique<evaluationtest::EvaluationDb>(engine);
     frame::Transaction tx(t->db());

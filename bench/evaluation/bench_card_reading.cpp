@@ -39,7 +39,7 @@ void finish(benchmark::State &state, const evaluation::CardRunResult &run)
 
 void readAndStore(benchmark::State &state, const QString &engine)
 {
-    if (!bench::engineAvailable(state, engine))
+    if (benchsupport::skipWithoutServer(state, engine))
         return;
     evaluationtest::EvaluationDb t(engine);
     const QSqlDatabase db = t.db();

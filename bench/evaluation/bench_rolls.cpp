@@ -4,15 +4,12 @@
 // imported from an .xlsx workbook ("覆盖", so every round replaces the roll).
 //
 // Yardstick for the import: python3-openpyxl reading the same workbook
-// (openpyxl_read.py beside this file), printed after the results beside the
-// suite's own reading of it; skipped with a note when openpyxl is missing.
+// (bench/reading/openpyxl_import.py), printed after the results beside the
+// suite's reading and imports; skipped with a note when openpyxl is missing.
 #include "EvaluationSchool.h"
 #include "frame/Workbook.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QFileInfo>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <cstdio>
 
@@ -53,7 +50,7 @@ QString rollWorkbook(const QTemporaryDir &dir)
 
 void rollImport(benchmark::State &state, const QString &engine)
 {
-    if (!bench::engineAvailable(state, engine))
+    if (benchsupport::skipWithoutServer(state, engine))
         return;
     evaluationtest::EvaluationDb t(engine);
     QTemporaryDir dir;
@@ -76,29 +73,22 @@ void rollWorkbookRead(benchmark::State &state)
         benchmark::DoNotOptimize(frame::Workbook::readFirstSheet(path));
 }
 
-// openpyxl against the suite reading the same workbook, best of five each.
-void compareWithOpenpyxl()
+// openpyxl reading the roll workbook, against the suite's reading and imports.
+void compareWithOpenpyxl(const QMap<QString, double> &ours)
 {
     QTemporaryDir dir;
-    const QString path = rollWorkbook(dir);
-    double ours = 1e300;
-    for (int i = 0; i < 5; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        frame::Workbook::readFirstSheet(path);
-        ours = std::min(ours, timer.nsecsElapsed() / 1e6);
-    }
-    QProcess python;
-    // Debian's interpreter carries python3-openpyxl even where another python3 comes first on PATH.
-    const QString interpreter = QFileInfo::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3";
-    python.start(interpreter, {QStringLiteral(EVALUATION_BENCH_DIR) + "/openpyxl_read.py", path, "5"});
-    if (!python.waitForFinished(-1) || python.exitStatus() != QProcess::NormalExit || python.exitCode() != 0) {
+    const QMap<QString, double> theirs =
+        benchsupport::namedTimes(benchsupport::runPython(QStringLiteral(OPENPYXL_READ_SCRIPT), {rollWorkbook(dir)}));
+    if (theirs.isEmpty()) {
         std::printf("python3-openpyxl not found: no comparison for the roll import\n");
         return;
     }
-    const double theirs = QString::fromUtf8(python.readAllStandardOutput()).section(' ', 1).toDouble();
-    std::printf("roll workbook of %d rows read: openpyxl (read_only) %.1f ms   suite %.1f ms   %.1fx\n", kImportRows,
-                theirs, ours, theirs / ours);
+    std::printf("openpyxl reading the roll workbook: read_only %.1f ms, default mode %.1f ms\n", theirs.value("read_only"),
+                theirs.value("full"));
+    for (auto it = ours.cbegin(); it != ours.cend(); ++it)
+        if (it.key().startsWith("roll"))
+            std::printf("%-32s %8.1f ms   openpyxl read_only takes %.2f times as long\n", qPrintable(it.key()), it.value(),
+                        theirs.value("read_only") / it.value());
 }
 
 } // namespace
@@ -113,8 +103,9 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    benchsupport::RecordingReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    compareWithOpenpyxl();
+    compareWithOpenpyxl(reporter.milliseconds);
     return 0;
 }

@@ -4,7 +4,7 @@
 // ReaderSession as the reading windows use it (driver calls on the session's
 // worker thread, database work handed back to this thread), or bound on this
 // thread alone.
-#include "bench/EngineAvailable.h"
+#include "bench/BenchSupport.h"
 #include "reading/DriverBinding.h"
 #include "reading/ReaderSession.h"
 #include "reading/tests/ReaderFixture.h"

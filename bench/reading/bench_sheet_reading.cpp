@@ -35,7 +35,7 @@ void finish(benchmark::State &state, int stored)
 
 void readAndStore(benchmark::State &state, const QString &engine)
 {
-    if (!bench::engineAvailable(state, engine))
+    if (benchsupport::skipWithoutServer(state, engine))
         return;
     testsupport::TempDatabase t(engine);
     benchreader::ReaderRig rig(t.appDir());
