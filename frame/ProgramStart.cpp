@@ -4,6 +4,7 @@
 #include "OperatorLogin.h"
 #include "SchemaRegistry.h"
 #include "windows/LoginForm.h"
+#include "windows/CommandPictures.h"
 #include "windows/DesktopHabits.h"
 #include "windows/SplashForm.h"
 #include "windows/SuperUserSetupDialog.h"
@@ -28,16 +29,23 @@ bool prepareDatabase(QWidget *parent)
     return setup.exec() == QDialog::Accepted;
 }
 
-int runProgram(int argc, char **argv, const ProgramInfo &info, const std::function<QMainWindow *()> &createMainWindow)
+void setUpApplication(QApplication &app, const ProgramInfo &info)
 {
-    QApplication app(argc, argv);
+    // No display name: the desktop would append it to every window and message caption.
     QApplication::setApplicationName(info.title);
-    QApplication::setApplicationDisplayName(info.title);
+    // Every window of the program, the MDI children included, carries the program's own icon.
+    QApplication::setWindowIcon(programIcon(info.title));
     // The captions are Chinese; dates and numbers shown by the windows should read the same way.
     QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
     installChineseTranslations(app);
     installDesktopHabits(app);
     Session::setProgram(info);
+}
+
+int runProgram(int argc, char **argv, const ProgramInfo &info, const std::function<QMainWindow *()> &createMainWindow)
+{
+    QApplication app(argc, argv);
+    setUpApplication(app, info);
 
     {
         TSplashForm splash;
