@@ -157,29 +157,44 @@ void set_stand_by_model(const QSqlDatabase &db, const QString &grade)
     tx.commit();
 }
 
+ModelSave saveModelRows(const QSqlDatabase &db, const QList<ModelRow> &rows)
+{
+    for (int r = 0; r < rows.size(); ++r) {
+        const ModelRow &m = rows[r];
+        ItemCheck c = ItemCheck::Ok;
+        if (m.id.trimmed().isEmpty() || m.score.trimmed().isEmpty())
+            c = ItemCheck::Empty;
+        else if (checkItemNumber(m.id) != ItemCheck::Ok)
+            c = ItemCheck::BadNumber;
+        else if (checkScore(m.score) != ItemCheck::Ok)
+            c = ItemCheck::BadScore;
+        if (c != ItemCheck::Ok)
+            return {c, r};
+    }
+    frame::Transaction tx(db);
+    // Changed rows leave first, so numbers may move between them (the number is the table's key).
+    for (const ModelRow &m : rows)
+        if (!m.loadedId.isNull())
+            frame::exec(db, "DELETE FROM eva_score_model WHERE id = ?", {m.loadedId.toInt()});
+    for (int r = 0; r < rows.size(); ++r) {
+        const ModelRow &m = rows[r];
+        const int n = m.id.trimmed().toInt();
+        if (frame::scalar(db, "SELECT count(*) FROM eva_score_model WHERE id = ?", {n}).toInt() > 0)
+            return {ItemCheck::Duplicate, r}; // the transaction is rolled back
+        Milli score = 0;
+        toMilli(m.score.trimmed(), &score);
+        frame::exec(db, "INSERT INTO eva_score_model (id, item_name, score) VALUES (?, ?, ?)",
+                    {n, frame::boundText(m.itemName), milliText(score)});
+    }
+    tx.commit();
+    return {};
+}
+
 ItemCheck saveModelItem(const QSqlDatabase &db, const QString &oldId, const QString &id, const QString &name,
                         const QString &score)
 {
-    if (id.trimmed().isEmpty() || score.trimmed().isEmpty())
-        return ItemCheck::Empty;
-    if (checkItemNumber(id) != ItemCheck::Ok)
-        return ItemCheck::BadNumber;
-    if (checkScore(score) != ItemCheck::Ok)
-        return ItemCheck::BadScore;
-    const int n = id.trimmed().toInt();
-    const bool isNew = oldId.trimmed().isEmpty();
-    if ((isNew || n != oldId.trimmed().toInt()) &&
-        frame::scalar(db, "SELECT count(*) FROM eva_score_model WHERE id = ?", {n}).toInt() > 0)
-        return ItemCheck::Duplicate;
-    Milli m = 0;
-    toMilli(score.trimmed(), &m);
-    if (isNew)
-        frame::exec(db, "INSERT INTO eva_score_model (id, item_name, score) VALUES (?, ?, ?)",
-                    {n, frame::boundText(name), milliText(m)});
-    else
-        frame::exec(db, "UPDATE eva_score_model SET id = ?, item_name = ?, score = ? WHERE id = ?",
-                    {n, frame::boundText(name), milliText(m), oldId.trimmed().toInt()});
-    return ItemCheck::Ok;
+    const QVariant loaded = oldId.trimmed().isEmpty() ? QVariant() : QVariant(oldId.trimmed().toInt());
+    return saveModelRows(db, {{loaded, id, name, score}}).check;
 }
 
 void removeModelItem(const QSqlDatabase &db, const QString &id)

@@ -2,6 +2,7 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 namespace evaluation {
 
@@ -38,6 +39,24 @@ void importFromModel(const QSqlDatabase &db, const QString &grade, const QString
 void set_stand_by_model(const QSqlDatabase &db, const QString &grade);
 
 // The model list (eva_score_model).
+// One row of the model as the grid holds it: the number it was loaded with
+// (null for a row not saved yet) and what its cells hold now.
+struct ModelRow {
+    QVariant loadedId;
+    QString id;
+    QString itemName;
+    QString score;
+};
+struct ModelSave {
+    ItemCheck check = ItemCheck::Ok;
+    int row = -1; // the refused row of the list
+};
+// Writes new and changed rows in one transaction, every value trimmed: each
+// changed row takes the place of the row of its loaded number. Refused, with
+// nothing written: an empty number or score, a number outside 1..20, a score
+// that is no number, a number another row already has. Throws frame::DbError.
+ModelSave saveModelRows(const QSqlDatabase &db, const QList<ModelRow> &rows);
+// One row (oldId empty: a new one), with the same refusals.
 ItemCheck saveModelItem(const QSqlDatabase &db, const QString &oldId, const QString &id, const QString &name,
                         const QString &score);
 void removeModelItem(const QSqlDatabase &db, const QString &id);

@@ -76,15 +76,22 @@ RollCheck addTeacher(const QSqlDatabase &db, const RollEntry &entry)
     return RollCheck::Ok;
 }
 
+RollCheck checkRollRow(const QSqlDatabase &db, const RollEntry &loaded, const RollEntry &entry)
+{
+    const RollEntry e = trimmed(entry);
+    if (const RollCheck c = check(e); c != RollCheck::Ok)
+        return c;
+    const bool sameKey = e.gradeCode == loaded.gradeCode && e.id == loaded.id && e.courseName == loaded.courseName;
+    return !sameKey && exists(db, e) ? RollCheck::Duplicate : RollCheck::Ok;
+}
+
 RollCheck changeTeacher(const QSqlDatabase &db, const RollEntry &opened, const RollEntry &entry)
 {
     RollEntry e = trimmed(entry);
     e.id = opened.id;
     e.gradeCode = opened.gradeCode;
-    if (const RollCheck c = check(e); c != RollCheck::Ok)
+    if (const RollCheck c = checkRollRow(db, opened, e); c != RollCheck::Ok)
         return c;
-    if (e.courseName != opened.courseName && exists(db, e))
-        return RollCheck::Duplicate;
     frame::exec(db,
                 "UPDATE eva_teacher_list SET teacher_name = ?, class_code = ?, course_name = ? "
                 "WHERE grade_code = ? AND id = ? AND course_name = ?",

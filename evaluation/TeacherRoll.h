@@ -26,6 +26,10 @@ QString rollMessage(RollCheck check);
 // its column, or a second row of the same grade, number and course (which would
 // double class-teacher rows and summed counts). Throws frame::DbError.
 RollCheck addTeacher(const QSqlDatabase &db, const RollEntry &entry);
+// Whether a row loaded as `loaded` may hold `entry` (an edit in the grid): the
+// refusals of addTeacher, a duplicate only when grade, number or course change.
+// Nothing is written. Throws frame::DbError.
+RollCheck checkRollRow(const QSqlDatabase &db, const RollEntry &loaded, const RollEntry &entry);
 // Writes name, class list and course into the row that was opened (its grade,
 // number and loaded course); the same refusals.
 RollCheck changeTeacher(const QSqlDatabase &db, const RollEntry &opened, const RollEntry &entry);

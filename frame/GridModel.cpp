@@ -238,9 +238,43 @@ QString GridModel::keyCondition(const Row &r, QVariantList *binds) const
     return parts.join(QStringLiteral(" AND "));
 }
 
+QList<int> GridModel::pendingRows() const
+{
+    QList<int> out;
+    for (int r = 0; r < m_rows.size(); ++r)
+        if (hasPendingEdits(r))
+            out << r;
+    return out;
+}
+
+int GridModel::appendRow()
+{
+    Row r;
+    for (int i = 0; i < m_keyFields.size(); ++i)
+        r.key << QVariant();
+    for (const GridColumn &c : m_columns)
+        r.values << fromDb(c, QVariant());
+    r.original = r.values;
+    r.appended = true;
+    const int row = int(m_rows.size());
+    beginInsertRows({}, row, row);
+    m_rows << r;
+    endInsertRows();
+    return row;
+}
+
+void GridModel::dropRow(int row)
+{
+    if (row < 0 || row >= m_rows.size())
+        return;
+    beginRemoveRows({}, row, row);
+    m_rows.removeAt(row);
+    endRemoveRows();
+}
+
 bool GridModel::submitRow(int row)
 {
-    if (!hasPendingEdits(row))
+    if (m_writeBack == WriteBack::Held || isAppendedRow(row) || !hasPendingEdits(row))
         return true;
     Row &r = m_rows[row];
     QStringList sets;

@@ -34,6 +34,10 @@ struct GridColumn {
 // the row (the default: submitRow) or at once (WriteBack::AtOnce); a write the
 // database refuses is reported (writeFailed) and the row is put back.
 //
+// A grid saved by a button holds its edits instead (WriteBack::Held): leaving a
+// row or hiding the grid writes nothing, rows may be appended, and the window
+// writes pendingRows() itself (through its subsystem's checks), then reloads.
+//
 // Large columns (photos, long texts) are never part of the rows: declare them
 // with setLargeFields and fetch or store them for one row at a time.
 //
@@ -41,7 +45,7 @@ struct GridColumn {
 class GridModel : public QAbstractTableModel {
     Q_OBJECT
 public:
-    enum class WriteBack { OnRowLeave, AtOnce };
+    enum class WriteBack { OnRowLeave, AtOnce, Held };
 
     GridModel(QString table, QString keyField, QList<GridColumn> columns, QObject *parent = nullptr);
     // Rows addressed by several fields together (a NULL part matches NULL); key()
@@ -78,11 +82,22 @@ public:
     // A loaded value (the key included) of a row by field name; null outside the rows.
     QVariant value(int row, const QString &field) const;
 
+    // An appended row counts once a cell of it holds something.
     bool hasPendingEdits(int row) const;
+    // The rows holding edits, appended ones included, in the model's order.
+    QList<int> pendingRows() const;
     // Writes the row's accepted edits. On a database error: writeFailed, the
-    // row is put back, false.
+    // row is put back, false. Held edits and appended rows are left to the window: true.
     bool submitRow(int row);
     void revertRow(int row);
+
+    // Held mode: an empty row at the end, with no key until the window saves it
+    // and reloads. Returns its row.
+    int appendRow();
+    bool isAppendedRow(int row) const { return row >= 0 && row < m_rows.size() && m_rows[row].appended; }
+    // Takes a row out of the grid, nothing written (the window removed it from
+    // the table, or it was never saved); the other rows keep their held edits.
+    void dropRow(int row);
 
     // A large column of one row, read or written by the row's key. Throw DbError.
     QVariant fetchLarge(int row, const QString &field) const;
@@ -111,6 +126,7 @@ private:
         QVariantList key; // as loaded, one value per key field
         QVariantList values;
         QVariantList original;
+        bool appended = false;
     };
     void readRows(QSqlQuery &q);
     QVariant keyOf(const Row &r) const;

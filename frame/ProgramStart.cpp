@@ -6,6 +6,7 @@
 #include "windows/LoginForm.h"
 #include "windows/CommandPictures.h"
 #include "windows/DesktopHabits.h"
+#include "windows/FirstBoxFocus.h"
 #include "windows/SplashForm.h"
 #include "windows/SuperUserSetupDialog.h"
 
@@ -39,6 +40,7 @@ void setUpApplication(QApplication &app, const ProgramInfo &info)
     QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
     installChineseTranslations(app);
     installDesktopHabits(app);
+    installFirstBoxFocus(app);
     Session::setProgram(info);
 }
 

@@ -4,12 +4,11 @@
 // When python3-openpyxl is installed, openpyxl_workbook.py beside this file
 // times the same rows in openpyxl's fastest modes (write_only, read_only) and
 // the ratios are printed after the results.
+#include "bench/BenchSupport.h"
 #include "frame/Workbook.h"
 
 #include <QCoreApplication>
-#include <QFileInfo>
 #include <QMap>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -46,35 +45,11 @@ void readWorkbook(benchmark::State &state)
 }
 BENCHMARK(readWorkbook)->Unit(benchmark::kMillisecond);
 
-// Keeps each benchmark's time per iteration in milliseconds.
-class RecordingReporter : public benchmark::ConsoleReporter {
-public:
-    QMap<QString, double> milliseconds;
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        for (const Run &run : runs)
-            if (run.run_type == Run::RT_Iteration && run.time_unit == benchmark::kMillisecond)
-                milliseconds[QString::fromStdString(run.benchmark_name())] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
 // openpyxl's times for "write" and "read", or nothing when it is not installed.
 QMap<QString, double> openpyxlTimes()
 {
     QTemporaryDir dir;
-    QProcess python;
-    const QString interpreter = QFileInfo::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3";
-    python.start(interpreter, {QString::fromUtf8(OPENPYXL_SCRIPT), dir.path()});
-    if (!python.waitForFinished(-1) || python.exitStatus() != QProcess::NormalExit || python.exitCode() != 0)
-        return {};
-    QMap<QString, double> times;
-    for (const QByteArray &line : python.readAllStandardOutput().split('\n')) {
-        const QList<QByteArray> words = line.split(' ');
-        if (words.size() == 2)
-            times[QString::fromLatin1(words[0])] = words[1].toDouble();
-    }
-    return times;
+    return benchsupport::namedTimes(benchsupport::runPython(QString::fromUtf8(OPENPYXL_SCRIPT), {dir.path()}));
 }
 
 } // namespace
@@ -83,7 +58,7 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    RecordingReporter reporter;
+    benchsupport::RecordingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
 
     const QMap<QString, double> theirs = openpyxlTimes();

@@ -42,8 +42,8 @@ def write(path, rows):
     book.save(path)
 
 
-def read(path):
-    book = openpyxl.load_workbook(path, read_only=True)
+def read(path, read_only=True):
+    book = openpyxl.load_workbook(path, read_only=read_only)
     rows = [[cell for cell in row] for row in book.worksheets[0].iter_rows(values_only=True)]
     book.close()
     return rows

@@ -8,49 +8,34 @@
 // (openpyxl_ranking.py beside this file; skipped when openpyxl is missing).
 #include "scores/BandStats.h"
 #include "scores/ClassAverages.h"
-#include "scores/Exams.h"
 #include "scores/RankingTable.h"
 #include "scores/StudentRanking.h"
 #include "scores/TeacherStats.h"
-#include "scores/tests/ScoreFixture.h"
+#include "GradeExam.h"
+#include "bench/BenchSupport.h"
 #include "frame/Database.h"
-#include "tests/support/TempDatabase.h"
 
 #include "frame/Workbook.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QSqlQuery>
 #include <benchmark/benchmark.h>
 #include <functional>
-#include <memory>
 
 namespace {
 
-constexpr int kClasses = 30;
-constexpr int kPerClass = 50;
-const QStringList kCourses{"语文", "数学", "英语", "物理", "化学", "生物", "政治", "历史", "地理"};
+using namespace benchexam;
 
-struct Exam {
-    std::unique_ptr<testsupport::TempDatabase> db;
-    qint64 id = 0;
-};
-
-// The exam on one engine: scores spread over 0..150, a few absent, a teacher per class and course.
-// Each benchmark builds its own, as the program's one connection belongs to one database at a time.
+// The exam with its course rows: scores spread over 0..150, a few absent, a teacher per class and course.
 Exam makeExam(const QString &engine)
 {
-    Exam e;
-    e.db = std::make_unique<testsupport::TempDatabase>(engine);
+    Exam e = gradeExam(engine);
     const QSqlDatabase db = e.db->db();
-    scorestest::addGrade(db, "0101", kClasses, kPerClass);
-    e.id = scores::Exams::create(db, {"0101", "期中考试", "第一学年", "上半学期", QDate(2026, 11, 5), ""}, 2).examId;
     frame::Transaction tx(db);
     for (int c = 0; c < kCourses.size(); ++c) {
         scorestest::addCourseRows(db, e.id, kCourses[c], 0);
@@ -69,15 +54,6 @@ Exam makeExam(const QString &engine)
     return e;
 }
 
-bool ready(benchmark::State &state, const QString &engine)
-{
-    if (engine == "postgres" && qEnvironmentVariable("SUITE_PG_PORT").isEmpty()) {
-        state.SkipWithError("no PostgreSQL server (SUITE_PG_PORT unset)");
-        return false;
-    }
-    return true;
-}
-
 QList<scores::Band> presetBands()
 {
     const scores::BandPreset preset = *scores::scoreBandPreset("150");
@@ -91,7 +67,7 @@ using Step = std::function<void(const QSqlDatabase &, qint64)>;
 
 void run(benchmark::State &state, const QString &engine, const Step &step)
 {
-    if (!ready(state, engine))
+    if (benchsupport::skipWithoutServer(state, engine))
         return;
     const Exam e = makeExam(engine);
     for (auto _ : state)
@@ -217,16 +193,13 @@ void compareWithOpenpyxl()
         return;
     file.write(QJsonDocument(json).toJson(QJsonDocument::Compact));
     file.close();
-    QProcess python;
-    // Debian's interpreter carries python3-openpyxl even where another python3 comes first on PATH.
-    const QString interpreter = QFileInfo::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3";
-    python.start(interpreter, {QStringLiteral(SCORES_BENCH_DIR) + "/openpyxl_ranking.py", file.fileName(),
-                               dir.filePath("openpyxl.xlsx"), "3"});
-    if (!python.waitForFinished(-1) || python.exitStatus() != QProcess::NormalExit || python.exitCode() != 0) {
+    const QString printed = benchsupport::runPython(QStringLiteral(SCORES_BENCH_DIR) + "/openpyxl_ranking.py",
+                                                    {file.fileName(), dir.filePath("openpyxl.xlsx"), "3"});
+    if (printed.isNull()) {
         std::printf("python3-openpyxl not found: no comparison\n");
         return;
     }
-    const double theirs = QString::fromUtf8(python.readAllStandardOutput()).section(' ', 1).toDouble();
+    const double theirs = printed.section(' ', 1).toDouble();
     std::printf("ranking export, %lld rows: openpyxl %.1f ms   suite %.1f ms\n", qlonglong(rows.size()), theirs, ours);
 }
 

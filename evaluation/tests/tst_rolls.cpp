@@ -6,6 +6,7 @@
 #include "frame/Workbook.h"
 #include "frame/tests/xls_fixture.h"
 
+#include <QSqlQuery>
 #include <QTest>
 
 using namespace evaluation;
@@ -261,6 +262,56 @@ private slots:
         QCOMPARE(count(db, "SELECT count(*) FROM eva_score_stand WHERE grade_code = '0201'"), 15);
         removeStandardItem(db, "0201", "语文", "3");
         QCOMPARE(count(db, "SELECT count(*) FROM eva_score_stand WHERE grade_code = '0201'"), 14);
+    }
+
+    // The model grid's "保存": all rows together or none; numbers may move between rows.
+    void modelRowsSaveTogether_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<int>("batch");
+        QTest::addColumn<int>("check");
+        QTest::addColumn<int>("refusedRow");
+        QTest::addColumn<QStringList>("after");
+        const QStringList untouched{"1 a 5", "2 b 4"};
+        const QList<std::tuple<const char *, int, ItemCheck, int, QStringList>> cases{
+            {"numbers swapped", 0, ItemCheck::Ok, -1, {"1 b 4", "2 a 5"}},
+            {"new row after a good one", 1, ItemCheck::Ok, -1, {"1 a 5.25", "2 b 4", "20 c 1"}},
+            {"bad score in the second row", 2, ItemCheck::BadScore, 1, untouched},
+            {"number of an unchanged row", 3, ItemCheck::Duplicate, 1, untouched},
+            {"two new rows of one number", 4, ItemCheck::Duplicate, 1, untouched},
+            {"number missing", 5, ItemCheck::Empty, 0, untouched},
+        };
+        for (const QString &e : testsupport::engines())
+            for (const auto &[name, batch, check, row, after] : cases)
+                QTest::addRow("%s %s", e.toLatin1().constData(), name) << e << batch << int(check) << row << after;
+    }
+    void modelRowsSaveTogether()
+    {
+        QFETCH(QString, engine);
+        QFETCH(int, batch);
+        QFETCH(int, check);
+        QFETCH(int, refusedRow);
+        QFETCH(QStringList, after);
+        EvaluationDb t(engine);
+        const QSqlDatabase db = t.db();
+        exec(db, "INSERT INTO eva_score_model (id, item_name, score) VALUES (1, 'a', 5), (2, 'b', 4)");
+        const QVariant none;
+        const QList<QList<ModelRow>> batches{
+            {{1, "2", "a", "5"}, {2, "1", "b", "4"}},
+            {{1, "1", "a", " 5.25 "}, {none, "20", " c ", "1"}},
+            {{1, "1", "a", "6"}, {2, "2", "b", "x"}},
+            {{1, "1", "aa", "5"}, {none, "2", "c", "1"}},
+            {{none, "3", "c", "1"}, {none, "3", "d", "1"}},
+            {{none, " ", "c", "1"}},
+        };
+        const ModelSave result = saveModelRows(db, batches[batch]);
+        QCOMPARE(int(result.check), check);
+        QCOMPARE(result.row, refusedRow);
+        QStringList rows;
+        QSqlQuery q = exec(db, "SELECT id, item_name, score FROM eva_score_model ORDER BY id");
+        while (q.next())
+            rows << QString("%1 %2 %3").arg(q.value(0).toInt()).arg(q.value(1).toString()).arg(q.value(2).toDouble());
+        QCOMPARE(rows, after);
     }
 
     void clearing_data() { testsupport::addEngineRows(); }

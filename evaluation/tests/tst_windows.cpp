@@ -24,6 +24,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QSqlQuery>
 #include <QTableView>
 #include <QTest>
 
@@ -62,6 +63,34 @@ void insertOneNumberInThreeRows(const QSqlDatabase &db)
         frame::exec(db, "INSERT INTO eva_read_score (id, class_code, course_name, x1a) VALUES ('0003', '010101', ?, 1)",
                     {QString(course)});
     frame::exec(db, "INSERT INTO eva_read_score (id, class_code, x1a) VALUES ('0003', '010101', 2)");
+}
+
+// The model list 1 "态度" 5, 2 "方法" 4.5, 3 "效果" 3.
+void insertModel(const QSqlDatabase &db)
+{
+    frame::exec(db, "INSERT INTO eva_score_model (id, item_name, score) VALUES (1, '态度', 5), (2, '方法', 4.5), (3, '效果', 3)");
+}
+
+QStringList modelRows(const QSqlDatabase &db)
+{
+    QStringList out;
+    QSqlQuery q = frame::exec(db, "SELECT id, item_name, score FROM eva_score_model ORDER BY id");
+    while (q.next())
+        out << QString("%1 %2 %3").arg(q.value(0).toInt()).arg(q.value(1).toString()).arg(q.value(2).toDouble());
+    return out;
+}
+
+int rowOf(frame::GridModel *m, const QString &field, const QVariant &value)
+{
+    for (int r = 0; r < m->rowCount(); ++r)
+        if (m->value(r, field).toString() == value.toString())
+            return r;
+    return -1;
+}
+
+void edit(frame::GridModel *m, int row, const QString &field, const QString &typed)
+{
+    QVERIFY2(m->setData(m->index(row, m->columnOf(field)), typed), qPrintable(field + " " + typed));
 }
 
 void type(QLineEdit *box, const QString &text)
@@ -288,6 +317,8 @@ private slots:
                                  "btn_set_grade"})
             QCOMPARE(child<QPushButton>(standards, name)->isHidden(), readOnly);
         QVERIFY(!child<QPushButton>(roll, "btn_print")->isHidden());
+        // The roll is edited in place by operators who may edit.
+        QCOMPARE(bool(roll->model()->index(0, 1).flags() & Qt::ItemIsEditable), !readOnly);
         QCOMPARE(child<QComboBox>(standards, "Combo_Grade")->currentText(), QString("0101"));
         QCOMPARE(child<QComboBox>(standards, "combo_course")->currentText(), QString("语文"));
         if (readOnly)
@@ -382,6 +413,234 @@ private slots:
                  QStringList{stored});
         // The rows of the courses keep their counts.
         QCOMPARE(count(t.db(), "SELECT count(*) FROM eva_read_score WHERE course_name IS NOT NULL AND x1a = 1"), 2);
+    }
+
+    // The model is edited in place; nothing is written before "保存", which writes it all.
+    void modelGridHoldsEditsUntilSaved_data() { testsupport::addEngineRows(); }
+    void modelGridHoldsEditsUntilSaved()
+    {
+        QFETCH(QString, engine);
+        EvaluationDb t(engine);
+        insertModel(t.db());
+        Tfrm_Model w;
+        w.show();
+        frame::GridModel *m = w.grid()->gridModel();
+        QCOMPARE(m->rowCount(), 3);
+        const QStringList before = modelRows(t.db());
+        edit(m, rowOf(m, "id", 2), "item_name", " 教学方法 ");
+        edit(m, rowOf(m, "id", 2), "score", "6.5");
+        edit(m, rowOf(m, "id", 3), "id", "7"); // a number moved
+        click(&w, "btn_add");
+        const int added = m->rowCount() - 1;
+        QCOMPARE(added, 3);
+        QCOMPARE(w.grid()->currentRow(), added);
+        edit(m, added, "item_name", "作业");
+        w.grid()->selectRow(0); // leaving the row writes nothing
+        QCOMPARE(modelRows(t.db()), before);
+
+        // A new row without number or score is refused at "保存", and nothing at all is written.
+        click(&w, "btn_save");
+        QCOMPARE(MessageBox::last().text, QString("录入项目不能为空！"));
+        QCOMPARE(w.grid()->currentRow(), added);
+        QCOMPARE(modelRows(t.db()), before);
+
+        edit(m, added, "id", "3"); // the number the moved row gave up
+        edit(m, added, "score", "2");
+        click(&w, "btn_save");
+        QCOMPARE(MessageBox::last().text, QString("保存完毕"));
+        QCOMPARE(modelRows(t.db()), (QStringList{"1 态度 5", "2 教学方法 6.5", "3 作业 2", "7 效果 3"}));
+        QVERIFY(m->pendingRows().isEmpty());
+        QCOMPARE(m->rowCount(), 4);
+        // Nothing held: "保存" says so all the same.
+        MessageBox::clear();
+        click(&w, "btn_save");
+        QCOMPARE(MessageBox::last().text, QString("保存完毕"));
+    }
+
+    void modelGridRefusesBadCells_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("message");
+        const QList<std::tuple<const char *, const char *, const char *>> cases{
+            {"id", "0", "编号必须是1到20的整数！"},     {"id", "21", "编号必须是1到20的整数！"},
+            {"id", "x", "编号必须是1到20的整数！"},     {"id", "1.5", "编号必须是1到20的整数！"},
+            {"id", "2", "此编号已经存在！"},            {"score", "abc", "分数必须是数字！"},
+            {"score", "1e3", "分数必须是数字！"},
+        };
+        for (const QString &e : testsupport::engines())
+            for (const auto &[field, typed, message] : cases)
+                QTest::addRow("%s %s '%s'", e.toLatin1().constData(), field, typed)
+                    << e << QString(field) << QString(typed) << QString(message);
+    }
+    void modelGridRefusesBadCells()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QString, field);
+        QFETCH(QString, typed);
+        QFETCH(QString, message);
+        EvaluationDb t(engine);
+        insertModel(t.db());
+        Tfrm_Model w;
+        frame::GridModel *m = w.grid()->gridModel();
+        const QStringList before = modelRows(t.db());
+        for (const bool added : {false, true}) {
+            const int row = added ? m->appendRow() : rowOf(m, "id", 1);
+            const QModelIndex cell = m->index(row, m->columnOf(field));
+            const QVariant old = cell.data();
+            MessageBox::clear();
+            QVERIFY(!m->setData(cell, typed));
+            QCOMPARE(MessageBox::last().text, message);
+            QCOMPARE(cell.data(), old);
+        }
+        click(&w, "btn_save");
+        QCOMPARE(modelRows(t.db()), before);
+    }
+
+    // "删除" removes item 3 from the table; the grid keeps what the other rows hold.
+    void modelGridDeletesItemThree_data() { testsupport::addEngineRows(); }
+    void modelGridDeletesItemThree()
+    {
+        QFETCH(QString, engine);
+        EvaluationDb t(engine);
+        insertModel(t.db());
+        Tfrm_Model w;
+        frame::GridModel *m = w.grid()->gridModel();
+        edit(m, rowOf(m, "id", 1), "item_name", "态度端正");
+        w.grid()->selectRow(rowOf(m, "id", 3));
+        MessageBox::setNextAnswer(QMessageBox::Cancel);
+        click(&w, "btn_del");
+        QCOMPARE(MessageBox::last().text, QString("确定要删除吗？"));
+        QCOMPARE(count(t.db(), "SELECT count(*) FROM eva_score_model"), 3);
+        MessageBox::setNextAnswer(QMessageBox::Ok);
+        click(&w, "btn_del");
+        QCOMPARE(modelRows(t.db()), (QStringList{"1 态度 5", "2 方法 4.5"}));
+        QCOMPARE(m->rowCount(), 2);
+        QCOMPARE(rowOf(m, "id", 3), -1);
+        QCOMPARE(m->value(rowOf(m, "id", 1), "item_name").toString(), QString("态度端正"));
+        // An added row not saved yet goes from the grid only.
+        click(&w, "btn_add");
+        edit(m, 2, "id", "3");
+        MessageBox::setNextAnswer(QMessageBox::Ok);
+        click(&w, "btn_del");
+        QCOMPARE(m->rowCount(), 2);
+        QCOMPARE(count(t.db(), "SELECT count(*) FROM eva_score_model"), 2);
+    }
+
+    // Closing with edits held asks: Yes saves and closes, No drops them and closes, Cancel stays.
+    void modelGridAsksBeforeClosing_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("closed");
+        QTest::addColumn<QString>("stored"); // item 1's name afterwards
+        for (const QString &e : testsupport::engines()) {
+            const QByteArray name = e.toLatin1();
+            QTest::addRow("%s yes", name.constData()) << e << int(QMessageBox::Yes) << true << "态度端正";
+            QTest::addRow("%s no", name.constData()) << e << int(QMessageBox::No) << true << "态度";
+            QTest::addRow("%s cancel", name.constData()) << e << int(QMessageBox::Cancel) << false << "态度";
+        }
+    }
+    void modelGridAsksBeforeClosing()
+    {
+        QFETCH(QString, engine);
+        QFETCH(int, answer);
+        QFETCH(bool, closed);
+        QFETCH(QString, stored);
+        EvaluationDb t(engine);
+        insertModel(t.db());
+        Tfrm_Model w;
+        w.show();
+        frame::GridModel *m = w.grid()->gridModel();
+        // Untouched: closing asks nothing.
+        click(&w, "btn_close");
+        QVERIFY(MessageBox::shown().isEmpty());
+        w.show();
+        edit(m, rowOf(m, "id", 1), "item_name", "态度端正");
+        MessageBox::setNextAnswer(QMessageBox::StandardButton(answer));
+        click(&w, "btn_close");
+        QCOMPARE(MessageBox::shown().first().text, QString("模版已修改，是否保存？"));
+        QCOMPARE(w.isVisible(), !closed);
+        QCOMPARE(text(t.db(), "SELECT item_name FROM eva_score_model WHERE id = 1"), stored);
+        // Shown again, the grid holds what the table holds; a cancelled close keeps the edit.
+        if (closed)
+            w.show();
+        QCOMPARE(m->value(rowOf(m, "id", 1), "item_name").toString(), closed ? stored : QString("态度端正"));
+    }
+
+    // The roll edited in place, by an operator who may edit: the dialog's checks, written at once
+    // into that row only, and a changed roll is reminded of on closing.
+    void rollCellsAreEditedInPlace_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("message"); // empty: accepted
+        QTest::addColumn<QString>("row");     // the edited row afterwards: number/name/course
+        const QList<std::tuple<const char *, const char *, const char *, const char *>> cases{
+            {"teacher_name", " 张 ", "", "0001/张/语文"},
+            {"course_name", "英语", "", "0001/王/英语"},
+            {"id", "0003", "", "0003/王/语文"},
+            {"course_name", "数学", "此年级已有该编号该课程的教师！", "0001/王/语文"},
+            {"id", "0002", "此年级已有该编号该课程的教师！", "0001/王/语文"},
+            {"id", "00011", "编号最多4位、姓名最多20字、年级代码最多4位、班级列表最多200位、课程最多20字！",
+             "0001/王/语文"},
+            {"teacher_name", "  ", "录入项目不能为空！", "0001/王/语文"},
+        };
+        for (const QString &e : testsupport::engines())
+            for (const auto &[field, typed, message, row] : cases)
+                QTest::addRow("%s %s '%s'", e.toLatin1().constData(), field, typed)
+                    << e << QString(field) << QString(typed) << QString(message) << QString(row);
+    }
+    void rollCellsAreEditedInPlace()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QString, field);
+        QFETCH(QString, typed);
+        QFETCH(QString, message);
+        QFETCH(QString, row);
+        EvaluationDb t(engine);
+        // One teacher in two courses of a grade, and another teacher of the first course.
+        addRollRow(t.db(), "0001", "王", "0101", "01", "语文");
+        addRollRow(t.db(), "0001", "王", "0101", "01", "数学");
+        addRollRow(t.db(), "0002", "李", "0101", "02", "语文");
+        Tfrm_main main;
+        main.command("act_teacher")->trigger();
+        auto *roll = openWindows<Tfrm_teacher>(main).value(0);
+        QVERIFY(roll);
+        frame::GridModel *m = roll->model();
+        int r = -1;
+        for (int i = 0; i < m->rowCount(); ++i)
+            if (m->value(i, "id").toString() == "0001" && m->value(i, "course_name").toString() == "语文")
+                r = i;
+        QVERIFY(r >= 0);
+        const QModelIndex cell = m->index(r, m->columnOf(field));
+        QVERIFY(cell.flags() & Qt::ItemIsEditable);
+        QVERIFY(!roll->rollChanged());
+        MessageBox::clear();
+        QCOMPARE(m->setData(cell, typed), message.isEmpty());
+        QCOMPARE(MessageBox::shown().isEmpty(), message.isEmpty());
+        if (!message.isEmpty())
+            QCOMPARE(MessageBox::last().text, message);
+        const QString shown = m->value(r, "id").toString() + "/" + m->value(r, "teacher_name").toString() + "/" +
+                              m->value(r, "course_name").toString();
+        QCOMPARE(shown, row);
+        QStringList stored = frame::column(t.db(), "SELECT id || '/' || teacher_name || '/' || course_name FROM eva_teacher_list");
+        QStringList expected{row, "0001/王/数学", "0002/李/语文"};
+        stored.sort();
+        expected.sort();
+        QCOMPARE(stored, expected);
+        QCOMPARE(roll->rollChanged(), message.isEmpty());
+
+        // Closing reminds only after a change, then opens the class-teacher roll.
+        MessageBox::clear();
+        roll->parentWidget()->close();
+        const bool reminded = !MessageBox::shown().isEmpty() &&
+                              MessageBox::last().text == QString("您已经做了更改，请重新生成班级教师名册表！");
+        QCOMPARE(reminded, message.isEmpty());
+        QCOMPARE(openWindows<Tfrm_class_teacher>(main).size(), message.isEmpty() ? 1 : 0);
+        MessageBox::setNextAnswer(QMessageBox::Yes);
     }
 
     void clearingWithNothingTicked()

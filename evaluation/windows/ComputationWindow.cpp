@@ -1,4 +1,5 @@
 #include "ComputationWindow.h"
+#include "frame/FocusRefill.h"
 #include "GridQuery.h"
 #include "ReportActions.h"
 #include "evaluation/EvaluationReport.h"
@@ -192,7 +193,7 @@ void Tfrm_search::showEvent(QShowEvent *event)
 
 bool Tfrm_search::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::FocusIn && (watched == combo_class || watched == combo_class->lineEdit()))
+    if (frame::takesFocusToRefill(event) && (watched == combo_class || watched == combo_class->lineEdit()))
         fillClassList();
     if (event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);

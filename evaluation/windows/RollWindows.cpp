@@ -21,6 +21,7 @@
 #include <QRadioButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <functional>
 
 namespace evaluation {
 
@@ -28,11 +29,71 @@ using frame::MessageBox;
 
 namespace {
 
-// The evaluation tables have no key column of their own: rows are told apart by
-// their grade, number and course, read-only in the grid and changed through the dialog.
-const QString kRollSelect = QStringLiteral(
-    "SELECT COALESCE(grade_code, '') || '/' || COALESCE(id, '') || '/' || COALESCE(course_name, '') AS row_key, "
-    "id, teacher_name, grade_code, class_code, course_name FROM eva_teacher_list");
+// The roll has no key column of its own: a row is addressed by its grade,
+// number and course as loaded (a NULL part matching NULL).
+const QString kRollSelect =
+    QStringLiteral("SELECT id, teacher_name, grade_code, class_code, course_name FROM eva_teacher_list");
+const QStringList kRollFields{"id", "teacher_name", "grade_code", "class_code", "course_name"};
+
+RollEntry entryOf(const QStringList &values)
+{
+    return {values.value(0), values.value(1), values.value(2), values.value(3), values.value(4)};
+}
+
+// The roll edited in place: a changed cell passes the entry dialog's checks
+// for the whole row, then is written at once by the row's key.
+class RollGrid : public frame::GridModel {
+public:
+    RollGrid(std::function<void()> written, QObject *parent)
+        : frame::GridModel("eva_teacher_list", QStringList{"grade_code", "id", "course_name"},
+                           {{"id", "编号", frame::GridColumn::Text, 4},
+                            {"teacher_name", "教师姓名", frame::GridColumn::Text, 20},
+                            {"grade_code", "年级代码", frame::GridColumn::Text, 4},
+                            {"class_code", "班级列表", frame::GridColumn::Text, 200},
+                            {"course_name", "课程名", frame::GridColumn::Text, 20}},
+                           parent),
+          m_written(std::move(written))
+    {
+        setWriteBack(WriteBack::AtOnce);
+    }
+    bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override
+    {
+        if (role != Qt::EditRole || !index.isValid() || !(flags(index) & Qt::ItemIsEditable))
+            return frame::GridModel::setData(index, value, role);
+        const int row = index.row();
+        QStringList now;
+        for (const QString &field : kRollFields)
+            now << this->value(row, field).toString();
+        const QStringList key = [&] {
+            QStringList k;
+            for (const QVariant &part : this->key(row).toList())
+                k << part.toString();
+            return k;
+        }();
+        const RollEntry loaded{key.value(1), {}, key.value(0), {}, key.value(2)};
+        now[index.column()] = value.toString();
+        RollCheck c = RollCheck::Ok;
+        try {
+            c = checkRollRow(frame::Database::db(), loaded, entryOf(now));
+        } catch (const frame::DbError &e) {
+            emit writeFailed(e.message());
+            return false;
+        }
+        if (c != RollCheck::Ok) {
+            emit refused(rollMessage(c));
+            return false;
+        }
+        const QVariant before = data(index, Qt::EditRole);
+        if (!frame::GridModel::setData(index, value, role))
+            return false;
+        if (data(index, Qt::EditRole) != before)
+            m_written();
+        return true;
+    }
+
+private:
+    std::function<void()> m_written;
+};
 
 QComboBox *sortBox(frame::ListWindow *w)
 {
@@ -49,18 +110,11 @@ QComboBox *sortBox(frame::ListWindow *w)
 
 Tfrm_teacher::Tfrm_teacher(QWidget *parent)
     : frame::ListWindow(QStringLiteral("教师名册设置"), QStringLiteral("教师名册："),
-                        new frame::GridModel("eva_teacher_list", "row_key",
-                                             {{"id", "编号", frame::GridColumn::Text, 4},
-                                              {"teacher_name", "教师姓名", frame::GridColumn::Text, 20},
-                                              {"grade_code", "年级代码", frame::GridColumn::Text, 4},
-                                              {"class_code", "班级列表", frame::GridColumn::Text, 200},
-                                              {"course_name", "课程名", frame::GridColumn::Text, 20}}),
-                        parent)
+                        new RollGrid([this] { m_rollChanged = true; }, nullptr), parent)
 {
     setObjectName("Tfrm_teacher");
     m_sort = sortBox(this);
     addEditButtons();
-    lockGrid();
     connect(addPanelButton("btn_import", QStringLiteral("导入名册")), &QPushButton::clicked, this, &Tfrm_teacher::importRoll);
     connect(addPanelButton("btn_print", QStringLiteral("打印列表"), false), &QPushButton::clicked, this,
             &Tfrm_teacher::printList);

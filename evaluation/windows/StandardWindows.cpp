@@ -8,6 +8,7 @@
 #include "frame/windows/WindowPlacement.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
@@ -228,63 +229,119 @@ void Tfrm_teacher_pgbz_mainten::confirm()
 
 // --- model
 
+namespace {
+
+// The model grid refuses a number outside 1..20, one another row of the grid
+// already has, and a score that is no number, as they are typed.
+class ModelGrid : public frame::GridModel {
+public:
+    explicit ModelGrid(QObject *parent)
+        : frame::GridModel("eva_score_model", "id",
+                           {{"id", "编号", frame::GridColumn::Integer},
+                            {"item_name", "项目名称", frame::GridColumn::Text, 200},
+                            {"score", "分数", frame::GridColumn::Text}},
+                           parent)
+    {
+        setWriteBack(WriteBack::Held);
+    }
+    bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override
+    {
+        if (role == Qt::EditRole && index.isValid())
+            if (const ItemCheck c = check(index, value.toString().trimmed()); c != ItemCheck::Ok) {
+                emit refused(itemMessage(c));
+                return false;
+            }
+        return frame::GridModel::setData(index, value, role);
+    }
+
+private:
+    ItemCheck check(const QModelIndex &index, const QString &text) const
+    {
+        if (text.isEmpty())
+            return ItemCheck::Ok; // "保存" refuses a row left without number or score
+        const QString field = columns()[index.column()].field;
+        if (field == "score")
+            return checkScore(text);
+        if (field != "id")
+            return ItemCheck::Ok;
+        if (checkItemNumber(text) != ItemCheck::Ok)
+            return ItemCheck::BadNumber;
+        for (int r = 0; r < rowCount(); ++r)
+            if (r != index.row() && !value(r, "id").isNull() && value(r, "id").toInt() == text.toInt())
+                return ItemCheck::Duplicate;
+        return ItemCheck::Ok;
+    }
+};
+
+} // namespace
+
 Tfrm_Model::Tfrm_Model(QWidget *parent)
-    : frame::ListWindow(QStringLiteral("教师评估标准模版"), QStringLiteral("模版："),
-                        new frame::GridModel("eva_score_model", "row_key",
-                                             {{"id", "编号", frame::GridColumn::Integer},
-                                              {"item_name", "项目名称", frame::GridColumn::Text, 200},
-                                              {"score", "分数", frame::GridColumn::Text}}),
-                        parent)
+    : frame::ListWindow(QStringLiteral("教师评估标准模版"), QStringLiteral("模版："), new ModelGrid(nullptr), parent)
 {
     setObjectName("Tfrm_Model");
-    addEditButtons();
-    lockGrid();
+    grid()->setObjectName("DBGrid1");
+    connect(addPanelButton("btn_del", QStringLiteral("删除")), &QPushButton::clicked, this, &Tfrm_Model::deleteItem);
+    connect(addPanelButton("btn_add", QStringLiteral("添加")), &QPushButton::clicked, this, &Tfrm_Model::appendItem);
+    connect(addPanelButton("btn_save", QStringLiteral("保存")), &QPushButton::clicked, this, &Tfrm_Model::save);
     refresh_query();
 }
 
-void Tfrm_Model::loadRows()
+void Tfrm_Model::loadRows() { model()->load(frame::Database::db(), {}, "id"); }
+
+void Tfrm_Model::appendItem()
 {
-    model()->setQuery(frame::Database::db(), "SELECT id AS row_key, id, item_name, score FROM eva_score_model ORDER BY id");
+    const int row = model()->appendRow();
+    grid()->selectRow(row);
+    grid()->setFocus();
 }
 
-void Tfrm_Model::openDialog(bool change)
+bool Tfrm_Model::save()
 {
-    auto *d = openEditor<Tfrm_Model_mainten>(change, QStringLiteral("增加项目"), QStringLiteral("修改项目"));
-    if (d && change)
-        d->setItem(currentValue("id").toString(), currentValue("item_name").toString(), currentValue("score").toString());
-}
-
-void Tfrm_Model::removeRow(const QVariant &) { removeModelItem(frame::Database::db(), currentValue("id").toString()); }
-
-Tfrm_Model_mainten::Tfrm_Model_mainten(QWidget *parent) : frame::EditDialog(parent)
-{
-    setObjectName("Tfrm_Model_mainten");
-    idBox()->setObjectName("edit_key"); // the dialog's own number box is edit_id
-    edit_id = addEdit("edit_id", QStringLiteral("编号"), 2);
-    edit_item = addEdit("edit_item", QStringLiteral("项目名称"), 200);
-    edit_score = addEdit("edit_score", QStringLiteral("分数"), 8);
-}
-
-void Tfrm_Model_mainten::setItem(const QString &id, const QString &name, const QString &score)
-{
-    m_oldId = id;
-    edit_id->setText(id);
-    edit_item->setText(name);
-    edit_score->setText(score);
-}
-
-void Tfrm_Model_mainten::confirm()
-{
-    ItemCheck check = ItemCheck::Ok;
-    const QString oldId = isChange() ? m_oldId : QString();
-    if (!run([&] { check = saveModelItem(frame::Database::db(), oldId, edit_id->text(), edit_item->text(), edit_score->text()); }))
-        return;
-    if (check != ItemCheck::Ok) {
-        refuse(check == ItemCheck::BadScore ? edit_score : edit_id, itemMessage(check));
-        return;
+    const QList<int> rows = model()->pendingRows();
+    QList<ModelRow> items;
+    for (const int r : rows)
+        items << ModelRow{model()->isAppendedRow(r) ? QVariant() : model()->key(r), model()->value(r, "id").toString(),
+                          model()->value(r, "item_name").toString(), model()->value(r, "score").toString()};
+    ModelSave result;
+    if (!items.isEmpty() && !run([&] { result = saveModelRows(frame::Database::db(), items); }))
+        return false;
+    if (result.check != ItemCheck::Ok) {
+        grid()->selectRow(rows[result.row]);
+        MessageBox::information(this, itemMessage(result.check));
+        return false;
     }
-    emit saved();
-    closeDialog();
+    if (!items.isEmpty())
+        refresh_query();
+    MessageBox::information(this, QStringLiteral("保存完毕"));
+    return true;
+}
+
+void Tfrm_Model::deleteItem()
+{
+    if (!hasRows() || !MessageBox::confirm(this, QStringLiteral("确定要删除吗？")))
+        return;
+    const int row = currentRow();
+    if (!model()->isAppendedRow(row) &&
+        !run([&] { removeModelItem(frame::Database::db(), model()->key(row).toString()); }))
+        return;
+    // The rest keep what they hold; with nothing held the list is read again.
+    model()->dropRow(row);
+    if (model()->pendingRows().isEmpty())
+        refresh_query();
+}
+
+void Tfrm_Model::closeEvent(QCloseEvent *event)
+{
+    if (!model()->pendingRows().isEmpty()) {
+        const auto answer = MessageBox::show(this, QStringLiteral("提示"), QStringLiteral("模版已修改，是否保存？"),
+                                             frame::MsgIcon::Question,
+                                             QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        if (answer == QMessageBox::Cancel || (answer == QMessageBox::Yes && !save())) {
+            event->ignore();
+            return;
+        }
+    }
+    frame::ListWindow::closeEvent(event);
 }
 
 // --- clearing

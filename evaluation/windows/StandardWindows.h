@@ -54,30 +54,22 @@ private:
     QLineEdit *edit_id, *edit_item, *edit_score, *edit_grade, *edit_course;
 };
 
-// "教师评估标准模版": the shared model list, added to and changed through its dialog.
+// "教师评估标准模版": the shared model list, edited in place. Edits and added
+// rows are held until "保存" writes them together; closing with held edits asks.
 class Tfrm_Model : public frame::ListWindow {
     Q_OBJECT
 public:
     explicit Tfrm_Model(QWidget *parent = nullptr);
 
+public slots:
+    void appendItem();
+    // False when nothing could be written (a refused row or a database error).
+    bool save();
+    void deleteItem();
+
 protected:
     void loadRows() override;
-    void openDialog(bool change) override;
-    void removeRow(const QVariant &key) override;
-};
-
-class Tfrm_Model_mainten : public frame::EditDialog {
-    Q_OBJECT
-public:
-    explicit Tfrm_Model_mainten(QWidget *parent = nullptr);
-    void setItem(const QString &id, const QString &name, const QString &score);
-
-protected:
-    void confirm() override;
-
-private:
-    QLineEdit *edit_id, *edit_item, *edit_score;
-    QString m_oldId;
+    void closeEvent(QCloseEvent *event) override;
 };
 
 // "评估前清除": empties the tables of the last evaluation.

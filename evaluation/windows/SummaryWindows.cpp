@@ -1,4 +1,5 @@
 #include "SummaryWindows.h"
+#include "frame/FocusRefill.h"
 #include "GridQuery.h"
 #include "ReportActions.h"
 #include "evaluation/CardLayout.h"
@@ -104,7 +105,7 @@ void SummaryWindowBase::showEvent(QShowEvent *event)
 
 bool SummaryWindowBase::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::FocusIn) {
+    if (frame::takesFocusToRefill(event)) {
         if (watched == combo_class || watched == combo_class->lineEdit())
             fillGrades();
         else if (watched == combo_sele_course || watched == combo_sele_course->lineEdit())

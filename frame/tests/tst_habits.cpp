@@ -2,6 +2,7 @@
 #include "frame/MessageBox.h"
 #include "frame/Session.h"
 #include "frame/windows/DesktopHabits.h"
+#include "frame/windows/FirstBoxFocus.h"
 #include "frame/windows/Grid.h"
 #include "frame/windows/MdiMainWindow.h"
 
@@ -13,7 +14,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QMainWindow>
+#include <QMdiSubWindow>
 #include <QMessageBox>
+#include <QTabWidget>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -95,6 +99,45 @@ private slots:
         second->setFocus();
         focusFirstControl(&w); // a box already chosen keeps the focus
         QVERIFY(second->hasFocus());
+    }
+
+    // A window of the program opened in the MDI area, or a dialog, has the
+    // focus in its first box without doing anything itself; a message box
+    // keeps its default button.
+    void windowsOpenOnTheirFirstBox()
+    {
+        installFirstBoxFocus(*qApp);
+        QMainWindow main;
+        auto *area = new QMdiArea(&main);
+        main.setCentralWidget(area);
+        main.show();
+        main.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&main));
+        auto *child = new QWidget;
+        auto *layout = new QHBoxLayout(child);
+        auto *tabs = new QTabWidget(child);
+        auto *page = new QWidget;
+        auto *box = new QLineEdit(page);
+        new QHBoxLayout(page);
+        page->layout()->addWidget(new QPushButton("查询", page));
+        page->layout()->addWidget(box);
+        tabs->addTab(page, "条件");
+        layout->addWidget(tabs);
+        area->addSubWindow(child)->show();
+        QTRY_COMPARE(QApplication::focusWidget(), box);
+
+        QDialog dialog;
+        auto *first = new QLineEdit(&dialog);
+        auto *dialogLayout = new QHBoxLayout(&dialog);
+        dialogLayout->addWidget(new QPushButton("浏览", &dialog));
+        dialogLayout->addWidget(first);
+        dialog.show();
+        QVERIFY(first->hasFocus() || dialog.focusWidget() == first);
+
+        QMessageBox question(QMessageBox::Question, "提示", "确定要删除吗？", QMessageBox::Yes | QMessageBox::No);
+        question.setDefaultButton(QMessageBox::No);
+        question.show();
+        QCOMPARE(question.focusWidget(), question.button(QMessageBox::No));
     }
 
     // Columns fit their titles and contents on first show; the last one takes the rest.

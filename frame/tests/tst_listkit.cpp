@@ -297,6 +297,45 @@ private slots:
         QCOMPARE(m.rowOfKey(QVariantList{1, "数学"}), 1);
     }
 
+    // A grid saved by a button: edits and appended rows wait for the window, whatever the grid does.
+    void heldEdits_data() { testsupport::addEngineRows(); }
+    void heldEdits()
+    {
+        QFETCH(QString, engine);
+        TempDatabase t(engine, false);
+        const QSqlDatabase db = t.db();
+        createPupils(db);
+        GridModel m("kit_pupil", "id", pupilColumns());
+        m.setWriteBack(GridModel::WriteBack::Held);
+        m.load(db);
+        QVERIFY(m.setData(m.index(0, 1), "赵六"));
+        QVERIFY(m.submitRow(0));
+        QCOMPARE(scalar(db, "SELECT name FROM kit_pupil WHERE id = 1").toString(), QString("张三"));
+        QVERIFY(!m.setData(m.index(1, 5), "x")); // still checked by its kind
+
+        // An appended row has no key and counts once something is typed into it.
+        const int added = m.appendRow();
+        QCOMPARE(added, 3);
+        QVERIFY(m.isAppendedRow(added) && !m.isAppendedRow(0));
+        QVERIFY(m.key(added).isNull());
+        QCOMPARE(m.pendingRows(), QList<int>{0});
+        QVERIFY(m.setData(m.index(added, 1), "新生"));
+        QCOMPARE(m.pendingRows(), (QList<int>{0, added}));
+        QVERIFY(m.submitRow(added));
+        QCOMPARE(scalar(db, "SELECT COUNT(*) FROM kit_pupil").toInt(), 3);
+
+        // Dropping a row keeps what the others hold; a reload forgets everything held.
+        m.dropRow(1);
+        QCOMPARE(m.rowCount(), 3);
+        QCOMPARE(m.index(0, 1).data().toString(), QString("赵六"));
+        QCOMPARE(m.pendingRows(), (QList<int>{0, 2}));
+        QCOMPARE(scalar(db, "SELECT COUNT(*) FROM kit_pupil").toInt(), 3);
+        m.refresh();
+        QCOMPARE(m.rowCount(), 3);
+        QVERIFY(m.pendingRows().isEmpty());
+        QCOMPARE(m.index(0, 1).data().toString(), QString("张三"));
+    }
+
     void listWindow_data() { testsupport::addEngineRows(); }
     void listWindow()
     {

@@ -1,4 +1,5 @@
 #include "ExamListWindows.h"
+#include "frame/FocusRefill.h"
 #include "ScoreBrowserWindow.h"
 #include "PostingWindows.h"
 #include "students/StudCodeLayout.h"
@@ -67,7 +68,7 @@ void Tfrm_exam_list::loadRows()
 
 bool Tfrm_exam_list::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_course && event->type() == QEvent::FocusIn)
+    if (watched == m_course && frame::takesFocusToRefill(event))
         fillCourses();
     return frame::ListWindow::eventFilter(watched, event);
 }
@@ -159,7 +160,7 @@ void Tfrm_exam_list_mainten::prepared()
 
 bool Tfrm_exam_list_mainten::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_group && event->type() == QEvent::FocusIn)
+    if (watched == m_group && frame::takesFocusToRefill(event))
         fillGroups();
     return frame::EditDialog::eventFilter(watched, event);
 }

@@ -1,4 +1,5 @@
 #include "PostingWindows.h"
+#include "frame/FocusRefill.h"
 #include "scores/Score.h"
 #include "reading/ScoreParameters.h"
 #include "frame/Database.h"
@@ -148,7 +149,7 @@ void Tfrm_exam_to_db::showEvent(QShowEvent *event)
 
 bool Tfrm_exam_to_db::eventFilter(QObject *watched, QEvent *event)
 {
-    if ((watched == m_readingGroup || watched == m_readingGroup->lineEdit()) && event->type() == QEvent::FocusIn
+    if ((watched == m_readingGroup || watched == m_readingGroup->lineEdit()) && frame::takesFocusToRefill(event)
         && m_filled)
         fillReadingGroups();
     return ExamScoreDialog::eventFilter(watched, event);

@@ -298,6 +298,7 @@ Tfrm_teacher_class_mainten::Tfrm_teacher_class_mainten(QWidget *parent) : frame:
     m_code->setMaxLength(30);
     auto *pick = new QPushButton(QStringLiteral("..."), this);
     pick->setObjectName("btn_pick");
+    pick->setFocusPolicy(Qt::NoFocus); // for the mouse: Enter goes on to the next box
     auto *row = new QHBoxLayout;
     row->addWidget(m_code);
     row->addWidget(pick);

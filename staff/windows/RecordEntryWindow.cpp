@@ -29,7 +29,10 @@ RecordEntryWindow::RecordEntryWindow(const RecordKind &kind, QWidget *parent)
         if (f.column == "teacher_code") {
             auto *line = new QHBoxLayout;
             line->addWidget(w);
-            line->addWidget(addButton(entry, "btn_pick", "...", &RecordEntryWindow::pickTeacher));
+            // The picker is for the mouse: Enter in the code box goes on to the name, not to "...".
+            QPushButton *pick = addButton(entry, "btn_pick", "...", &RecordEntryWindow::pickTeacher);
+            pick->setFocusPolicy(Qt::NoFocus);
+            line->addWidget(pick);
             form->addLayout(line, row, 1);
             connect(static_cast<QLineEdit *>(w), &QLineEdit::editingFinished, this, &RecordEntryWindow::lookUpTeacher);
         } else {

@@ -679,6 +679,7 @@ Tfrm_Gain::Tfrm_Gain(QWidget *parent) : QWidget(parent)
         g->addWidget(w, i / 2, (i % 2) * 3 + 1);
         if (b.column == "stud_status") {
             QPushButton *pick = frame::makeButton(entry, "btn_pick", "...");
+            pick->setFocusPolicy(Qt::NoFocus); // for the mouse: Enter goes on to the next box
             connect(pick, &QPushButton::clicked, this, &Tfrm_Gain::pick);
             g->addWidget(pick, i / 2, (i % 2) * 3 + 2);
         }

@@ -1,0 +1,76 @@
+#include "EvaluationFixture.h"
+#include "evaluation/windows/MainWindow.h"
+
+#include "frame/Database.h"
+#include "frame/MessageBox.h"
+#include "frame/ProgramStart.h"
+#include "frame/Session.h"
+#include "tests/support/HabitChecks.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QTest>
+
+using namespace testsupport;
+using namespace evaluationtest;
+
+// MeritBoard as a clerk meets it: the desktop habits hold in its own windows.
+class HabitsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { frame::setUpApplication(*qApp, frame::ProgramInfo::meritBoard()); }
+    void init() { frame::MessageBox::clear(); }
+
+    void mainWindow()
+    {
+        EvaluationDb t("sqlite");
+        evaluation::Tfrm_main main;
+        showActive(&main);
+        checkMessageButtonsInChinese(&main);
+        checkHelpFileMissing(&main, "教师评估.CHM");
+    }
+
+    void listWindow_data()
+    {
+        addListHabitColumns();
+        QTest::newRow("teachers") << "act_teacher" << "combo_sort" << "" << "btn_add"
+                                  << QStringList{"edit_id", "edit_teacher", "edit_grade", "edit_class",
+                                                 "edit_coursename", "btn_ok"}
+                                  << "btn_ok";
+        QTest::newRow("standards") << "act_pgbz" << "Combo_Grade" << "" << "btn_add"
+                                   << QStringList{"edit_id", "edit_item", "edit_score", "btn_ok"} << "btn_ok";
+    }
+    void listWindow()
+    {
+        EvaluationDb t("sqlite");
+        addRollRow(t.db(), "0001", "张老师", "0101", "0102", "语文");
+        addItem(t.db(), "0101", "语文", 1, "10");
+        evaluation::Tfrm_main main;
+        showActive(&main);
+        checkListWindow(&main, fetchListHabits());
+    }
+
+    // A class picked with the mouse from a list filled as its box takes the
+    // focus stays picked.
+    void classPickedWithTheMouse()
+    {
+        EvaluationDb t("sqlite");
+        for (const char *c : {"010101", "010102", "010103"})
+            frame::exec(t.db(), "INSERT INTO eva_read_score (id, class_code, course_name, x1a) VALUES ('0001', ?, '语文', 5)",
+                        {QString(c)});
+        evaluation::Tfrm_main main;
+        showActive(&main);
+        main.command("act_search")->trigger();
+        QWidget *window = activeChild(&main);
+        QVERIFY(window);
+        auto *classes = window->findChild<QComboBox *>("combo_class");
+        pickWithMouse(classes, "010102");
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(classes->currentText(), QString("010102"));
+    }
+};
+
+QTEST_MAIN(HabitsTest)
+#include "tst_habits.moc"

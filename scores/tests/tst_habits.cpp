@@ -1,0 +1,93 @@
+#include "ScoreFixture.h"
+#include "scores/windows/ExamListWindows.h"
+#include "scores/windows/MainWindow.h"
+
+#include "frame/Database.h"
+#include "frame/MessageBox.h"
+#include "frame/ProgramStart.h"
+#include "frame/Session.h"
+#include "tests/support/HabitChecks.h"
+#include "tests/support/TempDatabase.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+using namespace testsupport;
+using namespace scorestest;
+
+// ScoreDesk as a clerk meets it: the desktop habits hold in its own windows.
+class HabitsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { frame::setUpApplication(*qApp, frame::ProgramInfo::scoreDesk()); }
+    void init() { frame::MessageBox::clear(); }
+
+    void mainWindow()
+    {
+        TempDatabase t("sqlite");
+        scores::Tfrm_main main;
+        showActive(&main);
+        checkMessageButtonsInChinese(&main);
+        checkHelpFileMissing(&main, "成绩管理.CHM");
+    }
+
+    void listWindow_data()
+    {
+        addListHabitColumns();
+        QTest::newRow("classes") << "act_class" << "" << "" << "btn_add"
+                                 << QStringList{"edit_classname", "edit_gradecode", "edit_classcode", "edit_teacher",
+                                                "edit_prsnum", "btn_ok"}
+                                 << "btn_ok";
+        QTest::newRow("teacher classes") << "act_teacher_class" << "" << "" << "btn_add"
+                                         << QStringList{"edit_code", "edit_class", "edit_course", "btn_ok"} << "btn_ok";
+        QTest::newRow("courses") << "act_course" << "cmb_grade" << "" << "btn_add" << QStringList{"edit_course", "btn_ok"}
+                                 << "btn_ok";
+    }
+    void listWindow()
+    {
+        TempDatabase t("sqlite");
+        addGrade(t.db(), "0101", 2, 2);
+        scores::Tfrm_main main;
+        showActive(&main);
+        checkListWindow(&main, fetchListHabits());
+    }
+
+    // A grade group picked from the open list with the mouse is the exam's group.
+    void examGroupPickedWithTheMouse()
+    {
+        TempDatabase t("sqlite");
+        const QSqlDatabase db = t.db();
+        addGrade(db, "0101", 3, 2);
+        addGradeGroup(db, "0101", "理科", "0102");
+        addGradeGroup(db, "0101", "文科", "03");
+        frame::exec(db, "INSERT INTO ac_exam_type (exam_type) VALUES ('期中考试')");
+        scores::Tfrm_main main;
+        showActive(&main);
+        main.command("act_exam_list")->trigger();
+        QWidget *list = activeChild(&main);
+        QVERIFY(list);
+        list->findChild<QPushButton *>("btn_add")->click();
+        QWidget *dialog = activeChild(&main);
+        QVERIFY(dialog && dialog != list);
+        dialog->findChild<QLineEdit *>("edit_gradecode")->setText("0101");
+
+        auto *group = dialog->findChild<QComboBox *>("cmb_group");
+        pickWithMouse(group, "文科");
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(group->currentText(), QString("文科"));
+
+        dialog->findChild<QPushButton *>("btn_ok")->click();
+        QVERIFY2(frame::MessageBox::shown().isEmpty(), qPrintable(frame::MessageBox::last().text));
+        QCOMPARE(frame::scalar(db, "SELECT group_name FROM ac_exam_list").toString(), QString("文科"));
+        const qint64 exam = frame::scalar(db, "SELECT exam_id FROM ac_exam_list").toLongLong();
+        QCOMPARE(distinctClasses(db, exam), QStringList{"010103"});
+    }
+};
+
+QTEST_MAIN(HabitsTest)
+#include "tst_habits.moc"

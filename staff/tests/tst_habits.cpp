@@ -1,0 +1,99 @@
+#include "staff/RecordKind.h"
+#include "staff/windows/MainWindow.h"
+
+#include "frame/MessageBox.h"
+#include "frame/ProgramStart.h"
+#include "frame/Session.h"
+#include "tests/support/HabitChecks.h"
+#include "tests/support/TempDatabase.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTest>
+
+using namespace testsupport;
+
+namespace {
+
+// The entry boxes of a record kind, in the order the window lays them out.
+QStringList entryBoxes(const staff::RecordKind &kind)
+{
+    QStringList names;
+    for (const staff::RecordField &f : kind.entryFields)
+        names << (f.kind == staff::FieldKind::Choice ? "combo_" : f.kind == staff::FieldKind::Date ? "date_" : "edit_") +
+                     f.column;
+    return names;
+}
+
+} // namespace
+
+// StaffDesk as a clerk meets it: the desktop habits hold in its own windows.
+class HabitsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { frame::setUpApplication(*qApp, frame::ProgramInfo::staffDesk()); }
+    void init() { frame::MessageBox::clear(); }
+
+    void mainWindow()
+    {
+        TempDatabase t("sqlite");
+        staff::Tfrm_main main;
+        showActive(&main);
+        checkMessageButtonsInChinese(&main);
+        checkHelpFileMissing(&main, "教师教务.CHM");
+    }
+
+    // An entry window: the focus in its first box, Enter from box to box up
+    // to "保存" and Enter on it saves; its browse page shows whole titles.
+    void entryWindow_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QStringList>("boxes");
+        QTest::newRow("awards") << "act_gain" << entryBoxes(staff::RecordKind::awards());
+        QTest::newRow("open lessons") << "act_gkk" << entryBoxes(staff::RecordKind::openLessons());
+        QTest::newRow("papers") << "act_lwlz" << entryBoxes(staff::RecordKind::papers());
+    }
+    void entryWindow()
+    {
+        QFETCH(QString, command);
+        QFETCH(QStringList, boxes);
+        TempDatabase t("sqlite");
+        staff::Tfrm_main main;
+        showActive(&main);
+        QWidget *window = checkEntryWindow(&main, command, boxes << "btn_save", "btn_save");
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(frame::MessageBox::last().text.endsWith("不可为空!"));
+        window->findChild<QTabWidget *>("pages")->setCurrentIndex(1);
+        checkColumnsFitTitles(window->findChild<QTableView *>("grid"));
+    }
+
+    // A query window: the focus in its first box; Enter on "查询" runs it and
+    // the result shows whole titles.
+    void queryWindow_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("firstBox");
+        QTest::newRow("awards") << "act_gain_mainten" << "edit_gain_year";
+        QTest::newRow("papers") << "act_lwlz_mainten" << "edit_lwlz_year";
+    }
+    void queryWindow()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, firstBox);
+        TempDatabase t("sqlite");
+        staff::Tfrm_main main;
+        showActive(&main);
+        QWidget *window = checkEntryWindow(&main, command, {firstBox}, "btn_query");
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(window->findChild<QTabWidget *>("pages")->currentIndex(), 1);
+        checkColumnsFitTitles(window->findChild<QTableView *>("grid"));
+    }
+};
+
+QTEST_MAIN(HabitsTest)
+#include "tst_habits.moc"

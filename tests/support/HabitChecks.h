@@ -1,0 +1,61 @@
+#pragma once
+// Checks of the desktop habits a clerk relies on in every window of a program
+// (Enter walks the boxes and presses the focused button, the first box has the
+// focus, columns show their titles, Qt's buttons read in Chinese, the help
+// command answers). They report through QTest: after each call the test
+// returns when QTest::currentTestFailed().
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+class QAbstractButton;
+class QComboBox;
+class QMainWindow;
+class QTableView;
+class QWidget;
+
+namespace testsupport {
+
+// Shows the main window and waits until it is the active window.
+void showActive(QMainWindow *main);
+// The widget of the active MDI child of the main window (null when none).
+QWidget *activeChild(QMainWindow *main);
+// The control with the focus is `expected` (or inside it, as an editable list's line).
+void checkFocusIn(QWidget *expected);
+// Enter in each of `stops` moves the focus to the next one, and Enter on the
+// focused `button` presses it. Where Enter in the last box leads to the
+// button, the button is the last stop.
+void checkEnterWalks(const QList<QWidget *> &stops, QAbstractButton *button);
+// Every shown column is at least as wide as its title.
+void checkColumnsFitTitles(QTableView *grid);
+// A question asked through the frame's message box shows "确定" and "取消",
+// and Qt's own dialog buttons are in Chinese.
+void checkMessageButtonsInChinese(QWidget *parent);
+// A list window opened by a command of the main window, and its editing dialog.
+struct ListHabits {
+    QString command;     // the main window's command that opens the list
+    QString firstInList; // the control that has the focus when the list opens (empty: the grid)
+    QString grid;        // the list's grid (empty: the window's only one)
+    QString addButton;   // the list's button that opens the editing dialog
+    QStringList stops;   // the dialog's controls in Enter order; the first has the focus
+    QString okButton;    // the dialog's "确定"
+};
+// Opens the list from the main window, checks its focus and columns, opens the
+// dialog and checks its focus and that Enter walks the stops and presses "确定".
+void checkListWindow(QMainWindow *main, const ListHabits &list);
+// A window the command opens with its boxes at hand (an entry or query
+// window): the focus is in its first stop, Enter walks the stops and presses
+// `button`. Returns the window.
+QWidget *checkEntryWindow(QMainWindow *main, const QString &command, const QStringList &stops, const QString &button);
+// Adds the columns of ListHabits to a data-driven test (read back with fetchListHabits()).
+void addListHabitColumns();
+ListHabits fetchListHabits();
+
+// Opens the list of `combo` with a click on its arrow and clicks the item
+// `text`, as a mouse user picks.
+void pickWithMouse(QComboBox *combo, const QString &text);
+
+// The main window's command "act_help" says the help file is missing.
+void checkHelpFileMissing(QMainWindow *main, const QString &fileName);
+
+} // namespace testsupport

@@ -1,0 +1,54 @@
+#include "TimetableFixture.h"
+#include "timetable/windows/Tfrm_main.h"
+
+#include "frame/MessageBox.h"
+#include "frame/ProgramStart.h"
+#include "frame/Session.h"
+#include "tests/support/HabitChecks.h"
+#include "tests/support/TempDatabase.h"
+
+#include <QApplication>
+#include <QTest>
+
+using namespace testsupport;
+
+// Timetabler as a clerk meets it: the desktop habits hold in its own windows.
+class HabitsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { frame::setUpApplication(*qApp, frame::ProgramInfo::timetabler()); }
+    void init() { frame::MessageBox::clear(); }
+
+    void mainWindow()
+    {
+        TempDatabase t("sqlite");
+        timetable::Tfrm_main main;
+        showActive(&main);
+        checkMessageButtonsInChinese(&main);
+        checkHelpFileMissing(&main, "自动排课.CHM");
+    }
+
+    void listWindow_data()
+    {
+        addListHabitColumns();
+        QTest::newRow("grades") << "act_grade" << "grid" << "grid" << "btn_add" << QStringList{"edit_grade", "btn_ok"}
+                                << "btn_ok";
+        // The note box takes Enter as a new line: the walk ends there.
+        QTest::newRow("classes") << "act_class" << "grid" << "grid" << "btn_add"
+                                 << QStringList{"combo_grade", "combo_class", "edit_teacher", "Memo1"} << "btn_ok";
+        QTest::newRow("teachers") << "act_teacher" << "grid" << "grid" << "btn_add"
+                                  << QStringList{"cmb_grade", "combo_course", "edit_teacher", "edit_cando", "Memo1"}
+                                  << "btn_ok";
+    }
+    void listWindow()
+    {
+        TempDatabase t("sqlite");
+        fixture::addGrade(t.db(), "初一", 5, 7, 4);
+        timetable::Tfrm_main main;
+        showActive(&main);
+        checkListWindow(&main, fetchListHabits());
+    }
+};
+
+QTEST_MAIN(HabitsTest)
+#include "tst_habits.moc"
