@@ -1,6 +1,7 @@
 #include "ScoreTransfer.h"
 #include "Cents.h"
 #include "frame/Database.h"
+#include "frame/InsertRows.h"
 
 #include <QHash>
 #include <QRegularExpression>
@@ -9,6 +10,13 @@
 namespace reading {
 
 using frame::exec;
+
+namespace {
+
+// The columns of a subjective score row: the scope's three, then exam code and score.
+const QStringList kScoreColumns{"grade_code", "course_name", "group_name", "exam_code", "score"};
+
+} // namespace
 
 QString importedScore(const QString &typed)
 {
@@ -41,9 +49,10 @@ QStringList importSubjectiveScores(const QSqlDatabase &db, const ReadingScope &t
     }
     frame::Transaction tx(db);
     exec(db, "DELETE FROM ac_stud_score2 WHERE " + target.condition(), target.binds());
+    QList<QVariantList> stored;
     for (const auto &[code, score] : good)
-        exec(db, "INSERT INTO ac_stud_score2 (grade_code, course_name, group_name, exam_code, score) VALUES (?, ?, ?, ?, ?)",
-             target.values() << code << score);
+        stored << (target.values() << code << score);
+    frame::insertRows(db, "ac_stud_score2", kScoreColumns, stored);
     tx.commit();
     return errors;
 }
@@ -57,25 +66,21 @@ int copyObjectiveSheets(const QSqlDatabase &db, const ReadingScope &source, cons
                            + source.condition() + " ORDER BY id",
                        source.binds());
     while (q.next())
-        sheets << QVariantList{q.value(0), q.value(1), q.value(2), q.value(3), q.value(4)};
+        sheets << (target.values() << q.value(0) << q.value(1) << q.value(2) << q.value(3) << q.value(4));
     QSqlQuery k = exec(db, "SELECT term, true_result, card_type FROM ac_answer_stand WHERE " + source.condition() + " ORDER BY id",
                        source.binds());
     while (k.next())
-        keys << QVariantList{k.value(0), k.value(1), k.value(2)};
+        keys << (target.values() << k.value(0) << k.value(1) << k.value(2));
 
     frame::Transaction tx(db);
     exec(db, "DELETE FROM ac_stud_answer1 WHERE " + target.condition(), target.binds());
-    for (const QVariantList &s : sheets)
-        exec(db,
-             "INSERT INTO ac_stud_answer1 (num_code, grade_code, course_name, group_name, term, exam_code, answer_result, "
-             "card_type) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
-             QVariantList{s[0]} << target.values() << s[1] << s[2] << s[3] << s[4]);
+    frame::insertRows(db, "ac_stud_answer1",
+                      {"grade_code", "course_name", "group_name", "num_code", "term", "exam_code", "answer_result",
+                       "card_type"},
+                      sheets);
     exec(db, "DELETE FROM ac_answer_stand WHERE " + target.condition(), target.binds());
-    for (const QVariantList &k : keys)
-        exec(db,
-             "INSERT INTO ac_answer_stand (grade_code, course_name, group_name, term, true_result, card_type) "
-             "VALUES (?, ?, ?, ?, ?, ?)",
-             target.values() << k[0] << k[1] << k[2]);
+    frame::insertRows(db, "ac_answer_stand",
+                      {"grade_code", "course_name", "group_name", "term", "true_result", "card_type"}, keys);
     tx.commit();
     return sheets.size();
 }
@@ -110,9 +115,10 @@ int sumSubjectiveScores(const QSqlDatabase &db, const QString &sourceGrade, cons
     }
     frame::Transaction tx(db);
     exec(db, "DELETE FROM ac_stud_score2 WHERE " + target.condition(), target.binds());
+    QList<QVariantList> rows;
     for (const QString &code : order)
-        exec(db, "INSERT INTO ac_stud_score2 (grade_code, course_name, group_name, exam_code, score) VALUES (?, ?, ?, ?, ?)",
-             target.values() << code << centsText(sums.value(code)));
+        rows << (target.values() << code << centsText(sums.value(code)));
+    frame::insertRows(db, "ac_stud_score2", kScoreColumns, rows);
     tx.commit();
     return order.size();
 }

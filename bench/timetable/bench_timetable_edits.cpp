@@ -35,18 +35,6 @@ bool skipWithoutServer(benchmark::State &state, const QString &engine)
 
 double msSince(const QElapsedTimer &clock) { return clock.nsecsElapsed() / 1e6; }
 
-// The generated school holds only the teaching plan: classes, teachers of each
-// course and weekly hours are taken from it, as the setup wizard would hold them.
-void deriveBasicData(const QSqlDatabase &db)
-{
-    exec(db, "INSERT INTO pk_class (grade_name, class_code) "
-             "SELECT DISTINCT grade_name, class_code FROM pk_teach_course_result");
-    exec(db, "INSERT INTO pk_teacher (grade_name, teacher, course) "
-             "SELECT DISTINCT grade_name, teacher, course FROM pk_teach_course_result");
-    exec(db, "INSERT INTO pk_grade_week_time (grade_name, course, course_hour) "
-             "SELECT grade_name, course, max(course_hour) FROM pk_teach_course_result GROUP BY grade_name, course");
-}
-
 void candidates(benchmark::State &state, const QString &engine)
 {
     if (skipWithoutServer(state, engine))
@@ -58,7 +46,7 @@ void candidates(benchmark::State &state, const QString &engine)
         auto db = std::make_unique<testsupport::TempDatabase>(engine);
         QSqlDatabase d = db->db();
         sample::buildSchool(d, benchschool::largeSchool());
-        deriveBasicData(d);
+        benchschool::deriveBasicData(d);
         state.ResumeTiming();
 
         QElapsedTimer clock;

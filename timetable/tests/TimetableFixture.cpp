@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QHash>
+#include <QRegularExpression>
 
 using frame::exec;
 using namespace timetable;
@@ -122,6 +123,15 @@ void copyTemplates(const QString &appDir, const QString &sourceDir)
     const QDir source(sourceDir);
     for (const QString &f : source.entryList({"*.html"}))
         QFile::copy(source.filePath(f), appDir + "/report/" + f);
+}
+
+int pdfPages(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    static const QRegularExpression page(R"(/Type\s*/Page[^s])");
+    return int(QString::fromLatin1(f.readAll()).count(page));
 }
 
 QString brokenInvariant(const QSqlDatabase &db)

@@ -40,6 +40,8 @@ QList<timetable::Slot> slotsOf(const QSqlDatabase &db, const QString &classKey, 
 
 // Copies the report templates from the source folder into the program folder's "report".
 void copyTemplates(const QString &appDir, const QString &sourceDir);
+// The pages of a PDF file as written by the reports; -1 when it cannot be read.
+int pdfPages(const QString &path);
 
 // The grids mirror each other, each plan row's remaining count is its total less
 // the cells placed, and no teacher is in two places in one slot. Empty when all

@@ -8,24 +8,12 @@
 #include "frame/Database.h"
 #include "tests/support/TempDatabase.h"
 
-#include <QDir>
-#include <QFile>
-#include <QRegularExpression>
 #include <QTest>
 
 using namespace timetable;
 using testsupport::TempDatabase;
 
 namespace {
-
-int pdfPages(const QString &path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    static const QRegularExpression page(R"(/Type\s*/Page[^s])");
-    return int(QString::fromLatin1(f.readAll()).count(page));
-}
 
 // Two classes of 初一 and one of 初一A (a grade whose name begins with 初一), each
 // cell marked by its slot: "<class>-<slot>".
@@ -110,7 +98,7 @@ private slots:
         QCOMPARE(report.orientation(), single ? QPageLayout::Portrait : QPageLayout::Landscape);
         const QString pdf = t.appDir() + "/out.pdf";
         report.writePdf(pdf);
-        QCOMPARE(pdfPages(pdf), pages);
+        QCOMPARE(fixture::pdfPages(pdf), pages);
     }
 
     // Without a headings row the school-wide headings are empty; the lists are A4.
