@@ -42,6 +42,12 @@ private slots:
                                  << QStringList{"edit_classname", "edit_gradecode", "edit_classcode", "edit_teacher",
                                                 "edit_prsnum", "btn_ok"}
                                  << "btn_ok";
+        QTest::newRow("course teachers") << "act_courseteacher" << "cmb_grade" << "" << "btn_add"
+                                         << QStringList{"edit_course", "edit_teacher", "edit_classlist", "btn_ok"}
+                                         << "btn_ok";
+        QTest::newRow("web accounts") << "act_teacher_level" << "" << "" << "btn_add"
+                                      << QStringList{"edit_code", "edit_name", "edit_pass", "cmb_right", "btn_ok"}
+                                      << "btn_ok";
         QTest::newRow("teacher classes") << "act_teacher_class" << "" << "" << "btn_add"
                                          << QStringList{"edit_code", "edit_class", "edit_course", "btn_ok"} << "btn_ok";
         QTest::newRow("courses") << "act_course" << "cmb_grade" << "" << "btn_add" << QStringList{"edit_course", "btn_ok"}
