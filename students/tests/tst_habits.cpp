@@ -22,6 +22,7 @@ private slots:
         students::TFmain main;
         showActive(&main);
         checkMessageButtonsInChinese(&main);
+        checkDateInChinese(&main);
         checkHelpFileMissing(&main, "学籍管理.CHM");
     }
 
