@@ -4,6 +4,7 @@
 #include "OperatorLogin.h"
 #include "SchemaRegistry.h"
 #include "windows/LoginForm.h"
+#include "windows/CommandPictures.h"
 #include "windows/DesktopHabits.h"
 #include "windows/FirstBoxFocus.h"
 #include "windows/SplashForm.h"
@@ -33,6 +34,8 @@ void setUpApplication(QApplication &app, const ProgramInfo &info)
 {
     // No display name: the desktop would append it to every window and message caption.
     QApplication::setApplicationName(info.title);
+    // Every window of the program, the MDI children included, carries the program's own icon.
+    QApplication::setWindowIcon(programIcon(info.title));
     // The captions are Chinese; dates and numbers shown by the windows should read the same way.
     QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
     installChineseTranslations(app);

@@ -1,5 +1,6 @@
 #include "Scoring.h"
 #include "frame/Database.h"
+#include "frame/InsertRows.h"
 
 #include <QHash>
 #include <QSqlQuery>
@@ -215,14 +216,14 @@ QString ReadingResults::scoreObjective()
     if (lines.isEmpty())
         return kNoSheets;
 
+    QList<QVariantList> rows;
+    for (const QString &line : lines)
+        rows << (m_scope.values() << line << line.mid(1, m_length)
+                                  << centsValue(scoreSheet(line, keys, ranges, m_length, m_codes)));
     frame::Transaction tx(m_db);
     exec(m_db, "DELETE FROM ac_stud_score1 WHERE " + m_scope.condition(), m_scope.binds());
-    for (const QString &line : lines)
-        exec(m_db,
-             "INSERT INTO ac_stud_score1 (grade_code, course_name, group_name, answer_result, exam_code, score) "
-             "VALUES (?, ?, ?, ?, ?, ?)",
-             m_scope.values() << line << line.mid(1, m_length)
-                              << centsValue(scoreSheet(line, keys, ranges, m_length, m_codes)));
+    frame::insertRows(m_db, "ac_stud_score1",
+                      {"grade_code", "course_name", "group_name", "answer_result", "exam_code", "score"}, rows);
     tx.commit();
     return {};
 }
@@ -240,11 +241,12 @@ QString ReadingResults::scoreSubjective()
         if (!refusal.isEmpty())
             return refusal;
     }
+    QList<QVariantList> rows;
+    for (const TallyScore &s : all)
+        rows << (m_scope.values() << s.examCode << centsValue(Cents(s.score) * 100));
     frame::Transaction tx(m_db);
     exec(m_db, "DELETE FROM ac_stud_score2 WHERE " + m_scope.condition(), m_scope.binds());
-    for (const TallyScore &s : all)
-        exec(m_db, "INSERT INTO ac_stud_score2 (grade_code, course_name, group_name, exam_code, score) VALUES (?, ?, ?, ?, ?)",
-             m_scope.values() << s.examCode << centsValue(Cents(s.score) * 100));
+    frame::insertRows(m_db, "ac_stud_score2", {"grade_code", "course_name", "group_name", "exam_code", "score"}, rows);
     tx.commit();
     return {};
 }
@@ -273,16 +275,16 @@ void ReadingResults::merge()
             (objective ? byCode[code].objective : byCode[code].subjective) = centsOf(q.value(1));
         }
     }
-    frame::Transaction tx(m_db);
-    exec(m_db, "DELETE FROM ac_stud_allscore WHERE " + m_scope.condition(), m_scope.binds());
+    QList<QVariantList> rows;
     for (const QString &code : order) {
         const Merged &m = byCode[code];
-        exec(m_db,
-             "INSERT INTO ac_stud_allscore (grade_code, course_name, group_name, exam_code, score1, score2, all_score) "
-             "VALUES (?, ?, ?, ?, ?, ?, ?)",
-             m_scope.values() << code << centsValue(m.objective) << centsValue(m.subjective)
-                              << centsValue(m.objective.value_or(0) + m.subjective.value_or(0)));
+        rows << (m_scope.values() << code << centsValue(m.objective) << centsValue(m.subjective)
+                                  << centsValue(m.objective.value_or(0) + m.subjective.value_or(0)));
     }
+    frame::Transaction tx(m_db);
+    exec(m_db, "DELETE FROM ac_stud_allscore WHERE " + m_scope.condition(), m_scope.binds());
+    frame::insertRows(m_db, "ac_stud_allscore",
+                      {"grade_code", "course_name", "group_name", "exam_code", "score1", "score2", "all_score"}, rows);
     tx.commit();
 }
 
@@ -297,10 +299,11 @@ QString ReadingResults::addAbsentCodes()
     for (int i = 1; i < codes.size(); ++i)
         for (QString n = addToDigits(codes.at(i - 1), 1); compareDigits(n, codes.at(i)) < 0; n = addToDigits(n, 1))
             missing << padDigits(n, m_length);
-    frame::Transaction tx(m_db);
+    QList<QVariantList> rows;
     for (const QString &code : missing)
-        exec(m_db, "INSERT INTO ac_stud_allscore (grade_code, course_name, group_name, exam_code) VALUES (?, ?, ?, ?)",
-             m_scope.values() << code);
+        rows << (m_scope.values() << code);
+    frame::Transaction tx(m_db);
+    frame::insertRows(m_db, "ac_stud_allscore", {"grade_code", "course_name", "group_name", "exam_code"}, rows);
     tx.commit();
     return {};
 }
@@ -322,17 +325,17 @@ QString ReadingResults::analyse(const std::optional<std::pair<QString, QString>>
     QStringList columns{"grade_code", "course_name", "group_name", "prob_code", "prob_answer", "prob_type"};
     columns << m_codes.countColumns
             << QStringList{"answ_allright", "answ_part", "bool_answ_part", "per_answ_allright", "per_answ_isscore"};
-    const QString insert = "INSERT INTO " + table + " (" + columns.join(", ") + ") VALUES ("
-        + QStringList(columns.size(), "?").join(", ") + ")";
+    QList<QVariantList> values;
+    for (const AnalysisRow &r : rows) {
+        QVariantList v = m_scope.values() << r.question << r.answer << r.type;
+        for (int c : r.counts)
+            v << c;
+        v << r.allRight << r.part << r.partFlag << r.percentRight << r.percentScored;
+        values << v;
+    }
     frame::Transaction tx(m_db);
     exec(m_db, "DELETE FROM " + table + " WHERE " + m_scope.condition(), m_scope.binds());
-    for (const AnalysisRow &r : rows) {
-        QVariantList values = m_scope.values() << r.question << r.answer << r.type;
-        for (int c : r.counts)
-            values << c;
-        values << r.allRight << r.part << r.partFlag << r.percentRight << r.percentScored;
-        exec(m_db, insert, values);
-    }
+    frame::insertRows(m_db, table, columns, values);
     tx.commit();
     return {};
 }

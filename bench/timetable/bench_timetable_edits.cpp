@@ -2,11 +2,13 @@
 // per run and reported in milliseconds: the teacher candidates (rebuild,
 // add-missing after a change, the recompute when the windows close) against
 // one hand-written INSERT … SELECT of the same rows, and on an arranged grade
-// 200 clear and place pairs from the class side, backup and restore. Run with
-// SUITE_PG_* set to measure PostgreSQL too.
+// 200 clear and place pairs from the class side, backup and restore, and the
+// backup's statements typed into sqlite3 or psql (timed by the tool) as the
+// yardstick. Run with SUITE_PG_* set to measure PostgreSQL too.
 #include "LargeSchool.h"
 
 #include "frame/Database.h"
+#include "frame/SchemaRegistry.h"
 #include "timetable/Appointments.h"
 #include "timetable/Arranger.h"
 #include "timetable/GradeTimetable.h"
@@ -16,6 +18,8 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QProcess>
+#include <QRegularExpression>
 #include <benchmark/benchmark.h>
 #include <memory>
 
@@ -98,12 +102,80 @@ void candidates(benchmark::State &state, const QString &engine)
 
 constexpr int kPairs = 200;
 
+// The backup's statements as they would be typed into sqlite3 or psql, the
+// grade passed as the tool's parameter: the copies the program makes, by the
+// same column lists.
+QString backupScript(const QString &gradeParameter)
+{
+    QStringList lines;
+    const QList<std::pair<QString, QString>> copies{{"pk_class_course", "pk_class_course_bak"},
+                                                    {"pk_teacher_course_t", "pk_teacher_course_t_bak"},
+                                                    {"pk_teach_course_result", "pk_teach_course_result_bak"}};
+    lines << "BEGIN;";
+    for (const auto &[from, to] : copies)
+        lines << QString("DELETE FROM %1 WHERE grade_name = %2;").arg(to, gradeParameter);
+    for (const auto &[from, to] : copies) {
+        QStringList columns;
+        for (const frame::ColumnDef &c : frame::SchemaRegistry::find(from)->columns)
+            columns << c.name;
+        lines << QString("INSERT INTO %1 (%2) SELECT %2 FROM %3 WHERE grade_name = %4;")
+                     .arg(to, columns.join(", "), from, gradeParameter);
+    }
+    lines << "COMMIT;";
+    return lines.join('\n') + '\n';
+}
+
+struct ToolRun {
+    double statementsMs = -1; // the statements' own times as the tool reports them
+    double wholeMs = 0;       // the tool's run, its start and connection included
+};
+
+// Runs the backup's statements in the engine's command-line tool, timed by the tool itself.
+ToolRun backupByHand(const testsupport::TempDatabase &t, const QString &grade)
+{
+    QProcess tool;
+    QString script;
+    QRegularExpression timing;
+    if (t.isPostgres()) {
+        const frame::ConnectionSettings s = t.settings();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("PGPASSWORD", s.password);
+        tool.setProcessEnvironment(env);
+        tool.start("psql", {"-X", "-q", "-v", "ON_ERROR_STOP=1", "-v", "grade=" + grade, "-h", s.host(), "-p",
+                            QString::number(s.port()), "-U", s.userId, "-d", s.databaseName});
+        script = "\\timing on\n" + backupScript(":'grade'");
+        timing.setPattern(R"(Time: ([0-9.]+) ms)");
+    } else {
+        tool.start("sqlite3", {"-bail", t.settings().sqliteFile(t.appDir())});
+        script = ".parameter init\n.parameter set @grade \"'" + QString(grade).replace("'", "''") + "'\"\n.timer on\n"
+               + backupScript("@grade");
+        timing.setPattern(R"(Run Time: real ([0-9.]+))");
+    }
+    QElapsedTimer clock;
+    clock.start();
+    if (!tool.waitForStarted())
+        return {};
+    tool.write(script.toUtf8());
+    tool.closeWriteChannel();
+    tool.waitForFinished(-1);
+    ToolRun run;
+    run.wholeMs = msSince(clock);
+    if (tool.exitStatus() != QProcess::NormalExit || tool.exitCode() != 0)
+        return {};
+    run.statementsMs = 0;
+    const QString out = QString::fromUtf8(tool.readAllStandardOutput());
+    for (auto m = timing.globalMatch(out); m.hasNext();)
+        run.statementsMs += m.next().captured(1).toDouble() * (t.isPostgres() ? 1 : 1000);
+    return run;
+}
+
 void editArrangedGrade(benchmark::State &state, const QString &engine)
 {
     if (skipWithoutServer(state, engine))
         return;
     const QString grade = sample::gradeName(1);
     double pairs = 0, backup = 0, restore = 0;
+    ToolRun byHand;
     int done = 0, refused = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -144,6 +216,10 @@ void editArrangedGrade(benchmark::State &state, const QString &engine)
         restore += msSince(clock);
 
         state.PauseTiming();
+        byHand = backupByHand(*db, grade);
+        state.ResumeTiming();
+
+        state.PauseTiming();
         d = QSqlDatabase();
         db.reset();
         state.ResumeTiming();
@@ -155,6 +231,9 @@ void editArrangedGrade(benchmark::State &state, const QString &engine)
     state.counters["ms_per_place_or_clear"] = done + refused ? pairs / runs / (2.0 * (done + refused)) : 0;
     state.counters["backup_grade_ms"] = backup / runs;
     state.counters["restore_grade_ms"] = restore / runs;
+    // -1: the tool (sqlite3 or psql) is missing or failed.
+    state.counters["backup_by_hand_statements_ms"] = byHand.statementsMs;
+    state.counters["backup_by_hand_tool_run_ms"] = byHand.wholeMs;
 }
 
 } // namespace

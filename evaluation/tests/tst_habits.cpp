@@ -51,24 +51,40 @@ private slots:
         checkListWindow(&main, fetchListHabits());
     }
 
-    // A class picked with the mouse from a list filled as its box takes the
-    // focus stays picked.
-    void classPickedWithTheMouse()
+    // A pick with the mouse from a list filled as its box takes the focus stays picked.
+    void pickedWithTheMouse_data()
     {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("pick");
+        QTest::newRow("computation: class") << "act_search" << "combo_class" << "010102";
+        QTest::newRow("item summary: grade") << "act_pgsum" << "combo_class" << "0102";
+        QTest::newRow("item summary: course") << "act_pgsum" << "combo_sele_course" << "数学";
+    }
+    void pickedWithTheMouse()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, box);
+        QFETCH(QString, pick);
         EvaluationDb t("sqlite");
-        for (const char *c : {"010101", "010102", "010103"})
+        for (const char *c : {"010101", "010102", "010203"})
             frame::exec(t.db(), "INSERT INTO eva_read_score (id, class_code, course_name, x1a) VALUES ('0001', ?, '语文', 5)",
                         {QString(c)});
+        for (const char *course : {"语文", "数学"})
+            for (const char *grade : {"0101", "0102"})
+                frame::exec(t.db(),
+                            "INSERT INTO eva_read_sumscore (id, teacher_name, course_name, grade_code) VALUES ('0001', '张老师', ?, ?)",
+                            {QString(course), QString(grade)});
         evaluation::Tfrm_main main;
         showActive(&main);
-        main.command("act_search")->trigger();
+        main.command(command)->trigger();
         QWidget *window = activeChild(&main);
         QVERIFY(window);
-        auto *classes = window->findChild<QComboBox *>("combo_class");
-        pickWithMouse(classes, "010102");
+        auto *list = window->findChild<QComboBox *>(box);
+        pickWithMouse(list, pick);
         if (QTest::currentTestFailed())
             return;
-        QCOMPARE(classes->currentText(), QString("010102"));
+        QCOMPARE(list->currentText(), pick);
     }
 };
 

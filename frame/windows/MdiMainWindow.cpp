@@ -1,5 +1,6 @@
 #include "MdiMainWindow.h"
 #include "AboutBox.h"
+#include "CommandPictures.h"
 #include "OperatorForm.h"
 #include "ShowForm.h"
 #include "SqlConsoleForm.h"
@@ -7,6 +8,7 @@
 
 #include <QMdiArea>
 #include <QEvent>
+#include <QToolBar>
 
 namespace frame {
 
@@ -19,6 +21,17 @@ MdiMainWindow::MdiMainWindow(QWidget *parent) : QMainWindow(parent)
     if (!picture.isEmpty() && m_background.load(picture))
         m_area->viewport()->installEventFilter(this);
     setCentralWidget(m_area);
+}
+
+// The programs build their toolbars in their own constructors: the bars are
+// dressed when the window is first polished, and again on show for buttons added since.
+bool MdiMainWindow::event(QEvent *event)
+{
+    if (event->type() == QEvent::Polish || event->type() == QEvent::Show) {
+        for (QToolBar *bar : findChildren<QToolBar *>(Qt::FindDirectChildrenOnly))
+            dressToolBar(bar);
+    }
+    return QMainWindow::event(event);
 }
 
 bool MdiMainWindow::eventFilter(QObject *watched, QEvent *event)

@@ -8,7 +8,8 @@ namespace frame {
 
 // Base of the programs' main windows: child windows live in one MDI area whose
 // background is the shared picture "main" beside the program, when there is one,
-// stretched over the whole area.
+// stretched over the whole area. The window's toolbars show large buttons with
+// the suite's picture of each command above its caption (CommandPictures.h).
 // The slots open the frame's shared windows; connect menu items and tool buttons to them.
 class MdiMainWindow : public QMainWindow {
     Q_OBJECT
@@ -27,6 +28,7 @@ public slots:
     void openAbout();
 
 protected:
+    bool event(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:

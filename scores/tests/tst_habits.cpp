@@ -42,6 +42,12 @@ private slots:
                                  << QStringList{"edit_classname", "edit_gradecode", "edit_classcode", "edit_teacher",
                                                 "edit_prsnum", "btn_ok"}
                                  << "btn_ok";
+        QTest::newRow("course teachers") << "act_courseteacher" << "cmb_grade" << "" << "btn_add"
+                                         << QStringList{"edit_course", "edit_teacher", "edit_classlist", "btn_ok"}
+                                         << "btn_ok";
+        QTest::newRow("web accounts") << "act_teacher_level" << "" << "" << "btn_add"
+                                      << QStringList{"edit_code", "edit_name", "edit_pass", "cmb_right", "btn_ok"}
+                                      << "btn_ok";
         QTest::newRow("teacher classes") << "act_teacher_class" << "" << "" << "btn_add"
                                          << QStringList{"edit_code", "edit_class", "edit_course", "btn_ok"} << "btn_ok";
         QTest::newRow("courses") << "act_course" << "cmb_grade" << "" << "btn_add" << QStringList{"edit_course", "btn_ok"}
@@ -54,6 +60,15 @@ private slots:
         scores::Tfrm_main main;
         showActive(&main);
         checkListWindow(&main, fetchListHabits());
+    }
+
+    // The three-year score sheet: Enter from the student's code to the heading; Enter on "打印预览" presses it.
+    void threeYearSheet()
+    {
+        TempDatabase t("sqlite");
+        scores::Tfrm_main main;
+        showActive(&main);
+        checkEntryWindow(&main, "act_threeyear", {"edit_status", "edit_title"}, "btn_preview");
     }
 
     // A grade group picked from the open list with the mouse is the exam's group.

@@ -127,7 +127,7 @@ void TFmain::buildToolBar()
     };
     m_toolBar = addToolBar("系统设置");
     m_toolBar->setObjectName("toolbar");
-    m_toolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    m_toolBar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     addCommand(m_toolBar, "tb_grade", "年级设置", same("act_grade"));
     addCommand(m_toolBar, "tb_class", "班级设置", same("act_class"));
     addCommand(m_toolBar, "tb_grade_group", "年级组设置", same("act_grade_group"));

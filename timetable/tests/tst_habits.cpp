@@ -36,6 +36,8 @@ private slots:
         // The note box takes Enter as a new line: the walk ends there.
         QTest::newRow("classes") << "act_class" << "grid" << "grid" << "btn_add"
                                  << QStringList{"combo_grade", "combo_class", "edit_teacher", "Memo1"} << "btn_ok";
+        QTest::newRow("courses") << "act_course" << "grid" << "grid" << "btn_add"
+                                 << QStringList{"combo_course", "combo_type", "cmb_grade", "Memo1"} << "btn_ok";
         QTest::newRow("teachers") << "act_teacher" << "grid" << "grid" << "btn_add"
                                   << QStringList{"cmb_grade", "combo_course", "edit_teacher", "edit_cando", "Memo1"}
                                   << "btn_ok";
@@ -47,6 +49,15 @@ private slots:
         timetable::Tfrm_main main;
         showActive(&main);
         checkListWindow(&main, fetchListHabits());
+    }
+
+    // The report headings: Enter from box to box to "确定", which saves them.
+    void reportHeadings()
+    {
+        TempDatabase t("sqlite");
+        timetable::Tfrm_main main;
+        showActive(&main);
+        checkEntryWindow(&main, "act_report_para", {"edit_school", "edit_table", "btn_ok"}, "btn_ok");
     }
 };
 
