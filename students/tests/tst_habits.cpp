@@ -35,6 +35,8 @@ private slots:
                                  << QStringList{"edit_gradecode", "edit_classcode", "edit_classname", "edit_teacher",
                                                 "edit_prsnum", "btn_ok"}
                                  << "btn_ok";
+        QTest::newRow("grade groups") << "act_grade_group" << "combo_grade" << "grid" << "btn_add"
+                                      << QStringList{"edit_groupname", "edit_classlist", "btn_ok"} << "btn_ok";
     }
     void listWindow()
     {
