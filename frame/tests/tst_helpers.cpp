@@ -208,11 +208,13 @@ private slots:
         combo->setEditable(true);
         auto *disabled = new QLineEdit(&dlg);
         disabled->setEnabled(false);
+        auto *shown = new QLineEdit("01", &dlg);
+        shown->setReadOnly(true);
         auto *last = new QLineEdit(&dlg);
         auto *ok = new QPushButton("OK", &dlg);
         ok->setDefault(true);
         for (QWidget *w : {static_cast<QWidget *>(first), static_cast<QWidget *>(combo), static_cast<QWidget *>(disabled),
-                           static_cast<QWidget *>(last), static_cast<QWidget *>(ok)})
+                           static_cast<QWidget *>(shown), static_cast<QWidget *>(last), static_cast<QWidget *>(ok)})
             layout->addWidget(w);
         bool accepted = false;
         connect(&dlg, &QDialog::accepted, this, [&] { accepted = true; });
@@ -224,7 +226,7 @@ private slots:
         QTest::keyClick(first, Qt::Key_Return);
         QVERIFY(combo->hasFocus());
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter);
-        QVERIFY(last->hasFocus()); // the disabled box is passed over
+        QVERIFY(last->hasFocus()); // the disabled and the read-only box are passed over
         QTest::keyClick(last, Qt::Key_Return);
         QVERIFY(ok->hasFocus());
         QVERIFY(!accepted); // Enter in the boxes never pressed the default button

@@ -92,6 +92,8 @@ QComboBox *EditDialog::addCombo(const QString &objectName, const QString &label,
     c->setObjectName(objectName);
     c->setEditable(editable);
     c->addItems(items);
+    // As wide as the boxes beside it: an empty list would otherwise show a sliver.
+    c->setSizePolicy(QSizePolicy::Expanding, c->sizePolicy().verticalPolicy());
     m_form->addRow(label, c);
     return c;
 }

@@ -7,6 +7,8 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QWidget>
 
 namespace frame {
@@ -39,6 +41,19 @@ EnterFilter *filter()
 
 bool takesTab(const QWidget *w) { return (w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisible(); }
 
+// A box that only shows a value is no stop for Enter (Tab still stops there).
+bool isReadOnlyBox(const QWidget *w)
+{
+    if (auto *e = qobject_cast<const QLineEdit *>(w))
+        return e->isReadOnly();
+    if (auto *s = qobject_cast<const QAbstractSpinBox *>(w))
+        return s->isReadOnly();
+    if (auto *t = qobject_cast<const QTextEdit *>(w))
+        return t->isReadOnly();
+    if (auto *t = qobject_cast<const QPlainTextEdit *>(w))
+        return t->isReadOnly();
+    return false;
+}
 
 // The window `from` belongs to; an MDI child counts as a window of its own.
 QWidget *ownWindow(QWidget *from)
@@ -63,7 +78,7 @@ void focusNextControl(QWidget *from)
 {
     QWidget *window = ownWindow(from);
     for (QWidget *w = from->nextInFocusChain(); w && w != from; w = w->nextInFocusChain()) {
-        if (!window->isAncestorOf(w) || !takesTab(w) || w->focusProxy() || from->isAncestorOf(w))
+        if (!window->isAncestorOf(w) || !takesTab(w) || w->focusProxy() || from->isAncestorOf(w) || isReadOnlyBox(w))
             continue;
         w->setFocus(Qt::TabFocusReason);
         return;

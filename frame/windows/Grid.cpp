@@ -3,6 +3,8 @@
 #include "frame/Database.h"
 
 #include <QHeaderView>
+#include <QScrollBar>
+#include <QStyle>
 #include <QSortFilterProxyModel>
 
 namespace frame {
@@ -132,10 +134,40 @@ void Grid::setReadOnly(bool on)
 void Grid::fitColumns()
 {
     m_fitted = true;
+    QHeaderView *header = horizontalHeader();
+    // The stretched last column never gets narrower than its width when the
+    // stretch was set: fitted unstretched, it keeps its own width as that floor.
+    const bool stretch = header->stretchLastSection();
+    header->setStretchLastSection(false);
     resizeColumnsToContents();
-    for (int c = 0; c < horizontalHeader()->count(); ++c)
+    for (int c = 0; c < header->count(); ++c)
         if (columnWidth(c) > kWidestFittedColumn)
             setColumnWidth(c, kWidestFittedColumn);
+    header->setStretchLastSection(stretch);
+}
+
+// The width the columns need beyond what the grid shows; the last one counted
+// at its fitted width, not the stretched one.
+int Grid::missingWidth() const
+{
+    const QHeaderView *header = horizontalHeader();
+    int wanted = 0;
+    int last = -1;
+    for (int c = 0; c < header->count(); ++c) {
+        if (header->isSectionHidden(c))
+            continue;
+        wanted += columnWidth(c);
+        last = c;
+    }
+    if (last < 0)
+        return 0;
+    if (header->stretchLastSection()) {
+        const int natural = qMin(kWidestFittedColumn, qMax(sizeHintForColumn(last), header->sectionSizeHint(last)));
+        wanted += qMax(natural, header->minimumSectionSize()) - columnWidth(last);
+    }
+    if (verticalScrollBar()->maximum() > 0 && !verticalScrollBar()->isVisible())
+        wanted += style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    return qMax(0, wanted - viewport()->width());
 }
 
 void Grid::showEvent(QShowEvent *event)

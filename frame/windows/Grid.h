@@ -48,6 +48,8 @@ public:
     // the window still usable: false.
     bool reload(const std::function<void()> &load);
     void setReadOnly(bool on);
+    // How much wider the grid must be to show every column whole (0: it does).
+    int missingWidth() const;
 
 protected:
     void hideEvent(QHideEvent *event) override;

@@ -8,7 +8,10 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
+#include <QScreen>
 #include <QShowEvent>
 #include <QVBoxLayout>
 
@@ -129,14 +132,34 @@ void ListWindow::showEvent(QShowEvent *event)
     QWidget::showEvent(event);
     if (event->spontaneous())
         return;
-    if (!m_placed) {
-        m_placed = true;
-        placeWindow(this);
-        focusFirstControl(this);
-    }
     aboutToShow();
     if (!m_fresh)
         refresh_query();
+    if (!m_placed) {
+        m_placed = true;
+        widenToColumns();
+        placeWindow(this);
+        focusFirstControl(this);
+    }
+}
+
+// Opens wide enough for every column of the grid, as far as the MDI area (or
+// the screen) has room.
+void ListWindow::widenToColumns()
+{
+    const int missing = m_grid->missingWidth();
+    if (missing <= 0)
+        return;
+    QWidget *window = this;
+    int room = 0;
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()); sub && sub->mdiArea()) {
+        window = sub;
+        room = sub->mdiArea()->viewport()->width();
+    } else if (QScreen *screen = this->screen()) {
+        room = screen->availableGeometry().width() - (frameGeometry().width() - width());
+    }
+    const int width = room > 0 ? qMin(window->width() + missing, qMax(room, window->width())) : window->width() + missing;
+    window->resize(width, window->height());
 }
 
 void ListWindow::hideEvent(QHideEvent *event)

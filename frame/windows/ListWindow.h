@@ -117,6 +117,8 @@ protected:
     QVariant currentValue(const QString &field) const { return model()->value(currentRow(), field); }
 
 private:
+    void widenToColumns();
+
     Grid *m_grid;
     QHBoxLayout *m_filters;
     QWidget *m_panel;

@@ -5,6 +5,12 @@
 
 namespace frame {
 
+// An MDI child opens at the size its window chose (else its size hint) and is
+// never smaller than what the window needs to show every control and caption
+// whole: at first show and whenever its contents grow (a button shown later, a
+// longer caption). The user may make it larger, not smaller than that.
+void keepWhole(QMdiSubWindow *sub);
+
 // Opens a child window once: a window of exactly class W already in the area is
 // restored, shown, brought to the front and focused; otherwise one is created
 // (with the given constructor arguments) and frees itself when closed.
@@ -30,6 +36,7 @@ W *show_form(QMdiArea *area, Args &&...args)
     w->setAttribute(Qt::WA_DeleteOnClose);
     QMdiSubWindow *sub = area->addSubWindow(w);
     sub->setAttribute(Qt::WA_DeleteOnClose);
+    keepWhole(sub);
     // A window that closes itself (a "关闭" button calling close()) must not leave
     // its empty frame behind. Queued, so that a frame already being destroyed,
     // which takes the window with it, is not called again.

@@ -32,6 +32,7 @@ private slots:
         scores::Tfrm_main main;
         showActive(&main);
         checkMessageButtonsInChinese(&main);
+        checkDateInChinese(&main);
         checkHelpFileMissing(&main, "成绩管理.CHM");
     }
 
@@ -60,6 +61,15 @@ private slots:
         scores::Tfrm_main main;
         showActive(&main);
         checkListWindow(&main, fetchListHabits());
+    }
+
+    // The three-year score sheet: Enter from the student's code to the heading; Enter on "打印预览" presses it.
+    void threeYearSheet()
+    {
+        TempDatabase t("sqlite");
+        scores::Tfrm_main main;
+        showActive(&main);
+        checkEntryWindow(&main, "act_threeyear", {"edit_status", "edit_title"}, "btn_preview");
     }
 
     // A grade group picked from the open list with the mouse is the exam's group.

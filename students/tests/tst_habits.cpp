@@ -22,6 +22,7 @@ private slots:
         students::TFmain main;
         showActive(&main);
         checkMessageButtonsInChinese(&main);
+        checkDateInChinese(&main);
         checkHelpFileMissing(&main, "学籍管理.CHM");
     }
 
@@ -54,6 +55,16 @@ private slots:
                           "edit_teacher", "Edit_duty", "Edit_pub_date", "edit_award", "edit_status", "edit_teachercode",
                           "btn_save"},
                          "btn_save");
+    }
+
+    // The student code layout: Enter from box to box to "确定".
+    void codeLayout()
+    {
+        TempDatabase t("sqlite");
+        students::TFmain main;
+        showActive(&main);
+        checkEntryWindow(&main, "act_studcode",
+                         {"edMaxLen", "edHighSchoolLen", "edGradeLen", "edClassLen", "edStudCodeLen", "btn_ok"}, "btn_ok");
     }
 };
 
