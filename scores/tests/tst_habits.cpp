@@ -49,6 +49,14 @@ private slots:
         QTest::newRow("web accounts") << "act_teacher_level" << "" << "" << "btn_add"
                                       << QStringList{"edit_code", "edit_name", "edit_pass", "cmb_right", "btn_ok"}
                                       << "btn_ok";
+        QTest::newRow("exams") << "act_exam_list" << "cmb_course" << "" << "btn_add"
+                               << QStringList{"edit_gradecode", "cmb_examtype", "cmb_year", "cmb_term", "date_exam",
+                                              "cmb_group", "btn_ok"}
+                               << "btn_ok";
+        QTest::newRow("exam rooms") << "act_exam_place" << "cmb_grade" << "" << "btn_add"
+                                    << QStringList{"edit_number", "edit_start", "edit_prsnum", "edit_end", "edit_place",
+                                                   "edit_restrict", "btn_ok"}
+                                    << "btn_ok";
         QTest::newRow("teacher classes") << "act_teacher_class" << "" << "" << "btn_add"
                                          << QStringList{"edit_code", "edit_class", "edit_course", "btn_ok"} << "btn_ok";
         QTest::newRow("courses") << "act_course" << "cmb_grade" << "" << "btn_add" << QStringList{"edit_course", "btn_ok"}

@@ -39,6 +39,9 @@ private slots:
                                  << QStringList{"combo_grade", "combo_class", "edit_teacher", "Memo1"} << "btn_ok";
         QTest::newRow("courses") << "act_course" << "grid" << "grid" << "btn_add"
                                  << QStringList{"combo_course", "combo_type", "cmb_grade", "Memo1"} << "btn_ok";
+        QTest::newRow("teaching plan") << "act_teach_course" << "grid" << "grid" << "btn_add"
+                                       << QStringList{"combo_grade", "combo_course", "combo_class", "combo_teacher", "btn_ok"}
+                                       << "btn_ok";
         QTest::newRow("teachers") << "act_teacher" << "grid" << "grid" << "btn_add"
                                   << QStringList{"cmb_grade", "combo_course", "edit_teacher", "edit_cando", "Memo1"}
                                   << "btn_ok";
