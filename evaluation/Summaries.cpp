@@ -2,6 +2,7 @@
 #include "CardLayout.h"
 #include "Decimal.h"
 #include "frame/Database.h"
+#include "frame/InsertRows.h"
 
 #include <QHash>
 #include <QSqlQuery>
@@ -125,15 +126,15 @@ void summarise(const QSqlDatabase &db, class_teacher_mode mode, RankGroup group,
     for (int n = 1; n <= kMaxItems; ++n)
         insertCols << QString("a%1").arg(n);
     insertCols << "part_score" << "all_score" << "grade_avg_score" << "grade_prs_num" << "grade_place";
-    const QString sql = "INSERT INTO eva_teacher_sumscore (" + insertCols.join(",") + ") VALUES (" +
-                        QStringList(insertCols.size(), "?").join(",") + ")";
+    QList<QVariantList> values;
     for (const SumRow &row : rows) {
         QVariantList binds{row.id, row.name, row.course, row.grade, row.classList};
         for (Milli item : row.items)
             binds << milliText(item);
         binds << milliText(row.part) << milliText(row.all) << milliText(row.avg) << row.heads << row.place;
-        frame::exec(db, sql, binds);
+        values << binds;
     }
+    frame::insertRows(db, "eva_teacher_sumscore", insertCols, values);
     tx.commit();
 }
 

@@ -1,6 +1,7 @@
 #include "TeacherRoll.h"
 #include "frame/ClassRun.h"
 #include "frame/Database.h"
+#include "frame/InsertRows.h"
 #include "frame/TextChecks.h"
 #include "frame/Workbook.h"
 
@@ -56,11 +57,16 @@ bool exists(const QSqlDatabase &db, const RollEntry &e)
                .toInt() > 0;
 }
 
+const QStringList kRollColumns{"id", "teacher_name", "grade_code", "class_code", "course_name"};
+
+QVariantList rollValues(const RollEntry &e)
+{
+    return {e.id, e.teacherName, e.gradeCode, e.classList, e.courseName};
+}
+
 void insert(const QSqlDatabase &db, const RollEntry &e)
 {
-    frame::exec(db,
-                "INSERT INTO eva_teacher_list (id, teacher_name, grade_code, class_code, course_name) VALUES (?, ?, ?, ?, ?)",
-                {e.id, e.teacherName, e.gradeCode, e.classList, e.courseName});
+    frame::insertRows(db, "eva_teacher_list", kRollColumns, {rollValues(e)});
 }
 
 } // namespace
@@ -114,42 +120,102 @@ QString nextTeacherNumber(const QString &number)
     return frame::zero_pad(n + 1, 4);
 }
 
+namespace {
+
+QString rollKey(const QString &grade, const QString &id, const QString &course)
+{
+    return grade + QChar(0) + id + QChar(0) + course;
+}
+
+// The keys of the roll's rows, read once (a row with a NULL in its key equals nothing).
+QSet<QString> rollKeys(const QSqlDatabase &db)
+{
+    QSet<QString> keys;
+    QSqlQuery q = frame::exec(db, "SELECT grade_code, id, course_name FROM eva_teacher_list");
+    while (q.next())
+        if (!q.isNull(0) && !q.isNull(1) && !q.isNull(2))
+            keys.insert(rollKey(q.value(0).toString(), q.value(1).toString(), q.value(2).toString()));
+    return keys;
+}
+
+QString failedRow(const QStringList &cells, const QString &why)
+{
+    return QStringLiteral("编号：") + cells.value(0) + "\t" + QStringLiteral("课程：") + cells.value(4) + "\t" +
+           QStringLiteral("错误原因：") + why + "\n";
+}
+
+// A row that passed the checks, waiting for the duplicate test and the insert.
+struct RollCandidate {
+    qsizetype row;
+    RollEntry entry;
+    QString key;
+};
+
+} // namespace
+
 RollImport importRoll(const QSqlDatabase &db, const QList<QStringList> &rows, bool overwrite)
 {
     RollImport out;
     frame::Transaction tx(db);
     if (overwrite)
         frame::exec(db, "DELETE FROM eva_teacher_list");
-    QSet<QString> seen;
-    for (const QStringList &cells : rows) {
+    const QSet<QString> existing = rollKeys(db);
+    QStringList failures(rows.size()); // per sheet row, listed in sheet order
+    QList<RollCandidate> candidates;
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        const QStringList &cells = rows[i];
         if (cells.value(0).trimmed().isEmpty())
             continue;
         const RollEntry e = trimmed({cells.value(0), cells.value(1), cells.value(2), cells.value(3), cells.value(4)});
-        RollCheck c = check(e, false);
-        const QString key = e.gradeCode + QChar(0) + e.id + QChar(0) + e.courseName;
-        if (c == RollCheck::Ok && (seen.contains(key) || exists(db, e)))
-            c = RollCheck::Duplicate;
-        if (c != RollCheck::Ok) {
-            out.errors += QStringLiteral("编号：") + cells.value(0) + "\t" + QStringLiteral("课程：") + cells.value(4) + "\t" +
-                          QStringLiteral("错误原因：") + rollMessage(c) + "\n";
-            continue;
-        }
-        // A row the database refuses is undone alone (PostgreSQL would otherwise
-        // abort the whole import).
-        frame::exec(db, "SAVEPOINT roll_row");
-        try {
-            insert(db, e);
-            frame::exec(db, "RELEASE SAVEPOINT roll_row");
-        } catch (const frame::DbError &error) {
-            frame::exec(db, "ROLLBACK TO SAVEPOINT roll_row");
-            frame::exec(db, "RELEASE SAVEPOINT roll_row");
-            out.errors += QStringLiteral("编号：") + cells.value(0) + "\t" + QStringLiteral("课程：") + cells.value(4) +
-                          "\t" + QStringLiteral("错误原因：") + error.message() + "\n";
-            continue;
-        }
-        seen.insert(key);
-        ++out.stored;
+        if (const RollCheck c = check(e, false); c != RollCheck::Ok)
+            failures[i] = failedRow(cells, rollMessage(c));
+        else
+            candidates << RollCandidate{i, e, rollKey(e.gradeCode, e.id, e.courseName)};
     }
+    // Every good row in a few statements; a second row of a key already taken is a failed row.
+    QSet<QString> seen = existing;
+    QList<QVariantList> batch;
+    for (const RollCandidate &c : candidates) {
+        if (seen.contains(c.key)) {
+            failures[c.row] = failedRow(rows[c.row], rollMessage(RollCheck::Duplicate));
+            continue;
+        }
+        seen.insert(c.key);
+        batch << rollValues(c.entry);
+    }
+    frame::exec(db, "SAVEPOINT roll_rows");
+    try {
+        frame::insertRows(db, "eva_teacher_list", kRollColumns, batch);
+        frame::exec(db, "RELEASE SAVEPOINT roll_rows");
+        out.stored = int(batch.size());
+    } catch (const frame::DbError &) {
+        // The database refused a row: undone, the rows go in one by one, and a
+        // row it refuses is listed alone (PostgreSQL would otherwise abort the
+        // whole import).
+        frame::exec(db, "ROLLBACK TO SAVEPOINT roll_rows");
+        frame::exec(db, "RELEASE SAVEPOINT roll_rows");
+        seen = existing;
+        for (const RollCandidate &c : candidates) {
+            if (seen.contains(c.key)) {
+                failures[c.row] = failedRow(rows[c.row], rollMessage(RollCheck::Duplicate));
+                continue;
+            }
+            failures[c.row].clear();
+            frame::exec(db, "SAVEPOINT roll_row");
+            try {
+                insert(db, c.entry);
+                frame::exec(db, "RELEASE SAVEPOINT roll_row");
+            } catch (const frame::DbError &error) {
+                frame::exec(db, "ROLLBACK TO SAVEPOINT roll_row");
+                frame::exec(db, "RELEASE SAVEPOINT roll_row");
+                failures[c.row] = failedRow(rows[c.row], error.message().simplified()); // one line per row
+                continue;
+            }
+            seen.insert(c.key);
+            ++out.stored;
+        }
+    }
+    out.errors = failures.join(QString());
     tx.commit();
     return out;
 }
@@ -174,11 +240,7 @@ int generateClassTeacherRoll(const QSqlDatabase &db, int classLen)
             rows << QVariantList{grade, grade + number, roll.value(2), roll.value(3), roll.value(4)};
     }
     // Written after reading: PostgreSQL streams a forward-only result on the one connection.
-    for (const QVariantList &row : rows)
-        frame::exec(db,
-                    "INSERT INTO eva_class_teacher (grade_code, class_code, id, teacher_name, course_name) "
-                    "VALUES (?, ?, ?, ?, ?)",
-                    row);
+    frame::insertRows(db, "eva_class_teacher", {"grade_code", "class_code", "id", "teacher_name", "course_name"}, rows);
     const int written = int(rows.size());
     tx.commit();
     return written;

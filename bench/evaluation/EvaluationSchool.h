@@ -97,6 +97,9 @@ inline std::unique_ptr<evaluationtest::EvaluationDb> school(benchmark::State &st
     if (scores)
         addScores(t->db());
     tx.commit();
+    // A server's autovacuum would have gathered the statistics by the time anyone summarises.
+    if (t->isPostgres())
+        frame::exec(t->db(), "ANALYZE");
     return t;
 }
 

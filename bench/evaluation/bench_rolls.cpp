@@ -93,11 +93,11 @@ void compareWithOpenpyxl(const QMap<QString, double> &ours)
 
 } // namespace
 
-BENCHMARK_CAPTURE(classTeacherRoll, sqlite, QString("sqlite"))->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(classTeacherRoll, postgres, QString("postgres"))->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(rollImport, sqlite, QString("sqlite"))->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(rollImport, postgres, QString("postgres"))->Unit(benchmark::kMillisecond);
-BENCHMARK(rollWorkbookRead)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(classTeacherRoll, sqlite, QString("sqlite"))->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(classTeacherRoll, postgres, QString("postgres"))->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(rollImport, sqlite, QString("sqlite"))->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(rollImport, postgres, QString("postgres"))->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(rollWorkbookRead)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char **argv)
 {

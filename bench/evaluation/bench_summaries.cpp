@@ -97,16 +97,16 @@ void summaryByHandYardstick(benchmark::State &state, const QString &engine)
 
 } // namespace
 
-BENCHMARK_CAPTURE(summary, ordinary_sqlite, QString("sqlite"), Role::Ordinary)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(summary, ordinary_postgres, QString("postgres"), Role::Ordinary)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(summary, classteacher_sqlite, QString("sqlite"), Role::ClassTeacher)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(summary, classteacher_postgres, QString("postgres"), Role::ClassTeacher)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(summaryByHandYardstick, ordinary_sqlite, QString("sqlite"))->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(summaryByHandYardstick, ordinary_postgres, QString("postgres"))->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(itemSummary, ordinary_sqlite, QString("sqlite"), Role::Ordinary)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(itemSummary, ordinary_postgres, QString("postgres"), Role::Ordinary)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(itemSummary, classteacher_sqlite, QString("sqlite"), Role::ClassTeacher)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(itemSummary, classteacher_postgres, QString("postgres"), Role::ClassTeacher)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(summary, ordinary_sqlite, QString("sqlite"), Role::Ordinary)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(summary, ordinary_postgres, QString("postgres"), Role::Ordinary)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(summary, classteacher_sqlite, QString("sqlite"), Role::ClassTeacher)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(summary, classteacher_postgres, QString("postgres"), Role::ClassTeacher)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(summaryByHandYardstick, ordinary_sqlite, QString("sqlite"))->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(summaryByHandYardstick, ordinary_postgres, QString("postgres"))->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(itemSummary, ordinary_sqlite, QString("sqlite"), Role::Ordinary)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(itemSummary, ordinary_postgres, QString("postgres"), Role::Ordinary)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(itemSummary, classteacher_sqlite, QString("sqlite"), Role::ClassTeacher)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(itemSummary, classteacher_postgres, QString("postgres"), Role::ClassTeacher)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char **argv)
 {

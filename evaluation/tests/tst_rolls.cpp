@@ -203,6 +203,37 @@ private slots:
         QCOMPARE(count(db, "SELECT count(*) FROM eva_teacher_list"), 3);
     }
 
+    // A row the database itself refuses is listed on one line with the
+    // database's text; the rows around it are kept, and its key stays free for
+    // a later row.
+    void rollImportRowTheDatabaseRefuses_data() { testsupport::addEngineRows(); }
+    void rollImportRowTheDatabaseRefuses()
+    {
+        QFETCH(QString, engine);
+        EvaluationDb t(engine);
+        const QSqlDatabase db = t.db();
+        if (t.isPostgres())
+            exec(db, "ALTER TABLE eva_teacher_list ADD CONSTRAINT refuse_name CHECK (teacher_name <> '拒绝')");
+        else
+            exec(db, "CREATE TRIGGER refuse_name BEFORE INSERT ON eva_teacher_list WHEN NEW.teacher_name = '拒绝' "
+                     "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+        const RollImport done = importRoll(db,
+                                           {{"0001", "王", "0101", "01", "语文"},
+                                            {"0002", "拒绝", "0101", "01", "数学"},
+                                            {"0001", "王", "0101", "02", "语文"},
+                                            {"0002", "李", "0101", "01", "数学"},
+                                            {"0003", "张", "0101", "03", "英语"}},
+                                           true);
+        QCOMPARE(done.stored, 3);
+        const QStringList lines = done.errors.split('\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 2);
+        QVERIFY(lines[0].startsWith("编号：0002\t课程：数学\t错误原因："));
+        QVERIFY(lines[0].size() > QString("编号：0002\t课程：数学\t错误原因：").size());
+        QCOMPARE(lines[1], QString("编号：0001\t课程：语文\t错误原因：此年级已有该编号该课程的教师！"));
+        QCOMPARE(frame::column(db, "SELECT id || teacher_name FROM eva_teacher_list ORDER BY id"),
+                 (QStringList{"0001王", "0002李", "0003张"}));
+    }
+
     void standardsAndModel_data() { testsupport::addEngineRows(); }
     void standardsAndModel()
     {

@@ -62,6 +62,15 @@ private slots:
         checkListWindow(&main, fetchListHabits());
     }
 
+    // The three-year score sheet: Enter from the student's code to the heading; Enter on "打印预览" presses it.
+    void threeYearSheet()
+    {
+        TempDatabase t("sqlite");
+        scores::Tfrm_main main;
+        showActive(&main);
+        checkEntryWindow(&main, "act_threeyear", {"edit_status", "edit_title"}, "btn_preview");
+    }
+
     // A grade group picked from the open list with the mouse is the exam's group.
     void examGroupPickedWithTheMouse()
     {

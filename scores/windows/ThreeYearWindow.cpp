@@ -3,6 +3,7 @@
 #include "frame/Database.h"
 #include "frame/MessageBox.h"
 #include "frame/Report.h"
+#include "frame/windows/EnterMovesFocus.h"
 #include "frame/windows/FormParts.h"
 #include "frame/windows/ReportPreview.h"
 #include "frame/windows/ShowForm.h"
@@ -51,6 +52,7 @@ Tfrm_Print_threeyear::Tfrm_Print_threeyear(QWidget *parent) : QWidget(parent)
             frame::designReport(this, QStringLiteral("rep_student_threeyear"));
     });
     connect(close, &QPushButton::clicked, this, [this] { frame::closeForm(this); });
+    frame::enterMovesFocus({m_status, m_title});
 }
 
 bool Tfrm_Print_threeyear::eventFilter(QObject *watched, QEvent *event)

@@ -71,23 +71,36 @@ private slots:
         checkColumnsFitTitles(window->findChild<QTableView *>("grid"));
     }
 
-    // A query window: the focus in its first box; Enter on "查询" runs it and
-    // the result shows whole titles.
+    // A query window: the focus in its first box, Enter from box to box up to
+    // "查询" and Enter on it runs the query; the result shows whole titles.
     void queryWindow_data()
     {
         QTest::addColumn<QString>("command");
-        QTest::addColumn<QString>("firstBox");
-        QTest::newRow("awards") << "act_gain_mainten" << "edit_gain_year";
-        QTest::newRow("papers") << "act_lwlz_mainten" << "edit_lwlz_year";
+        QTest::addColumn<QStringList>("stops");
+        QTest::newRow("teachers") << "act_teacher_search"
+                                  << QStringList{"edit_teacher_code", "edit_name", "combo_sex", "combo_duty",
+                                                 "edit_course_group", "combo_edu_level", "combo_tech", "btn_query"};
+        QTest::newRow("awards") << "act_gain_mainten"
+                                << QStringList{"edit_gain_year", "combo_gain_level", "edit_teacher", "edit_course_group",
+                                               "edit_unit", "edit_item_name", "edit_gain_note", "edit_teacher_code",
+                                               "btn_query"};
+        QTest::newRow("papers") << "act_lwlz_mainten"
+                                << QStringList{"edit_lwlz_year", "edit_teacher", "edit_tea_subject", "edit_worktogether",
+                                               "edit_cbz", "edit_gain_note", "date_lwlz_date_from", "date_lwlz_date_to",
+                                               "edit_lw_wordcount_from", "edit_lw_wordcount_to", "edit_teacher_code",
+                                               "btn_query"};
+        QTest::newRow("articles") << "act_search"
+                                  << QStringList{"edit_ztm", "combo_wzdj", "combo_zc", "edit_zrz", "edit_zt", "edit_nr",
+                                                 "date_from", "date_to", "btn_query"};
     }
     void queryWindow()
     {
         QFETCH(QString, command);
-        QFETCH(QString, firstBox);
+        QFETCH(QStringList, stops);
         TempDatabase t("sqlite");
         staff::Tfrm_main main;
         showActive(&main);
-        QWidget *window = checkEntryWindow(&main, command, {firstBox}, "btn_query");
+        QWidget *window = checkEntryWindow(&main, command, stops, "btn_query");
         if (QTest::currentTestFailed())
             return;
         QCOMPARE(window->findChild<QTabWidget *>("pages")->currentIndex(), 1);

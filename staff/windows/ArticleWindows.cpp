@@ -165,6 +165,7 @@ Tfrm_search::Tfrm_search(QWidget *parent) : ChildWindow(parent)
     m_model = m_grid->gridModel();
     m_count = layOutCountedGrid(browse, m_grid, {addButton(browse, "btn_view", "察看文章内容", &Tfrm_search::viewText)});
 
+    enterMovesFocus();
     load({});
     showPage(0);
 }
@@ -217,6 +218,7 @@ Tfrm_mainten::Tfrm_mainten(QWidget *parent) : ChildWindow(parent)
     layout->addLayout(line);
     layout->addWidget(warning);
     layout->addLayout(frame::buttonRow({addButton(this, "btn_del", "删除", &Tfrm_mainten::purge), addCloseButton(this)}));
+    enterMovesFocus();
 }
 
 void Tfrm_mainten::purge()

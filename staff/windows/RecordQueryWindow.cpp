@@ -70,6 +70,7 @@ RecordQueryWindow::RecordQueryWindow(const RecordKind &kind, QWidget *parent)
         static_cast<QDateEdit *>(m_fields.value(kind.dateColumn + "_from"))->setDate(first);
         static_cast<QDateEdit *>(m_fields.value(kind.dateColumn + "_to"))->setDate(last);
     }
+    enterMovesFocus();
     query();
     showPage(0);
 }

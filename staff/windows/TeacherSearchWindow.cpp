@@ -88,6 +88,7 @@ Tfrm_teacher_search::Tfrm_teacher_search(QWidget *parent) : ChildWindow(parent)
     browseLayout->addLayout(top);
     browseLayout->addLayout(bottom);
 
+    enterMovesFocus();
     load(TeacherArchive::filter({}));
     showPage(0);
 }

@@ -55,6 +55,16 @@ private slots:
                           "btn_save"},
                          "btn_save");
     }
+
+    // The student code layout: Enter from box to box to "确定".
+    void codeLayout()
+    {
+        TempDatabase t("sqlite");
+        students::TFmain main;
+        showActive(&main);
+        checkEntryWindow(&main, "act_studcode",
+                         {"edMaxLen", "edHighSchoolLen", "edGradeLen", "edClassLen", "edStudCodeLen", "btn_ok"}, "btn_ok");
+    }
 };
 
 QTEST_MAIN(HabitsTest)

@@ -1,4 +1,5 @@
 #include "TStudCodeSetupForm.h"
+#include "frame/windows/EnterMovesFocus.h"
 #include "frame/windows/FormParts.h"
 
 #include "students/StudCodeLayout.h"
@@ -56,6 +57,7 @@ TStudCodeSetupForm::TStudCodeSetupForm(QWidget *parent) : QWidget(parent)
     connect(ok, &QPushButton::clicked, this, &TStudCodeSetupForm::save);
     connect(close, &QPushButton::clicked, this, &QWidget::close);
     connect(m_max, &QLineEdit::textChanged, this, &TStudCodeSetupForm::maxLenChanged);
+    frame::enterMovesFocus({m_max, m_high, m_grade, m_class, m_serial});
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(group);

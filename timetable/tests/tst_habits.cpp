@@ -50,6 +50,15 @@ private slots:
         showActive(&main);
         checkListWindow(&main, fetchListHabits());
     }
+
+    // The report headings: Enter from box to box to "确定", which saves them.
+    void reportHeadings()
+    {
+        TempDatabase t("sqlite");
+        timetable::Tfrm_main main;
+        showActive(&main);
+        checkEntryWindow(&main, "act_report_para", {"edit_school", "edit_table", "btn_ok"}, "btn_ok");
+    }
 };
 
 QTEST_MAIN(HabitsTest)

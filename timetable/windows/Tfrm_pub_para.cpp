@@ -5,6 +5,7 @@
 
 #include "frame/Database.h"
 #include "frame/MessageBox.h"
+#include "frame/windows/EnterMovesFocus.h"
 #include "frame/windows/FormParts.h"
 #include "frame/windows/ShowForm.h"
 #include "frame/windows/WindowPlacement.h"
@@ -37,6 +38,7 @@ Tfrm_pub_para::Tfrm_pub_para(QWidget *parent) : QWidget(parent)
     layout->addLayout(frame::buttonRow({ok, close}));
     connect(ok, &QPushButton::clicked, this, &Tfrm_pub_para::save);
     connect(close, &QPushButton::clicked, this, [this] { frame::closeForm(this); });
+    frame::enterMovesFocus({m_school, m_table});
 }
 
 void Tfrm_pub_para::showEvent(QShowEvent *event)
