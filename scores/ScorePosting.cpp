@@ -44,19 +44,19 @@ std::optional<bool> ScorePosting::absenceRule(const QSqlDatabase &db)
 int ScorePosting::post(const QSqlDatabase &db, qint64 examId, const QString &course, const QString &readingGrade,
                        const QString &readingGroup, bool zeroIsAbsent)
 {
+    // One look-up per row for the three scores of the code's first stored result.
     const QString match = QStringLiteral(
-        "(SELECT b.%1 FROM ac_stud_allscore b WHERE b.exam_code = ac_current_score.exam_code AND b.course_name = ? "
-        "AND b.grade_code = ? AND COALESCE(b.group_name, '') = ? ORDER BY b.id LIMIT 1)");
+        "(SELECT b.score1, b.score2, b.all_score FROM ac_stud_allscore b WHERE b.exam_code = ac_current_score.exam_code "
+        "AND b.course_name = ? AND b.grade_code = ? AND COALESCE(b.group_name, '') = ? ORDER BY b.id LIMIT 1)");
     const QVariantList reading{course, readingGrade.trimmed(), readingGroup.trimmed()};
 
     frame::Transaction tx(db);
     exec(db, "DELETE FROM ac_current_score WHERE exam_id = ? AND course_name = ?", {examId, course});
     exec(db, kCopyRoster.arg(QString(), QString()), {course, examId});
     exec(db,
-         "UPDATE ac_current_score SET score1 = " + match.arg("score1") + ", score2 = " + match.arg("score2")
-             + ", exam_score = " + match.arg("all_score")
+         "UPDATE ac_current_score SET (score1, score2, exam_score) = " + match
              + " WHERE exam_id = ? AND course_name = ? AND COALESCE(exam_code, '') <> ''",
-         QVariantList() << reading << reading << reading << examId << course);
+         QVariantList() << reading << examId << course);
     exec(db, "UPDATE ac_current_score SET exam_score = 0 WHERE exam_id = ? AND course_name = ? AND exam_score IS NULL",
          {examId, course});
     if (zeroIsAbsent)

@@ -28,6 +28,7 @@ private slots:
         evaluation::Tfrm_main main;
         showActive(&main);
         checkMessageButtonsInChinese(&main);
+        checkDateInChinese(&main);
         checkHelpFileMissing(&main, "教师评估.CHM");
     }
 

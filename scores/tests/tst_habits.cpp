@@ -32,6 +32,7 @@ private slots:
         scores::Tfrm_main main;
         showActive(&main);
         checkMessageButtonsInChinese(&main);
+        checkDateInChinese(&main);
         checkHelpFileMissing(&main, "成绩管理.CHM");
     }
 

@@ -43,6 +43,7 @@ private slots:
         staff::Tfrm_main main;
         showActive(&main);
         checkMessageButtonsInChinese(&main);
+        checkDateInChinese(&main);
         checkHelpFileMissing(&main, "教师教务.CHM");
     }
 

@@ -22,6 +22,7 @@ private slots:
         students::TFmain main;
         showActive(&main);
         checkMessageButtonsInChinese(&main);
+        checkDateInChinese(&main);
         checkHelpFileMissing(&main, "学籍管理.CHM");
     }
 
@@ -34,6 +35,8 @@ private slots:
                                  << QStringList{"edit_gradecode", "edit_classcode", "edit_classname", "edit_teacher",
                                                 "edit_prsnum", "btn_ok"}
                                  << "btn_ok";
+        QTest::newRow("grade groups") << "act_grade_group" << "combo_grade" << "grid" << "btn_add"
+                                      << QStringList{"edit_groupname", "edit_classlist", "btn_ok"} << "btn_ok";
     }
     void listWindow()
     {

@@ -170,7 +170,8 @@ void TFmain::applyReadOnly()
 void TFmain::showEvent(QShowEvent *event)
 {
     frame::MdiMainWindow::showEvent(event);
-    m_timePanel->setText("系统时间：  " + QLocale::system().toString(QDate::currentDate(), QLocale::LongFormat));
+    // The program's own locale (Chinese), not the machine's.
+    m_timePanel->setText("系统时间：  " + QLocale().toString(QDate::currentDate(), QLocale::LongFormat));
     applyReadOnly();
     if (!m_layoutProblem.isEmpty()) {
         const QString problem = m_layoutProblem;

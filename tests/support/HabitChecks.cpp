@@ -8,7 +8,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QDate>
 #include <QHeaderView>
+#include <QLabel>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -214,6 +216,18 @@ void pickWithMouse(QComboBox *combo, const QString &text)
     QTest::qWait(QApplication::doubleClickInterval() + 100); // the list takes no release sooner after opening
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(item).center());
     QTRY_VERIFY(!view->isVisible());
+}
+
+void checkDateInChinese(QMainWindow *main)
+{
+    const QDate today = QDate::currentDate();
+    const QString date = QStringLiteral("%1年%2月%3日").arg(today.year()).arg(today.month()).arg(today.day());
+    QStringList shown;
+    for (QLabel *label : main->findChildren<QLabel *>())
+        if (label->text().startsWith(QStringLiteral("系统时间")))
+            shown << label->text();
+    QCOMPARE(shown.size(), 1);
+    QVERIFY2(shown.first().contains(date), qPrintable(shown.first()));
 }
 
 void checkHelpFileMissing(QMainWindow *main, const QString &fileName)

@@ -55,6 +55,9 @@ ListHabits fetchListHabits();
 // `text`, as a mouse user picks.
 void pickWithMouse(QComboBox *combo, const QString &text);
 
+// The main window's "系统时间" in its status bar reads today's date in Chinese,
+// whatever the machine's locale.
+void checkDateInChinese(QMainWindow *main);
 // The main window's command "act_help" says the help file is missing.
 void checkHelpFileMissing(QMainWindow *main, const QString &fileName);
 

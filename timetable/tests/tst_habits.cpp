@@ -25,6 +25,7 @@ private slots:
         timetable::Tfrm_main main;
         showActive(&main);
         checkMessageButtonsInChinese(&main);
+        checkDateInChinese(&main);
         checkHelpFileMissing(&main, "自动排课.CHM");
     }
 
