@@ -208,6 +208,7 @@ private slots:
         row(0, {"act_grade", "btn_add"});
         row(0, {"act_class", "btn_add"});
         row(0, {"act_grade_group", "btn_add"});
+        row(0, {"act_newclasstj"});
         row(1, {"act_class", "btn_add"});
         row(1, {"act_course", "btn_add"});
         row(1, {"act_examtype"});
@@ -225,6 +226,8 @@ private slots:
             "'本班为实验班，周三下午第七节课后留校参加学科竞赛辅导，周五下午第八节课为班会课。')");
         row(3, {"act_course", "btn_add"});
         row(3, {"act_teacher", "btn_add"});
+        row(3, {"act_appoint"});
+        row(3, {"act_class_course"});
         row(4, {"act_teacher_search"});
         row(4, {"act_gain_mainten"});
         row(4, {"act_lwlz_mainten"});

@@ -146,28 +146,31 @@ void Grid::fitColumns()
     header->setStretchLastSection(stretch);
 }
 
-// The width the columns need beyond what the grid shows; the last one counted
-// at its fitted width, not the stretched one.
-int Grid::missingWidth() const
+int Grid::missingWidth() const { return missingColumnsWidth(this); }
+
+// The last column of a stretching header counts at its own width, not the stretched one.
+int missingColumnsWidth(const QTableView *view)
 {
-    const QHeaderView *header = horizontalHeader();
+    const QHeaderView *header = view->horizontalHeader();
     int wanted = 0;
     int last = -1;
     for (int c = 0; c < header->count(); ++c) {
         if (header->isSectionHidden(c))
             continue;
-        wanted += columnWidth(c);
+        wanted += view->columnWidth(c);
         last = c;
     }
     if (last < 0)
         return 0;
     if (header->stretchLastSection()) {
-        const int natural = qMin(kWidestFittedColumn, qMax(sizeHintForColumn(last), header->sectionSizeHint(last)));
-        wanted += qMax(natural, header->minimumSectionSize()) - columnWidth(last);
+        const int content = static_cast<const QAbstractItemView *>(view)->sizeHintForColumn(last);
+        const int natural = qMin(kWidestFittedColumn, qMax(content, header->sectionSizeHint(last)));
+        wanted += qMax(natural, header->minimumSectionSize()) - view->columnWidth(last);
     }
-    if (verticalScrollBar()->maximum() > 0 && !verticalScrollBar()->isVisible())
-        wanted += style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
-    return qMax(0, wanted - viewport()->width());
+    const QScrollBar *bar = view->verticalScrollBar();
+    if (bar->maximum() > 0 && !bar->isVisible())
+        wanted += view->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, view);
+    return qMax(0, wanted - view->viewport()->width());
 }
 
 void Grid::showEvent(QShowEvent *event)

@@ -65,4 +65,7 @@ private:
     bool m_fitted = false;
 };
 
+// How much wider a table view must be to show every shown column whole (0: it does).
+int missingColumnsWidth(const QTableView *view);
+
 } // namespace frame

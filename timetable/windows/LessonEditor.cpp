@@ -50,6 +50,9 @@ LessonEditor::LessonEditor(const QString &objectName, const QString &caption, co
     m_plan->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_plan->setSelectionMode(QAbstractItemView::SingleSelection);
     m_plan->setDragEnabled(true);
+    // The plan beside the timetable is as wide as its columns, which follow their contents.
+    m_plan->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    m_plan->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
     m_grid->setPlanList(m_plan);
     groupLayout->addWidget(m_plan);
     m_side = new QVBoxLayout;
