@@ -230,6 +230,7 @@ private slots:
         row(3, {"act_class_course"});
         row(4, {"act_teacher_search"});
         row(4, {"act_gain_mainten"});
+        row(4, {"act_gain_mainten", "btn_query"}); // the grid is on the second page, shown by the query
         row(4, {"act_lwlz_mainten"});
     }
     void programWindowsOpenWhole()

@@ -3,6 +3,8 @@
 #include "Grid.h"
 
 #include <QEvent>
+#include <QSet>
+#include <QTimer>
 #include <QTableView>
 
 namespace frame {
@@ -13,15 +15,34 @@ namespace {
 // the minimum size of its contents: this does, after each layout change.
 class KeepsWhole : public QObject {
 public:
-    using QObject::QObject;
+    explicit KeepsWhole(QMdiSubWindow *sub) : QObject(sub), m_sub(sub)
+    {
+        sub->installEventFilter(this);
+        // A grid on a page shown later (a query's result page) is measured when
+        // it first comes into sight.
+        if (sub->widget())
+            for (QTableView *grid : sub->widget()->findChildren<QTableView *>())
+                grid->installEventFilter(this);
+    }
+
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        auto *sub = static_cast<QMdiSubWindow *>(watched);
+        if (watched != m_sub) {
+            if (event->type() == QEvent::Show && m_widened && !m_gridsSeen.contains(watched)) {
+                m_gridsSeen.insert(watched);
+                // Measured once the page holding it has its size.
+                QTimer::singleShot(0, this, [this] { widenForColumns(m_sub); });
+            }
+            return false;
+        }
         if (event->type() == QEvent::LayoutRequest || event->type() == QEvent::Show)
-            fit(sub);
+            fit(m_sub);
         if (event->type() == QEvent::Show && !m_widened) {
             m_widened = true;
-            widenForColumns(sub);
+            for (QTableView *grid : m_sub->widget() ? m_sub->widget()->findChildren<QTableView *>() : QList<QTableView *>())
+                if (grid->isVisibleTo(m_sub))
+                    m_gridsSeen.insert(grid);
+            widenForColumns(m_sub);
         }
         return false;
     }
@@ -69,7 +90,9 @@ public:
     }
 
 private:
+    QMdiSubWindow *m_sub;
     bool m_widened = false;
+    QSet<QObject *> m_gridsSeen;
 };
 
 } // namespace
@@ -80,7 +103,7 @@ void keepWhole(QMdiSubWindow *sub)
     // own first size (resize() in its constructor) gets that size instead.
     if (QWidget *w = sub->widget(); w && w->testAttribute(Qt::WA_Resized) && w->sizeHint().isValid())
         sub->resize(w->size() + (sub->sizeHint() - w->sizeHint()));
-    sub->installEventFilter(new KeepsWhole(sub));
+    new KeepsWhole(sub);
     KeepsWhole::fit(sub);
 }
 
