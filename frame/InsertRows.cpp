@@ -1,6 +1,10 @@
 #include "InsertRows.h"
 #include "Database.h"
 
+#include <QSqlError>
+#include <QSqlQuery>
+#include <optional>
+
 namespace frame {
 
 namespace {
@@ -23,15 +27,28 @@ void insertRows(const QSqlDatabase &db, const QString &table, const QStringList 
     const QString head = "INSERT INTO " + table + " (" + columns.join(", ") + ") VALUES ";
     const QString one = "(" + QStringList(columns.size(), QStringLiteral("?")).join(", ") + ")";
     const int chunk = chunkRows(db, int(columns.size()));
+    // Full chunks share one prepared statement (preparing is most of a small
+    // statement's cost); the last, shorter one gets its own.
+    std::optional<QSqlQuery> full;
     for (qsizetype start = 0; start < rows.size(); start += chunk) {
         const qsizetype count = qMin<qsizetype>(chunk, rows.size() - start);
+        const QString sql = head + QStringList(count, one).join(", ");
         QVariantList binds;
         binds.reserve(count * columns.size());
         for (qsizetype r = start; r < start + count; ++r) {
             Q_ASSERT(rows[r].size() == columns.size());
             binds += rows[r];
         }
-        exec(db, head + QStringList(count, one).join(", "), binds);
+        if (count < chunk || !full) {
+            QSqlQuery q = exec(db, sql, binds);
+            if (count == chunk)
+                full = std::move(q);
+            continue;
+        }
+        for (int i = 0; i < binds.size(); ++i)
+            full->bindValue(i, binds[i]);
+        if (!full->exec())
+            throw statementError(db, full->lastError(), sql);
     }
 }
 
