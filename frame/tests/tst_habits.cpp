@@ -7,21 +7,23 @@
 #include "frame/windows/MdiMainWindow.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiArea>
 #include <QMainWindow>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMessageBox>
-#include <QTabWidget>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QVBoxLayout>
 
 using namespace frame;
 
@@ -99,6 +101,29 @@ private slots:
         second->setFocus();
         focusFirstControl(&w); // a box already chosen keeps the focus
         QVERIFY(second->hasFocus());
+    }
+
+    // Pages whose first page holds only check boxes: the first check box, not
+    // the tab bar, takes the focus (Space on it then does what the user expects).
+    void firstCheckBoxBeforeTheTabBar()
+    {
+        QWidget w;
+        auto *layout = new QVBoxLayout(&w);
+        auto *pages = new QTabWidget(&w);
+        auto *page = new QWidget;
+        auto *pageLayout = new QVBoxLayout(page);
+        auto *first = new QCheckBox("打印教师姓名", page);
+        pageLayout->addWidget(first);
+        pageLayout->addWidget(new QCheckBox("打印节次时间", page));
+        pages->addTab(page, "打印");
+        pages->addTab(new QWidget, "其他");
+        layout->addWidget(pages);
+        layout->addWidget(new QPushButton("确定", &w));
+        w.show();
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        focusFirstControl(&w);
+        QVERIFY(first->hasFocus());
     }
 
     // A window of the program opened in the MDI area, or a dialog, has the

@@ -8,6 +8,7 @@
 #include <QLibraryInfo>
 #include <QLineEdit>
 #include <QLocale>
+#include <QTabBar>
 #include <QTranslator>
 
 namespace frame {
@@ -76,7 +77,9 @@ void focusFirstControl(QWidget *window)
     // A box chosen already keeps the focus; a button or grid the toolkit chose does not.
     if (QWidget *f = window->focusWidget(); f && window->isAncestorOf(f) && isBox(f) && takesFocus(f, window))
         return;
+    // Without a box, the first other control; a tab bar only when there is nothing else.
     QWidget *first = nullptr;
+    QWidget *tabBar = nullptr;
     for (QWidget *w = window->nextInFocusChain(); w && w != window; w = w->nextInFocusChain()) {
         if (!window->isAncestorOf(w) || !takesFocus(w, window))
             continue;
@@ -84,11 +87,15 @@ void focusFirstControl(QWidget *window)
             w->setFocus(Qt::TabFocusReason);
             return;
         }
-        if (!first)
+        if (qobject_cast<QTabBar *>(w)) {
+            if (!tabBar)
+                tabBar = w;
+        } else if (!first) {
             first = w;
+        }
     }
-    if (first)
-        first->setFocus(Qt::TabFocusReason);
+    if (QWidget *w = first ? first : tabBar)
+        w->setFocus(Qt::TabFocusReason);
 }
 
 } // namespace frame
