@@ -39,7 +39,12 @@ Refusal checkGrade(const GradeEntry &e, const StudCodeLayout &layout)
 {
     if (Refusal r = checkCode(e.gradeCode.trimmed(), layout.grade_end, "年级", Field::GradeCode); !r.isEmpty())
         return r;
-    const QString name = e.gradeName.trimmed();
+    return checkGradeName(e.gradeName);
+}
+
+Refusal checkGradeName(const QString &typed)
+{
+    const QString name = typed.trimmed();
     if (name.isEmpty() || gbkLength(name) > 25)
         return refuse(QStringLiteral("年级名称在25字以内，且不能为空！"), Field::GradeName);
     return {};
@@ -74,6 +79,11 @@ Refusal checkClass(const ClassEntry &e, const StudCodeLayout &layout)
         return r;
     if (Refusal r = checkCode(e.classCode.trimmed(), layout.class_end, "班级", Field::ClassCode); !r.isEmpty())
         return r;
+    return checkClassDetails(e);
+}
+
+Refusal checkClassDetails(const ClassEntry &e)
+{
     if (e.className.trimmed().size() > 50)
         return refuse(QStringLiteral("班级名称在50字以内！"), Field::ClassName);
     if (e.teacher.trimmed().size() > 10)
@@ -96,7 +106,7 @@ Refusal saveClass(const QSqlDatabase &db, const ClassEntry &e, const StudCodeLay
     const int count = e.count.trimmed().toInt(); // an empty box counts 0
     if (!e.id.trimmed().isEmpty()) {
         frame::Transaction tx(db);
-        frame::exec(db, "UPDATE xj_student_info SET class_name = ? WHERE class_code = ?", {name, code});
+        renameClassStudents(db, code, name);
         frame::exec(db, "UPDATE xj_class_info SET class_name = ?, class_prsnum = ?, charge_teacher = ? WHERE id = ?",
                     {name, count, teacher, idValue(e.id)});
         tx.commit();
@@ -109,6 +119,11 @@ Refusal saveClass(const QSqlDatabase &db, const ClassEntry &e, const StudCodeLay
                 "VALUES (?, ?, ?, ?, ?)",
                 {grade, code, name, count, teacher});
     return {};
+}
+
+void renameClassStudents(const QSqlDatabase &db, const QString &classCode, const QString &className)
+{
+    frame::exec(db, "UPDATE xj_student_info SET class_name = ? WHERE class_code = ?", {className, classCode});
 }
 
 int studentsInClass(const QSqlDatabase &db, const QString &classCode)

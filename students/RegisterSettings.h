@@ -32,6 +32,8 @@ struct GradeEntry {
     QString gradeName;
 };
 Refusal checkGrade(const GradeEntry &entry, const StudCodeLayout &layout);
+// The name alone, as the dialog and the grid check it.
+Refusal checkGradeName(const QString &name);
 Refusal saveGrade(const QSqlDatabase &db, const GradeEntry &entry, const StudCodeLayout &layout);
 void deleteGrade(const QSqlDatabase &db, const QString &gradeCode);
 
@@ -45,6 +47,12 @@ struct ClassEntry {
     QString count; // head count as typed; empty means 0
 };
 Refusal checkClass(const ClassEntry &entry, const StudCodeLayout &layout);
+// The fields besides the codes (name, teacher, count); an empty one passes, so
+// the grid checks one edited cell by leaving the others empty.
+Refusal checkClassDetails(const ClassEntry &entry);
+// Gives every student of the class its new name; a rename of the class row
+// runs it in the same transaction.
+void renameClassStudents(const QSqlDatabase &db, const QString &classCode, const QString &className);
 // Editing also renames the class for every student of it.
 Refusal saveClass(const QSqlDatabase &db, const ClassEntry &entry, const StudCodeLayout &layout);
 int studentsInClass(const QSqlDatabase &db, const QString &classCode);

@@ -19,8 +19,10 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSqlRecord>
 #include <QTableView>
 #include <QTest>
+#include <memory>
 
 using namespace frame;
 using namespace students;
@@ -44,6 +46,26 @@ void type(QWidget *w, const char *box, const QString &text)
 }
 
 QTableView *gridOf(QWidget *w) { return w->findChild<QTableView *>("grid"); }
+
+// The settings list of "grade" or "class", and the table and code field of its rows.
+struct SettingsList {
+    std::unique_ptr<ListWindow> window;
+    QString table;
+    QString codeField;
+};
+
+SettingsList openList(const QString &which)
+{
+    if (which == "grade")
+        return {std::make_unique<TFgrade_design>(), "xj_grade_info", "grade_code"};
+    return {std::make_unique<TFclass_design>(), "xj_class_info", "class_code"};
+}
+
+// The grid index of a field in the first shown row.
+QModelIndex firstRowCell(ListWindow *w, const QString &field)
+{
+    return gridOf(w)->model()->index(0, w->model()->columnOf(field));
+}
 
 } // namespace
 
@@ -181,6 +203,176 @@ private slots:
         QVERIFY(preview);
         QVERIFY(MessageBox::shown().isEmpty());
         preview->close();
+    }
+
+    // An edited cell is checked as the dialog checks it; an accepted one is in
+    // the table once the row is left, a refused one leaves the stored value.
+    void gridsEditInPlace_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("list");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("refusal");
+        QTest::addColumn<QString>("stored");
+        const QString gradeRefusal = "年级名称在25字以内，且不能为空！";
+        const QString countRefusal = "人数应为5位以内的数字！";
+        for (const QString &e : testsupport::engines()) {
+            const auto row = [&](const char *name) { return &QTest::newRow(qPrintable(e + " " + name)); };
+            *row("grade name") << e << "grade" << "grade_name" << " 七年级 " << "" << "七年级";
+            *row("grade name of 26 bytes") << e << "grade" << "grade_name" << QString(13, QChar(0x521d))
+                                           << gradeRefusal << "年级0101";
+            *row("grade name emptied") << e << "grade" << "grade_name" << " " << gradeRefusal << "年级0101";
+            *row("class name") << e << "class" << "class_name" << "实验班" << "" << "实验班";
+            *row("class name too long") << e << "class" << "class_name" << QString(51, 'x') << "班级名称在50字以内！"
+                                        << "1班";
+            *row("teacher") << e << "class" << "charge_teacher" << "王老师" << "" << "王老师";
+            *row("teacher too long") << e << "class" << "charge_teacher" << QString(11, QChar(0x738b))
+                                     << "班主任姓名在10字以内！" << "师010101";
+            *row("count") << e << "class" << "class_prsnum" << "45" << "" << "45";
+            *row("count emptied") << e << "class" << "class_prsnum" << "" << "" << "0";
+            *row("count not a number") << e << "class" << "class_prsnum" << "4a" << countRefusal << "3";
+            *row("count of six digits") << e << "class" << "class_prsnum" << "123456" << countRefusal << "3";
+            *row("count below zero") << e << "class" << "class_prsnum" << "-1" << countRefusal << "3";
+        }
+    }
+    void gridsEditInPlace()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QString, list);
+        QFETCH(QString, field);
+        QFETCH(QString, typed);
+        QFETCH(QString, refusal);
+        QFETCH(QString, stored);
+        TempDatabase t(engine);
+        const QSqlDatabase db = t.db();
+        fillSchool(db, 2, 3);
+        SettingsList l = openList(list);
+        ListWindow *w = l.window.get();
+        w->show();
+        QTableView *grid = gridOf(w);
+        const QModelIndex cell = firstRowCell(w, field);
+        grid->setCurrentIndex(cell);
+        const QString code = cell.siblingAtColumn(w->model()->columnOf(l.codeField)).data().toString();
+        const QString storedSql = "SELECT " + field + " FROM " + l.table + " WHERE " + l.codeField + " = ?";
+
+        QCOMPARE(grid->model()->setData(cell, typed), refusal.isEmpty());
+        if (refusal.isEmpty()) {
+            QVERIFY2(MessageBox::shown().isEmpty(), qPrintable(MessageBox::last().text));
+        } else {
+            QCOMPARE(MessageBox::last().text, refusal);
+            QCOMPARE(MessageBox::last().caption, QString("错误"));
+            QCOMPARE(MessageBox::last().icon, MsgIcon::Warning);
+        }
+        grid->setCurrentIndex(grid->model()->index(1, cell.column()));
+        QCOMPARE(scalar(db, storedSql, {code}).toString(), stored);
+        QCOMPARE(grid->model()->index(0, cell.column()).data().toString(), stored);
+        if (field == "class_name")
+            QCOMPARE(column(db, "SELECT DISTINCT class_name FROM xj_student_info WHERE class_code = ?", {code}),
+                     QStringList{stored});
+        w->refresh_query();
+        QCOMPARE(firstRowCell(w, field).data().toString(), stored);
+    }
+
+    // A grade name is held until the row is left; leaving it writes it.
+    void gradeNameWrittenOnRowLeave()
+    {
+        TempDatabase t("sqlite");
+        fillSchool(t.db(), 1, 1);
+        TFgrade_design w;
+        w.show();
+        QTableView *grid = gridOf(&w);
+        const QModelIndex cell = firstRowCell(&w, "grade_name");
+        grid->setCurrentIndex(cell);
+        QVERIFY(grid->model()->setData(cell, "七年级"));
+        const QString sql = "SELECT grade_name FROM xj_grade_info WHERE grade_code = '0101'";
+        QCOMPARE(scalar(t.db(), sql).toString(), QString("年级0101"));
+        grid->setCurrentIndex(grid->model()->index(2, cell.column()));
+        QCOMPARE(scalar(t.db(), sql).toString(), QString("七年级"));
+    }
+
+    // The codes the dialog will not change stay as they are in the grid too;
+    // read-only operators edit nothing.
+    void gridLocks_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("list");
+        QTest::addColumn<QStringList>("keys");
+        QTest::addColumn<QStringList>("editable");
+        for (const QString &e : testsupport::engines()) {
+            QTest::newRow(qPrintable(e + " grades")) << e << "grade" << QStringList{"grade_code"}
+                                                     << QStringList{"grade_name"};
+            QTest::newRow(qPrintable(e + " classes"))
+                << e << "class" << QStringList{"grade_code", "class_code"}
+                << QStringList{"class_name", "class_prsnum", "charge_teacher"};
+        }
+    }
+    void gridLocks()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QString, list);
+        QFETCH(QStringList, keys);
+        QFETCH(QStringList, editable);
+        TempDatabase t(engine);
+        const QSqlDatabase db = t.db();
+        fillSchool(db, 1, 1);
+        SettingsList l = openList(list);
+        ListWindow *w = l.window.get();
+        w->show();
+        QTableView *grid = gridOf(w);
+        const QString dump = "SELECT * FROM " + l.table + " ORDER BY id";
+        const auto tableNow = [&] {
+            QStringList rows;
+            for (QSqlQuery q = exec(db, dump); q.next();)
+                for (int i = 0; i < q.record().count(); ++i)
+                    rows << q.value(i).toString();
+            return rows;
+        };
+        const QStringList before = tableNow();
+
+        for (const QString &key : keys) {
+            const QModelIndex cell = firstRowCell(w, key);
+            QVERIFY2(!(cell.flags() & Qt::ItemIsEditable), qPrintable(key));
+            QVERIFY(!grid->model()->setData(cell, "0909"));
+        }
+        for (const QString &field : editable)
+            QVERIFY2(firstRowCell(w, field).flags() & Qt::ItemIsEditable, qPrintable(field));
+
+        w->setReadOnly(true);
+        QCOMPARE(grid->editTriggers(), QAbstractItemView::NoEditTriggers);
+        for (const QString &field : editable) {
+            const QModelIndex cell = firstRowCell(w, field);
+            QVERIFY2(!(cell.flags() & Qt::ItemIsEditable), qPrintable(field));
+            grid->setCurrentIndex(cell);
+            QVERIFY(!grid->model()->setData(cell, "9"));
+        }
+        grid->setCurrentIndex(grid->model()->index(1, 1));
+        QCOMPARE(tableNow(), before);
+
+        w->setReadOnly(false);
+        QVERIFY(firstRowCell(w, editable.first()).flags() & Qt::ItemIsEditable);
+    }
+
+    // A class renamed in the grid whose students cannot be renamed keeps its name.
+    void classRenameFailsWhole_data() { testsupport::addEngineRows(); }
+    void classRenameFailsWhole()
+    {
+        QFETCH(QString, engine);
+        TempDatabase t(engine);
+        const QSqlDatabase db = t.db();
+        fillSchool(db, 1, 1);
+        TFclass_design w;
+        w.show();
+        exec(db, "DROP TABLE xj_student_info");
+        QTableView *grid = gridOf(&w);
+        const QModelIndex cell = firstRowCell(&w, "class_name");
+        grid->setCurrentIndex(cell);
+        QVERIFY(!grid->model()->setData(cell, "实验班"));
+        QCOMPARE(MessageBox::last().caption, QString("错误"));
+        grid->setCurrentIndex(grid->model()->index(1, cell.column()));
+        QCOMPARE(firstRowCell(&w, "class_name").data().toString(), QString("1班"));
+        QCOMPARE(scalar(db, "SELECT class_name FROM xj_class_info WHERE class_code = '010101'").toString(),
+                 QString("1班"));
     }
 
     void gradeGroupWindow_data() { testsupport::addEngineRows(); }

@@ -13,21 +13,77 @@ namespace students {
 
 using frame::GridColumn;
 
+namespace {
+
+// Classes edited in place: the grade and class codes stay as they are; the
+// other cells pass the dialog's checks. A cell is written as soon as it is
+// accepted, so that a new name and the renaming of the class's students go
+// in one transaction; an emptied count is 0, as in the dialog.
+class ClassGrid : public frame::GridModel {
+public:
+    ClassGrid()
+        : frame::GridModel("xj_class_info", "id",
+                           {{"id", "id", GridColumn::Integer, 0, true},
+                            {"grade_code", "年级代码", GridColumn::Text, 0, true},
+                            {"class_code", "班级代码", GridColumn::Text, 0, true},
+                            {"class_name", "班级名称", GridColumn::Text, 50},
+                            {"class_prsnum", "班级人数", GridColumn::Integer},
+                            {"charge_teacher", "班主任", GridColumn::Text, 10}})
+    {
+        setWriteBack(WriteBack::AtOnce);
+    }
+    bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override
+    {
+        if (role != Qt::EditRole || !index.isValid() || !(flags(index) & Qt::ItemIsEditable))
+            return frame::GridModel::setData(index, value, role);
+        const QString &field = columns()[index.column()].field;
+        ClassEntry entry;
+        QVariant typed = value;
+        if (field == QLatin1String("class_name"))
+            entry.className = value.toString();
+        else if (field == QLatin1String("charge_teacher"))
+            entry.teacher = value.toString();
+        else if (field == QLatin1String("class_prsnum")) {
+            entry.count = value.toString();
+            if (entry.count.trimmed().isEmpty())
+                typed = 0;
+        }
+        if (const Refusal r = checkClassDetails(entry); !r.isEmpty()) {
+            emit refused(r.message);
+            return false;
+        }
+        if (field != QLatin1String("class_name"))
+            return frame::GridModel::setData(index, typed, role);
+        QVariant name;
+        if (!checkValue(columns()[index.column()], typed, &name).isEmpty())
+            return frame::GridModel::setData(index, typed, role); // refuses it with the column's message
+        const QSqlDatabase db = frame::Database::db();
+        try {
+            frame::Transaction tx(db);
+            renameClassStudents(db, this->value(index.row(), "class_code").toString(), name.toString());
+            if (!frame::GridModel::setData(index, typed, role))
+                return false; // the row is put back and the renaming undone
+            tx.commit();
+            return true;
+        } catch (const frame::DbError &e) {
+            emit writeFailed(e.message());
+            try {
+                refresh(); // the cell may show a name the failed commit did not keep
+            } catch (const frame::DbError &) {
+            }
+            return false;
+        }
+    }
+};
+
+} // namespace
+
 TFclass_design::TFclass_design(QWidget *parent)
-    : ListWindow("班级设置", "班级设置：",
-                 new frame::GridModel("xj_class_info", "id",
-                                      {{"id", "id", GridColumn::Integer, 0, true},
-                                       {"grade_code", "年级代码"},
-                                       {"class_code", "班级代码"},
-                                       {"class_name", "班级名称"},
-                                       {"class_prsnum", "班级人数", GridColumn::Integer},
-                                       {"charge_teacher", "班主任"}}),
-                 parent, frame::toggleDirection(&m_sortAscending))
+    : ListWindow("班级设置", "班级设置：", new ClassGrid, parent, frame::toggleDirection(&m_sortAscending))
 {
     setObjectName("TFclass_design");
     grid()->setObjectName("grid");
     grid()->setColumnHidden(0, true);
-    lockGrid();
     addEditButtons(QString(), QMessageBox::Yes | QMessageBox::No);
     connect(addPanelButton("btn_print", "打印", false), &QPushButton::clicked, this, &TFclass_design::printList);
     connect(addPanelButton("btn_count", "更新人数", false), &QPushButton::clicked, this, &TFclass_design::head_count_refresh);
