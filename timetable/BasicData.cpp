@@ -1,4 +1,5 @@
 #include "BasicData.h"
+#include "BasicLists.h"
 
 #include "frame/Database.h"
 #include "frame/SchemaRegistry.h"
@@ -24,18 +25,6 @@ RowValues rowOf(const QSqlDatabase &db, const QString &table, const QString &oth
     return {q.value(0).toString(), q.value(1).toString()};
 }
 
-struct Member {
-    const char *table;
-    int keyCount;
-    const char *duplicate;
-};
-
-SaveResult saveMember(const QSqlDatabase &db, const Member &m, int id, const QList<TypedField> &fields,
-                      const QList<TypedField> &insertOnly = {})
-{
-    return saveRow(db, m.table, id, fields, m.keyCount, QString::fromUtf8(m.duplicate), insertOnly);
-}
-
 } // namespace
 
 SaveResult saveRow(const QSqlDatabase &db, const QString &table, int id, QList<TypedField> fields, int keyCount,
@@ -47,18 +36,13 @@ SaveResult saveRow(const QSqlDatabase &db, const QString &table, int id, QList<T
     SaveResult r = checkWidths(table, fields);
     if (!r.ok())
         return r;
-    QStringList where, columns;
-    QVariantList keys, values;
-    for (int i = 0; i < fields.size(); ++i) {
-        if (i < keyCount) {
-            where << fields[i].column + " = ?";
-            keys << fields[i].value;
-        }
-        columns << fields[i].column;
-        values << fields[i].value;
+    QStringList columns;
+    QVariantList values;
+    for (const TypedField &f : fields) {
+        columns << f.column;
+        values << f.value;
     }
-    if (keyCount > 0 &&
-        scalar(db, QString("SELECT 1 FROM %1 WHERE %2").arg(table, where.join(" AND ")), keys).isValid())
+    if (keyCount > 0 && keyTaken(db, table, fields.mid(0, keyCount)))
         return {duplicate, fields[keyCount - 1].box};
     if (id) {
         exec(db, QString("UPDATE %1 SET %2 = ? WHERE id = ?").arg(table, columns.join(" = ?, ")), values << id);
@@ -74,47 +58,46 @@ SaveResult saveRow(const QSqlDatabase &db, const QString &table, int id, QList<T
     return r;
 }
 
+bool keyTaken(const QSqlDatabase &db, const QString &table, const QList<TypedField> &key, qint64 exceptId)
+{
+    QStringList where;
+    QVariantList binds;
+    for (const TypedField &f : key) {
+        where << f.column + " = ?";
+        binds << f.value;
+    }
+    if (exceptId) {
+        where << "id <> ?";
+        binds << exceptId;
+    }
+    return scalar(db, QString("SELECT 1 FROM %1 WHERE %2").arg(table, where.join(" AND ")), binds).isValid();
+}
+
 SaveResult saveGrade(const QSqlDatabase &db, int id, const QString &grade)
 {
-    return saveMember(db, {"pk_grade", 1, "此年级名称已经存在，不能添加或修改。"}, id,
-                      {{"grade_name", "年级名称", "edit_grade", grade}});
+    return saveListRow(db, BasicList::Grades, id, {grade});
 }
 
 SaveResult saveClass(const QSqlDatabase &db, int id, const QString &grade, const QString &classCode,
                      const QString &headTeacher, const QString &memo)
 {
-    return saveMember(db, {"pk_class", 2, "此年级的班级已经存在，不能添加或修改。"}, id,
-                      {{"grade_name", "年级", "combo_grade", grade},
-                       {"class_code", "班级", "combo_class", classCode},
-                       {"teacher", "班主任", "edit_teacher", headTeacher},
-                       {"memo", "备注", "Memo1", memo}});
+    return saveListRow(db, BasicList::Classes, id, {grade, classCode, headTeacher, memo});
 }
 
 SaveResult saveCourse(const QSqlDatabase &db, int id, const QString &grade, const QString &course,
-                      const QString &typeTyped, const QString &memo)
+                      const QString &type, const QString &memo)
 {
     // A new course needs its priority, which only the two types give.
-    const QString type = typeTyped.trimmed();
-    const bool main = type == QStringLiteral("主课");
-    if (!id && !main && type != QStringLiteral("副课"))
-        return {QStringLiteral("类型只能是“主课”或“副课”！"), "combo_type"};
-    return saveMember(db, {"pk_course", 2, "此年级的课程已经存在，不能添加或修改。"}, id,
-                      {{"grade_name", "年级", "cmb_grade", grade},
-                       {"course", "课程", "combo_course", course},
-                       {"type", "类型", "combo_type", type},
-                       {"memo", "备注", "Memo1", memo}},
-                      {{"pri", "", "", main ? 3 : 4}});
+    if (!id)
+        if (SaveResult r = checkCourseType(type); !r.ok())
+            return r;
+    return saveListRow(db, BasicList::Courses, id, {grade, course, type, memo}, {{"pri", "", "", coursePriority(type)}});
 }
 
 SaveResult saveTeacher(const QSqlDatabase &db, int id, const QString &grade, const QString &teacher,
                        const QString &course, const QString &duties, const QString &memo)
 {
-    return saveMember(db, {"pk_teacher", 3, "此年级的教师和课程已经存在，不能添加或修改。"}, id,
-                      {{"grade_name", "年级", "cmb_grade", grade},
-                       {"course", "课程", "combo_course", course},
-                       {"teacher", "教师", "edit_teacher", teacher},
-                       {"cando", "工作职能", "edit_cando", duties},
-                       {"memo", "备注", "Memo1", memo}});
+    return saveListRow(db, BasicList::Teachers, id, {grade, course, teacher, duties, memo});
 }
 
 void deleteGrade(const QSqlDatabase &db, int id)

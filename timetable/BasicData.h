@@ -60,6 +60,9 @@ struct TypedField {
 SaveResult checkWidths(const QString &table, const QList<TypedField> &fields);
 bool isWholeNumber(const QString &text);
 
+// Whether another row than `exceptId` holds the key values.
+bool keyTaken(const QSqlDatabase &db, const QString &table, const QList<TypedField> &key, qint64 exceptId = 0);
+
 // Saves a row by id (0: a new row) after the width checks and, with keyCount > 0,
 // the duplicate test on the first keyCount fields, which refuses with `duplicate`.
 // `insertOnly` fields are written by an insert only. Table and column names

@@ -1,4 +1,5 @@
 #include "PlanTables.h"
+#include "BasicLists.h"
 
 #include "frame/Database.h"
 
@@ -8,32 +9,24 @@ using frame::exec;
 
 SaveResult savePrepMeeting(const QSqlDatabase &db, int id, const PrepMeeting &typed)
 {
-    if (!isWholeNumber(typed.lesson))
-        return {QStringLiteral("节次必须是数字！"), "combo_hour"};
-    return saveRow(db, "pk_prep_course", id,
-                   {{"grade_name", "年级", "combo_grade", typed.grade},
-                    {"course", "课程", "combo_course", typed.course},
-                    {"week", "星期", "combo_week", typed.week},
-                    {"am_pm", "午别", "combo_ampm", typed.amPm},
-                    {"the_hour", "节次", "combo_hour", typed.lesson.trimmed().toInt()},
-                    {"memo", "备注", "Memo1", typed.memo}});
+    if (SaveResult r = checkLessonNumber(typed.lesson); !r.ok())
+        return r;
+    return saveListRow(db, BasicList::PrepMeetings, id,
+                       {typed.grade, typed.course, typed.week, typed.amPm, typed.lesson.trimmed().toInt(), typed.memo});
 }
 
 namespace {
 
 QList<TypedField> teachingFields(const TeachingRow &typed)
 {
-    return {{"grade_name", "年级", "combo_grade", typed.grade},
-            {"course", "课程", "combo_course", typed.course},
-            {"class_code", "班级", "combo_class", typed.classCode},
-            {"teacher", "教师", "combo_teacher", typed.teacher}};
+    return typedFields(BasicList::PresetTeaching, {typed.grade, typed.course, typed.classCode, typed.teacher});
 }
 
 } // namespace
 
 SaveResult savePresetTeaching(const QSqlDatabase &db, int id, const TeachingRow &typed)
 {
-    return saveRow(db, "pk_teach_course", id, teachingFields(typed));
+    return saveListRow(db, BasicList::PresetTeaching, id, {typed.grade, typed.course, typed.classCode, typed.teacher});
 }
 
 SaveResult savePlanRow(const QSqlDatabase &db, int id, const TeachingRow &typed, const QString &weeklyLessons)

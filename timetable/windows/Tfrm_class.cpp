@@ -51,7 +51,8 @@ void Tfrm_class_mainten::confirm()
 Tfrm_class::Tfrm_class(QWidget *parent)
     : TimetableList("Tfrm_class", QStringLiteral("班级设置"), "pk_class",
                     {{"grade_name", "年级名称"}, {"class_code", "班级"}, {"teacher", "班主任"}, {"memo", "备注"}},
-                    "grade_name, class_code", QStringLiteral("这样，与本班级相关的数据将全部被删除，确定要删除吗？"), parent)
+                    "grade_name, class_code", QStringLiteral("这样，与本班级相关的数据将全部被删除，确定要删除吗？"),
+                    BasicList::Classes, parent)
 {
 }
 

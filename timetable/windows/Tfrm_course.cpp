@@ -5,8 +5,34 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QStyledItemDelegate>
 
 namespace timetable {
+
+namespace {
+
+// The type cell offers the two types, as the dialog's list does.
+class CourseTypeDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &) const override
+    {
+        auto *box = new QComboBox(parent);
+        box->setObjectName("combo_type");
+        box->addItems({QStringLiteral("主课"), QStringLiteral("副课")});
+        return box;
+    }
+    void setEditorData(QWidget *editor, const QModelIndex &index) const override
+    {
+        static_cast<QComboBox *>(editor)->setCurrentText(index.data(Qt::EditRole).toString());
+    }
+    void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override
+    {
+        model->setData(index, static_cast<QComboBox *>(editor)->currentText());
+    }
+};
+
+} // namespace
 
 Tfrm_course_mainten::Tfrm_course_mainten(QWidget *parent) : BasicDialog("Tfrm_course_mainten", parent)
 {
@@ -50,8 +76,9 @@ void Tfrm_course_mainten::confirm()
 Tfrm_course::Tfrm_course(QWidget *parent)
     : TimetableList("Tfrm_course", QStringLiteral("课程设置"), "pk_course",
                     {{"grade_name", "年级"}, {"course", "课程名称"}, {"type", "类型"}, {"memo", "备注"}}, "course",
-                    QStringLiteral("这样，与本课程相关的数据将全部被删除，确定要删除吗？"), parent)
+                    QStringLiteral("这样，与本课程相关的数据将全部被删除，确定要删除吗？"), BasicList::Courses, parent)
 {
+    grid()->setItemDelegateForColumn(model()->columnOf("type"), new CourseTypeDelegate(grid()));
 }
 
 void Tfrm_course::openDialog(bool change)

@@ -24,7 +24,8 @@ void Tfrm_grade_mainten::confirm()
 
 Tfrm_grade::Tfrm_grade(QWidget *parent)
     : TimetableList("Tfrm_grade", QStringLiteral("年级设置"), "pk_grade", {{"grade_name", "年级名称"}}, "grade_name",
-                    QStringLiteral("这样，与本年级相关的数据将全部删除，确定要删除吗？"), parent)
+                    QStringLiteral("这样，与本年级相关的数据将全部删除，确定要删除吗？"), BasicList::Grades,
+                    parent)
 {
 }
 

@@ -60,7 +60,7 @@ Tfrm_prep_course::Tfrm_prep_course(QWidget *parent)
     : TimetableList("Tfrm_prep_course", QStringLiteral("备课组活动时间表"), "pk_prep_course",
                     {{"grade_name", "年级名称"}, {"course", "课程"}, {"week", "星期"}, {"am_pm", "午别"},
                      {"the_hour", "节次", frame::GridColumn::Integer}, {"memo", "备注"}},
-                    "id", QStringLiteral("确定要删除吗？"), parent)
+                    "id", QStringLiteral("确定要删除吗？"), BasicList::PrepMeetings, parent)
 {
 }
 

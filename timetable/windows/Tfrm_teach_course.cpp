@@ -119,7 +119,7 @@ void Tfrm_teach_course_mainten2::confirm()
 Tfrm_teach_course::Tfrm_teach_course(QWidget *parent)
     : TimetableList("Tfrm_teach_course", QStringLiteral("教师授课表设置"), "pk_teach_course",
                     {{"grade_name", "年级名称"}, {"class_code", "班级"}, {"course", "课程"}, {"teacher", "教师"}}, "id",
-                    QStringLiteral("确定要删除吗？"), parent)
+                    QStringLiteral("确定要删除吗？"), BasicList::PresetTeaching, parent)
 {
 }
 
@@ -140,7 +140,7 @@ Tfrm_teach_course_brower::Tfrm_teach_course_brower(QWidget *parent)
     : TimetableList("Tfrm_teach_course_brower", QStringLiteral("教师授课表浏览"), "pk_teach_course_result",
                     {{"grade_name", "年级名称"}, {"class_code", "班级"}, {"course", "课程"}, {"teacher", "教师"},
                      {"course_hour", "每周课时", frame::GridColumn::Integer}},
-                    "id", QStringLiteral("确定要删除吗？"), parent)
+                    "id", QStringLiteral("确定要删除吗？"), std::nullopt, parent)
 {
 }
 

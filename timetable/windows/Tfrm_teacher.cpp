@@ -64,7 +64,8 @@ Tfrm_teacher::Tfrm_teacher(QWidget *parent)
     : TimetableList("Tfrm_teacher", QStringLiteral("任课教师设置"), "pk_teacher",
                     {{"grade_name", "年级"}, {"teacher", "教师"}, {"course", "任课课程"}, {"cando", "工作职能"},
                      {"memo", "备注"}},
-                    "teacher", QStringLiteral("这样，与本教师相关的数据将全部被删除，确定要删除吗？"), parent)
+                    "teacher", QStringLiteral("这样，与本教师相关的数据将全部被删除，确定要删除吗？"), BasicList::Teachers,
+                    parent)
 {
 }
 
