@@ -63,6 +63,15 @@ QString numberText(const QString &id)
 
 } // namespace
 
+ItemCheck checkItemChange(const StandardItem &item) { return checkItem(trimmed(item), false); }
+
+QString storedScore(const QString &score)
+{
+    Milli m = 0;
+    toMilli(score.trimmed(), &m);
+    return milliText(m);
+}
+
 ItemCheck addStandardItem(const QSqlDatabase &db, const StandardItem &item)
 {
     StandardItem i = trimmed(item);
@@ -73,23 +82,19 @@ ItemCheck addStandardItem(const QSqlDatabase &db, const StandardItem &item)
                       {i.gradeCode, i.courseName, i.id})
             .toInt() > 0)
         return ItemCheck::Duplicate;
-    Milli score = 0;
-    toMilli(i.score, &score);
     frame::exec(db,
                 "INSERT INTO eva_score_stand (id, item_name, grade_code, score, course_name) VALUES (?, ?, ?, ?, ?)",
-                {i.id, i.itemName, i.gradeCode, milliText(score), i.courseName});
+                {i.id, i.itemName, i.gradeCode, storedScore(i.score), i.courseName});
     return ItemCheck::Ok;
 }
 
 ItemCheck changeStandardItem(const QSqlDatabase &db, const StandardItem &item)
 {
-    const StandardItem i = trimmed(item);
-    if (const ItemCheck c = checkItem(i, false); c != ItemCheck::Ok)
+    if (const ItemCheck c = checkItemChange(item); c != ItemCheck::Ok)
         return c;
-    Milli score = 0;
-    toMilli(i.score, &score);
+    const StandardItem i = trimmed(item);
     frame::exec(db, "UPDATE eva_score_stand SET item_name = ?, score = ? WHERE grade_code = ? AND course_name = ? AND id = ?",
-                {i.itemName, milliText(score), i.gradeCode, i.courseName, i.id});
+                {i.itemName, storedScore(i.score), i.gradeCode, i.courseName, i.id});
     return ItemCheck::Ok;
 }
 

@@ -21,6 +21,13 @@ QString itemMessage(ItemCheck check);
 ItemCheck checkItemNumber(const QString &id);
 ItemCheck checkScore(const QString &score);
 
+// The checks of a change to an item whose number stays (values trimmed): name
+// and score present, the score a number. The dialog and the grid share them.
+ItemCheck checkItemChange(const StandardItem &item);
+// A score that passed checkScore as it is stored: rounded to thousandths, so
+// both engines keep the same value.
+QString storedScore(const QString &score);
+
 // Add and change an item (values trimmed); throws frame::DbError.
 ItemCheck addStandardItem(const QSqlDatabase &db, const StandardItem &item);
 ItemCheck changeStandardItem(const QSqlDatabase &db, const StandardItem &item);

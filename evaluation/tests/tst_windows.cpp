@@ -321,6 +321,15 @@ private slots:
         QCOMPARE(bool(roll->model()->index(0, 1).flags() & Qt::ItemIsEditable), !readOnly);
         QCOMPARE(child<QComboBox>(standards, "Combo_Grade")->currentText(), QString("0101"));
         QCOMPARE(child<QComboBox>(standards, "combo_course")->currentText(), QString("语文"));
+        // The standard's names and scores too; its number, grade and course never.
+        addItem(t.db(), "0101", "语文", 1, "5");
+        standards->refresh_query();
+        QCOMPARE(standards->model()->rowCount(), 1);
+        for (const char *field : {"id", "item_name", "grade_code", "course_name", "score"}) {
+            const QModelIndex cell = standards->model()->index(0, standards->model()->columnOf(field));
+            const bool editable = QByteArray(field) == "item_name" || QByteArray(field) == "score";
+            QCOMPARE(bool(cell.flags() & Qt::ItemIsEditable), editable && !readOnly);
+        }
         if (readOnly)
             return;
 
@@ -641,6 +650,94 @@ private slots:
         QCOMPARE(reminded, message.isEmpty());
         QCOMPARE(openWindows<Tfrm_class_teacher>(main).size(), message.isEmpty() ? 1 : 0);
         MessageBox::setNextAnswer(QMessageBox::Yes);
+    }
+
+    // The standard edited in place: the dialog's checks, written when the row is
+    // left, into that grade's and course's item only.
+    void standardCellsAreEditedInPlace_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("message"); // empty: accepted
+        QTest::addColumn<QString>("stored");  // item 2 of 0101 语文 afterwards: name score
+        const QString longName(201, QChar(0x4e2d));
+        const QList<std::tuple<QString, QString, QString, QString>> cases{
+            {"item_name", " 教学方法 ", "", "教学方法 4.5"},
+            {"score", " 6.5 ", "", "方法 6.5"},
+            {"score", "1.2345", "", "方法 1.235"},
+            {"score", "abc", "分数必须是数字！", "方法 4.5"},
+            {"score", "99999", "分数必须是数字！", "方法 4.5"},
+            {"score", "123456789", "“分数”最多8个字!", "方法 4.5"},
+            {"score", " ", "录入项目不能为空！", "方法 4.5"},
+            {"item_name", "  ", "录入项目不能为空！", "方法 4.5"},
+            {"item_name", longName, "“项目名称”最多200个字!", "方法 4.5"},
+        };
+        for (const QString &e : testsupport::engines())
+            for (const auto &[field, typed, message, stored] : cases)
+                QTest::addRow("%s %s '%s'", e.toLatin1().constData(), qPrintable(field), qPrintable(typed.left(12)))
+                    << e << field << typed << message << stored;
+    }
+    void standardCellsAreEditedInPlace()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QString, field);
+        QFETCH(QString, typed);
+        QFETCH(QString, message);
+        QFETCH(QString, stored);
+        EvaluationDb t(engine);
+        addRollRow(t.db(), "0001", "王", "0101", "01", "语文");
+        addRollRow(t.db(), "0002", "李", "0101", "01", "数学");
+        addRollRow(t.db(), "0003", "张", "0201", "01", "语文");
+        // Item 2 in three standards: only the one shown may change.
+        for (const auto &[grade, course] : {std::pair{"0101", "语文"}, {"0101", "数学"}, {"0201", "语文"}}) {
+            addItem(t.db(), grade, course, 1, "5");
+            addItem(t.db(), grade, course, 2, "4.5");
+            frame::exec(t.db(), "UPDATE eva_score_stand SET item_name = '方法' WHERE id = '2'");
+        }
+        const auto items = [&] {
+            QStringList out;
+            QSqlQuery q = frame::exec(t.db(), "SELECT grade_code, course_name, id, item_name, score FROM eva_score_stand");
+            while (q.next())
+                out << QString("%1 %2 %3 %4 %5")
+                           .arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
+                                q.value(3).toString())
+                           .arg(q.value(4).toDouble());
+            out.sort();
+            return out;
+        };
+        const QStringList before = items();
+        Tfrm_teacher_pgbz w;
+        w.show();
+        auto *course = child<QComboBox>(&w, "combo_course");
+        course->setCurrentIndex(course->findText("语文"));
+        w.refresh_query();
+        QCOMPARE(w.grade(), QString("0101"));
+        frame::GridModel *m = w.model();
+        QCOMPARE(m->rowCount(), 2);
+        frame::Grid *grid = w.grid();
+        int viewRow = -1;
+        for (int r = 0; r < grid->model()->rowCount(); ++r)
+            if (grid->model()->index(r, 0).data().toString() == "2")
+                viewRow = r;
+        QVERIFY(viewRow >= 0);
+        grid->selectRow(viewRow);
+        const int row = grid->currentRow();
+        const QModelIndex cell = m->index(row, m->columnOf(field));
+        const QVariant old = cell.data();
+        MessageBox::clear();
+        QCOMPARE(m->setData(cell, typed), message.isEmpty());
+        QCOMPARE(MessageBox::shown().isEmpty(), message.isEmpty());
+        if (!message.isEmpty()) {
+            QCOMPARE(MessageBox::last().text, message);
+            QCOMPARE(cell.data(), old);
+        }
+        QCOMPARE(items(), before); // nothing written while the row is current
+        grid->selectRow(1 - viewRow);
+        QStringList expected = before;
+        expected.replace(expected.indexOf("0101 语文 2 方法 4.5"), "0101 语文 2 " + stored);
+        QCOMPARE(items(), expected);
+        QVERIFY(m->pendingRows().isEmpty());
     }
 
     void clearingWithNothingTicked()

@@ -23,8 +23,52 @@ using frame::MessageBox;
 namespace {
 
 const QString kStandardSelect = QStringLiteral(
-    "SELECT id AS row_key, id, item_name, grade_code, course_name, score FROM eva_score_stand "
-    "WHERE grade_code = ? AND course_name = ?");
+    "SELECT id, item_name, grade_code, course_name, score FROM eva_score_stand WHERE grade_code = ? AND course_name = ?");
+
+// The widths of the item dialog's boxes, which the grid's cells keep too.
+constexpr int kItemNameWidth = 200;
+constexpr int kScoreWidth = 8;
+
+// The items edited in place. A row is addressed by its grade, course and
+// number, which stay as they are (the dialog keeps the number of an item it
+// changes; grade and course are the window's choice). Name and score pass the
+// dialog's checks for the whole row and are written when the row is left.
+class StandardGrid : public frame::GridModel {
+public:
+    StandardGrid()
+        : frame::GridModel("eva_score_stand", QStringList{"grade_code", "course_name", "id"},
+                           {{"id", "编号", frame::GridColumn::Text, 4, true},
+                            {"item_name", "项目名称", frame::GridColumn::Text, kItemNameWidth},
+                            {"grade_code", "年级代码", frame::GridColumn::Text, 4, true},
+                            {"course_name", "课程名", frame::GridColumn::Text, 20, true},
+                            // A score is stored rounded to thousandths ("4.500"), wider than typed.
+                            {"score", "分数", frame::GridColumn::Text}})
+    {
+    }
+    bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override
+    {
+        if (role != Qt::EditRole || !index.isValid() || !(flags(index) & Qt::ItemIsEditable))
+            return frame::GridModel::setData(index, value, role);
+        const bool score = columns()[index.column()].field == QLatin1String("score");
+        frame::GridColumn typedColumn = columns()[index.column()];
+        typedColumn.width = score ? kScoreWidth : kItemNameWidth;
+        QVariant typed;
+        if (const QString message = checkValue(typedColumn, value, &typed); !message.isEmpty()) {
+            emit refused(message);
+            return false;
+        }
+        const int row = index.row();
+        StandardItem item{this->value(row, "id").toString(), this->value(row, "item_name").toString(),
+                          this->value(row, "grade_code").toString(), this->value(row, "course_name").toString(),
+                          this->value(row, "score").toString()};
+        (score ? item.score : item.itemName) = typed.toString();
+        if (const ItemCheck c = checkItemChange(item); c != ItemCheck::Ok) {
+            emit refused(itemMessage(c));
+            return false;
+        }
+        return frame::GridModel::setData(index, score ? storedScore(item.score) : typed, role);
+    }
+};
 
 void setItems(QComboBox *box, const QStringList &items)
 {
@@ -38,13 +82,7 @@ void setItems(QComboBox *box, const QStringList &items)
 
 Tfrm_teacher_pgbz::Tfrm_teacher_pgbz(QWidget *parent)
     : frame::ListWindow(QStringLiteral("教师评估标准设置"), QStringLiteral("评估标准设置："),
-                        new frame::GridModel("eva_score_stand", "row_key",
-                                             {{"id", "编号", frame::GridColumn::Text, 4},
-                                              {"item_name", "项目名称", frame::GridColumn::Text, 200},
-                                              {"grade_code", "年级代码", frame::GridColumn::Text, 4},
-                                              {"course_name", "课程名", frame::GridColumn::Text, 20},
-                                              {"score", "分数", frame::GridColumn::Text}}),
-                        parent)
+                        new StandardGrid, parent)
 {
     setObjectName("Tfrm_teacher_pgbz");
     Combo_Grade = addFilter("Combo_Grade", QStringLiteral("年级代码"));
@@ -54,7 +92,6 @@ Tfrm_teacher_pgbz::Tfrm_teacher_pgbz(QWidget *parent)
     filterRow()->addStretch();
     grid()->sortBy(frame::choiceDirection(sort));
     addEditButtons();
-    lockGrid();
     connect(addPanelButton("btn_to_model", QStringLiteral("导出成模版")), &QPushButton::clicked, this,
             &Tfrm_teacher_pgbz::exportModel);
     connect(addPanelButton("btn_from_model", QStringLiteral("从模版导入")), &QPushButton::clicked, this,
@@ -172,8 +209,8 @@ Tfrm_teacher_pgbz_mainten::Tfrm_teacher_pgbz_mainten(QWidget *parent) : frame::E
     setObjectName("Tfrm_teacher_pgbz_mainten");
     idBox()->setObjectName("edit_key"); // the dialog's own number box is edit_id
     edit_id = addEdit("edit_id", QStringLiteral("编号"), 2);
-    edit_item = addEdit("edit_item", QStringLiteral("项目名称"), 200);
-    edit_score = addEdit("edit_score", QStringLiteral("分数"), 8);
+    edit_item = addEdit("edit_item", QStringLiteral("项目名称"), kItemNameWidth);
+    edit_score = addEdit("edit_score", QStringLiteral("分数"), kScoreWidth);
     edit_grade = addEdit("edit_grade", QStringLiteral("年级代码"));
     edit_course = addEdit("edit_course", QStringLiteral("课程"));
     edit_grade->setEnabled(false);
