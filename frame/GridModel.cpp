@@ -200,6 +200,12 @@ int GridModel::rowOfKey(const QVariant &key) const
     return -1;
 }
 
+bool GridModel::isChanged(int row, const QString &field) const
+{
+    const int c = columnOf(field);
+    return row >= 0 && row < m_rows.size() && c >= 0 && !sameValue(m_rows[row].values[c], m_rows[row].original[c]);
+}
+
 QVariant GridModel::value(int row, const QString &field) const
 {
     if (row < 0 || row >= m_rows.size())
@@ -288,10 +294,16 @@ bool GridModel::submitRow(int row)
     }
     const QString where = keyCondition(r, &binds);
     try {
-        exec(m_db,
-             QStringLiteral("UPDATE ") + m_table + QStringLiteral(" SET ") + sets.join(QStringLiteral(", ")) +
-                 QStringLiteral(" WHERE ") + where,
-             binds);
+        const QString update = QStringLiteral("UPDATE ") + m_table + QStringLiteral(" SET ") +
+                               sets.join(QStringLiteral(", ")) + QStringLiteral(" WHERE ") + where;
+        if (m_writeAlongside) {
+            Transaction tx(m_db);
+            m_writeAlongside(m_db, row);
+            exec(m_db, update, binds);
+            tx.commit();
+        } else {
+            exec(m_db, update, binds);
+        }
     } catch (const DbError &e) {
         revertRow(row);
         emit writeFailed(e.message());

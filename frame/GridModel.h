@@ -5,6 +5,7 @@
 #include <QSqlDatabase>
 #include <QStringList>
 #include <QVariantList>
+#include <functional>
 
 namespace frame {
 
@@ -53,6 +54,11 @@ public:
     GridModel(QString table, QStringList keyFields, QList<GridColumn> columns, QObject *parent = nullptr);
 
     void setWriteBack(WriteBack mode) { m_writeBack = mode; }
+    // Statements a row's write needs besides its UPDATE (other tables kept in
+    // step with a changed cell): they run first, in one transaction with the
+    // UPDATE; a DbError from them puts the row back like a refused UPDATE.
+    using WriteAlongside = std::function<void(const QSqlDatabase &db, int row)>;
+    void setWriteAlongside(WriteAlongside write) { m_writeAlongside = std::move(write); }
     void setLargeFields(const QStringList &fields);
 
     // Loads "SELECT key, <fields> FROM table" + filter + " ORDER BY " + orderBy
@@ -82,6 +88,8 @@ public:
     // A loaded value (the key included) of a row by field name; null outside the rows.
     QVariant value(int row, const QString &field) const;
 
+    // Whether the row's cell of this field holds an edit not written yet.
+    bool isChanged(int row, const QString &field) const;
     // An appended row counts once a cell of it holds something.
     bool hasPendingEdits(int row) const;
     // The rows holding edits, appended ones included, in the model's order.
@@ -138,6 +146,7 @@ private:
     QList<GridColumn> m_columns;
     QStringList m_largeFields;
     WriteBack m_writeBack = WriteBack::OnRowLeave;
+    WriteAlongside m_writeAlongside;
     QSqlDatabase m_db;
     QString m_select;
     QVariantList m_binds;

@@ -336,6 +336,41 @@ private slots:
         QCOMPARE(m.index(0, 1).data().toString(), QString("张三"));
     }
 
+    // Statements written along with a row go in its transaction: a failing one
+    // leaves neither them nor the row's UPDATE, and the row shows its stored values.
+    void writeAlongside_data() { testsupport::addEngineRows(); }
+    void writeAlongside()
+    {
+        QFETCH(QString, engine);
+        TempDatabase t(engine, false);
+        const QSqlDatabase db = t.db();
+        createPupils(db);
+        exec(db, "CREATE TABLE kit_log (pupil INTEGER, name VARCHAR(10))");
+        GridModel m("kit_pupil", "id", pupilColumns());
+        m.setWriteBack(GridModel::WriteBack::AtOnce);
+        m.setWriteAlongside([&m](const QSqlDatabase &db, int row) {
+            if (!m.isChanged(row, "name"))
+                return;
+            const QString name = m.value(row, "name").toString();
+            exec(db, "INSERT INTO kit_log (pupil, name) VALUES (?, ?)", {m.idAt(row), name});
+            if (name == "坏名")
+                exec(db, "INSERT INTO kit_missing VALUES (1)");
+        });
+        QSignalSpy failed(&m, &GridModel::writeFailed);
+        m.load(db);
+        QVERIFY(m.setData(m.index(0, 1), "赵六"));
+        QVERIFY(m.setData(m.index(1, 5), 7)); // no name changed: nothing logged
+        QCOMPARE(scalar(db, "SELECT name FROM kit_pupil WHERE id = 1").toString(), QString("赵六"));
+        QCOMPARE(scalar(db, "SELECT visits FROM kit_pupil WHERE id = 2").toInt(), 7);
+        QCOMPARE(scalar(db, "SELECT COUNT(*) FROM kit_log").toInt(), 1);
+
+        QVERIFY(!m.setData(m.index(0, 1), "坏名"));
+        QCOMPARE(failed.size(), 1);
+        QCOMPARE(m.index(0, 1).data().toString(), QString("赵六"));
+        QCOMPARE(scalar(db, "SELECT name FROM kit_pupil WHERE id = 1").toString(), QString("赵六"));
+        QCOMPARE(scalar(db, "SELECT COUNT(*) FROM kit_log").toInt(), 1);
+    }
+
     void listWindow_data() { testsupport::addEngineRows(); }
     void listWindow()
     {

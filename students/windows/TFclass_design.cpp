@@ -31,6 +31,11 @@ public:
                             {"charge_teacher", "班主任", GridColumn::Text, 10}})
     {
         setWriteBack(WriteBack::AtOnce);
+        setWriteAlongside([this](const QSqlDatabase &db, int row) {
+            if (isChanged(row, QStringLiteral("class_name")))
+                renameClassStudents(db, value(row, QStringLiteral("class_code")).toString(),
+                                    value(row, QStringLiteral("class_name")).toString());
+        });
     }
     bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override
     {
@@ -52,27 +57,7 @@ public:
             emit refused(r.message);
             return false;
         }
-        if (field != QLatin1String("class_name"))
-            return frame::GridModel::setData(index, typed, role);
-        QVariant name;
-        if (!checkValue(columns()[index.column()], typed, &name).isEmpty())
-            return frame::GridModel::setData(index, typed, role); // refuses it with the column's message
-        const QSqlDatabase db = frame::Database::db();
-        try {
-            frame::Transaction tx(db);
-            renameClassStudents(db, this->value(index.row(), "class_code").toString(), name.toString());
-            if (!frame::GridModel::setData(index, typed, role))
-                return false; // the row is put back and the renaming undone
-            tx.commit();
-            return true;
-        } catch (const frame::DbError &e) {
-            emit writeFailed(e.message());
-            try {
-                refresh(); // the cell may show a name the failed commit did not keep
-            } catch (const frame::DbError &) {
-            }
-            return false;
-        }
+        return frame::GridModel::setData(index, typed, role);
     }
 };
 

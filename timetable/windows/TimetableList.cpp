@@ -17,8 +17,13 @@ public:
     BasicGrid(const QString &table, const QList<frame::GridColumn> &columns, std::optional<BasicList> list)
         : frame::GridModel(table, "id", columns), m_list(list)
     {
-        if (m_list == BasicList::Courses)
+        if (m_list == BasicList::Courses) {
             setWriteBack(WriteBack::AtOnce);
+            setWriteAlongside([this](const QSqlDatabase &db, int row) {
+                if (isChanged(row, QStringLiteral("type")))
+                    setCoursePriority(db, idAt(row), value(row, QStringLiteral("type")).toString());
+            });
+        }
     }
 
     bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override
@@ -33,28 +38,16 @@ public:
         for (int c = 0; c < columnCount(); ++c)
             row.insert(columns()[c].field, data(index.siblingAtColumn(c), Qt::EditRole));
         row.insert(field, typed);
-        const QSqlDatabase db = frame::Database::db();
         try {
-            if (const SaveResult r = checkCell(db, *m_list, idAt(index.row()), row, field); !r.ok()) {
+            if (const SaveResult r = checkCell(frame::Database::db(), *m_list, idAt(index.row()), row, field); !r.ok()) {
                 emit refused(r.refusal);
                 return false;
             }
-            if (m_list != BasicList::Courses || field != QLatin1String("type"))
-                return frame::GridModel::setData(index, value, role);
-            frame::Transaction tx(db);
-            setCoursePriority(db, idAt(index.row()), typed);
-            if (!frame::GridModel::setData(index, value, role))
-                return false; // the row is put back and the priority undone
-            tx.commit();
-            return true;
         } catch (const frame::DbError &e) {
             emit writeFailed(e.message());
-            try {
-                refresh(); // the cell may show a type the failed commit did not keep
-            } catch (const frame::DbError &) {
-            }
             return false;
         }
+        return frame::GridModel::setData(index, value, role);
     }
 
 private:
