@@ -339,16 +339,7 @@ void Tfrm_search::computeAllClasses()
     frame::MessageBox::information(this, QStringLiteral("计算完毕，现在可以查询！"));
 }
 
-void Tfrm_search::exportGrid()
-{
-    const QString file = frame::askExcelFileName(this, QStringLiteral("导出到Excel"), QStringLiteral("评估成绩.xlsx"));
-    if (file.isEmpty())
-        return;
-    if (frame::grid_to_excel(m_grid, file))
-        frame::MessageBox::information(this, QStringLiteral("导出成功！"));
-    else
-        frame::MessageBox::warning(this, QStringLiteral("导出失败：无法写入 %1").arg(file));
-}
+void Tfrm_search::exportGrid() { frame::exportGridAsked(this, m_grid, QStringLiteral("评估成绩.xlsx")); }
 
 void Tfrm_search::printOrDesign(bool groups, bool design)
 {

@@ -162,16 +162,7 @@ void Tfrm_teacher::importRoll()
     refresh_query();
 }
 
-void Tfrm_teacher::exportGrid()
-{
-    const QString file = frame::askExcelFileName(this, QStringLiteral("导出到Excel"), QStringLiteral("教师名册.xlsx"));
-    if (file.isEmpty())
-        return;
-    if (frame::grid_to_excel(grid(), file))
-        MessageBox::information(this, QStringLiteral("导出成功！"));
-    else
-        MessageBox::warning(this, QStringLiteral("导出失败：无法写入 %1").arg(file));
-}
+void Tfrm_teacher::exportGrid() { frame::exportGridAsked(this, grid(), QStringLiteral("教师名册.xlsx")); }
 
 void Tfrm_teacher::printList()
 {

@@ -367,16 +367,7 @@ void TTeacherPrintForm::designScores()
     designEvaluationReport(this, rb_percent->isChecked() ? "rep_teachersum_list2" : "rep_teachersum_list");
 }
 
-void TTeacherPrintForm::exportGrid()
-{
-    const QString file = frame::askExcelFileName(this, QStringLiteral("导出到Excel"), QStringLiteral("评估成绩汇总.xlsx"));
-    if (file.isEmpty())
-        return;
-    if (frame::grid_to_excel(m_grid, file))
-        MessageBox::information(this, QStringLiteral("导出成功！"));
-    else
-        MessageBox::warning(this, QStringLiteral("导出失败：无法写入 %1").arg(file));
-}
+void TTeacherPrintForm::exportGrid() { frame::exportGridAsked(this, m_grid, QStringLiteral("评估成绩汇总.xlsx")); }
 
 // --- item summary
 

@@ -1,5 +1,6 @@
 #include "GridToExcel.h"
 #include "../FileDialog.h"
+#include "../MessageBox.h"
 #include "../Workbook.h"
 
 #include <QFileInfo>
@@ -51,6 +52,17 @@ QString askExcelFileName(QWidget *parent, const QString &caption, const QString 
     if (!name.isEmpty() && QFileInfo(name).suffix().isEmpty())
         name += QStringLiteral(".xlsx");
     return name;
+}
+
+void exportGridAsked(QWidget *parent, const QTableView *grid, const QString &suggestedName)
+{
+    const QString file = askExcelFileName(parent, QStringLiteral("导出到Excel"), suggestedName);
+    if (file.isEmpty())
+        return;
+    if (grid_to_excel(grid, file))
+        MessageBox::information(parent, QStringLiteral("导出成功！"));
+    else
+        MessageBox::warning(parent, QStringLiteral("导出失败：无法写入 %1").arg(file));
 }
 
 } // namespace frame

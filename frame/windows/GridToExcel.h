@@ -2,7 +2,7 @@
 // A grid's rows to an .xlsx file.
 //   const QString file = frame::askExcelFileName(this);
 //   if (!file.isEmpty()) grid_to_excel(grid, file) ? "导出成功！" : ...;
-// The caller shows its own messages.
+// The caller shows its own messages, or lets exportGridAsked do the whole command.
 #include <QString>
 
 class QTableView;
@@ -22,5 +22,9 @@ bool grid_to_excel(const QTableView *grid, const QString &fileName);
 // Empty when the operator cancels.
 QString askExcelFileName(QWidget *parent, const QString &caption = QStringLiteral("导出到Excel"),
                          const QString &suggestedName = {});
+
+// The usual "导出到Excel中" command: asks for the file (suggesting the name),
+// writes the grid and says "导出成功！", or that the file could not be written.
+void exportGridAsked(QWidget *parent, const QTableView *grid, const QString &suggestedName);
 
 } // namespace frame
