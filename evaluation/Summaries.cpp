@@ -1,6 +1,5 @@
 #include "Summaries.h"
 #include "CardLayout.h"
-#include "Decimal.h"
 #include "frame/Database.h"
 #include "frame/SqlDecimal.h"
 
