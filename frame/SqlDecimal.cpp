@@ -30,8 +30,9 @@ QString decimalSql(Engine engine, const QString &units, int places)
     if (engine == Engine::Postgres)
         return "(" + u + " * 0." + QString(places - 1, u'0') + "1)";
     // The column's affinity turns the text into a number as it would a bound text.
-    return "printf('%s%d.%0" + QString::number(places) + "d', CASE WHEN " + u + " < 0 THEN '-' ELSE '' END, abs(" + u +
-           ") / " + unitOf(places) + ", abs(" + u + ") % " + unitOf(places) + ")";
+    return "(CASE WHEN " + u + " IS NULL THEN NULL ELSE printf('%s%d.%0" + QString::number(places) + "d', CASE WHEN " + u +
+           " < 0 THEN '-' ELSE '' END, abs(" + u + ") / " + unitOf(places) + ", abs(" + u + ") % " + unitOf(places) +
+           ") END)";
 }
 
 } // namespace frame

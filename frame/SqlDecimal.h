@@ -16,7 +16,7 @@ QString scaledSql(Engine engine, const QString &expr, int places);
 // rounded half away from zero.
 QString roundedQuotientSql(const QString &numerator, const QString &denominator);
 // Whole units of 1/10^places (places >= 1) as the value a numeric column stores: on SQLite
-// the decimal text a bound value would be ("93.667"), on PostgreSQL a numeric.
+// the decimal text a bound value would be ("93.667"), on PostgreSQL a numeric; NULL stays NULL.
 QString decimalSql(Engine engine, const QString &units, int places);
 
 } // namespace frame
