@@ -1,11 +1,10 @@
 #include "Workbook.h"
+#include "PrivateFolderWrite.h"
 #include "WorkbookReaders.h"
 #include "XlsxWriter.h"
 
 #include <QFile>
-#include <QFileInfo>
-#include <QTemporaryDir>
-#include <cstdio>
+#include <algorithm>
 
 namespace frame {
 
@@ -74,24 +73,19 @@ QString sheetName(const QString &wanted, int index, QStringList &used)
 void Workbook::write(const QString &path) const
 {
     const auto failed = [&] { return WorkbookError(QStringLiteral("无法写入文件：%1").arg(path)); };
-    // The file is written into a folder created here for this write alone,
-    // beside the target: nobody can plant a link under the name it opens, a
-    // failure never leaves half a file under the target's name, and the
-    // finished file replaces the target in one step.
-    const QFileInfo target(path);
-    QTemporaryDir scratch(target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral("-XXXXXX"));
-    if (!scratch.isValid())
+    // The file is written into a folder of this write alone.
+    PrivateFolderWrite out(path, QStringLiteral("book.xlsx"));
+    if (!out.isValid())
         throw failed();
-    const QString temp = scratch.filePath(QStringLiteral("book.xlsx"));
 
     QStringList used;
     const QList<WorkbookSheet> toWrite = sheets.isEmpty() ? QList<WorkbookSheet>{WorkbookSheet{}} : sheets;
     QStringList names;
     for (int s = 0; s < toWrite.size(); ++s)
         names << sheetName(toWrite[s].name, s, used);
-    if (!xlsxwriter::writeXlsx(temp, toWrite, names))
+    if (!xlsxwriter::writeXlsx(out.filePath(), toWrite, names))
         throw failed();
-    if (std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(target.absoluteFilePath()).constData()) != 0)
+    if (!out.commit())
         throw failed();
 }
 
