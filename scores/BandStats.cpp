@@ -58,21 +58,29 @@ StatTable scoreBands(const ExamScores &scores, const ScoreBandRun &run, const Cl
         + isFullScore("v", run.fullScore) + " THEN 1 ELSE 0 END), SUM(CASE WHEN "
         + reaches("v", run.lines.pass, run.fullScore) + " THEN 1 ELSE 0 END), SUM(CASE WHEN "
         + reaches("v", run.lines.excellent, run.fullScore) + " THEN 1 ELSE 0 END), "
-        + ScoreSums::columns("v", "counted", -1) + counts + " FROM (" + eachRowOnce(rows) + ") x GROUP BY k";
+        + ScoreSums::columns("v", "counted", -1) + counts + ", " + scores.shouldSitOf("x.k") + " FROM ("
+        + eachRowOnce(rows) + ") x GROUP BY k";
 
     struct ClassFigures {
         QString k;
         int participants, full, passed, excellent;
         ScoreSums sums;
         QList<int> inBand;
+        int shouldSit;
         BestScores best;
     };
     QList<ClassFigures> figures;
     {
         QSqlQuery q = sql.exec(scores.db());
         while (q.next()) {
-            ClassFigures f{q.value(0).toString(), q.value(1).toInt() - q.value(2).toInt(), q.value(3).toInt(),
-                           q.value(4).toInt(),    q.value(5).toInt(), ScoreSums::read(q, 6), {}, {}};
+            ClassFigures f{q.value(0).toString(), q.value(1).toInt() - q.value(2).toInt(),
+                           q.value(3).toInt(),
+                           q.value(4).toInt(),
+                           q.value(5).toInt(),
+                           ScoreSums::read(q, 6),
+                           {},
+                           q.value(12 + int(bands.size())).toInt(),
+                           {}};
             // Under the any-course rule the absent are counted below, from all their rows.
             if (run.absentAnyCourse)
                 f.participants = q.value(1).toInt();
@@ -110,17 +118,13 @@ StatTable scoreBands(const ExamScores &scores, const ScoreBandRun &run, const Cl
                 f.best = bestOf(scoresOf.value(f.k), f.participants);
     }
     std::sort(figures.begin(), figures.end(), [](const ClassFigures &a, const ClassFigures &b) { return a.k < b.k; });
-    QStringList classCodes;
-    for (const ClassFigures &f : figures)
-        classCodes << f.k;
-    const QHash<QString, int> should = scores.shouldSit(classCodes);
 
     for (const ClassFigures &f : figures) {
         const int passed = f.participants == 0 ? 0 : f.passed, excellent = f.participants == 0 ? 0 : f.excellent;
         const int row = t.addRow();
         t.set(row, "class_code", f.k);
         t.set(row, "charge_teacher", classes.courseTeacher(f.k, run.course));
-        t.set(row, "should_prsnum", should.value(f.k));
+        t.set(row, "should_prsnum", f.shouldSit);
         t.set(row, "fact_prsnum", f.participants);
         t.set(row, "avg_score", f.best.taken == 0 ? 0.0 : f.best.total / f.best.taken);
         t.set(row, "max_score", f.best.top);

@@ -1,6 +1,7 @@
 #include "BestScores.h"
 #include "StatMath.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace scores {
@@ -69,6 +70,23 @@ std::optional<BestScores> ScoreSums::best(int n, int leftOut) const
     return BestScores{n, total - dropped * double(leftOut), top, bottom};
 }
 
+void ScoreSums::add(const ScoreSums &other)
+{
+    if (other.count == 0)
+        return;
+    if (count == 0) {
+        *this = other;
+        return;
+    }
+    count += other.count;
+    total += other.total;
+    top = std::max(top, other.top);
+    low = std::min(low, other.low);
+    atLeftOut += other.atLeftOut;
+    if (aboveLeftOut.isNull() || (!other.aboveLeftOut.isNull() && other.aboveLeftOut.toDouble() < aboveLeftOut.toDouble()))
+        aboveLeftOut = other.aboveLeftOut;
+}
+
 BestScores bestOf(const QList<double> &descending, int n)
 {
     BestScores b;
@@ -114,6 +132,13 @@ BoundSql LineCounts::columns(const QString &v, const QString &course, const QStr
            + count("CASE " + course + listedExcellent + " ELSE 1 = 0 END");
 }
 
+LineCounts &LineCounts::operator+=(const LineCounts &other)
+{
+    for (int i = 0; i < m_counts.size(); ++i)
+        m_counts[i] += other.m_counts[i];
+    return *this;
+}
+
 LineCounts LineCounts::read(const QSqlQuery &q, int first)
 {
     LineCounts c;
@@ -128,6 +153,35 @@ int LineCounts::slot(const QString &listed, double best)
         return 6;
     const double full = stats::fullScoreByBest(best);
     return full == 100 ? 0 : full == 120 ? 2 : 4;
+}
+
+ClassCourseScores::ClassCourseScores(const ExamScores &scores, const QStringList &courses, const BoundSql &absentees,
+                                     bool nullIsZero, const QStringList &fullScores, const PassLines &lines)
+    : m_scores(scores)
+{
+    if (courses.isEmpty())
+        return;
+    m_rows = "SELECT COALESCE(a.class_code, '') AS k, a.course_name AS c, CASE WHEN " + scores.counted()
+             + " THEN 1 ELSE 0 END AS counted, CASE WHEN COALESCE(a.stud_code, '') IN (" + absentees + ") OR "
+             + scores.unmarked() + " THEN 0 ELSE " + (nullIsZero ? "COALESCE(a.exam_score, 0)" : "a.exam_score")
+             + " END AS v FROM ac_current_score a WHERE " + scores.inScope() + " AND a.course_name IN ("
+             + BoundSql::list(courses) + ")";
+    const BoundSql sql = "SELECT k, c, " + ScoreSums::columns("COALESCE(v, 0)", "counted", 0)
+                         + LineCounts::columns("v", "c", courses, fullScores, lines) + " FROM (" + eachRowOnce(m_rows)
+                         + ") x GROUP BY k, c";
+    QSqlQuery q = sql.exec(scores.db());
+    while (q.next())
+        m_byClass[q.value(0).toString()].insert(q.value(1).toString(),
+                                                Sums{ScoreSums::read(q, 2), LineCounts::read(q, 8)});
+}
+
+QHash<QString, QList<double>> ClassCourseScores::descending(const QStringList &classCodes) const
+{
+    if (classCodes.isEmpty())
+        return {};
+    return scoresByGroup(m_scores.db(), "SELECT k || '|' || c, COALESCE(v, 0) FROM (" + eachRowOnce(m_rows)
+                                            + ") x WHERE counted = 1 AND k IN (" + BoundSql::list(classCodes)
+                                            + ") ORDER BY k, c, 2 DESC");
 }
 
 } // namespace scores

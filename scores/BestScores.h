@@ -48,6 +48,8 @@ struct ScoreSums {
 
     // The best n, or none when dropping the rest would drop a score above the left-out one.
     std::optional<BestScores> best(int n, int leftOut) const;
+    // Adds another group's scores (a teacher's classes).
+    void add(const ScoreSums &other);
 };
 
 // The best n of scores sorted from the highest.
@@ -65,12 +67,38 @@ struct LineCounts {
                             const QStringList &fullScores, const PassLines &lines);
     static LineCounts read(const QSqlQuery &q, int first);
 
+    LineCounts &operator+=(const LineCounts &other);
     int passed(const QString &listed, double best) const { return m_counts[slot(listed, best)]; }
     int excellent(const QString &listed, double best) const { return m_counts[slot(listed, best) + 1]; }
 
 private:
     static int slot(const QString &listed, double best);
     QList<int> m_counts = QList<int>(8, 0);
+};
+
+// The scope's rows of some courses with their scratch scores (0 for a student
+// left out), summed up per class and course in one pass.
+class ClassCourseScores {
+public:
+    struct Sums {
+        ScoreSums scores; // counted rows
+        LineCounts lines; // all rows
+    };
+    // absentees: a select of the codes (NULL as '') of the students left out
+    // besides the unmarked ones. A NULL score counts in the lines as 0 with
+    // nullIsZero, else not at all. Throws frame::DbError.
+    ClassCourseScores(const ExamScores &scores, const QStringList &courses, const BoundSql &absentees,
+                      bool nullIsZero, const QStringList &fullScores, const PassLines &lines);
+
+    // Classes (NULL as '') with rows of the courses, and their sums.
+    const QHash<QString, QHash<QString, Sums>> &byClass() const { return m_byClass; }
+    // The counted scratch scores of the classes, by "class|course", highest first.
+    QHash<QString, QList<double>> descending(const QStringList &classCodes) const;
+
+private:
+    const ExamScores &m_scores;
+    BoundSql m_rows;
+    QHash<QString, QHash<QString, Sums>> m_byClass;
 };
 
 } // namespace scores

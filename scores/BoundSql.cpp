@@ -14,6 +14,13 @@ BoundSql BoundSql::list(const QStringList &values)
     return {marks.join(QStringLiteral(", ")), binds};
 }
 
+BoundSql BoundSql::listOr(const QStringList &values, const BoundSql &select)
+{
+    if (values.isEmpty())
+        return "SELECT NULL WHERE 1 = 0";
+    return values.size() <= 200 ? list(values) : select;
+}
+
 QSqlQuery BoundSql::exec(const QSqlDatabase &db) const { return frame::exec(db, m_text, m_binds); }
 
 } // namespace scores

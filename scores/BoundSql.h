@@ -20,6 +20,9 @@ public:
     static BoundSql value(const QVariant &v) { return {QStringLiteral("?"), {v}}; }
     // "?, ?, ..." bound to the values, for IN (...).
     static BoundSql list(const QStringList &values);
+    // The values for IN (...) when they are few, else the select that finds
+    // them again: a statement with very many values is slow to bind.
+    static BoundSql listOr(const QStringList &values, const BoundSql &select);
 
     BoundSql &operator+=(const BoundSql &other)
     {

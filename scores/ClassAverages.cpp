@@ -70,7 +70,6 @@ StatTable classAverages(const ExamScores &scores, const ClassAverageRun &run, co
     // best N are found from and the pass and excellent counts against every
     // full score the class may be counted by.
     struct CourseFigures {
-        ScoreSums sums;
         LineCounts counts;
         BestScores best;
     };
@@ -92,44 +91,30 @@ StatTable classAverages(const ExamScores &scores, const ClassAverageRun &run, co
             f.n = run.topCount > 0 ? std::min(run.topCount, f.participants) : f.participants;
         }
     }
-    if (!courses.isEmpty()) {
-        const BoundSql rows =
-            "SELECT COALESCE(a.class_code, '') AS k, a.course_name AS c, CASE WHEN " + scores.counted()
-            + " THEN 1 ELSE 0 END AS counted, CASE WHEN COALESCE(a.stud_code, '') IN (SELECT COALESCE(b.stud_code, '') "
-              "FROM ac_current_score b WHERE " + scores.inScope("b") + " AND b.course_name <> '' AND "
-            + isMarkedT("b.bool_absence") + ") OR " + scores.unmarked()
-            + " THEN 0 ELSE a.exam_score END AS v FROM ac_current_score a WHERE " + scores.inScope()
-            + " AND a.course_name IN (" + BoundSql::list(courses) + ")";
-        const BoundSql sql = "SELECT k, c, " + ScoreSums::columns("COALESCE(v, 0)", "counted", 0)
-                             + LineCounts::columns("v", "c", courses, run.fullScores, run.lines) + " FROM ("
-                             + eachRowOnce(rows) + ") x GROUP BY k, c";
-        QSqlQuery q = sql.exec(scores.db());
-        while (q.next()) {
-            CourseFigures c;
-            c.sums = ScoreSums::read(q, 2);
-            c.counts = LineCounts::read(q, 8);
-            figures[q.value(0).toString()].courses.insert(q.value(1).toString(), c);
+    // Students left out: absent from a course, or (markedOnly) not marked in the grade.
+    const ClassCourseScores sums(scores, courses,
+                                 "SELECT COALESCE(b.stud_code, '') FROM ac_current_score b WHERE " + scores.inScope("b")
+                                     + " AND b.course_name <> '' AND " + isMarkedT("b.bool_absence"),
+                                 false, run.fullScores, run.lines);
+    QStringList unsure;
+    for (auto it = sums.byClass().cbegin(); it != sums.byClass().cend(); ++it) {
+        ClassFigures &f = figures[it.key()];
+        for (auto c = it->cbegin(); c != it->cend(); ++c) {
+            CourseFigures &cf = f.courses[c.key()];
+            cf.counts = c->lines;
+            const std::optional<BestScores> best = c->scores.best(f.n, 0);
+            if (best)
+                cf.best = *best;
+            else if (!unsure.contains(it.key()))
+                unsure << it.key();
         }
-        QStringList unsure;
-        for (auto it = figures.begin(); it != figures.end(); ++it)
-            for (CourseFigures &c : it->courses) {
-                const std::optional<BestScores> best = c.sums.best(it->n, 0);
-                if (best)
-                    c.best = *best;
-                else if (!unsure.contains(it.key()))
-                    unsure << it.key();
-            }
-        if (!unsure.isEmpty()) {
-            // The best N of these classes from the scores themselves.
-            const QHash<QString, QList<double>> scoresOf = scoresByGroup(
-                scores.db(), "SELECT k || '|' || c, COALESCE(v, 0) FROM (" + eachRowOnce(rows)
-                                 + ") x WHERE counted = 1 AND k IN (" + BoundSql::list(unsure) + ") ORDER BY k, c, 2 DESC");
-            for (const QString &k : unsure) {
-                ClassFigures &f = figures[k];
-                for (auto c = f.courses.begin(); c != f.courses.end(); ++c)
-                    c->best = bestOf(scoresOf.value(k + '|' + c.key()), f.n);
-            }
-        }
+    }
+    // The best N of these classes from the scores themselves.
+    const QHash<QString, QList<double>> scoresOf = sums.descending(unsure);
+    for (const QString &k : unsure) {
+        ClassFigures &f = figures[k];
+        for (auto c = f.courses.begin(); c != f.courses.end(); ++c)
+            c->best = bestOf(scoresOf.value(k + '|' + c.key()), f.n);
     }
     const QStringList classCodes = figures.keys();
     const QHash<QString, int> should = scores.shouldSit(classCodes);

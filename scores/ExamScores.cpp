@@ -55,6 +55,14 @@ BoundSql ExamScores::absentAnywhere() const
            + isMarkedT("b.bool_absence");
 }
 
+BoundSql ExamScores::shouldSitOf(const QString &classColumn) const
+{
+    return "(SELECT count(*) FROM xj_student_info m WHERE m.class_code = " + classColumn + " AND (m.grade_code = "
+           + BoundSql::value(m_scope.gradeCode) + " OR EXISTS (SELECT 1 FROM ac_current_score e WHERE e.exam_id = "
+           + BoundSql::value(m_scope.examId) + " AND e.class_code = m.class_code))"
+           + (m_scope.markedOnly ? " AND " + isMarkedT("m.if_stat") : QString()) + ")";
+}
+
 QHash<QString, int> ExamScores::shouldSit(const QStringList &classCodes) const
 {
     QHash<QString, int> out;
@@ -86,20 +94,22 @@ PassLines readPassLines(const QSqlDatabase &db)
 ClassDirectory ClassDirectory::load(const QSqlDatabase &db)
 {
     ClassDirectory out;
-    // The first row of a class or course teacher wins, as a lookup by code finds it.
-    QSqlQuery c = frame::exec(db, "SELECT class_code, class_name, charge_teacher FROM ac_class ORDER BY id");
-    while (c.next()) {
-        const QString code = c.value(0).toString();
-        if (!out.m_names.contains(code)) {
-            out.m_names.insert(code, c.value(1).toString());
-            out.m_charge.insert(code, c.value(2).toString());
+    // Both tables in one statement (one round trip to a server). The first row
+    // of a class or course teacher wins, as a lookup by code finds it.
+    QSqlQuery q = frame::exec(db, "SELECT 0 AS t, id, class_code, class_name, charge_teacher FROM ac_class UNION ALL "
+                                  "SELECT 1, id, class_code, course_name, teacher FROM ac_course_teacher ORDER BY 1, 2");
+    while (q.next()) {
+        const QString code = q.value(2).toString();
+        if (q.value(0).toInt() == 0) {
+            if (!out.m_names.contains(code)) {
+                out.m_names.insert(code, q.value(3).toString());
+                out.m_charge.insert(code, q.value(4).toString());
+            }
+            continue;
         }
-    }
-    QSqlQuery t = frame::exec(db, "SELECT class_code, course_name, teacher FROM ac_course_teacher ORDER BY id");
-    while (t.next()) {
-        const QString key = t.value(0).toString() + QChar(0) + t.value(1).toString();
+        const QString key = code + QChar(0) + q.value(3).toString();
         if (!out.m_teachers.contains(key))
-            out.m_teachers.insert(key, t.value(2).toString());
+            out.m_teachers.insert(key, q.value(4).toString());
     }
     return out;
 }

@@ -50,6 +50,8 @@ public:
     // archive as the exam sees it: students of its grade or of its classes.
     // Classes without any are left out. Throws frame::DbError.
     QHash<QString, int> shouldSit(const QStringList &classCodes) const;
+    // The same for one class as a subquery, the class code in `classColumn`.
+    BoundSql shouldSitOf(const QString &classColumn) const;
 
 private:
     QSqlDatabase m_db;

@@ -9,7 +9,8 @@ namespace scores::stats {
 
 double storeAt(double value, int scale)
 {
-    const double factor = std::pow(10.0, scale);
+    static constexpr double kFactors[] = {1, 10, 100, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8};
+    const double factor = scale >= 0 && scale <= 8 ? kFactors[scale] : std::pow(10.0, scale);
     // The small nudge keeps 2.675 (stored in binary just below) rounding up, as decimal columns do.
     const double scaled = std::round(std::abs(value) * factor + 1e-7) / factor;
     return value < 0 ? -scaled : scaled;

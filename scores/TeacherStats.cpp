@@ -47,89 +47,75 @@ StatTable teacherStats(const ExamScores &scores, const QList<CourseTeacher> &tea
     // The students absent from any of their rows, read once: they are left out
     // (scratch score 0), and each teacher's absent are those of his classes.
     QHash<QString, QStringList> absentOfClass; // counted students only
+    QSet<QString> absentees;
     {
-        const BoundSql sql = "SELECT DISTINCT COALESCE(a.class_code, ''), COALESCE(a.stud_code, '') FROM "
-                             "ac_current_score a WHERE " + scores.inScope() + " AND " + isMarkedT("a.bool_absence")
-                             + " AND " + scores.counted();
+        const BoundSql sql = "SELECT DISTINCT COALESCE(a.class_code, ''), COALESCE(a.stud_code, ''), CASE WHEN "
+                             + scores.counted() + " THEN 1 ELSE 0 END FROM ac_current_score a WHERE "
+                             + scores.inScope() + " AND " + isMarkedT("a.bool_absence");
         QSqlQuery q = sql.exec(scores.db());
-        while (q.next())
-            absentOfClass[q.value(0).toString()] << q.value(1).toString();
-    }
-    // One pass over the course rows of each teacher's classes: the participants'
-    // sums the best are found from, and the pass and excellent counts against
-    // every full score the teacher may be counted by.
-    BoundSql pairs;
-    for (int i = 0; i < teachers.size(); ++i) {
-        QStringList seen;
-        for (const QString &k : teachers[i].classCodes) {
-            if (seen.contains(k))
-                continue;
-            seen << k;
-            pairs += (pairs.text().isEmpty() ? "" : ", ") + BoundSql("(CAST(") + BoundSql::value(i) + " AS INTEGER), "
-                     + BoundSql::value(teachers[i].course) + ", " + BoundSql::value(k) + ")";
+        while (q.next()) {
+            absentees.insert(q.value(1).toString());
+            if (q.value(2).toInt() == 1)
+                absentOfClass[q.value(0).toString()] << q.value(1).toString();
         }
     }
-    QStringList courses, allClasses;
+    // One pass over the course rows, summed up per class and course; each
+    // teacher's figures are those of his classes together.
+    QStringList courses;
+    QSet<QString> allClasses;
     for (const CourseTeacher &ct : teachers) {
         if (!courses.contains(ct.course))
             courses << ct.course;
         for (const QString &k : ct.classCodes)
-            if (!allClasses.contains(k))
-                allClasses << k;
+            allClasses.insert(k);
     }
+    const ClassCourseScores sums(scores, courses, BoundSql::listOr(QStringList(absentees.cbegin(), absentees.cend()),
+                                                                  scores.absentAnywhere()),
+                                 true, run.fullScores, run.lines);
     struct Figures {
-        int sat = 0;
-        ScoreSums sums;
-        LineCounts counts;
+        bool hasRows = false;
+        int participants = 0;
+        ScoreSums scores;
+        LineCounts lines;
+        BestScores best;
     };
-    QHash<int, Figures> figures;
-    const BoundSql rows =
-        "SELECT tc.i AS i, CASE WHEN " + scores.counted() + " THEN 1 ELSE 0 END AS counted, CASE WHEN "
-        "COALESCE(a.stud_code, '') IN (" + scores.absentAnywhere() + ") OR " + scores.unmarked()
-        + " THEN 0 ELSE COALESCE(a.exam_score, 0) END AS v, tc.c AS c FROM tc JOIN ac_current_score a "
-          "ON a.class_code = tc.k AND a.course_name = tc.c WHERE " + scores.inScope();
-    const BoundSql teacherClasses = "WITH tc(i, c, k) AS (VALUES " + pairs + ") ";
-    if (!pairs.text().isEmpty()) {
-        const BoundSql sql = teacherClasses + "SELECT i, SUM(counted), " + ScoreSums::columns("v", "counted", 0)
-                             + LineCounts::columns("v", "c", courses, run.fullScores, run.lines) + " FROM ("
-                             + eachRowOnce(rows) + ") x GROUP BY i";
-        QSqlQuery q = sql.exec(scores.db());
-        while (q.next()) {
-            Figures f;
-            f.sat = q.value(1).toInt();
-            f.sums = ScoreSums::read(q, 2);
-            f.counts = LineCounts::read(q, 8);
-            figures.insert(q.value(0).toInt(), f);
-        }
-    }
-    // Participants and the best of them, per teacher with course rows.
-    QHash<int, int> participants;
-    QHash<int, BestScores> best;
+    QList<Figures> figures(teachers.size());
     QList<int> unsure;
-    for (auto it = figures.cbegin(); it != figures.cend(); ++it) {
+    for (int i = 0; i < teachers.size(); ++i) {
+        Figures &f = figures[i];
         QSet<QString> absent;
-        for (const QString &k : teachers[it.key()].classCodes)
+        for (const QString &k : QSet<QString>(teachers[i].classCodes.cbegin(), teachers[i].classCodes.cend())) {
+            const auto byCourse = sums.byClass().constFind(k);
+            if (byCourse != sums.byClass().cend())
+                if (const auto c = byCourse->constFind(teachers[i].course); c != byCourse->cend()) {
+                    f.hasRows = true;
+                    f.scores.add(c->scores);
+                    f.lines += c->lines;
+                }
             for (const QString &s : absentOfClass.value(k))
                 absent.insert(s);
-        const int p = it->sat - int(absent.size());
-        participants.insert(it.key(), p);
-        if (const std::optional<BestScores> b = it->sums.best(p, 0))
-            best.insert(it.key(), *b);
+        }
+        f.participants = f.scores.count - int(absent.size());
+        if (const std::optional<BestScores> b = f.scores.best(f.participants, 0))
+            f.best = *b;
         else
-            unsure << it.key();
+            unsure << i;
     }
     if (!unsure.isEmpty()) {
-        QStringList keys;
+        QStringList classCodes;
         for (int i : unsure)
-            keys << QString::number(i);
-        const QHash<QString, QList<double>> scoresOf = scoresByGroup(
-            scores.db(), teacherClasses + "SELECT CAST(i AS VARCHAR(10)), v FROM (" + eachRowOnce(rows)
-                             + ") x WHERE counted = 1 AND CAST(i AS VARCHAR(10)) IN (" + BoundSql::list(keys)
-                             + ") ORDER BY i, v DESC");
-        for (int i : unsure)
-            best.insert(i, bestOf(scoresOf.value(QString::number(i)), participants.value(i)));
+            classCodes += teachers[i].classCodes;
+        classCodes.removeDuplicates();
+        const QHash<QString, QList<double>> scoresOf = sums.descending(classCodes);
+        for (int i : unsure) {
+            QList<double> all;
+            for (const QString &k : QSet<QString>(teachers[i].classCodes.cbegin(), teachers[i].classCodes.cend()))
+                all += scoresOf.value(k + '|' + teachers[i].course);
+            std::sort(all.begin(), all.end(), std::greater<double>());
+            figures[i].best = bestOf(all, figures[i].participants);
+        }
     }
-    const QHash<QString, int> should = scores.shouldSit(allClasses);
+    const QHash<QString, int> should = scores.shouldSit(QStringList(allClasses.cbegin(), allClasses.cend()));
 
     for (int i = 0; i < teachers.size(); ++i) {
         const CourseTeacher &ct = teachers[i];
@@ -141,12 +127,11 @@ StatTable teacherStats(const ExamScores &scores, const QList<CourseTeacher> &tea
             shouldSit += should.value(code);
         }
         // A teacher without course rows has no scores or passes: both rates "0", no row.
-        const Figures f = figures.value(i);
-        const BestScores b = best.value(i);
-        const int p = l.isEmpty() ? 0 : participants.value(i);
+        const Figures &f = figures[i];
+        const int p = l.isEmpty() || !f.hasRows ? 0 : f.participants;
         const QString listed = stats::listedFullScore(run.fullScores, ct.course);
-        const QString pre1 = stats::rateText(f.counts.passed(listed, b.top), p),
-                      pre2 = stats::rateText(f.counts.excellent(listed, b.top), p);
+        const QString pre1 = stats::rateText(f.lines.passed(listed, f.best.top), p),
+                      pre2 = stats::rateText(f.lines.excellent(listed, f.best.top), p);
         if (pre1 == QLatin1String("0") && pre2 == QLatin1String("0"))
             continue;
         const int row = t.addRow();
@@ -155,7 +140,7 @@ StatTable teacherStats(const ExamScores &scores, const QList<CourseTeacher> &tea
         t.set(row, "class_list", numbers);
         t.set(row, "should_prsnum", l.isEmpty() ? 0 : shouldSit);
         t.set(row, "fact_prsnum", p);
-        t.set(row, "avg_score", b.taken == 0 ? 0.0 : b.total / b.taken);
+        t.set(row, "avg_score", f.best.taken == 0 ? 0.0 : f.best.total / f.best.taken);
         t.set(row, "pre_1", pre1.toDouble());
         t.set(row, "pre_2", pre2.toDouble());
     }
@@ -213,17 +198,23 @@ StatTable studentStandardScores(const ExamScores &scores, const QStringList &cho
         stats::standardBlock(t, rowsOfCourse.value(c), "exam_score");
     // Class, student and course ascending; by course, the course descending first.
     const int classAt = t.requireColumn("class_code"), studAt = t.requireColumn("stud_code");
+    struct Key {
+        QString classCode, studCode, course;
+    };
+    QList<Key> keys;
+    keys.reserve(t.rowCount());
+    for (int r = 0; r < t.rowCount(); ++r)
+        keys.append({t.value(r, classAt).toString(), t.value(r, studAt).toString(), t.value(r, courseAt).toString()});
     QList<int> order = t.allRows();
     std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-        const QString &ca = t.value(a, courseAt).toString(), &cb = t.value(b, courseAt).toString();
-        if (byCourse && ca != cb)
-            return ca > cb;
-        for (int column : {classAt, studAt}) {
-            const int d = t.value(a, column).toString().compare(t.value(b, column).toString());
-            if (d != 0)
-                return d < 0;
-        }
-        return ca < cb;
+        const Key &ka = keys[a], &kb = keys[b];
+        if (byCourse && ka.course != kb.course)
+            return ka.course > kb.course;
+        if (ka.classCode != kb.classCode)
+            return ka.classCode < kb.classCode;
+        if (ka.studCode != kb.studCode)
+            return ka.studCode < kb.studCode;
+        return ka.course < kb.course;
     });
     t.reorder(order);
     return t;
