@@ -28,19 +28,6 @@ void prepareSession(const QSqlDatabase &db)
     q.exec("SET client_min_messages TO warning");
 }
 
-// The server connection is gone (server restarted, network down, session ended
-// by the server), as libpq itself knows; a failed statement alone is not that.
-PGconn *serverConnection(const QSqlDatabase &db)
-{
-    if (Database::engine(db) != Engine::Postgres || !db.isOpen())
-        return nullptr;
-    const QVariant handle = db.driver()->handle();
-    // The driver names the type by its struct (pg_conn*) or by libpq's typedef.
-    if (!handle.isValid() || (qstrcmp(handle.typeName(), "pg_conn*") != 0 && qstrcmp(handle.typeName(), "PGconn*") != 0))
-        return nullptr;
-    return *static_cast<PGconn *const *>(handle.constData());
-}
-
 bool connectionLost(const QSqlDatabase &db, const QSqlError &e)
 {
     if (Database::engine(db) != Engine::Postgres)
@@ -52,7 +39,9 @@ bool connectionLost(const QSqlDatabase &db, const QSqlError &e)
     const QString state = e.nativeErrorCode();
     if (state.startsWith(QLatin1String("08")) || state.startsWith(QLatin1String("57P")))
         return true;
-    PGconn *conn = serverConnection(db);
+    // The server connection is gone (server restarted, network down, session
+    // ended by the server), as libpq itself knows; a failed statement alone is not that.
+    PGconn *conn = Database::serverHandle(db);
     return conn != nullptr && PQstatus(conn) == CONNECTION_BAD;
 }
 
@@ -154,14 +143,8 @@ bool Database::reconnect(QSqlDatabase db)
     return true;
 }
 
-namespace {
-QString twinName(const QString &connectionName) { return connectionName + QStringLiteral("_readonly"); }
-} // namespace
-
 void Database::close(const QString &connectionName)
 {
-    if (!connectionName.endsWith(QLatin1String("_readonly")))
-        close(twinName(connectionName));
     if (!QSqlDatabase::contains(connectionName))
         return;
     {
@@ -174,38 +157,15 @@ void Database::close(const QString &connectionName)
 
 QSqlDatabase Database::db(const QString &connectionName) { return QSqlDatabase::database(connectionName, false); }
 
-QSqlDatabase Database::readOnlyTwin(const QSqlDatabase &db)
+PGconn *Database::serverHandle(const QSqlDatabase &db)
 {
-    const QString name = twinName(db.connectionName());
-    if (QSqlDatabase::contains(name)) {
-        QSqlDatabase twin = QSqlDatabase::database(name, false);
-        if (twin.isOpen() && twin.databaseName() == db.databaseName())
-            return twin;
-        twin = QSqlDatabase();
-        close(name);
-    }
-    QSqlDatabase twin = QSqlDatabase::addDatabase("QSQLITE", name);
-    twin.setDatabaseName(db.databaseName());
-    twin.setConnectOptions("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=10000");
-    if (!twin.open()) {
-        const QString why = errorText(twin.lastError());
-        twin = QSqlDatabase();
-        close(name);
-        throw DbError(why, {});
-    }
-    return twin;
-}
-
-void Database::cancelStatement(const QSqlDatabase &db)
-{
-    PGconn *conn = serverConnection(db);
-    if (!conn)
-        return;
-    if (PGcancel *cancel = PQgetCancel(conn)) {
-        char why[256];
-        PQcancel(cancel, why, sizeof why);
-        PQfreeCancel(cancel);
-    }
+    if (engine(db) != Engine::Postgres || !db.isOpen())
+        return nullptr;
+    const QVariant handle = db.driver()->handle();
+    // The driver names the type by its struct (pg_conn*) or by libpq's typedef.
+    if (!handle.isValid() || (qstrcmp(handle.typeName(), "pg_conn*") != 0 && qstrcmp(handle.typeName(), "PGconn*") != 0))
+        return nullptr;
+    return *static_cast<PGconn *const *>(handle.constData());
 }
 
 Engine Database::engine(const QSqlDatabase &db)

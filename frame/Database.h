@@ -6,6 +6,8 @@
 #include <QVariant>
 #include <stdexcept>
 
+struct pg_conn;
+
 namespace frame {
 
 // A failed statement: what the database said, and the statement.
@@ -31,25 +33,18 @@ public:
     // `folder`); returns an empty text on success, else the reason, never the password.
     static QString open(const ConnectionSettings &settings, const QString &folder,
                         const QString &connectionName = defaultConnectionName());
-    // Also closes the connection's read-only twin.
     static void close(const QString &connectionName = defaultConnectionName());
     static QSqlDatabase db(const QString &connectionName = defaultConnectionName());
-    // SQLite only: a second connection to the same file that the engine itself
-    // opens read-only, so that no statement on it can change the file, whatever
-    // pragma it sets. Opened on first use; throws DbError when it cannot be opened.
-    static QSqlDatabase readOnlyTwin(const QSqlDatabase &db);
 
     static Engine engine(const QSqlDatabase &db);
+    // PostgreSQL: the driver's libpq connection; null on SQLite or when closed.
+    static pg_conn *serverHandle(const QSqlDatabase &db);
 
     // Opens a lost server connection again with its settings; false while the
     // server cannot be reached. exec() calls it by itself: a statement that
     // finds the connection gone fails with a message saying so, and the next
     // one runs on a new connection once the server is back.
     static bool reconnect(QSqlDatabase db);
-
-    // PostgreSQL: asks the server to stop the statement the connection is
-    // reading, so that a result left half-read is not sent to its end.
-    static void cancelStatement(const QSqlDatabase &db);
 };
 
 // The error of a failed statement as the operator is shown it: the server's own
