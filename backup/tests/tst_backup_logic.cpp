@@ -159,6 +159,19 @@ QString rankingRow(const QSqlDatabase &db)
         q.value(3).toDouble());
 }
 
+void plantInSqliteFile(const QString &path, const QString &statement)
+{
+    const QString name = "keeper_planted_file";
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", name);
+        db.setDatabaseName(path);
+        QVERIFY(db.open());
+        QSqlQuery q(db);
+        QVERIFY(q.exec(statement));
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
 void overwrite(const QString &path, qint64 from, qint64 length)
 {
     QFile f(path);
@@ -518,8 +531,12 @@ private slots:
             row("operators only", "不是本系统的数据备份文件：.*\n其中没有本系统的数据表");
             if (!pg)
                 row("index out of step", "已损坏");
-            if (!pg)
+            if (!pg) {
+                // A backup of the suite with a trigger planted in it.
+                row("trigger", "不是本系统的数据备份文件：.*\n本系统不会建立的数据库对象：trigger planted");
+                row("other view", "不是本系统的数据备份文件：.*\n本系统不会建立的数据库对象：view planted");
                 continue;
+            }
             // Dumps of a database that looks like the suite's but carries code or
             // set-up that a restore would run on the server.
             row("function", "不是本系统的数据备份文件：.*\n本系统不会建立的数据库对象：.*FUNCTION");
@@ -547,7 +564,8 @@ private slots:
         TempDatabase t(engine);
         addManyOperators(t.db());
         addOperator(t.db(), "alice", "one");
-        if (kind == "truncated" || kind == "damaged" || kind == "index out of step")
+        if (kind == "truncated" || kind == "damaged" || kind == "index out of step"
+            || (engine == "sqlite" && plantedDumps().contains(kind)))
             backupDatabase(jobFor(t, file), t.appDir());
         frame::exec(t.db(), "UPDATE pub_operator SET pass = 'changed' WHERE operator = 'alice'");
         const QStringList before = operators(t.db());
@@ -573,6 +591,11 @@ private slots:
             makeSqliteFile(file, true, 4096, false);
         else if (kind == "index out of step")
             putIndexOutOfStep(file);
+        else if (engine == "sqlite" && plantedDumps().contains(kind))
+            plantInSqliteFile(file, kind == "trigger"
+                                        ? "CREATE TRIGGER planted BEFORE INSERT ON pub_operator BEGIN "
+                                          "UPDATE pub_operator SET level = '1'; END"
+                                        : "CREATE VIEW planted AS SELECT operator FROM pub_operator");
 
         closeConnection(t);
         try {
