@@ -162,7 +162,7 @@ void continueIdentities(const QSqlDatabase &db)
 
 void loadDumpRows(const QString &file, const QSqlDatabase &db, const Progress &progress)
 {
-    PGconn *conn = frame::Database::serverHandle(db);
+    PGconn *conn = frame::serverConnection(db);
     if (!conn)
         throw BackupError("数据恢复失败：无法使用数据库连接。");
     const QString tool = PostgresBackup::findTool("pg_restore");

@@ -28,6 +28,23 @@ void prepareSession(const QSqlDatabase &db)
     q.exec("SET client_min_messages TO warning");
 }
 
+} // namespace
+
+PGconn *serverConnection(const QSqlDatabase &db)
+{
+    if (Database::engine(db) != Engine::Postgres || !db.isOpen())
+        return nullptr;
+    const QVariant handle = db.driver()->handle();
+    // The driver names the type by its struct (pg_conn*) or by libpq's typedef.
+    if (!handle.isValid() || (qstrcmp(handle.typeName(), "pg_conn*") != 0 && qstrcmp(handle.typeName(), "PGconn*") != 0))
+        return nullptr;
+    return *static_cast<PGconn *const *>(handle.constData());
+}
+
+namespace {
+
+// The server connection is gone (server restarted, network down, session ended
+// by the server), as libpq itself knows; a failed statement alone is not that.
 bool connectionLost(const QSqlDatabase &db, const QSqlError &e)
 {
     if (Database::engine(db) != Engine::Postgres)
@@ -39,9 +56,7 @@ bool connectionLost(const QSqlDatabase &db, const QSqlError &e)
     const QString state = e.nativeErrorCode();
     if (state.startsWith(QLatin1String("08")) || state.startsWith(QLatin1String("57P")))
         return true;
-    // The server connection is gone (server restarted, network down, session
-    // ended by the server), as libpq itself knows; a failed statement alone is not that.
-    PGconn *conn = Database::serverHandle(db);
+    PGconn *conn = serverConnection(db);
     return conn != nullptr && PQstatus(conn) == CONNECTION_BAD;
 }
 
@@ -156,17 +171,6 @@ void Database::close(const QString &connectionName)
 }
 
 QSqlDatabase Database::db(const QString &connectionName) { return QSqlDatabase::database(connectionName, false); }
-
-PGconn *Database::serverHandle(const QSqlDatabase &db)
-{
-    if (engine(db) != Engine::Postgres || !db.isOpen())
-        return nullptr;
-    const QVariant handle = db.driver()->handle();
-    // The driver names the type by its struct (pg_conn*) or by libpq's typedef.
-    if (!handle.isValid() || (qstrcmp(handle.typeName(), "pg_conn*") != 0 && qstrcmp(handle.typeName(), "PGconn*") != 0))
-        return nullptr;
-    return *static_cast<PGconn *const *>(handle.constData());
-}
 
 Engine Database::engine(const QSqlDatabase &db)
 {

@@ -37,8 +37,6 @@ public:
     static QSqlDatabase db(const QString &connectionName = defaultConnectionName());
 
     static Engine engine(const QSqlDatabase &db);
-    // PostgreSQL: the driver's libpq connection; null on SQLite or when closed.
-    static pg_conn *serverHandle(const QSqlDatabase &db);
 
     // Opens a lost server connection again with its settings; false while the
     // server cannot be reached. exec() calls it by itself: a statement that
@@ -51,6 +49,10 @@ public:
 // text, except for a lost server connection (which is also opened again when
 // the server answers) and a duplicate key, which are told in the office's terms.
 DbError statementError(const QSqlDatabase &db, const QSqlError &error, const QString &sql);
+
+// PostgreSQL: libpq's connection under the driver, for what the driver cannot
+// do itself (COPY); null for SQLite or a closed connection.
+pg_conn *serverConnection(const QSqlDatabase &db);
 
 // Runs a statement with bound values; throws DbError on failure.
 QSqlQuery exec(const QSqlDatabase &db, const QString &sql, const QVariantList &binds = {});

@@ -269,7 +269,7 @@ void runOnPostgres(const QSqlDatabase &session, const QStringList &statements, b
         throw DbError(QStringLiteral("本系统连接数据库所用的账号权限过高（超级用户），只读用户不能在此执行语句。"
                                      "请管理员在 deploy.ini 中改用普通数据库账号。"),
                       {});
-    PGconn *conn = Database::serverHandle(session);
+    PGconn *conn = serverConnection(session);
     if (!conn)
         throw DbError(QStringLiteral("无法使用数据库连接。"), {});
     Statement statement(conn, watch);

@@ -2,12 +2,14 @@
 #include "frame/MessageBox.h"
 #include "frame/Session.h"
 #include "frame/windows/DesktopHabits.h"
+#include "frame/windows/EnterMovesFocus.h"
 #include "frame/windows/FirstBoxFocus.h"
 #include "frame/windows/Grid.h"
 #include "frame/windows/MdiMainWindow.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -18,7 +20,10 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
+#include <QSpinBox>
+#include <QTableWidget>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -26,6 +31,44 @@
 #include <QVBoxLayout>
 
 using namespace frame;
+
+namespace {
+
+// The line a clerk types into: the box itself, an editable list's line or a spin box's.
+QLineEdit *lineOf(QWidget *box)
+{
+    if (auto *edit = qobject_cast<QLineEdit *>(box))
+        return edit;
+    return box->findChild<QLineEdit *>();
+}
+
+QWidget *makeBox(const QString &kind, QWidget *parent)
+{
+    if (kind == "list") {
+        auto *combo = new QComboBox(parent);
+        combo->setEditable(true);
+        combo->addItems({"60", "75"});
+        return combo;
+    }
+    if (kind == "number") {
+        auto *spin = new QSpinBox(parent);
+        spin->setRange(0, 150);
+        spin->setSuffix("分");
+        spin->setValue(60);
+        return spin;
+    }
+    return new QLineEdit("60", parent);
+}
+
+// Shows a window and waits until it is the active one.
+bool showActive(QWidget *w)
+{
+    w->show();
+    w->activateWindow();
+    return QTest::qWaitForWindowActive(w);
+}
+
+} // namespace
 
 // Habits every window of the suite inherits from the frame.
 class HabitsTest : public QObject {
@@ -64,6 +107,217 @@ private slots:
         button->setFocus();
         QTest::keyClick(button, Qt::Key_Enter);
         QCOMPARE(pressed, 1);
+    }
+
+    // The focus entering a box by Tab, Enter, the program or with its window
+    // selects its whole text, so typing replaces the old value; a click places
+    // the cursor where it was clicked.
+    void boxSelectsItsTextOnEntry_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<bool>("selected");
+        for (const char *kind : {"edit", "list", "number"})
+            for (const auto &[how, selected] : {std::pair{"Tab", true}, {"Backtab", true}, {"Enter", true},
+                                                {"program", true}, {"opening", true}, {"mouse", false}})
+                QTest::addRow("%s by %s", kind, how) << kind << how << selected;
+    }
+    void boxSelectsItsTextOnEntry()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, how);
+        QFETCH(bool, selected);
+        QWidget w;
+        auto *layout = new QHBoxLayout(&w);
+        auto *before = new QLineEdit("2007010", &w);
+        QWidget *box = makeBox(kind, &w);
+        auto *after = new QLineEdit(&w);
+        for (QWidget *c : {static_cast<QWidget *>(before), box, static_cast<QWidget *>(after)})
+            layout->addWidget(c);
+        enterMovesFocus({before});
+        if (how == "opening")
+            box->setFocus();
+        QVERIFY(showActive(&w));
+        QLineEdit *line = lineOf(box);
+        if (how == "Tab" || how == "Enter" || how == "program") {
+            before->setFocus(Qt::MouseFocusReason);
+            if (how == "program")
+                box->setFocus();
+            else
+                QTest::keyClick(before, how == "Tab" ? Qt::Key_Tab : Qt::Key_Return);
+        } else if (how == "Backtab") {
+            after->setFocus(Qt::MouseFocusReason);
+            QTest::keyClick(after, Qt::Key_Backtab, Qt::ShiftModifier);
+        } else if (how == "mouse") {
+            before->setFocus(Qt::MouseFocusReason);
+            QTest::mouseClick(line, Qt::LeftButton, {}, QPoint(line->width() - 2, line->height() / 2));
+        }
+        QVERIFY(box->hasFocus());
+        QCOMPARE(line->hasSelectedText(), selected);
+        if (!selected)
+            return;
+        QCOMPARE(line->selectedText(), QString("60"));
+        QTest::keyClicks(QApplication::focusWidget(), "81");
+        QCOMPARE(line->text(), kind == "number" ? QString("81分") : QString("81"));
+    }
+
+    // A box filled as the focus enters it (a total of partial scores) is
+    // selected with what it was filled with, also when it was clicked into.
+    void boxFilledOnEntryIsSelected_data()
+    {
+        QTest::addColumn<bool>("byMouse");
+        QTest::newRow("Enter") << false;
+        QTest::newRow("mouse") << true;
+    }
+    void boxFilledOnEntryIsSelected()
+    {
+        QFETCH(bool, byMouse);
+        QWidget w;
+        auto *layout = new QHBoxLayout(&w);
+        auto *part = new QLineEdit(&w);
+        auto *total = new QLineEdit(&w);
+        layout->addWidget(part);
+        layout->addWidget(total);
+        enterMovesFocus({part, total});
+        struct Sum : QObject {
+            QLineEdit *part, *total;
+            Sum(QLineEdit *p, QLineEdit *t) : part(p), total(t) {}
+            bool eventFilter(QObject *watched, QEvent *event) override
+            {
+                if (watched == total && event->type() == QEvent::FocusIn)
+                    total->setText(QString::number(part->text().toInt()));
+                return false;
+            }
+        } sum(part, total);
+        total->installEventFilter(&sum);
+        QVERIFY(showActive(&w));
+        part->setFocus();
+        if (byMouse)
+            QTest::mouseClick(total, Qt::LeftButton, {}, QPoint(total->width() - 2, total->height() / 2));
+        else
+            QTest::keyClick(part, Qt::Key_Return);
+        QVERIFY(total->hasFocus());
+        QCOMPARE(total->selectedText(), QString("0"));
+        QTest::keyClicks(total, "170");
+        QCOMPARE(total->text(), QString("170"));
+    }
+
+    // Escape in a dialog presses its "取消" (or its "关闭"), which asks first
+    // where it asks; a list window keeps its "关闭" for the mouse; a box, an
+    // open list or a grid's editor that takes Escape keeps it.
+    void escapeCancelsDialogs_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("buttons");
+        QTest::addColumn<int>("answer"); // to "取消"'s question; 0: it asks none
+        QTest::addColumn<QString>("keyIn");
+        QTest::addColumn<bool>("closes");
+        QTest::newRow("area: 确定 取消") << "area" << "确定 取消" << 0 << "box" << true;
+        QTest::newRow("area: 确定 关闭") << "area" << "确定 关闭" << 0 << "box" << true;
+        QTest::newRow("area: list's 关闭") << "area" << "添加 关闭" << 0 << "box" << false;
+        QTest::newRow("dialog: 取消 asks, No") << "dialog" << "确定 取消" << int(QMessageBox::No) << "box" << false;
+        QTest::newRow("dialog: 取消 asks, Yes") << "dialog" << "确定 取消" << int(QMessageBox::Yes) << "box" << true;
+        QTest::newRow("dialog: 关闭") << "dialog" << "保存 关闭" << 0 << "box" << true;
+        QTest::newRow("dialog: close check refuses") << "dialog" << "保存" << 0 << "box" << false;
+        QTest::newRow("dialog: grid editor") << "dialog" << "确定 取消" << 0 << "editor" << false;
+        QTest::newRow("dialog: open list") << "dialog" << "确定 取消" << 0 << "list" << false;
+    }
+    void escapeCancelsDialogs()
+    {
+        QFETCH(QString, window);
+        QFETCH(QString, buttons);
+        QFETCH(int, answer);
+        QFETCH(QString, keyIn);
+        QFETCH(bool, closes);
+        MessageBox::clear();
+        QMainWindow main;
+        auto *area = new QMdiArea(&main);
+        main.setCentralWidget(area);
+        QWidget *w = window == "area" ? new QWidget : new QDialog;
+        auto *layout = new QVBoxLayout(w);
+        auto *box = new QLineEdit(w);
+        auto *list = new QComboBox(w);
+        list->addItems({"男", "女"});
+        auto *grid = new QTableWidget(1, 1, w);
+        for (QWidget *c : {static_cast<QWidget *>(box), static_cast<QWidget *>(list), static_cast<QWidget *>(grid)})
+            layout->addWidget(c);
+        QMdiSubWindow *sub = window == "area" ? area->addSubWindow(w) : nullptr;
+        QWidget *shown = sub ? static_cast<QWidget *>(sub) : w;
+        for (const QString &text : buttons.split(' ')) {
+            auto *b = new QPushButton(text, w);
+            layout->addWidget(b);
+            if (text != "取消" && text != "关闭")
+                continue;
+            connect(b, &QPushButton::clicked, shown, [shown, answer] {
+                if (answer == 0 || MessageBox::confirm(shown, "确定要放弃输入吗？", "提示", QMessageBox::Yes | QMessageBox::No))
+                    shown->close();
+            });
+        }
+        struct Refuse : QObject {
+            bool eventFilter(QObject *, QEvent *event) override
+            {
+                if (event->type() != QEvent::Close)
+                    return false;
+                event->ignore();
+                return true;
+            }
+        } refuse;
+        if (!buttons.contains("取消") && !buttons.contains("关闭"))
+            w->installEventFilter(&refuse);
+        if (answer)
+            MessageBox::setNextAnswer(QMessageBox::StandardButton(answer));
+        if (sub) {
+            QVERIFY(showActive(&main));
+            sub->show();
+        } else {
+            QVERIFY(showActive(w));
+        }
+
+        QWidget *target = box;
+        if (keyIn == "editor") {
+            grid->setItem(0, 0, new QTableWidgetItem("1"));
+            grid->setFocus();
+            grid->editItem(grid->item(0, 0));
+            target = QApplication::focusWidget();
+            QVERIFY(target && grid->isAncestorOf(target));
+        } else if (keyIn == "list") {
+            list->setFocus();
+            list->showPopup();
+            QTRY_VERIFY(list->view()->isVisible());
+            target = list->view();
+        } else {
+            box->setFocus();
+        }
+        const QPointer<QWidget> editor = target;
+        QTest::keyClick(target, Qt::Key_Escape);
+        QCOMPARE(!shown->isVisible(), closes);
+        QCOMPARE(MessageBox::shown().size(), answer ? 1 : 0);
+        if (keyIn == "editor")
+            QTRY_VERIFY(!editor || !editor->isVisible());
+        if (keyIn == "list")
+            QTRY_VERIFY(!list->view()->isVisible());
+        delete w;
+    }
+
+    // Coming back to a window finds its box as it was left: the cursor where
+    // the clerk put it, nothing selected.
+    void boxKeepsItsCursorWhenTheWindowComesBack()
+    {
+        QWidget w;
+        auto *layout = new QHBoxLayout(&w);
+        auto *box = new QLineEdit("6081", &w);
+        layout->addWidget(new QLineEdit(&w));
+        layout->addWidget(box);
+        QVERIFY(showActive(&w));
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(box->width() - 2, box->height() / 2));
+        box->setCursorPosition(2);
+        QWidget other;
+        QVERIFY(showActive(&other));
+        QVERIFY(!box->hasFocus());
+        QVERIFY(showActive(&w));
+        QVERIFY(box->hasFocus());
+        QVERIFY(!box->hasSelectedText());
+        QCOMPARE(box->cursorPosition(), 2);
     }
 
     // Qt's own buttons and texts read in Chinese.

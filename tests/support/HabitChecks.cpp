@@ -1,6 +1,7 @@
 #include "HabitChecks.h"
 
 #include "frame/MessageBox.h"
+#include "frame/windows/DesktopHabits.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -8,18 +9,25 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QDate>
+#include <QLineEdit>
+#include <QAbstractSpinBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
+
+#include <optional>
 
 namespace testsupport {
 
@@ -39,6 +47,56 @@ bool focusIsOn(const QWidget *w)
     return f && (f == w || w->isAncestorOf(f));
 }
 
+// The box's whole text is selected (a spin box's without its prefix and suffix), or it shows none.
+bool wholeTextSelected(QWidget *box, QLineEdit *line)
+{
+    QString whole = line->text();
+    if (qobject_cast<QAbstractSpinBox *>(box)) {
+        whole.remove(0, box->property("prefix").toString().size());
+        whole.chop(box->property("suffix").toString().size());
+    }
+    return whole.isEmpty() || line->selectedText() == whole;
+}
+
+// Gives an empty box a text the focus can find there; returns what to put back.
+std::optional<QString> giveText(QWidget *box, QLineEdit *line)
+{
+    if (!line->text().isEmpty() || qobject_cast<QAbstractSpinBox *>(box))
+        return std::nullopt;
+    const QString before = line->text();
+    line->setText(QStringLiteral("12"));
+    return before;
+}
+
+void putBack(QLineEdit *line, const std::optional<QString> &text)
+{
+    if (text)
+        line->setText(*text);
+}
+
+// The focus entering each text box of `stops` from elsewhere in the window by
+// the program selects its whole text; a click places the cursor instead.
+void checkEntrySelects(const QList<QWidget *> &stops, QWidget *elsewhere)
+{
+    for (QWidget *box : stops) {
+        QLineEdit *line = frame::typedLine(box);
+        if (!line)
+            continue;
+        const std::optional<QString> kept = giveText(box, line);
+        elsewhere->setFocus(Qt::MouseFocusReason);
+        box->setFocus();
+        QVERIFY2(wholeTextSelected(box, line),
+                 qPrintable(QString("the program's focus in %1 left \"%2\" unselected").arg(nameOf(box), line->text())));
+        elsewhere->setFocus(Qt::MouseFocusReason);
+        QTest::mouseClick(line, Qt::LeftButton, {}, QPoint(line->width() - 2, line->height() / 2));
+        QVERIFY2(focusIsOn(box), qPrintable("a click gives no focus to " + nameOf(box)));
+        QVERIFY2(line->text().isEmpty() || !line->hasSelectedText(),
+                 qPrintable(QString("a click into %1 selected \"%2\" instead of placing the cursor")
+                                .arg(nameOf(box), line->selectedText())));
+        putBack(line, kept);
+    }
+}
+
 } // namespace
 
 void showActive(QMainWindow *main)
@@ -47,6 +105,13 @@ void showActive(QMainWindow *main)
     main->show();
     main->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(main));
+}
+
+void showActiveWindow(QWidget *window)
+{
+    window->show();
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
 }
 
 QWidget *activeChild(QMainWindow *main)
@@ -72,11 +137,22 @@ void checkEnterWalks(const QList<QWidget *> &stops, QAbstractButton *button)
         QVERIFY(stops[i]);
         stops[i]->setFocus(Qt::TabFocusReason);
         QVERIFY2(focusIsOn(stops[i]), qPrintable(nameOf(stops[i]) + " takes no focus"));
+        // The next box shows a text the clerk types over once Enter took him there.
+        QLineEdit *next = stops[i + 1] ? frame::typedLine(stops[i + 1]) : nullptr;
+        const std::optional<QString> kept = next ? giveText(stops[i + 1], next) : std::nullopt;
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         QVERIFY2(focusIsOn(stops[i + 1]), qPrintable(QString("Enter in %1 went to %2, not to %3")
                                                          .arg(nameOf(stops[i]), nameOf(QApplication::focusWidget()),
                                                               nameOf(stops[i + 1]))));
+        if (next) {
+            QVERIFY2(wholeTextSelected(stops[i + 1], next),
+                     qPrintable(QString("Enter into %1 left \"%2\" unselected").arg(nameOf(stops[i + 1]), next->text())));
+            putBack(next, kept);
+        }
     }
+    checkEntrySelects(stops, button);
+    if (QTest::currentTestFailed())
+        return;
     QSignalSpy pressed(button, &QAbstractButton::clicked);
     button->setFocus(Qt::TabFocusReason);
     QVERIFY2(button->hasFocus(), qPrintable(nameOf(button) + " takes no focus"));
@@ -123,6 +199,18 @@ void checkMessageButtonsInChinese(QWidget *parent)
     QCOMPARE(buttons.button(QDialogButtonBox::Yes)->text().remove(QLatin1Char('&')).left(1), QStringLiteral("是"));
     QCOMPARE(buttons.button(QDialogButtonBox::No)->text().remove(QLatin1Char('&')).left(1), QStringLiteral("否"));
     QCOMPARE(buttons.button(QDialogButtonBox::Save)->text().remove(QLatin1Char('&')).left(2), QStringLiteral("保存"));
+
+    // Qt's file dialog (the frame's FileDialog outside tests): no English label.
+    QFileDialog files(parent);
+    files.setOption(QFileDialog::DontUseNativeDialog);
+    files.setAcceptMode(QFileDialog::AcceptSave);
+    static const QRegularExpression latin(QStringLiteral("[A-Za-z]"));
+    static const QRegularExpression mnemonic(QStringLiteral("\\(&.\\)|&"));
+    for (const auto label : {QFileDialog::LookIn, QFileDialog::FileName, QFileDialog::FileType, QFileDialog::Accept,
+                             QFileDialog::Reject}) {
+        const QString text = files.labelText(label).remove(mnemonic);
+        QVERIFY2(!text.isEmpty() && !text.contains(latin), qPrintable("the file dialog shows " + text));
+    }
 }
 
 void checkListWindow(QMainWindow *main, const ListHabits &list)
@@ -143,18 +231,43 @@ void checkListWindow(QMainWindow *main, const ListHabits &list)
 
     auto *add = window->findChild<QAbstractButton *>(list.addButton);
     QVERIFY2(add, qPrintable("no button " + list.addButton));
-    add->click();
-    QWidget *dialog = activeChild(main);
-    QVERIFY2(dialog && dialog != window, qPrintable(list.addButton + " opened no dialog"));
+    // The dialog, opened afresh by the list's button, and its stops.
+    const auto open = [&](QList<QWidget *> *stops) -> QWidget * {
+        add->click();
+        QWidget *dialog = activeChild(main);
+        if (!dialog || dialog == window) {
+            QTest::qFail(qPrintable(list.addButton + " opened no dialog"), __FILE__, __LINE__);
+            return nullptr;
+        }
+        stops->clear();
+        for (const QString &name : list.stops) {
+            *stops << dialog->findChild<QWidget *>(name);
+            if (!stops->last()) {
+                QTest::qFail(qPrintable("no control " + name), __FILE__, __LINE__);
+                return nullptr;
+            }
+        }
+        checkFocusIn(stops->first());
+        return QTest::currentTestFailed() ? nullptr : dialog;
+    };
     QList<QWidget *> stops;
-    for (const QString &name : list.stops) {
-        stops << dialog->findChild<QWidget *>(name);
-        QVERIFY2(stops.last(), qPrintable("no control " + name));
-    }
-    checkFocusIn(stops.first());
-    if (QTest::currentTestFailed())
+    QWidget *dialog = open(&stops);
+    if (!dialog)
+        return;
+    checkEscapeCloses(dialog);
+    if (QTest::currentTestFailed() || !(dialog = open(&stops)))
         return;
     checkEnterWalks(stops, dialog->findChild<QAbstractButton *>(list.okButton));
+}
+
+void checkEscapeCloses(QWidget *window)
+{
+    QVERIFY(window);
+    QWidget *focus = QApplication::focusWidget();
+    QVERIFY2(focus && (focus == window || window->isAncestorOf(focus)), "the focus is not in the window");
+    const QPointer<QWidget> w = window;
+    QTest::keyClick(focus, Qt::Key_Escape);
+    QTRY_VERIFY2(!w || !w->isVisible(), qPrintable("Escape left " + nameOf(window) + " open"));
 }
 
 QWidget *checkEntryWindow(QMainWindow *main, const QString &command, const QStringList &stops, const QString &button)
