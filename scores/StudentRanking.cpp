@@ -12,11 +12,13 @@ QList<StudentScores> readStudentScores(const ExamScores &scores, const QStringLi
                                        LeftOut leftOut)
 {
     // One pass, grouped by what tells the students apart, each group with its
-    // own rows' course scores.
+    // own rows' course scores. The scores are read as the program reads them,
+    // as binary floating point, which keeps a server's groups small enough to
+    // be gathered in memory.
     BoundSql pivot;
     for (int i = 0; i < courses.size(); ++i)
         pivot += ", MAX(CASE WHEN a.course_name = " + BoundSql::value(courses[i])
-                 + " THEN COALESCE(a.exam_score, 0) END)";
+                 + " THEN CAST(COALESCE(a.exam_score, 0) AS DOUBLE PRECISION) END)";
     const QString keys = QString(withStatus ? "a.stud_status, " : "") + "a.class_code, a.stud_name, a.stud_code, a.exam_code";
     BoundSql sql = "SELECT " + QString(withStatus ? "" : "'', ") + keys + pivot + " FROM ac_current_score a WHERE " + scores.inScope()
                    + " AND COALESCE(a.stud_code, '') NOT IN (" + scores.absentAnywhere() + ")";
