@@ -86,9 +86,9 @@ Exam makeExam(const QString &engine, int students)
                     {c * 11, e.id, kCourses[c]});
     }
     tx.commit();
-    // A server in use keeps statistics of its tables; a table just filled has none yet.
+    // A server in use has vacuumed its tables and keeps statistics of them; tables just filled have neither.
     if (engine == QLatin1String("postgres"))
-        frame::exec(db, "ANALYZE ac_current_score, xj_student_info, ac_course_teacher");
+        frame::exec(db, "VACUUM ANALYZE ac_current_score, xj_student_info, ac_course_teacher");
     return e;
 }
 
@@ -299,8 +299,9 @@ scores::StatTable placeBands(const QSqlDatabase &db, qint64 id)
     return t;
 }
 
-// Each student with his scores across, his total and grade place, and the
-// counts of his class in each place band.
+// Each student (class, name, code and exam code, as the job's student table
+// has them) with his scores across, his total and grade place, and the counts
+// of his class in each place band.
 QList<QVariantList> placeBandsByHand(const QSqlDatabase &db, qint64 id)
 {
     QStringList across, bands;
@@ -315,10 +316,10 @@ QList<QVariantList> placeBandsByHand(const QSqlDatabase &db, qint64 id)
     const QString gone = QString(kGone).replace("course_name <> '' AND ", "");
     return rowsOf(db,
                   "SELECT stud_code, place, class_code, " + bands.join(", ") +
-                      " FROM (SELECT class_code, stud_code, " + across.join(", ") + ", SUM(exam_score) AS total, "
-                      "RANK() OVER (ORDER BY SUM(exam_score) DESC) AS place FROM ac_current_score WHERE exam_id = ? "
-                      "AND course_name IN " + courseList() + " AND stud_code NOT IN (" + gone +
-                      ") GROUP BY class_code, stud_code) r",
+                      " FROM (SELECT class_code, stud_name, stud_code, exam_code, " + across.join(", ") +
+                      ", SUM(exam_score) AS total, RANK() OVER (ORDER BY SUM(exam_score) DESC) AS place "
+                      "FROM ac_current_score WHERE exam_id = ? AND course_name IN " + courseList() +
+                      " AND stud_code NOT IN (" + gone + ") GROUP BY class_code, stud_name, stud_code, exam_code) r",
                   {id, id});
 }
 
