@@ -90,6 +90,16 @@ Refused ClassDivision::check(const DivisionRequest &r) const
         return refusal(QStringLiteral("请输入班级编号！"), "ed3_class_code", caption);
     if (width <= 0 || list.size() % width != 0)
         return refusal(QStringLiteral("班级编号有错误，请重新输入！"), "ed3_class_code", caption);
+    // The class numbers are typed run together; a list that gives another number
+    // of classes than the count (class codes typed with a separator, a number too
+    // many) would divide into classes the clerk did not ask for.
+    const int listed = int(list.size() / width);
+    if (parseCount(r.classCount) != listed)
+        return refusal(QStringLiteral("班级代码中有%1个班号（每个班号%2位，连续输入），与分班个数%3不符，请重新输入！")
+                           .arg(listed)
+                           .arg(width)
+                           .arg(r.classCount.trimmed()),
+                       "ed3_class_code", caption);
     if (r.partialBasis && r.partialScores.isEmpty())
         return refusal(QStringLiteral("请选择部分成绩！"), "rb3_part");
     if (r.bySex) {
