@@ -8,7 +8,7 @@
 #include "evaluation/windows/MainWindow.h"
 #include "scores/windows/MainWindow.h"
 #include "staff/windows/MainWindow.h"
-#include "students/windows/TFmain.h"
+#include "students/windows/MainWindow.h"
 #include "timetable/windows/Tfrm_main.h"
 
 #include "frame/ConnectionSettings.h"

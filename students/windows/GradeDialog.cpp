@@ -1,4 +1,4 @@
-#include "Tfrm_grade_mainten.h"
+#include "GradeDialog.h"
 #include "FieldBoxes.h"
 
 #include "students/StudCodeLayout.h"

@@ -1,5 +1,5 @@
 #pragma once
-#include "Tfrm_grade_group_mainten.h"
+#include "GradeGroupDialog.h"
 
 #include "frame/windows/ListWindow.h"
 

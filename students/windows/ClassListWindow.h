@@ -1,5 +1,5 @@
 #pragma once
-#include "Tfrm_class_mainten.h"
+#include "ClassDialog.h"
 
 #include "frame/Report.h"
 #include "frame/windows/ListWindow.h"

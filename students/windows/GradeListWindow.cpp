@@ -1,4 +1,4 @@
-#include "TFgrade_design.h"
+#include "GradeListWindow.h"
 
 #include "students/RegisterSettings.h"
 

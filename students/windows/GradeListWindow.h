@@ -1,5 +1,5 @@
 #pragma once
-#include "Tfrm_grade_mainten.h"
+#include "GradeDialog.h"
 
 #include "frame/windows/ListWindow.h"
 

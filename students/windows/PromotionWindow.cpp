@@ -1,4 +1,4 @@
-#include "Tfrm_upgrade.h"
+#include "PromotionWindow.h"
 #include "WindowParts.h"
 #include "frame/windows/FormParts.h"
 

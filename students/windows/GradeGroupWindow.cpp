@@ -1,4 +1,4 @@
-#include "Tfrm_Grade_Group.h"
+#include "GradeGroupWindow.h"
 
 #include "students/RegisterSettings.h"
 #include "students/StudCodeLayout.h"

@@ -1,4 +1,4 @@
-#include "Tfrm_grade_group_mainten.h"
+#include "GradeGroupDialog.h"
 #include "FieldBoxes.h"
 
 #include "students/RegisterSettings.h"

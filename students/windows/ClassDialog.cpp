@@ -1,4 +1,4 @@
-#include "Tfrm_class_mainten.h"
+#include "ClassDialog.h"
 #include "FieldBoxes.h"
 
 #include "students/StudCodeLayout.h"

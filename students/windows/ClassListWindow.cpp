@@ -1,4 +1,4 @@
-#include "TFclass_design.h"
+#include "ClassListWindow.h"
 
 #include "students/RegisterSettings.h"
 

@@ -1,8 +1,8 @@
-#include "Tfrm_student.h"
+#include "ArchiveWindow.h"
 #include "ArchiveDialogs.h"
 #include "MovementDialogs.h"
-#include "Tfrm_stud_add.h"
-#include "Tfrm_stud_btn_pr.h"
+#include "StudentAddWindow.h"
+#include "ArchivePrintChoice.h"
 #include "FormHelpers.h"
 
 #include "students/ArchiveOutput.h"

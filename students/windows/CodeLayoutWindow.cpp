@@ -1,4 +1,4 @@
-#include "TStudCodeSetupForm.h"
+#include "CodeLayoutWindow.h"
 #include "frame/windows/EnterMovesFocus.h"
 #include "frame/windows/FormParts.h"
 

@@ -1,4 +1,4 @@
-#include "Tfrm_stud_add.h"
+#include "StudentAddWindow.h"
 
 #include "FormHelpers.h"
 

@@ -1,5 +1,5 @@
-#include "Tfrm_btn_dispart.h"
-#include "Tfrm_dispart.h"
+#include "DivisionWizard.h"
+#include "IntakeListWindow.h"
 
 #include "students/ClassDivision.h"
 #include "students/StudCodeLayout.h"

@@ -1,4 +1,4 @@
-#include "Tfrm_graduate.h"
+#include "GraduationWindow.h"
 #include "WindowParts.h"
 #include "frame/windows/FormParts.h"
 

@@ -1,5 +1,5 @@
-#include "Tfrm_stud_btn_pr.h"
-#include "Tfrm_student.h"
+#include "ArchivePrintChoice.h"
+#include "ArchiveWindow.h"
 
 #include "students/ArchiveOutput.h"
 

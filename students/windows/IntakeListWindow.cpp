@@ -1,6 +1,6 @@
-#include "Tfrm_dispart.h"
+#include "IntakeListWindow.h"
 #include "IntakeDialogs.h"
-#include "Tfrm_btn_dispart.h"
+#include "DivisionWizard.h"
 #include "FormHelpers.h"
 
 #include "students/ClassNaming.h"
