@@ -11,7 +11,7 @@
 #include "scores/windows/MainWindow.h"
 #include "staff/windows/MainWindow.h"
 #include "students/windows/MainWindow.h"
-#include "timetable/windows/Tfrm_main.h"
+#include "timetable/windows/MainWindow.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "Tfrm_prep_course.h"
+#include "PrepMeetingWindows.h"
 
 #include "timetable/PlanTables.h"
 

@@ -1,4 +1,4 @@
-#include "Tfrm_course.h"
+#include "CourseWindows.h"
 
 #include "frame/Database.h"
 

@@ -1,5 +1,5 @@
-#include "Tfrm_appoint_teacher.h"
-#include "Tfrm_appoint_grade.h"
+#include "AppointmentByTeacherWindow.h"
+#include "AppointmentByClassWindow.h"
 #include "WindowHelpers.h"
 
 #include "timetable/Appointments.h"

@@ -1,4 +1,4 @@
-#include "Tfrm_limit.h"
+#include "LimitsWindow.h"
 #include "WindowHelpers.h"
 
 #include "frame/Database.h"

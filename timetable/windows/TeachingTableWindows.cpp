@@ -1,4 +1,4 @@
-#include "Tfrm_teach_course.h"
+#include "TeachingTableWindows.h"
 
 #include "timetable/PlanTables.h"
 

@@ -1,7 +1,7 @@
-#include "Tfrm_arrcourse_guide.h"
-#include "Tfrm_class_course.h"
-#include "Tfrm_course_pri.h"
-#include "Tfrm_limit.h"
+#include "ArrangeWizard.h"
+#include "ClassTimetableEditor.h"
+#include "CoursePriorityWindow.h"
+#include "LimitsWindow.h"
 #include "WindowHelpers.h"
 #include "WizardPages.h"
 

@@ -1,4 +1,4 @@
-#include "Tfrm_teacher.h"
+#include "TeacherWindows.h"
 
 #include "frame/Database.h"
 

@@ -1,4 +1,4 @@
-#include "Tfrm_sele_allcourse.h"
+#include "TimetableRangeWindows.h"
 
 #include "timetable/TimetableReports.h"
 

@@ -1,4 +1,4 @@
-#include "Tfrm_class.h"
+#include "ClassWindows.h"
 
 #include "frame/Database.h"
 

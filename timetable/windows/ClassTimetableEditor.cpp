@@ -1,7 +1,7 @@
-#include "Tfrm_class_course.h"
+#include "ClassTimetableEditor.h"
 #include "LessonGridView.h"
-#include "Tfrm_teacher_course.h"
-#include "Tfrm_teacher_guide.h"
+#include "TeacherTimetableEditor.h"
+#include "TeacherAssignmentWizard.h"
 #include "WindowHelpers.h"
 
 #include "timetable/CurrentGrade.h"

@@ -1,4 +1,4 @@
-#include "Tfrm_para.h"
+#include "ArrangeOptionsWindow.h"
 #include "WindowHelpers.h"
 
 #include "timetable/ArrangeSettings.h"

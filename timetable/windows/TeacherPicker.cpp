@@ -1,4 +1,4 @@
-#include "Tfrm_sele_teacher.h"
+#include "TeacherPicker.h"
 
 #include <QGroupBox>
 #include <QHeaderView>

@@ -1,4 +1,4 @@
-#include "Tfrm_course_time.h"
+#include "LessonTimeWindow.h"
 
 #include "timetable/LessonTimes.h"
 

@@ -1,4 +1,4 @@
-#include "Tfrm_grade_week_time.h"
+#include "WeeklyHoursWindow.h"
 
 #include "timetable/LessonTimes.h"
 

@@ -1,4 +1,4 @@
-#include "Tfrm_grade.h"
+#include "GradeWindows.h"
 
 #include "frame/Database.h"
 

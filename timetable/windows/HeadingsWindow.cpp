@@ -1,4 +1,4 @@
-#include "Tfrm_pub_para.h"
+#include "HeadingsWindow.h"
 #include "WindowHelpers.h"
 
 #include "timetable/ArrangeSettings.h"

@@ -1,4 +1,4 @@
-#include "Tfrm_course_pri.h"
+#include "CoursePriorityWindow.h"
 
 #include "timetable/TeachingPlan.h"
 

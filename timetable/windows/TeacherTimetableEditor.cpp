@@ -1,6 +1,6 @@
-#include "Tfrm_teacher_course.h"
+#include "TeacherTimetableEditor.h"
 #include "LessonGridView.h"
-#include "Tfrm_class_course.h"
+#include "ClassTimetableEditor.h"
 #include "WindowHelpers.h"
 
 #include "frame/Database.h"

@@ -1,6 +1,6 @@
-#include "Tfrm_appoint_grade.h"
+#include "AppointmentByClassWindow.h"
 
-#include "Tfrm_appoint_teacher.h"
+#include "AppointmentByTeacherWindow.h"
 #include "WindowHelpers.h"
 
 #include "timetable/Appointments.h"
