@@ -143,13 +143,10 @@ QStringList computeClasses(const QSqlDatabase &db, const QStringList &classCodes
         }
     if (classes.isEmpty())
         return {};
-    QStringList gradeMarks;
     QVariantList gradeBinds;
-    for (const QString &g : grades) {
-        gradeMarks << "?";
+    for (const QString &g : grades)
         gradeBinds << g;
-    }
-    const QString inGrades = "grade_code IN (" + gradeMarks.join(", ") + ")";
+    const QString inGrades = "grade_code IN (" + QStringList(gradeBinds.size(), "?").join(", ") + ")";
 
     frame::Transaction tx(db);
     // The roll of each grade, in the roll's order, each teacher with the classes he teaches.
@@ -232,14 +229,11 @@ QStringList computeClasses(const QSqlDatabase &db, const QStringList &classCodes
     if (computed.isEmpty())
         return refused;
 
-    QStringList classMarks;
     QVariantList classBinds;
-    for (const QString &c : computed) {
-        classMarks << "?";
+    for (const QString &c : computed)
         classBinds << c;
-    }
-    frame::exec(db, "DELETE FROM eva_teacher_score WHERE class_code IN (" + classMarks.join(", ") + ") AND " +
-                        mode.condition(),
+    frame::exec(db, "DELETE FROM eva_teacher_score WHERE class_code IN (" + QStringList(classBinds.size(), "?").join(", ") +
+                        ") AND " + mode.condition(),
                 classBinds);
 
     if (!workRows.isEmpty()) {
