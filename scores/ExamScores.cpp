@@ -2,12 +2,30 @@
 #include "frame/Database.h"
 
 #include <QSqlQuery>
+#include <cmath>
 
 namespace scores {
 
 QString isMarkedT(const QString &column) { return "upper(trim(" + column + ")) = 'T'"; }
 
-double scoreOf(const QVariant &score) { return score.isNull() ? 0.0 : score.toString().toDouble(); }
+double scoreOf(const QVariant &score)
+{
+    if (score.isNull())
+        return 0.0;
+    // A finite binary number (or a whole one) reads back as itself through its shortest text,
+    // so only text needs the parse.
+    switch (score.typeId()) {
+    case QMetaType::Double:
+        if (const double d = score.toDouble(); std::isfinite(d))
+            return d;
+        break;
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+        return score.toDouble();
+    default: break;
+    }
+    return score.toString().toDouble();
+}
 
 ExamScores ExamScores::load(const QSqlDatabase &db, const StatScope &scope)
 {
