@@ -30,6 +30,12 @@ QStringList &printedTitles()
     return titles;
 }
 
+QList<Report> &previewed()
+{
+    static QList<Report> reports;
+    return reports;
+}
+
 void tellFailure(QWidget *parent, const QString &reason, const QString &failureMessage)
 {
     if (failureMessage.isEmpty())
@@ -82,6 +88,8 @@ QPrintPreviewDialog *previewReport(QWidget *parent, const Report &report, const 
     const std::shared_ptr<QTextDocument> doc = fill(parent, report, &turn, failureMessage);
     if (!doc)
         return nullptr;
+    if (MessageBox::isScripted())
+        previewed() << report;
 
     auto *printer = new QPrinter(QPrinter::HighResolution);
     setUpPage(printer, turn, report.pageSize());
@@ -147,9 +155,11 @@ int printReports(QWidget *parent, const QList<Report> &reports, const QString &f
 
 void setNextPrinterFile(const QString &pdfPath) { printerFiles() << pdfPath; }
 QStringList printedReportTitles() { return printedTitles(); }
+QList<Report> previewedReports() { return previewed(); }
 void clearPrintedReports()
 {
     printedTitles().clear();
+    previewed().clear();
     printerFiles().clear();
 }
 
