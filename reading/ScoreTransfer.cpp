@@ -32,7 +32,15 @@ QString importedScore(const QString &typed)
     return centsText(*c);
 }
 
-QStringList importSubjectiveScores(const QSqlDatabase &db, const ReadingScope &target, const QList<QStringList> &rows)
+bool hasScoreRows(const QList<QStringList> &rows)
+{
+    for (int r = 1; r < rows.size(); ++r)
+        if (!rows[r].value(0).trimmed().isEmpty() || !rows[r].value(1).trimmed().isEmpty())
+            return true;
+    return false;
+}
+
+ScoreImport importSubjectiveScores(const QSqlDatabase &db, const ReadingScope &target, const QList<QStringList> &rows)
 {
     QStringList errors;
     QList<std::pair<QString, QString>> good;
@@ -47,6 +55,8 @@ QStringList importSubjectiveScores(const QSqlDatabase &db, const ReadingScope &t
         else
             good.append({code, score});
     }
+    if (good.isEmpty())
+        return {0, errors};
     frame::Transaction tx(db);
     exec(db, "DELETE FROM ac_stud_score2 WHERE " + target.condition(), target.binds());
     QList<QVariantList> stored;
@@ -54,7 +64,13 @@ QStringList importSubjectiveScores(const QSqlDatabase &db, const ReadingScope &t
         stored << (target.values() << code << score);
     frame::insertRows(db, "ac_stud_score2", kScoreColumns, stored);
     tx.commit();
-    return errors;
+    return {int(good.size()), errors};
+}
+
+int objectiveSourceRows(const QSqlDatabase &db, const ReadingScope &source)
+{
+    return frame::scalar(db, "SELECT count(*) FROM ac_stud_answer1 WHERE " + source.condition(), source.binds()).toInt()
+        + frame::scalar(db, "SELECT count(*) FROM ac_answer_stand WHERE " + source.condition(), source.binds()).toInt();
 }
 
 int copyObjectiveSheets(const QSqlDatabase &db, const ReadingScope &source, const ReadingScope &target)
@@ -71,6 +87,8 @@ int copyObjectiveSheets(const QSqlDatabase &db, const ReadingScope &source, cons
                        source.binds());
     while (k.next())
         keys << (target.values() << k.value(0) << k.value(1) << k.value(2));
+    if (sheets.isEmpty() && keys.isEmpty())
+        return 0;
 
     frame::Transaction tx(db);
     exec(db, "DELETE FROM ac_stud_answer1 WHERE " + target.condition(), target.binds());
@@ -85,27 +103,45 @@ int copyObjectiveSheets(const QSqlDatabase &db, const ReadingScope &source, cons
     return sheets.size();
 }
 
-int sumSubjectiveScores(const QSqlDatabase &db, const QString &sourceGrade, const QString &sourceGroup,
-                        const QStringList &courses, const ReadingScope &target)
+namespace {
+
+// The subjective scores of the courses under a grade and group: the condition and its values.
+std::pair<QString, QVariantList> sourceScores(const QString &grade, const QString &group, const QStringList &courses)
 {
     QStringList distinct;
     for (const QString &c : courses)
         if (!distinct.contains(c.trimmed()))
             distinct << c.trimmed();
-    if (distinct.isEmpty())
-        return 0;
-    QVariantList binds{sourceGrade.trimmed(), sourceGroup.trimmed()};
+    QVariantList binds{grade.trimmed(), group.trimmed()};
     QStringList marks;
     for (const QString &c : distinct) {
         marks << "?";
         binds << c;
     }
+    return {"grade_code = ? AND COALESCE(group_name, '') = ? AND course_name IN (" + marks.join(", ") + ")", binds};
+}
+
+} // namespace
+
+int subjectiveScoreCount(const QSqlDatabase &db, const QString &sourceGrade, const QString &sourceGroup,
+                         const QStringList &courses)
+{
+    if (courses.isEmpty())
+        return 0;
+    const auto [condition, binds] = sourceScores(sourceGrade, sourceGroup, courses);
+    return frame::scalar(db, "SELECT count(*) FROM ac_stud_score2 WHERE " + condition, binds).toInt();
+}
+
+int sumSubjectiveScores(const QSqlDatabase &db, const QString &sourceGrade, const QString &sourceGroup,
+                        const QStringList &courses, const ReadingScope &target)
+{
+    if (courses.isEmpty())
+        return 0;
+    const auto [condition, binds] = sourceScores(sourceGrade, sourceGroup, courses);
     // Summed here, per exam code only (the group may be NULL or '' for the same student).
     QList<QString> order;
     QHash<QString, Cents> sums;
-    QSqlQuery q = exec(db,
-                       "SELECT exam_code, score FROM ac_stud_score2 WHERE grade_code = ? AND COALESCE(group_name, '') = ? "
-                       "AND course_name IN (" + marks.join(", ") + ") ORDER BY exam_code, id",
+    QSqlQuery q = exec(db, "SELECT exam_code, score FROM ac_stud_score2 WHERE " + condition + " ORDER BY exam_code, id",
                        binds);
     while (q.next()) {
         const QString code = q.value(0).toString();
@@ -113,6 +149,8 @@ int sumSubjectiveScores(const QSqlDatabase &db, const QString &sourceGrade, cons
             order << code;
         sums[code] += centsOf(q.value(1)).value_or(0);
     }
+    if (order.isEmpty())
+        return 0;
     frame::Transaction tx(db);
     exec(db, "DELETE FROM ac_stud_score2 WHERE " + target.condition(), target.binds());
     QList<QVariantList> rows;
