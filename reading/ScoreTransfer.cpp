@@ -2,8 +2,8 @@
 #include "Cents.h"
 #include "frame/Database.h"
 #include "frame/InsertRows.h"
+#include "frame/SqlDecimal.h"
 
-#include <QHash>
 #include <QRegularExpression>
 #include <QSqlQuery>
 
@@ -73,34 +73,38 @@ int objectiveSourceRows(const QSqlDatabase &db, const ReadingScope &source)
         + frame::scalar(db, "SELECT count(*) FROM ac_answer_stand WHERE " + source.condition(), source.binds()).toInt();
 }
 
+namespace {
+
+// The highest row number of a table: rows written after it are this operation's.
+qint64 lastRowId(const QSqlDatabase &db, const QString &table)
+{
+    return frame::scalar(db, "SELECT COALESCE(MAX(id), 0) FROM " + table).toLongLong();
+}
+
+} // namespace
+
 int copyObjectiveSheets(const QSqlDatabase &db, const ReadingScope &source, const ReadingScope &target)
 {
-    // Read first: the source may be the target.
-    QList<QVariantList> sheets, keys;
-    QSqlQuery q = exec(db,
-                       "SELECT num_code, term, exam_code, answer_result, card_type FROM ac_stud_answer1 WHERE "
-                           + source.condition() + " ORDER BY id",
-                       source.binds());
-    while (q.next())
-        sheets << (target.values() << q.value(0) << q.value(1) << q.value(2) << q.value(3) << q.value(4));
-    QSqlQuery k = exec(db, "SELECT term, true_result, card_type FROM ac_answer_stand WHERE " + source.condition() + " ORDER BY id",
-                       source.binds());
-    while (k.next())
-        keys << (target.values() << k.value(0) << k.value(1) << k.value(2));
-    if (sheets.isEmpty() && keys.isEmpty())
+    if (objectiveSourceRows(db, source) == 0)
         return 0;
-
+    // The copies go in before the target's old rows go out: the source may be the target.
     frame::Transaction tx(db);
-    exec(db, "DELETE FROM ac_stud_answer1 WHERE " + target.condition(), target.binds());
-    frame::insertRows(db, "ac_stud_answer1",
-                      {"grade_code", "course_name", "group_name", "num_code", "term", "exam_code", "answer_result",
-                       "card_type"},
-                      sheets);
-    exec(db, "DELETE FROM ac_answer_stand WHERE " + target.condition(), target.binds());
-    frame::insertRows(db, "ac_answer_stand",
-                      {"grade_code", "course_name", "group_name", "term", "true_result", "card_type"}, keys);
+    const qint64 lastSheet = lastRowId(db, "ac_stud_answer1");
+    const int copied = exec(db,
+                            "INSERT INTO ac_stud_answer1 (grade_code, course_name, group_name, num_code, term, exam_code, "
+                            "answer_result, card_type) SELECT ?, ?, ?, num_code, term, exam_code, answer_result, card_type "
+                            "FROM ac_stud_answer1 WHERE " + source.condition() + " ORDER BY id",
+                            target.values() + source.binds())
+                           .numRowsAffected();
+    exec(db, "DELETE FROM ac_stud_answer1 WHERE " + target.condition() + " AND id <= ?", target.binds() << lastSheet);
+    const qint64 lastKey = lastRowId(db, "ac_answer_stand");
+    exec(db,
+         "INSERT INTO ac_answer_stand (grade_code, course_name, group_name, term, true_result, card_type) "
+         "SELECT ?, ?, ?, term, true_result, card_type FROM ac_answer_stand WHERE " + source.condition() + " ORDER BY id",
+         target.values() + source.binds());
+    exec(db, "DELETE FROM ac_answer_stand WHERE " + target.condition() + " AND id <= ?", target.binds() << lastKey);
     tx.commit();
-    return sheets.size();
+    return copied;
 }
 
 namespace {
@@ -135,30 +139,24 @@ int subjectiveScoreCount(const QSqlDatabase &db, const QString &sourceGrade, con
 int sumSubjectiveScores(const QSqlDatabase &db, const QString &sourceGrade, const QString &sourceGroup,
                         const QStringList &courses, const ReadingScope &target)
 {
-    if (courses.isEmpty())
+    if (subjectiveScoreCount(db, sourceGrade, sourceGroup, courses) == 0)
         return 0;
-    const auto [condition, binds] = sourceScores(sourceGrade, sourceGroup, courses);
-    // Summed here, per exam code only (the group may be NULL or '' for the same student).
-    QList<QString> order;
-    QHash<QString, Cents> sums;
-    QSqlQuery q = exec(db, "SELECT exam_code, score FROM ac_stud_score2 WHERE " + condition + " ORDER BY exam_code, id",
-                       binds);
-    while (q.next()) {
-        const QString code = q.value(0).toString();
-        if (!sums.contains(code))
-            order << code;
-        sums[code] += centsOf(q.value(1)).value_or(0);
-    }
-    if (order.isEmpty())
-        return 0;
+    const auto [condition, sourceBinds] = sourceScores(sourceGrade, sourceGroup, courses);
+    // Summed in hundredths, per exam code only (the group may be NULL or '' for the same student).
+    const QString cents = "SUM(" + frame::scaledSql(frame::Database::engine(db), "COALESCE(score, 0)", 2) + ")";
     frame::Transaction tx(db);
-    exec(db, "DELETE FROM ac_stud_score2 WHERE " + target.condition(), target.binds());
-    QList<QVariantList> rows;
-    for (const QString &code : order)
-        rows << (target.values() << code << centsText(sums.value(code)));
-    frame::insertRows(db, "ac_stud_score2", kScoreColumns, rows);
+    const qint64 last = lastRowId(db, "ac_stud_score2");
+    const int written =
+        exec(db,
+             "INSERT INTO ac_stud_score2 (grade_code, course_name, group_name, exam_code, score) "
+             "SELECT ?, ?, ?, COALESCE(exam_code, ''), " + frame::decimalSql(frame::Database::engine(db), cents, 2) +
+                 " FROM ac_stud_score2 WHERE " + condition +
+                 " GROUP BY COALESCE(exam_code, '') ORDER BY COALESCE(exam_code, '')",
+             target.values() + sourceBinds)
+            .numRowsAffected();
+    exec(db, "DELETE FROM ac_stud_score2 WHERE " + target.condition() + " AND id <= ?", target.binds() << last);
     tx.commit();
-    return order.size();
+    return written;
 }
 
 } // namespace reading
