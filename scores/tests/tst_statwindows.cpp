@@ -16,6 +16,7 @@
 #include "frame/Report.h"
 #include "frame/windows/ReportPreview.h"
 #include "tests/support/ReportTables.h"
+#include "tests/support/HabitChecks.h"
 #include "tests/support/TempDatabase.h"
 
 #include <QApplication>
@@ -216,6 +217,8 @@ private slots:
         MessageBox::clear();
         click(w, "btn_preview");
         QVERIFY(MessageBox::shown().isEmpty());
+        // Titled with the window's caption, as the template names no title.
+        testsupport::checkPreviewTitled("各班平均分统计");
         QVERIFY(previewShown(w));
         click(w, "btn_reportdesign");
         QCOMPARE(opened.size(), 1);
