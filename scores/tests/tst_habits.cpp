@@ -66,6 +66,8 @@ private slots:
     {
         TempDatabase t("sqlite");
         addGrade(t.db(), "0101", 2, 2);
+        // The grade lists of the settings windows come from ScoreDesk's classes.
+        frame::exec(t.db(), "INSERT INTO ac_class (grade_code, class_code, class_name) VALUES ('0101', '010101', '一班')");
         scores::Tfrm_main main;
         showActive(&main);
         checkListWindow(&main, fetchListHabits());
