@@ -3,9 +3,9 @@
 #include "Controls.h"
 #include "SchoolFixture.h"
 #include "windows/IntakeDialogs.h"
-#include "windows/TFmain.h"
-#include "windows/Tfrm_btn_dispart.h"
-#include "windows/Tfrm_dispart.h"
+#include "windows/MainWindow.h"
+#include "windows/DivisionWizard.h"
+#include "windows/IntakeListWindow.h"
 
 #include "students/StudCodeLayout.h"
 
