@@ -123,6 +123,7 @@ QList<TableDef> studentTables()
         .col("flag_switchin", "varchar(1)")
         .col("flag_group", "varchar(1)")
         .index({"grade_code", "class_code"})
+        .index({"class_code"}) // the division numbers each class by its code alone
         .index({"stud_status"});
     out << fresh;
 
