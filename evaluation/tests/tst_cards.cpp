@@ -407,7 +407,8 @@ private slots:
         QFile f(t.appDir() + "/report/rep_test.html");
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write("<p>{{report_name}}|{{group_name}}|{{item1}}|{{item2}}|{{item3}}</p>"
-                "{{#rows}}{{{group_head}}}<i>{{id}}:{{x1a_pct}}</i>{{/rows}}");
+                "{{#rows}}{{#group_start}}<tr class=\"group\"><td colspan=\"2\"><b>{{value}}</b></td></tr>{{/group_start}}"
+                "<i>{{id}}:{{x1a_pct}}</i>{{/rows}}");
         f.close();
 
         ReportRows rows{{"id", "x1a", "x1b", "x1c", "x1d", "x1"},
