@@ -7,6 +7,7 @@
 
 #include <QSet>
 #include <QSqlQuery>
+#include <algorithm>
 
 namespace evaluation {
 
@@ -153,6 +154,11 @@ struct RollCandidate {
 
 } // namespace
 
+bool hasRollRows(const QList<QStringList> &rows)
+{
+    return std::any_of(rows.cbegin(), rows.cend(), [](const QStringList &cells) { return !cells.value(0).trimmed().isEmpty(); });
+}
+
 RollImport importRoll(const QSqlDatabase &db, const QList<QStringList> &rows, bool overwrite)
 {
     RollImport out;
@@ -216,6 +222,8 @@ RollImport importRoll(const QSqlDatabase &db, const QList<QStringList> &rows, bo
         }
     }
     out.errors = failures.join(QString());
+    if (out.stored == 0)
+        return out; // nothing stored: the transaction is undone, an emptied roll included
     tx.commit();
     return out;
 }

@@ -24,6 +24,10 @@ using frame::MessageBox;
 
 namespace {
 
+const QString kNoExamCodes = QStringLiteral(
+    "本次考试名单中的学生还没有考号，无法按考号录入成绩！\n请先在“成绩管理 ▸ 考场编排 ▸ 编排考场”中生成学生考号"
+    "（随机分考场、规则分考场，或“不分考场”下的“生成学生考号”），再在“成绩编辑”中增加考试列表。");
+
 QLineEdit *readOnlyBox(QWidget *parent, const char *name, const QString &text)
 {
     auto *e = new QLineEdit(text, parent);
@@ -233,7 +237,7 @@ void Tfrm_exam_write::save()
         return refuse(m_examCode, QStringLiteral("考号必须是有效数值数据！！！"), true);
     bool ok = false;
     const std::optional<double> score = parseScore(m_score->text(), &ok);
-    if (!ok || !score || *score >= 10000.0)
+    if (!ok || !score || *score < 0 || *score >= 10000.0)
         return refuse(m_score, QStringLiteral("考号和科目成绩必须是有效数值数据！！！"), true);
     const QString course = chosenCourse();
     if (course.isEmpty())
@@ -241,16 +245,22 @@ void Tfrm_exam_write::save()
     try {
         const QSqlDatabase db = frame::Database::db();
         if (!ScorePosting::hasRosterRow(db, m_exam.examId, code)) {
-            MessageBox::show(this, QStringLiteral("提示"), QStringLiteral("此考生在当前的考试列表中不存在，请检查！"),
-                             frame::MsgIcon::Information);
+            // Without any code in the roster no code can be found: say where the codes come from.
+            const QString message = ScorePosting::rosterHasExamCodes(db, m_exam.examId)
+                                        ? QStringLiteral("此考生在当前的考试列表中不存在，请检查！")
+                                        : kNoExamCodes;
+            MessageBox::show(this, QStringLiteral("提示"), message, frame::MsgIcon::Information);
             m_examCode->selectAll();
             m_examCode->setFocus();
             return;
         }
         if (!ScorePosting::hasCourseRow(db, m_exam.examId, course, code)
             || MessageBox::confirm(this, QStringLiteral("此考生成绩数据已经存在，要覆盖它吗？"), QStringLiteral("提示"),
-                                   QMessageBox::Yes | QMessageBox::No))
+                                   QMessageBox::Yes | QMessageBox::No)) {
             ScorePosting::saveScore(db, m_exam.examId, course, code, *score);
+            if (m_posted->findItems(course, Qt::MatchExactly).isEmpty())
+                m_posted->addItem(course);
+        }
     } catch (const frame::DbError &e) {
         frame::showDbError(this, e.message());
         return;
