@@ -5,9 +5,11 @@
 #include "reading/DriverBinding.h"
 #include "reading/ReaderSession.h"
 
+#include <QEventLoop>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 using namespace reading;
 using readingtest::SimulatedK7;
@@ -152,11 +154,17 @@ private slots:
             QSignalSpy bound(&session, &ReaderSession::bindFinished);
             session.bind(3, m_folder.path());
             QVERIFY(bound.wait(10000));
+            // The loop ends with the first sheet taken, before the next one can
+            // be handed over, however fast the worker reads.
+            QEventLoop firstSheet;
+            QTimer::singleShot(10000, &firstSheet, &QEventLoop::quit);
             session.start("f", false, [&](const QString &) {
-                ++taken;
+                if (++taken == 1)
+                    firstSheet.quit();
                 return SheetVerdict::stored();
             });
-            QTRY_VERIFY(taken >= 1);
+            firstSheet.exec();
+            QVERIFY(taken >= 1);
         }
         QVERIFY(taken < 50);
     }
