@@ -2,7 +2,7 @@
 #include "Database.h"
 #include "MessageBox.h"
 #include "OperatorLogin.h"
-#include "SchemaRegistry.h"
+#include "SchemaUpdate.h"
 #include "windows/LoginForm.h"
 #include "windows/CommandPictures.h"
 #include "windows/DesktopHabits.h"
@@ -19,7 +19,7 @@ bool prepareDatabase(QWidget *parent)
 {
     QSqlDatabase db = Database::db();
     try {
-        createMissingTables(db);
+        bringTablesUpToDate(db);
         if (!OperatorLogin(db, Session::program().moduleCode).isNewDatabase())
             return true;
     } catch (const DbError &e) {
