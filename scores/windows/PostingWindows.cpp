@@ -4,6 +4,7 @@
 #include "reading/ScoreParameters.h"
 #include "frame/Database.h"
 #include "frame/MessageBox.h"
+#include "frame/TextChecks.h"
 #include "frame/windows/FormParts.h"
 #include "frame/windows/WindowPlacement.h"
 
@@ -198,6 +199,7 @@ Tfrm_exam_write::Tfrm_exam_write(const ExamInfo &exam, QWidget *parent)
     m_fields->addWidget(m_examCode, m_nextRow++, 2);
     m_fields->addWidget(new QLabel(QStringLiteral("成绩"), this), m_nextRow, 1);
     m_fields->addWidget(m_score, m_nextRow++, 2);
+    m_columns.add(m_score, QStringLiteral("成绩"), "ac_current_score", "exam_score");
     auto *save = frame::makeButton(this, "btn_save", "保存");
     auto *back = frame::makeButton(this, "btn_return", "返回");
     connect(save, &QPushButton::clicked, this, &Tfrm_exam_write::save);
@@ -231,10 +233,12 @@ void Tfrm_exam_write::save()
     static const QRegularExpression digits(QStringLiteral("^\\d+$"));
     if (!digits.match(code).hasMatch())
         return refuse(m_examCode, QStringLiteral("考号必须是有效数值数据！！！"), true);
+    if (!frame::is_number_text(m_score->text().trimmed()))
+        return refuse(m_score, QStringLiteral("考号和科目成绩必须是有效数值数据！！！"), true);
+    if (!m_columns.fit(this))
+        return;
     bool ok = false;
     const std::optional<double> score = parseScore(m_score->text(), &ok);
-    if (!ok || !score || *score >= 10000.0)
-        return refuse(m_score, QStringLiteral("考号和科目成绩必须是有效数值数据！！！"), true);
     const QString course = chosenCourse();
     if (course.isEmpty())
         return;
