@@ -1,5 +1,6 @@
 #include "Report.h"
 #include "GridModel.h"
+#include "PrivateFolderWrite.h"
 #include "Session.h"
 #include "Workbook.h"
 #include "WorkbookCells.h"
@@ -256,22 +257,19 @@ void Report::writePdf(const QString &path) const
 {
     std::unique_ptr<QTextDocument> doc(document());
     const QPageLayout::Orientation turn = orientation();
-    // Written beside the target first, so a failure never leaves a broken file under its name.
-    const QString temp = path + QStringLiteral(".part");
-    {
-        QPdfWriter pdf(temp);
+    // Written in a folder of this write alone, then moved over the target:
+    // nothing planted beside the target is followed, and a failure never
+    // leaves a broken file under its name.
+    PrivateFolderWrite out(path, QStringLiteral("report.pdf"));
+    if (out.isValid()) {
+        QPdfWriter pdf(out.filePath());
         pdf.setTitle(title());
         pdf.setCreator(Session::program().title);
         setUpPage(&pdf, turn, pageSize());
         printDocument(doc.get(), &pdf);
     }
-    const bool written = QFileInfo(temp).size() > 0;
-    if (written)
-        QFile::remove(path);
-    if (!written || !QFile::rename(temp, path)) {
-        QFile::remove(temp);
+    if (QFileInfo(out.filePath()).size() <= 0 || !out.commit())
         throw ReportError(QStringLiteral("无法写入文件：%1").arg(path));
-    }
 }
 
 void Report::writeWorkbook(const QString &path) const

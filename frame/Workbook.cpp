@@ -1,11 +1,10 @@
 #include "Workbook.h"
+#include "PrivateFolderWrite.h"
 #include "WorkbookCells.h"
 #include "WorkbookReaders.h"
 
 #include <QFile>
-#include <QFileInfo>
-#include <QTemporaryDir>
-#include <cstdio>
+#include <algorithm>
 #include <xlsxwriter.h>
 
 namespace frame {
@@ -78,17 +77,12 @@ QString sheetName(const QString &wanted, int index, QStringList &used)
 void Workbook::write(const QString &path) const
 {
     const auto failed = [&] { return WorkbookError(QStringLiteral("无法写入文件：%1").arg(path)); };
-    // The library writes the file (and its own scratch files) into a folder
-    // created here for this write alone, beside the target: nobody can plant a
-    // link under the names it opens, a failure never leaves half a file under
-    // the target's name, and the finished file replaces the target in one step.
-    const QFileInfo target(path);
-    QTemporaryDir scratch(target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral("-XXXXXX"));
-    if (!scratch.isValid())
+    // The library writes the file and its own scratch files into a folder of this write alone.
+    PrivateFolderWrite out(path, QStringLiteral("book.xlsx"));
+    if (!out.isValid())
         throw failed();
-    const QString temp = scratch.filePath(QStringLiteral("book.xlsx"));
-    const QByteArray tempName = QFile::encodeName(temp);
-    const QByteArray tmpDir = QFile::encodeName(scratch.path());
+    const QByteArray tempName = QFile::encodeName(out.filePath());
+    const QByteArray tmpDir = QFile::encodeName(out.folder());
     lxw_workbook_options options{};
     options.constant_memory = LXW_TRUE;
     options.tmpdir = const_cast<char *>(tmpDir.constData());
@@ -122,7 +116,7 @@ void Workbook::write(const QString &path) const
     }
     if (workbook_close(book) != LXW_NO_ERROR)
         throw failed();
-    if (std::rename(tempName.constData(), QFile::encodeName(target.absoluteFilePath()).constData()) != 0)
+    if (!out.commit())
         throw failed();
 }
 

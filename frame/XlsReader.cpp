@@ -1,6 +1,8 @@
-// .xls files (the binary format of older spreadsheet programs), read with libfreexl.
+// .xls files (the binary format of older spreadsheet programs), read with libfreexl
+// once the areas their sheets claim are known to be within the readers' limits.
 #include "WorkbookCells.h"
 #include "WorkbookReaders.h"
+#include "XlsClaims.h"
 
 #include <QFile>
 #include <freexl.h>
@@ -46,12 +48,40 @@ QString cellText(const FreeXL_CellValue &cell)
     }
 }
 
+// What libfreexl sets aside for each claimed cell when it opens a file.
+constexpr qint64 kClaimedCellBytes = 16;
+
+// Refuses a file whose sheets claim more cells than the limits allow, before
+// libfreexl sets memory aside for them.
+void checkClaims(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw WorkbookError(QStringLiteral("无法打开文件：%1").arg(path));
+    if (file.size() > kMaxTotalBytes)
+        throw tooLarge(path);
+    const uchar *data = file.size() > 0 ? file.map(0, file.size()) : nullptr;
+    const std::optional<QList<qint64>> areas = data ? xlsClaimedAreas(data, file.size()) : std::nullopt;
+    if (!areas)
+        throw WorkbookError(QStringLiteral("Excel 文件已损坏或格式不支持，无法读取：%1").arg(path));
+    qint64 cells = 0;
+    for (const qint64 area : *areas) {
+        if (area > kMaxCells)
+            throw tooLarge(path);
+        cells += area;
+    }
+    if (cells * kClaimedCellBytes > kMaxTotalBytes)
+        throw tooLarge(path);
+}
+
 } // namespace
 
 Workbook readXls(const QString &path)
 {
+    checkClaims(path);
     XlsHandle xls(path);
     const auto broken = [&] { return WorkbookError(QStringLiteral("Excel 文件已损坏，无法读取：%1").arg(path)); };
+    TextBudget text(path);
 
     unsigned int sheetCount = 0;
     if (freexl_get_info(xls.get(), FREEXL_BIFF_SHEET_COUNT, &sheetCount) != FREEXL_OK)
@@ -73,6 +103,7 @@ Workbook readXls(const QString &path)
             for (unsigned short c = 0; c < columns; ++c) {
                 FreeXL_CellValue cell;
                 cells << (freexl_get_cell_value(xls.get(), r, c, &cell) == FREEXL_OK ? cellText(cell) : QString());
+                text.take(cells.last().size());
             }
             sheet.rows.append(cells);
         }

@@ -26,11 +26,6 @@ namespace {
 // The spreadsheet grid: 1,048,576 rows of 16,384 columns (A..XFD).
 constexpr qint64 kGridRows = 1048576;
 constexpr qint64 kGridColumns = 16384;
-// A sheet's cells as rows × widest row, and the shared texts of a workbook.
-constexpr qint64 kMaxCells = 5'000'000;
-// Unpacked bytes of one part and of all parts read.
-constexpr qint64 kMaxPartBytes = 128ll << 20;
-constexpr qint64 kMaxTotalBytes = 384ll << 20;
 
 struct Styles {
     QList<DateKind> cellKinds; // by style index
@@ -62,13 +57,7 @@ public:
     }
 
     WorkbookError broken() const { return WorkbookError(QStringLiteral("Excel 工作簿已损坏，无法读取：%1").arg(m_path)); }
-    WorkbookError tooLarge() const
-    {
-        return WorkbookError(QStringLiteral("Excel 工作簿过大（超过 %1 个单元格或解压后超过 %2 MB），无法读取：%3")
-                                 .arg(kMaxCells)
-                                 .arg(kMaxPartBytes >> 20)
-                                 .arg(m_path));
-    }
+    WorkbookError tooLarge() const { return workbookreaders::tooLarge(m_path); }
     WorkbookError outsideGrid() const
     {
         return WorkbookError(
@@ -265,6 +254,7 @@ struct SheetContext {
     const QStringList &shared;
     const Styles &styles;
     bool date1904;
+    TextBudget &text;
 };
 
 QList<QStringList> readSheet(WorkbookXml &xml, const SheetContext &context)
@@ -358,6 +348,7 @@ QList<QStringList> readSheet(WorkbookXml &xml, const SheetContext &context)
         }
         if (text.isEmpty())
             continue;
+        context.text.take(text.size());
         lastRow = qMax(lastRow, row);
         widest = qMax(widest, col);
         if (lastRow * widest > kMaxCells)
@@ -424,7 +415,8 @@ Workbook readXlsx(const QString &path)
         file.parse(stylesPart, [&](WorkbookXml &xml) { styles = readStyles(xml); });
 
     Workbook book;
-    const SheetContext context{file, shared, styles, date1904};
+    TextBudget text(path);
+    const SheetContext context{file, shared, styles, date1904, text};
     for (int i = 0; i < sheetNames.size(); ++i) {
         const QString part = targets.value(relIds.value(i));
         if (part.isEmpty())

@@ -2,12 +2,14 @@
 #include "frame/MessageBox.h"
 #include "frame/Session.h"
 #include "frame/windows/DesktopHabits.h"
+#include "frame/windows/EnterMovesFocus.h"
 #include "frame/windows/FirstBoxFocus.h"
 #include "frame/windows/Grid.h"
 #include "frame/windows/MdiMainWindow.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -19,6 +21,7 @@
 #include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -26,6 +29,44 @@
 #include <QVBoxLayout>
 
 using namespace frame;
+
+namespace {
+
+// The line a clerk types into: the box itself, an editable list's line or a spin box's.
+QLineEdit *lineOf(QWidget *box)
+{
+    if (auto *edit = qobject_cast<QLineEdit *>(box))
+        return edit;
+    return box->findChild<QLineEdit *>();
+}
+
+QWidget *makeBox(const QString &kind, QWidget *parent)
+{
+    if (kind == "list") {
+        auto *combo = new QComboBox(parent);
+        combo->setEditable(true);
+        combo->addItems({"60", "75"});
+        return combo;
+    }
+    if (kind == "number") {
+        auto *spin = new QSpinBox(parent);
+        spin->setRange(0, 150);
+        spin->setSuffix("分");
+        spin->setValue(60);
+        return spin;
+    }
+    return new QLineEdit("60", parent);
+}
+
+// Shows a window and waits until it is the active one.
+bool showActive(QWidget *w)
+{
+    w->show();
+    w->activateWindow();
+    return QTest::qWaitForWindowActive(w);
+}
+
+} // namespace
 
 // Habits every window of the suite inherits from the frame.
 class HabitsTest : public QObject {
@@ -64,6 +105,120 @@ private slots:
         button->setFocus();
         QTest::keyClick(button, Qt::Key_Enter);
         QCOMPARE(pressed, 1);
+    }
+
+    // The focus entering a box by Tab, Enter, the program or with its window
+    // selects its whole text, so typing replaces the old value; a click places
+    // the cursor where it was clicked.
+    void boxSelectsItsTextOnEntry_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<bool>("selected");
+        for (const char *kind : {"edit", "list", "number"})
+            for (const auto &[how, selected] : {std::pair{"Tab", true}, {"Backtab", true}, {"Enter", true},
+                                                {"program", true}, {"opening", true}, {"mouse", false}})
+                QTest::addRow("%s by %s", kind, how) << kind << how << selected;
+    }
+    void boxSelectsItsTextOnEntry()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, how);
+        QFETCH(bool, selected);
+        QWidget w;
+        auto *layout = new QHBoxLayout(&w);
+        auto *before = new QLineEdit("2007010", &w);
+        QWidget *box = makeBox(kind, &w);
+        auto *after = new QLineEdit(&w);
+        for (QWidget *c : {static_cast<QWidget *>(before), box, static_cast<QWidget *>(after)})
+            layout->addWidget(c);
+        enterMovesFocus({before});
+        if (how == "opening")
+            box->setFocus();
+        QVERIFY(showActive(&w));
+        QLineEdit *line = lineOf(box);
+        if (how == "Tab" || how == "Enter" || how == "program") {
+            before->setFocus(Qt::MouseFocusReason);
+            if (how == "program")
+                box->setFocus();
+            else
+                QTest::keyClick(before, how == "Tab" ? Qt::Key_Tab : Qt::Key_Return);
+        } else if (how == "Backtab") {
+            after->setFocus(Qt::MouseFocusReason);
+            QTest::keyClick(after, Qt::Key_Backtab, Qt::ShiftModifier);
+        } else if (how == "mouse") {
+            before->setFocus(Qt::MouseFocusReason);
+            QTest::mouseClick(line, Qt::LeftButton, {}, QPoint(line->width() - 2, line->height() / 2));
+        }
+        QVERIFY(box->hasFocus());
+        QCOMPARE(line->hasSelectedText(), selected);
+        if (!selected)
+            return;
+        QCOMPARE(line->selectedText(), QString("60"));
+        QTest::keyClicks(QApplication::focusWidget(), "81");
+        QCOMPARE(line->text(), kind == "number" ? QString("81分") : QString("81"));
+    }
+
+    // A box filled as the focus enters it (a total of partial scores) is
+    // selected with what it was filled with, also when it was clicked into.
+    void boxFilledOnEntryIsSelected_data()
+    {
+        QTest::addColumn<bool>("byMouse");
+        QTest::newRow("Enter") << false;
+        QTest::newRow("mouse") << true;
+    }
+    void boxFilledOnEntryIsSelected()
+    {
+        QFETCH(bool, byMouse);
+        QWidget w;
+        auto *layout = new QHBoxLayout(&w);
+        auto *part = new QLineEdit(&w);
+        auto *total = new QLineEdit(&w);
+        layout->addWidget(part);
+        layout->addWidget(total);
+        enterMovesFocus({part, total});
+        struct Sum : QObject {
+            QLineEdit *part, *total;
+            Sum(QLineEdit *p, QLineEdit *t) : part(p), total(t) {}
+            bool eventFilter(QObject *watched, QEvent *event) override
+            {
+                if (watched == total && event->type() == QEvent::FocusIn)
+                    total->setText(QString::number(part->text().toInt()));
+                return false;
+            }
+        } sum(part, total);
+        total->installEventFilter(&sum);
+        QVERIFY(showActive(&w));
+        part->setFocus();
+        if (byMouse)
+            QTest::mouseClick(total, Qt::LeftButton, {}, QPoint(total->width() - 2, total->height() / 2));
+        else
+            QTest::keyClick(part, Qt::Key_Return);
+        QVERIFY(total->hasFocus());
+        QCOMPARE(total->selectedText(), QString("0"));
+        QTest::keyClicks(total, "170");
+        QCOMPARE(total->text(), QString("170"));
+    }
+
+    // Coming back to a window finds its box as it was left: the cursor where
+    // the clerk put it, nothing selected.
+    void boxKeepsItsCursorWhenTheWindowComesBack()
+    {
+        QWidget w;
+        auto *layout = new QHBoxLayout(&w);
+        auto *box = new QLineEdit("6081", &w);
+        layout->addWidget(new QLineEdit(&w));
+        layout->addWidget(box);
+        QVERIFY(showActive(&w));
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(box->width() - 2, box->height() / 2));
+        box->setCursorPosition(2);
+        QWidget other;
+        QVERIFY(showActive(&other));
+        QVERIFY(!box->hasFocus());
+        QVERIFY(showActive(&w));
+        QVERIFY(box->hasFocus());
+        QVERIFY(!box->hasSelectedText());
+        QCOMPARE(box->cursorPosition(), 2);
     }
 
     // Qt's own buttons and texts read in Chinese.

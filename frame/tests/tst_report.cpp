@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPrintPreviewDialog>
 #include <QProcess>
 #include <QRegularExpression>
@@ -129,6 +130,40 @@ private slots:
             QVERIFY2(text.contains(QString::fromUtf8(cell)), cell);
 
         QVERIFY_THROWS_EXCEPTION(ReportError, report.writePdf(m_dir.filePath("no/such/folder/x.pdf")));
+    }
+
+    // Someone who may write into the target's folder plants links under the
+    // names a writer could open: the PDF goes to its target alone, and a link
+    // at the target is replaced, not written through.
+    void pdfFollowsNoPlantedLink_data()
+    {
+        QTest::addColumn<QString>("planted");
+        QTest::newRow("link at the partial file") << ".part";
+        QTest::newRow("link at the target") << "";
+    }
+    void pdfFollowsNoPlantedLink()
+    {
+        QFETCH(QString, planted);
+        QSqlQueryModel model;
+        const Report report = listReport(model);
+        const QString pdf = m_dir.filePath("planted.pdf");
+        const QString victim = m_dir.filePath("victim.txt");
+        for (const QString &stale : {pdf, pdf + ".part", victim})
+            QFile::remove(stale);
+        {
+            QFile f(victim);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("someone else's file");
+        }
+        QVERIFY(QFile::link(victim, pdf + planted));
+
+        report.writePdf(pdf);
+        QFile f(victim);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), QByteArray("someone else's file"));
+        QVERIFY(!QFileInfo(pdf).isSymLink());
+        QVERIFY2(pdfText(pdf).contains("一班学生名单"), qPrintable(pdfText(pdf)));
+        QCOMPARE(QDir(m_dir.path()).entryList({".planted.pdf*"}, QDir::AllEntries | QDir::Hidden), QStringList());
     }
 
     // A footer line from the template on every page, with the page number and the count.

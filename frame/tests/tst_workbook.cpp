@@ -37,6 +37,45 @@ void writeZip(const QString &path, const QList<QPair<QString, QByteArray>> &part
     QCOMPARE(zipClose(zip, nullptr), ZIP_OK);
 }
 
+// A part of a hostile workbook: its text with megabytes of blanks in the
+// middle, which zip packs into a few hundred bytes.
+struct PaddedPart {
+    QString name;
+    QByteArray start;
+    int blankMegabytes = 0;
+    QByteArray end;
+};
+
+void writePaddedZip(const QString &path, const QList<PaddedPart> &parts)
+{
+    zipFile zip = zipOpen64(QFile::encodeName(path).constData(), APPEND_STATUS_CREATE);
+    QVERIFY(zip);
+    const QByteArray blanks(1 << 20, ' ');
+    for (const PaddedPart &part : parts) {
+        QCOMPARE(zipOpenNewFileInZip(zip, part.name.toUtf8().constData(), nullptr, nullptr, 0, nullptr, 0, nullptr,
+                                     Z_DEFLATED, Z_BEST_COMPRESSION),
+                 ZIP_OK);
+        QCOMPARE(zipWriteInFileInZip(zip, part.start.constData(), unsigned(part.start.size())), ZIP_OK);
+        for (int i = 0; i < part.blankMegabytes; ++i)
+            QCOMPARE(zipWriteInFileInZip(zip, blanks.constData(), unsigned(blanks.size())), ZIP_OK);
+        QCOMPARE(zipWriteInFileInZip(zip, part.end.constData(), unsigned(part.end.size())), ZIP_OK);
+        QCOMPARE(zipCloseFileInZip(zip), ZIP_OK);
+    }
+    QCOMPARE(zipClose(zip, nullptr), ZIP_OK);
+    QVERIFY(QFileInfo(path).size() < 1 << 20);
+}
+
+// The workbook is refused as too large, with a message.
+void refusedAsTooLarge(const QString &path)
+{
+    try {
+        Workbook::read(path);
+        QFAIL("no error");
+    } catch (const WorkbookError &e) {
+        QVERIFY2(e.message().contains("过大"), qPrintable(e.message()));
+    }
+}
+
 // A one-sheet workbook around the given sheet part.
 QList<QPair<QString, QByteArray>> oneSheet(const QByteArray &sheet)
 {
@@ -292,31 +331,110 @@ private slots:
     // is refused, whatever size the zip claims for it.
     void zipBomb()
     {
-        const QString path = file("bomb.xlsx");
-        zipFile zip = zipOpen64(QFile::encodeName(path).constData(), APPEND_STATUS_CREATE);
-        QVERIFY(zip);
-        for (const auto &[name, data] : oneSheet({})) {
-            QCOMPARE(zipOpenNewFileInZip(zip, name.toUtf8().constData(), nullptr, nullptr, 0, nullptr, 0, nullptr,
-                                         Z_DEFLATED, Z_DEFAULT_COMPRESSION),
-                     ZIP_OK);
-            QCOMPARE(zipWriteInFileInZip(zip, data.constData(), unsigned(data.size())), ZIP_OK);
-            if (name.endsWith("s1.xml")) {
-                const QByteArray start = "<worksheet><sheetData>";
-                QCOMPARE(zipWriteInFileInZip(zip, start.constData(), unsigned(start.size())), ZIP_OK);
-                const QByteArray blanks(1 << 20, ' ');
-                for (int i = 0; i < 136; ++i)
-                    QCOMPARE(zipWriteInFileInZip(zip, blanks.constData(), unsigned(blanks.size())), ZIP_OK);
-            }
-            QCOMPARE(zipCloseFileInZip(zip), ZIP_OK);
+        QList<PaddedPart> parts;
+        for (const auto &[name, data] : oneSheet({}))
+            parts.append({name, data});
+        parts.last() = {parts.last().name, "<worksheet><sheetData>", 136, {}};
+        writePaddedZip(file("bomb.xlsx"), parts);
+        refusedAsTooLarge(file("bomb.xlsx"));
+    }
+
+    // Every part under its own limit, all parts together past the workbook's:
+    // four sheets that unpack to 100 MB of blanks each, from a file of well
+    // under a megabyte.
+    void zipBombOverManyParts()
+    {
+        QByteArray workbook = "<workbook xmlns:r=\"r\"><sheets>";
+        QByteArray rels = "<Relationships>";
+        QList<PaddedPart> sheets;
+        for (int n = 1; n <= 4; ++n) {
+            workbook += QStringLiteral("<sheet name=\"S%1\" sheetId=\"%1\" r:id=\"rId%1\"/>").arg(n).toUtf8();
+            rels += QStringLiteral("<Relationship Id=\"rId%1\" Type=\"t/worksheet\" Target=\"worksheets/s%1.xml\"/>")
+                        .arg(n)
+                        .toUtf8();
+            sheets.append({QStringLiteral("xl/worksheets/s%1.xml").arg(n), "<worksheet><sheetData>", 100,
+                           "</sheetData></worksheet>"});
         }
-        QCOMPARE(zipClose(zip, nullptr), ZIP_OK);
-        QVERIFY(QFileInfo(path).size() < 1 << 20);
-        try {
-            Workbook::read(path);
-            QFAIL("no error");
-        } catch (const WorkbookError &e) {
-            QVERIFY2(e.message().contains("过大"), qPrintable(e.message()));
+        workbook += "</sheets></workbook>";
+        rels += "</Relationships>";
+        writePaddedZip(file("bombs.xlsx"),
+                       QList<PaddedPart>{{"xl/workbook.xml", workbook}, {"xl/_rels/workbook.xml.rels", rels}} + sheets);
+        refusedAsTooLarge(file("bombs.xlsx"));
+    }
+
+    // One long text kept once in the file and shown in very many cells: the
+    // text of all cells counts, not the bytes of the file.
+    void sharedTextInManyCells()
+    {
+        const QByteArray shared = "<sst><si><t>" + QByteArray(8 << 20, 'a') + "</t></si><si><t>b</t></si></sst>";
+        QByteArray sheet = "<worksheet><sheetData>";
+        for (int r = 1; r <= 600; ++r) {
+            sheet += "<row>";
+            for (int c = 0; c < 1000; ++c)
+                sheet += "<c t=\"s\"><v>0</v></c>";
+            sheet += "</row>";
         }
+        sheet += "</sheetData></worksheet>";
+        const QByteArray rels = R"(<Relationships><Relationship Id="rId1" Type="t/worksheet" Target="worksheets/s1.xml"/>)"
+                                R"(<Relationship Id="rId2" Type="t/sharedStrings" Target="sharedStrings.xml"/></Relationships>)";
+        writeZip(file("shared.xlsx"), {{"xl/workbook.xml", kOneSheetWorkbook}, {"xl/_rels/workbook.xml.rels", rels},
+                                       {"xl/sharedStrings.xml", shared}, {"xl/worksheets/s1.xml", sheet}});
+        QVERIFY(QFileInfo(file("shared.xlsx")).size() < 1 << 20);
+        refusedAsTooLarge(file("shared.xlsx"));
+
+        // A text shown in a few cells is read as it stands.
+        writeZip(file("fewcells.xlsx"),
+                 {{"xl/workbook.xml", kOneSheetWorkbook}, {"xl/_rels/workbook.xml.rels", rels}, {"xl/sharedStrings.xml", shared},
+                  {"xl/worksheets/s1.xml", R"(<worksheet><sheetData><row><c t="s"><v>0</v></c><c t="s"><v>1</v></c>)"
+                                           R"(</row></sheetData></worksheet>)"}});
+        const QList<QStringList> rows = Workbook::readFirstSheet(file("fewcells.xlsx"));
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows[0].value(0).size(), 8 << 20);
+        QCOMPARE(rows[0].value(1), QString("b"));
+    }
+
+    // An .xls file whose sheets claim far more cells than they hold is refused
+    // before the cells are set aside: the limits of .xlsx files hold for it.
+    void hostileXls_data()
+    {
+        QTest::addColumn<int>("sheets");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<int>("columns");
+        QTest::addColumn<bool>("small");
+        QTest::newRow("eight sheets of the whole grid") << 8 << 65536 << 256 << false;
+        QTest::newRow("one sheet past the cells of a sheet") << 1 << 65536 << 77 << false;
+        QTest::newRow("sheets past the memory of a workbook") << 8 << 40000 << 100 << false;
+        QTest::newRow("small file of the whole grid") << 2 << 65536 << 256 << true;
+    }
+    void hostileXls()
+    {
+        QFETCH(int, sheets);
+        QFETCH(int, rows);
+        QFETCH(int, columns);
+        QFETCH(bool, small);
+        QVERIFY(xlsfixture::write(file("claims.xls"), {sheets, quint32(rows), quint16(columns), small}));
+        QVERIFY(QFileInfo(file("claims.xls")).size() < 64 << 10);
+        refusedAsTooLarge(file("claims.xls"));
+    }
+
+    // Claims within the limits are read: the cells decide what the rows hold.
+    void xlsClaimsWithinLimits_data()
+    {
+        QTest::addColumn<bool>("small");
+        QTest::newRow("stream in sectors") << false;
+        QTest::newRow("stream in the mini stream") << true;
+    }
+    void xlsClaimsWithinLimits()
+    {
+        QFETCH(bool, small);
+        QVERIFY(xlsfixture::write(file("fine.xls"), {3, 4000, 100, small}));
+        const Workbook book = Workbook::read(file("fine.xls"));
+        QCOMPARE(book.sheets.size(), 3);
+        for (const WorkbookSheet &sheet : book.sheets)
+            QCOMPARE(sheet.rows, (QList<QStringList>{{"学号", "姓名", "出生日期"},
+                                                     {"012", "张三", "2024-01-01"},
+                                                     {"13", "12000000000000", "77.5"}}));
+        QCOMPARE(book.sheets[2].name, QString("学生3"));
     }
 
     // The file is written into a folder made for the write alone: a link

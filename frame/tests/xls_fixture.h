@@ -1,9 +1,11 @@
 #pragma once
 // Writes a small .xls file (BIFF8 records in a compound document) for the
-// reader tests: one sheet "学生" with shared strings, an RK integer, plain
-// numbers and a date cell (built-in format 14).
+// reader tests: a sheet "学生" with shared strings, an RK integer, plain
+// numbers and a date cell (built-in format 14). Further sheets ("学生2", ...)
+// repeat it; each sheet's dimension record may claim a larger area than its cells.
 #include <QByteArray>
 #include <QFile>
+#include <QList>
 #include <QString>
 #include <QtEndian>
 
@@ -55,7 +57,15 @@ inline QByteArray cellHead(quint16 row, quint16 col, quint16 xf)
     return d;
 }
 
-inline QByteArray workbookStream()
+struct Claim {
+    int sheets = 1;
+    quint32 rows = 3;
+    quint16 columns = 3;
+    // A stream under the small-stream size, kept in the document's mini stream.
+    bool small = false;
+};
+
+inline QByteArray workbookStream(const Claim &claim = {})
 {
     const QStringList strings = {"学号", "姓名", "出生日期", "012", "张三"};
     QByteArray globals;
@@ -63,7 +73,8 @@ inline QByteArray workbookStream()
     QByteArray cp;
     put16(cp, 0x04B0);
     record(globals, 0x0042, cp);
-    record(globals, 0x005C, QByteArray(4200, ' ')); // writer's name, padding the stream past the small-stream size
+    if (!claim.small)
+        record(globals, 0x005C, QByteArray(4200, ' ')); // writer's name, padding the stream past the small-stream size
     QByteArray mode;
     put16(mode, 0);
     record(globals, 0x0022, mode);
@@ -86,12 +97,16 @@ inline QByteArray workbookStream()
         sst.append(char(1));
         sst.append(utf16(s));
     }
-    const int boundSheetAt = globals.size();
-    QByteArray sheetName;
-    put32(sheetName, 0); // the sheet's offset, set below
-    sheetName.append(char(0)).append(char(0));
-    sheetName.append(char(2)).append(char(1)).append(utf16("学生"));
-    record(globals, 0x0085, sheetName);
+    QList<int> boundSheetAt;
+    for (int n = 0; n < claim.sheets; ++n) {
+        const QString name = n == 0 ? QStringLiteral("学生") : QStringLiteral("学生%1").arg(n + 1);
+        boundSheetAt << globals.size();
+        QByteArray sheetName;
+        put32(sheetName, 0); // the sheet's offset, set below
+        sheetName.append(char(0)).append(char(0));
+        sheetName.append(char(name.size())).append(char(1)).append(utf16(name));
+        record(globals, 0x0085, sheetName);
+    }
     record(globals, 0x00FC, sst);
     record(globals, 0x000A, {});
 
@@ -99,9 +114,9 @@ inline QByteArray workbookStream()
     record(sheet, 0x0809, bof(0x0010));
     QByteArray dim;
     put32(dim, 0);
-    put32(dim, 3);
+    put32(dim, claim.rows);
     put16(dim, 0);
-    put16(dim, 3);
+    put16(dim, claim.columns);
     put16(dim, 0);
     record(sheet, 0x0200, dim);
     const auto label = [&](quint16 row, quint16 col, quint32 index) {
@@ -127,19 +142,28 @@ inline QByteArray workbookStream()
     number(2, 2, 77.5);
     record(sheet, 0x000A, {});
 
-    QByteArray stream = globals + sheet;
-    const quint32 sheetAt = quint32(globals.size());
-    memcpy(stream.data() + boundSheetAt + 4, &sheetAt, 4); // little-endian hosts only, as the tests run
+    QByteArray stream = globals;
+    for (int n = 0; n < claim.sheets; ++n) {
+        const quint32 sheetAt = quint32(stream.size());
+        memcpy(stream.data() + boundSheetAt[n] + 4, &sheetAt, 4); // little-endian hosts only, as the tests run
+        stream += sheet;
+    }
     return stream;
 }
 
 // The stream in a version 3 compound document: header, one FAT sector, one
-// directory sector, then the stream's sectors.
-inline bool write(const QString &path)
+// directory sector, then the stream's sectors; for a small stream, a mini FAT
+// sector and then the mini stream's sectors, which hold the stream in 64-byte pieces.
+inline bool write(const QString &path, const Claim &claim = {})
 {
-    const QByteArray stream = workbookStream();
-    const quint32 sectors = quint32((stream.size() + 511) / 512);
+    const QByteArray stream = workbookStream(claim);
     const quint32 endOfChain = 0xFFFFFFFE, freeSect = 0xFFFFFFFF, noStream = 0xFFFFFFFF;
+    if (claim.small && stream.size() >= 0x1000)
+        return false;
+    const quint32 miniSectors = quint32((stream.size() + 63) / 64);
+    const quint32 firstData = claim.small ? 3 : 2;
+    const quint32 dataBytes = claim.small ? miniSectors * 64 : quint32(stream.size());
+    const quint32 sectors = (dataBytes + 511) / 512;
 
     QByteArray header;
     header.append("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
@@ -155,8 +179,8 @@ inline bool write(const QString &path)
     put32(header, 1);          // first directory sector
     put32(header, 0);
     put32(header, 0x1000);     // small-stream cut-off
-    put32(header, endOfChain); // no mini FAT
-    put32(header, 0);
+    put32(header, claim.small ? 2 : endOfChain); // the mini FAT
+    put32(header, claim.small ? 1 : 0);
     put32(header, endOfChain); // no DIFAT sectors
     put32(header, 0);
     put32(header, 0); // DIFAT[0]: the FAT is sector 0
@@ -166,10 +190,17 @@ inline bool write(const QString &path)
     QByteArray fat;
     put32(fat, 0xFFFFFFFD);
     put32(fat, endOfChain);
+    if (claim.small)
+        put32(fat, endOfChain);
     for (quint32 s = 0; s < sectors; ++s)
-        put32(fat, s + 1 == sectors ? endOfChain : s + 3);
+        put32(fat, s + 1 == sectors ? endOfChain : firstData + s + 1);
     while (fat.size() < 512)
         put32(fat, freeSect);
+    QByteArray miniFat;
+    for (quint32 s = 0; claim.small && s < miniSectors; ++s)
+        put32(miniFat, s + 1 == miniSectors ? endOfChain : s + 1);
+    while (claim.small && miniFat.size() < 512)
+        put32(miniFat, freeSect);
 
     const auto entry = [&](const QString &name, quint8 type, quint32 child, quint32 start, quint32 size) {
         QByteArray e = utf16(name);
@@ -187,7 +218,9 @@ inline bool write(const QString &path)
         put32(e, 0);
         return e;
     };
-    QByteArray dir = entry("Root Entry", 5, 1, endOfChain, 0) + entry("Workbook", 2, noStream, 2, quint32(stream.size()))
+    QByteArray dir = (claim.small ? entry("Root Entry", 5, 1, firstData, miniSectors * 64)
+                                  : entry("Root Entry", 5, 1, endOfChain, 0))
+                   + entry("Workbook", 2, noStream, claim.small ? 0 : firstData, quint32(stream.size()))
                    + entry({}, 0, noStream, 0, 0) + entry({}, 0, noStream, 0, 0);
 
     QByteArray body = stream;
@@ -195,7 +228,7 @@ inline bool write(const QString &path)
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return false;
-    f.write(header + fat + dir + body);
+    f.write(header + fat + dir + miniFat + body);
     return true;
 }
 

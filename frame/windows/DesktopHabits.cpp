@@ -5,9 +5,12 @@
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
+#include <QDateTimeEdit>
+#include <QFocusEvent>
 #include <QLibraryInfo>
 #include <QLineEdit>
 #include <QLocale>
+#include <QPointer>
 #include <QTabBar>
 #include <QTranslator>
 
@@ -28,6 +31,92 @@ public:
         button->click();
         return true;
     }
+};
+
+void selectWholeText(QWidget *w)
+{
+    // A spin box leaves its prefix and suffix out of the selection.
+    if (auto *spin = qobject_cast<QAbstractSpinBox *>(w))
+        spin->selectAll();
+    else if (QLineEdit *line = typedLine(w))
+        line->selectAll();
+}
+
+// The focus entering a box by Tab, by Enter or by the program (a window that
+// moves on after a save) selects its whole text, so what the clerk types
+// replaces the old value. A click places the cursor where it was clicked,
+// unless the box was filled as the focus entered it (a total computed on
+// entry): the clerk could not aim at text that was not there, so it is
+// selected too. A box the focus comes back to (from another window, a menu
+// or an open list) is found as it was left. The selection is made once the
+// window has handled the entry, so a text filled in then is selected.
+class SelectOnEntry : public QObject {
+public:
+    explicit SelectOnEntry(QApplication *app) : QObject(app)
+    {
+        connect(app, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) { entered(now); });
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::MouseButtonPress && watched == m_clickedAfterFill) {
+            // The click that entered a box filled on entry only enters it.
+            m_clickedAfterFill = nullptr;
+            return true;
+        }
+        if (event->type() != QEvent::FocusIn && event->type() != QEvent::FocusOut)
+            return false;
+        auto *w = qobject_cast<QWidget *>(watched);
+        QLineEdit *line = w ? typedLine(w) : nullptr;
+        if (!line)
+            return false;
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        const bool elsewhere = reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason
+                               || reason == Qt::MenuBarFocusReason;
+        if (event->type() == QEvent::FocusOut) {
+            w->setProperty(kLeftElsewhere, elsewhere);
+            return false;
+        }
+        const bool comesBack = elsewhere && w->property(kLeftElsewhere).toBool();
+        w->setProperty(kLeftElsewhere, false);
+        m_clickedAfterFill = nullptr;
+        m_entering = comesBack ? nullptr : w;
+        m_reason = reason;
+        m_textBefore = line->text();
+        return false;
+    }
+
+private:
+    void entered(QWidget *now)
+    {
+        if (!now || now != m_entering) {
+            m_entering = nullptr;
+            return;
+        }
+        m_entering = nullptr;
+        const bool filled = typedLine(now)->text() != m_textBefore;
+        switch (m_reason) {
+        case Qt::MouseFocusReason:
+            if (!filled)
+                return;
+            m_clickedAfterFill = typedLine(now);
+            break;
+        case Qt::PopupFocusReason:
+        case Qt::MenuBarFocusReason:
+            if (!filled)
+                return;
+            break;
+        default:
+            break;
+        }
+        selectWholeText(now);
+    }
+
+    static constexpr const char *kLeftElsewhere = "frame_focusLeftElsewhere";
+    QPointer<QWidget> m_entering;
+    QPointer<QLineEdit> m_clickedAfterFill;
+    Qt::FocusReason m_reason = Qt::OtherFocusReason;
+    QString m_textBefore;
 };
 
 bool takesFocus(const QWidget *w, const QWidget *window)
@@ -53,6 +142,7 @@ void installDesktopHabits(QApplication &app)
     if (!filter) {
         filter = new EnterPressesButtons(&app);
         app.installEventFilter(filter);
+        app.installEventFilter(new SelectOnEntry(&app));
     }
 }
 
@@ -70,6 +160,17 @@ bool installChineseTranslations(QApplication &app)
         delete t;
     }
     return false;
+}
+
+QLineEdit *typedLine(QWidget *box)
+{
+    if (auto *combo = qobject_cast<QComboBox *>(box))
+        return combo->lineEdit();
+    if (qobject_cast<QDateTimeEdit *>(box))
+        return nullptr;
+    if (qobject_cast<QAbstractSpinBox *>(box))
+        return box->findChild<QLineEdit *>();
+    return qobject_cast<QLineEdit *>(box);
 }
 
 void focusFirstControl(QWidget *window)

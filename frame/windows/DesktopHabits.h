@@ -2,10 +2,13 @@
 // Habits of a desktop program that a clerk expects everywhere, installed once
 // at start-up (runProgram does it; tests call it themselves):
 // - Enter on a focused button presses it, as Space does;
+// - a box the focus enters by Tab, by Enter or by the program selects its
+//   whole text, so typing replaces it; a click places the cursor;
 // - Qt's own texts (standard buttons, file and print dialogs, the print
 //   preview's tool tips) read in Chinese, as the programs' captions do,
 //   whatever the machine's locale.
 class QApplication;
+class QLineEdit;
 class QWidget;
 
 namespace frame {
@@ -16,5 +19,9 @@ bool installChineseTranslations(QApplication &app);
 // Gives the focus to the first box of a window (else its first control that
 // takes Tab), unless a box inside already has it.
 void focusFirstControl(QWidget *window);
+// The line a clerk types into when the focus enters `box`: a line edit's own,
+// an editable list's or a spin box's; none for a date box, which keeps its
+// own habit (it selects the part typed first), or a control without text.
+QLineEdit *typedLine(QWidget *box);
 
 } // namespace frame

@@ -7,6 +7,7 @@
 #include "scores/windows/PostingWindows.h"
 #include "frame/Database.h"
 #include "frame/MessageBox.h"
+#include "frame/ProgramStart.h"
 #include "frame/Session.h"
 #include "tests/support/TempDatabase.h"
 
@@ -73,6 +74,7 @@ QStringList courseRows(const QSqlDatabase &db, qint64 examId, const QString &cou
 class PostingTest : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase() { frame::setUpApplication(*qApp, frame::ProgramInfo::scoreDesk()); }
     void init() { MessageBox::clear(); }
 
     void nextExamCodes_data()
@@ -215,6 +217,43 @@ private slots:
             QCOMPARE(code->text(), QString("0100"));
             QCOMPARE(courseRows(t.db(), exam.examId, "数学"), QStringList{expected});
         }
+    }
+
+    // Scores typed one after the other by keyboard: Enter in the exam code moves
+    // to the score box with the last score selected, so the next one replaces it.
+    void manualEntryByKeyboard_data() { testsupport::addEngineRows(); }
+    void manualEntryByKeyboard()
+    {
+        QFETCH(QString, engine);
+        TempDatabase t(engine);
+        const ExamInfo exam = prepareExam(t.db());
+        const QStringList codes = frame::column(t.db(),
+            "SELECT exam_code FROM ac_current_score WHERE exam_id = ? AND COALESCE(course_name, '') = '' ORDER BY stud_code",
+            {exam.examId});
+        QCOMPARE(codes.size(), 4);
+        Tfrm_exam_write w(exam);
+        w.show();
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        auto *code = child<QLineEdit>(&w, "edit_examcode");
+        auto *score = child<QLineEdit>(&w, "edit_score");
+        code->setFocus(Qt::MouseFocusReason);
+        QTest::keyClicks(code, codes[0]);
+        QTest::keyClick(code, Qt::Key_Return);
+        QVERIFY(score->hasFocus());
+        QTest::keyClicks(score, "60");
+        QTest::keyClick(score, Qt::Key_Return);
+
+        // Back to the exam code for the third student, then his score.
+        QTest::keyClick(score, Qt::Key_Backtab, Qt::ShiftModifier);
+        QVERIFY(code->hasFocus());
+        QTest::keyClicks(code, codes[2]);
+        QTest::keyClick(code, Qt::Key_Return);
+        QVERIFY(score->hasFocus());
+        QTest::keyClicks(score, "81");
+        QTest::keyClick(score, Qt::Key_Return);
+        QVERIFY2(MessageBox::shown().isEmpty(), qPrintable(MessageBox::last().text));
+        QCOMPARE(courseRows(t.db(), exam.examId, "数学"), (QStringList{"01=60.00", "03=81.00"}));
     }
 
     void examListOpensTheDialogs()

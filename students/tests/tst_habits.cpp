@@ -1,11 +1,17 @@
 #include "windows/TFmain.h"
 
+#include "frame/Database.h"
+#include "frame/MessageBox.h"
 #include "frame/ProgramStart.h"
 #include "frame/Session.h"
 #include "tests/support/HabitChecks.h"
 #include "tests/support/TempDatabase.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 
 using namespace testsupport;
@@ -15,6 +21,50 @@ class HabitsTest : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase() { frame::setUpApplication(*qApp, frame::ProgramInfo::rollBook()); }
+
+    // The intake's total: entering it shows the sum of the partial scores
+    // (none typed: "0") selected, so the clerk's 170 replaces it.
+    void intakeTotalTypedOver_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("how");
+        for (const QString &engine : engines())
+            for (const char *how : {"Enter", "Tab", "mouse"})
+                QTest::addRow("%s, %s", qPrintable(engine), how) << engine << how;
+    }
+    void intakeTotalTypedOver()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QString, how);
+        TempDatabase t(engine);
+        frame::MessageBox::clear();
+        students::TFmain main;
+        showActive(&main);
+        main.findChild<QAction *>("act_dispart")->trigger();
+        QWidget *intake = activeChild(&main);
+        QVERIFY(intake);
+        auto *grade = intake->findChild<QComboBox *>("ed_grade_code");
+        grade->setFocus(Qt::MouseFocusReason);
+        QTest::keyClicks(grade, "0101");
+        auto *name = intake->findChild<QLineEdit *>("ed_stud_name");
+        name->setText("甲"); // typed through the input method
+        auto *total = intake->findChild<QLineEdit *>("ed_all_score");
+        auto *last = intake->findChild<QLineEdit *>("ed_score7");
+        last->setFocus(Qt::MouseFocusReason);
+        if (how == "Enter")
+            QTest::keyClick(last, Qt::Key_Return);
+        else if (how == "Tab")
+            QTest::keyClick(last, Qt::Key_Tab);
+        else
+            QTest::mouseClick(total, Qt::LeftButton, {}, QPoint(total->width() - 4, total->height() / 2));
+        QVERIFY(total->hasFocus());
+        QCOMPARE(total->text(), QString("0"));
+        QTest::keyClicks(total, "170");
+        QCOMPARE(total->text(), QString("170"));
+        intake->findChild<QPushButton *>("btn_add")->click();
+        QCOMPARE(frame::MessageBox::last().text, QString("数据成功保存！"));
+        QCOMPARE(frame::scalar(t.db(), "SELECT all_score FROM xj_new_student_info").toDouble(), 170.0);
+    }
 
     void mainWindow()
     {

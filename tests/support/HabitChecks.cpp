@@ -1,6 +1,7 @@
 #include "HabitChecks.h"
 
 #include "frame/MessageBox.h"
+#include "frame/windows/DesktopHabits.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -9,6 +10,8 @@
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QDate>
+#include <QLineEdit>
+#include <QAbstractSpinBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMainWindow>
@@ -20,6 +23,8 @@
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
+
+#include <optional>
 
 namespace testsupport {
 
@@ -37,6 +42,56 @@ bool focusIsOn(const QWidget *w)
 {
     const QWidget *f = QApplication::focusWidget();
     return f && (f == w || w->isAncestorOf(f));
+}
+
+// The box's whole text is selected (a spin box's without its prefix and suffix), or it shows none.
+bool wholeTextSelected(QWidget *box, QLineEdit *line)
+{
+    QString whole = line->text();
+    if (qobject_cast<QAbstractSpinBox *>(box)) {
+        whole.remove(0, box->property("prefix").toString().size());
+        whole.chop(box->property("suffix").toString().size());
+    }
+    return whole.isEmpty() || line->selectedText() == whole;
+}
+
+// Gives an empty box a text the focus can find there; returns what to put back.
+std::optional<QString> giveText(QWidget *box, QLineEdit *line)
+{
+    if (!line->text().isEmpty() || qobject_cast<QAbstractSpinBox *>(box))
+        return std::nullopt;
+    const QString before = line->text();
+    line->setText(QStringLiteral("12"));
+    return before;
+}
+
+void putBack(QLineEdit *line, const std::optional<QString> &text)
+{
+    if (text)
+        line->setText(*text);
+}
+
+// The focus entering each text box of `stops` from elsewhere in the window by
+// the program selects its whole text; a click places the cursor instead.
+void checkEntrySelects(const QList<QWidget *> &stops, QWidget *elsewhere)
+{
+    for (QWidget *box : stops) {
+        QLineEdit *line = frame::typedLine(box);
+        if (!line)
+            continue;
+        const std::optional<QString> kept = giveText(box, line);
+        elsewhere->setFocus(Qt::MouseFocusReason);
+        box->setFocus();
+        QVERIFY2(wholeTextSelected(box, line),
+                 qPrintable(QString("the program's focus in %1 left \"%2\" unselected").arg(nameOf(box), line->text())));
+        elsewhere->setFocus(Qt::MouseFocusReason);
+        QTest::mouseClick(line, Qt::LeftButton, {}, QPoint(line->width() - 2, line->height() / 2));
+        QVERIFY2(focusIsOn(box), qPrintable("a click gives no focus to " + nameOf(box)));
+        QVERIFY2(line->text().isEmpty() || !line->hasSelectedText(),
+                 qPrintable(QString("a click into %1 selected \"%2\" instead of placing the cursor")
+                                .arg(nameOf(box), line->selectedText())));
+        putBack(line, kept);
+    }
 }
 
 } // namespace
@@ -72,11 +127,22 @@ void checkEnterWalks(const QList<QWidget *> &stops, QAbstractButton *button)
         QVERIFY(stops[i]);
         stops[i]->setFocus(Qt::TabFocusReason);
         QVERIFY2(focusIsOn(stops[i]), qPrintable(nameOf(stops[i]) + " takes no focus"));
+        // The next box shows a text the clerk types over once Enter took him there.
+        QLineEdit *next = stops[i + 1] ? frame::typedLine(stops[i + 1]) : nullptr;
+        const std::optional<QString> kept = next ? giveText(stops[i + 1], next) : std::nullopt;
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         QVERIFY2(focusIsOn(stops[i + 1]), qPrintable(QString("Enter in %1 went to %2, not to %3")
                                                          .arg(nameOf(stops[i]), nameOf(QApplication::focusWidget()),
                                                               nameOf(stops[i + 1]))));
+        if (next) {
+            QVERIFY2(wholeTextSelected(stops[i + 1], next),
+                     qPrintable(QString("Enter into %1 left \"%2\" unselected").arg(nameOf(stops[i + 1]), next->text())));
+            putBack(next, kept);
+        }
     }
+    checkEntrySelects(stops, button);
+    if (QTest::currentTestFailed())
+        return;
     QSignalSpy pressed(button, &QAbstractButton::clicked);
     button->setFocus(Qt::TabFocusReason);
     QVERIFY2(button->hasFocus(), qPrintable(nameOf(button) + " takes no focus"));

@@ -1,6 +1,7 @@
 #pragma once
 // Checks of the desktop habits a clerk relies on in every window of a program
-// (Enter walks the boxes and presses the focused button, the first box has the
+// (Enter walks the boxes and presses the focused button, a box the focus
+// enters shows its text selected for typing over, the first box has the
 // focus, columns show their titles, Qt's buttons read in Chinese, the help
 // command answers). They report through QTest: after each call the test
 // returns when QTest::currentTestFailed().
@@ -24,7 +25,9 @@ QWidget *activeChild(QMainWindow *main);
 void checkFocusIn(QWidget *expected);
 // Enter in each of `stops` moves the focus to the next one, and Enter on the
 // focused `button` presses it. Where Enter in the last box leads to the
-// button, the button is the last stop.
+// button, the button is the last stop. Each text box among the stops, entered
+// by Enter or by the program, selects its whole text (an empty one is given a
+// text for the check and gets its own back); a click into it places the cursor.
 void checkEnterWalks(const QList<QWidget *> &stops, QAbstractButton *button);
 // Every shown column is at least as wide as its title.
 void checkColumnsFitTitles(QTableView *grid);
