@@ -32,6 +32,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QTest>
 #include <QTimer>
@@ -117,9 +118,32 @@ public:
         for (QWidget *box : window->findChildren<QWidget *>())
             if (!boxColumn(box).isEmpty() && box->isEnabled())
                 checkBox(box, where);
+        checkNamedBoxes(window, where);
     }
 
 private:
+    // Boxes a window made with a length of its own, named after a text column
+    // of a table its grids show ("ed_stud_name" for stud_name): never longer
+    // than the column.
+    void checkNamedBoxes(QWidget *window, const QString &where)
+    {
+        QStringList tables;
+        for (Grid *grid : window->findChildren<Grid *>())
+            tables << grid->gridModel()->table();
+        static const QRegularExpression prefix(QStringLiteral("^(edit|ed2|ed|dt|cmb2|cmb|combo)_"));
+        for (QLineEdit *edit : window->findChildren<QLineEdit *>()) {
+            if (!boxColumn(edit).isEmpty() || edit->isReadOnly() || edit->maxLength() == QLineEdit().maxLength())
+                continue;
+            const QString field = QString(edit->objectName()).remove(prefix);
+            for (const QString &table : tables) {
+                const ColumnLimit l = ColumnLimit::of(table, field);
+                if (l.kind == ColumnLimit::Kind::Text && edit->maxLength() > l.width)
+                    problems << QString("box %1 takes %2 characters, %3.%4 holds %5: %6")
+                                    .arg(edit->objectName()).arg(edit->maxLength()).arg(table, field).arg(l.width).arg(where);
+            }
+        }
+    }
+
     void note(const Edited &e)
     {
         for (const Edited &seen : columns)
