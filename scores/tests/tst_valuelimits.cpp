@@ -4,6 +4,7 @@
 // students' seats take.
 #include "ScoreFixture.h"
 #include "scores/Exams.h"
+#include "scores/RankingTable.h"
 #include "scores/Score.h"
 #include "scores/ScoreDeskState.h"
 #include "scores/windows/ExamRoomWindows.h"
@@ -19,6 +20,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRandomGenerator>
 #include <QTest>
 
 using namespace scores;
@@ -192,6 +194,23 @@ private slots:
         child<QPushButton>(&w, "btn_random")->click();
         QCOMPARE(lastMessage(), QString("随机分考场完毕！"));
         QCOMPARE(frame::column(t.db(), "SELECT DISTINCT exam_placecode FROM xj_student_info"), QStringList{"1000"});
+    }
+
+    // A class code as long as the register holds (8 characters) reaches the
+    // exam's ranking table, which the rule arrangement reads.
+    void rankingTableTakesRegisterClassCodes_data() { testsupport::addEngineRows(); }
+    void rankingTableTakesRegisterClassCodes()
+    {
+        QFETCH(QString, engine);
+        TempDatabase t(engine);
+        addStudent(t.db(), "0103", "01031234", "01031234", "甲");
+        const qint64 exam =
+            Exams::create(t.db(), {"0103", "期中考试", "第一学年", "上半学期", QDate(2026, 11, 5), {}}, 2).examId;
+        addCourseRows(t.db(), exam, "语文", 90);
+        QRandomGenerator random(1);
+        const QString table = RankingTable::build(t.db(), exam, random);
+        QCOMPARE(frame::scalar(t.db(), "SELECT class_code FROM " + frame::quoteName(t.db(), table)).toString(),
+                 QString("01031234"));
     }
 };
 
