@@ -209,7 +209,8 @@ QList<TableDef> studentTables()
                .col("gain_note", "varchar(100)")
                .col("unit", "varchar(100)")
                .col("teacher_code", "varchar(10)")
-               .col("teacher", "varchar(10)")
+               // The coach's name as the teacher archive holds it.
+               .col("teacher", "varchar(20)")
                .index({"stud_status"});
 
     out << TableDef("ac_grade_group")

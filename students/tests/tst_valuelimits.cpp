@@ -3,6 +3,7 @@
 // is written; what the adding window and the import take, the grids take too.
 #include "SchoolFixture.h"
 #include "students/StudCodeLayout.h"
+#include "windows/RecordWindows.h"
 #include "windows/Tfrm_dispart.h"
 #include "windows/Tfrm_student.h"
 
@@ -106,6 +107,32 @@ private slots:
         QCOMPARE(count(db, "SELECT count(*) FROM xj_new_student_info WHERE score1 = 90 AND all_score = 90"), 1);
         typeEach(w->grid(), {{"成绩1", "999.9", ""}});
         QCOMPARE(frame::scalar(db, "SELECT score1 FROM xj_new_student_info").toDouble(), 999.9);
+    }
+
+    // A coach's name as long as the teacher archive holds it (20 characters)
+    // is taken whole from the archive and stored with the award.
+    void awardCoachFromTheArchive_data() { testsupport::addEngineRows(); }
+    void awardCoachFromTheArchive()
+    {
+        QFETCH(QString, engine);
+        TempDatabase t(engine);
+        const QSqlDatabase db = t.db();
+        const QString coach = "阿卜杜热合曼·买买提明·艾尔肯";
+        frame::exec(db, "INSERT INTO xj_teacher_info (teacher_code, name) VALUES ('T1', ?)", {coach});
+        QMdiArea area;
+        area.show();
+        auto *w = frame::show_form<Tfrm_Gain>(&area);
+        const auto box = [w](const char *name) { return w->findChild<QLineEdit *>(name); };
+        testsupport::typeKeys(box("edit_year"), "2026");
+        testsupport::typeKeys(box("edit_item"), "作文比赛");
+        testsupport::typeKeys(box("edit_status"), "20260101010101");
+        testsupport::typeKeys(box("edit_name"), "甲");
+        testsupport::typeKeys(box("edit_teachercode"), "T1");
+        emit box("edit_teachercode")->editingFinished(); // the clerk leaves the box
+        QCOMPARE(box("edit_teacher")->text(), coach);
+        w->findChild<QPushButton *>("btn_save")->click();
+        QCOMPARE(lastMessage(), QString());
+        QCOMPARE(frame::scalar(db, "SELECT teacher FROM xj_stud_gain").toString(), coach);
     }
 };
 
