@@ -240,10 +240,4 @@ QStringList widenNarrowColumns(const QSqlDatabase &db)
     return widened;
 }
 
-void bringTablesUpToDate(const QSqlDatabase &db)
-{
-    createMissingTables(db);
-    widenNarrowColumns(db);
-}
-
 } // namespace frame

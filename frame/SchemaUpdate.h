@@ -7,16 +7,13 @@
 
 namespace frame {
 
-// Brings a database's tables to the declared layout at program start: every
-// registered table it lacks is created, and every column it holds narrower
-// than declared (a varchar of fewer characters, a numeric of fewer digits
-// before or after the point) is widened in place, its rows kept, so that a
-// value one table takes is never refused by another. Nothing is ever made
-// narrower. One transaction; throws DbError (nothing changed then).
-void bringTablesUpToDate(const QSqlDatabase &db);
-// The widening step alone, over the registered tables and the tables the
-// version ladder creates; tables the database lacks are left to their
-// creator. Returns "table.column" of each widened column.
+// Widens, at program start, every column a database holds narrower than
+// declared (a varchar of fewer characters, a numeric of fewer digits before or
+// after the point), in place with its rows kept, so that a value one table
+// takes is never refused by another; nothing is ever made narrower. Covers the
+// registered tables and the tables the version ladder creates; tables the
+// database lacks are left to their creator. One transaction; throws DbError
+// (nothing changed then). Returns "table.column" of each widened column.
 QStringList widenNarrowColumns(const QSqlDatabase &db);
 
 // The version ladder that brings an older evaluation schema up to the current

@@ -181,7 +181,7 @@ private slots:
         const qint64 studentId = scalar(db, "SELECT id FROM xj_student_info").toLongLong();
         QCOMPARE(storedType(db, "eva_read_sumscore", "teacher_name"), QString("varchar(10)"));
 
-        bringTablesUpToDate(db);
+        QCOMPARE(widenNarrowColumns(db).size(), 6);
         QCOMPARE(storedType(db, "eva_read_score", "end1"), QString("numeric(18,3)"));
         QCOMPARE(storedType(db, "eva_read_score", "end2"), QString("numeric(18,3)"));
         QCOMPARE(storedType(db, "xj_student_info", "exam_placecode"), QString("varchar(10)"));
