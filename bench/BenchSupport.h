@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QMap>
 #include <QProcess>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <benchmark/benchmark.h>
@@ -45,12 +46,36 @@ public:
     QMap<QString, double> milliseconds;
     void ReportRuns(const std::vector<Run> &runs) override
     {
-        for (const Run &run : runs)
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred && run.time_unit == benchmark::kMillisecond)
-                milliseconds[QString::fromStdString(run.benchmark_name())] = run.GetAdjustedRealTime();
+        for (const Run &run : runs) {
+            if (run.error_occurred || run.time_unit != benchmark::kMillisecond)
+                continue;
+            // With repetitions the median stands for the benchmark; a single run for itself.
+            const QString name = QString::fromStdString(run.run_name.str());
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
+                medians.insert(name);
+            if (run.run_type == Run::RT_Iteration && !medians.contains(name))
+                milliseconds[name] = run.GetAdjustedRealTime();
+            else if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
+                milliseconds[name] = run.GetAdjustedRealTime();
+        }
         ConsoleReporter::ReportRuns(runs);
     }
+
+private:
+    QSet<QString> medians;
 };
+
+// Prints each job's time beside its yardstick's and their ratio, for the pairs
+// (job, yardstick) of benchmark names that both ran.
+inline void printRatios(const RecordingReporter &reporter, const QList<std::pair<QString, QString>> &pairs)
+{
+    for (const auto &[job, yardstick] : pairs) {
+        if (!reporter.milliseconds.contains(job) || !reporter.milliseconds.contains(yardstick))
+            continue;
+        const double ours = reporter.milliseconds.value(job), theirs = reporter.milliseconds.value(yardstick);
+        std::printf("%-45s %9.1f ms   yardstick %9.1f ms   ratio %.2f\n", qPrintable(job), ours, theirs, ours / theirs);
+    }
+}
 
 // The "name milliseconds" lines a yardstick script printed.
 inline QMap<QString, double> namedTimes(const QString &printed)

@@ -115,17 +115,21 @@ void deleteClassCards(const QSqlDatabase &db, const QString &classCode)
     frame::exec(db, "DELETE FROM eva_read_answer WHERE class_code = ?", {classCode.trimmed()});
 }
 
-QString storeCard(const QSqlDatabase &db, const QString &classCode, int number, const QString &result_1,
-                  const QString &result_2)
+CardInsert::CardInsert(const QSqlDatabase &db)
+    : m_insert(db, "INSERT INTO eva_read_answer (class_code, id, result_1, result_2) VALUES (?, ?, ?, ?)")
+{
+}
+
+QString CardInsert::store(const QString &classCode, int number, const QString &result_1, const QString &result_2)
 {
     try {
-        frame::exec(db, "INSERT INTO eva_read_answer (class_code, id, result_1, result_2) VALUES (?, ?, ?, ?)",
-                    {classCode.trimmed(), number, result_1, result_2});
+        m_insert.exec({classCode.trimmed(), number, result_1, result_2});
     } catch (const frame::DbError &e) {
         return e.message();
     }
     return {};
 }
+
 
 QStringList analysedClasses(const QSqlDatabase &db)
 {

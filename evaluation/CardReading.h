@@ -1,6 +1,7 @@
 #pragma once
 #include "CardLayout.h"
 #include "reading/ReadingRun.h"
+#include "frame/PreparedStatement.h"
 
 #include <QSqlDatabase>
 #include <QString>
@@ -40,9 +41,17 @@ CardRunResult readCardRun(reading::ReaderLink &link, const QString &formatFile, 
 // numbers cards on from it. Throws frame::DbError.
 int lastCardNumber(const QSqlDatabase &db, const QString &classCode);
 void deleteClassCards(const QSqlDatabase &db, const QString &classCode);
-// Inserts card `number` of the class; empty text on success, else the database's text.
-QString storeCard(const QSqlDatabase &db, const QString &classCode, int number, const QString &result_1,
-                  const QString &result_2);
+// The cards of a reading run, each inserted in its own commit (nothing read is
+// lost) through one insert prepared for the run.
+class CardInsert {
+public:
+    explicit CardInsert(const QSqlDatabase &db);
+    // Inserts card `number` of the class; empty text on success, else the database's text.
+    QString store(const QString &classCode, int number, const QString &result_1, const QString &result_2);
+
+private:
+    frame::PreparedStatement m_insert;
+};
 // The classes already analysed, for the class box.
 QStringList analysedClasses(const QSqlDatabase &db);
 

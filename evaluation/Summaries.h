@@ -1,7 +1,6 @@
 #pragma once
 #include "TeacherRole.h"
 
-#include <QList>
 #include <QSqlDatabase>
 
 namespace evaluation {
@@ -10,15 +9,11 @@ namespace evaluation {
 enum class RankGroup { Grade, Course };   // "年级内排名计算" / "课程内排名计算" (all grades together)
 enum class RankValue { AllItems, PartItems }; // all_score / part_score
 
-// Places of values walked from the highest: each value taken in single
-// precision; equal to the value before it shares that place, otherwise the
-// row's count (95.5, 95.5, 90 give 1, 1, 3). `valuesDescending` must be sorted.
-QList<int> placesOf(const QList<double> &valuesDescending);
-
 // Per teacher, course and grade (the class code's first gradeLen characters):
 // the averages of his classes' scores (a missing score counts 0), his class list
-// from the roll, the group's average and head count and his place; replaces the
-// role's summary rows in one transaction. Throws frame::DbError.
+// from the roll, the group's average and head count and his place (equal values
+// share one and the next skips: 95.5, 95.5, 90 give 1, 1, 3); replaces the
+// role's summary rows in one statement and one transaction. Throws frame::DbError.
 void summarise(const QSqlDatabase &db, class_teacher_mode mode, RankGroup group, RankValue value, int gradeLen);
 
 // Per teacher, course and grade: the mark counts of his classes added up, with

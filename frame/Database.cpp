@@ -28,8 +28,8 @@ void prepareSession(const QSqlDatabase &db)
     q.exec("SET client_min_messages TO warning");
 }
 
-// The server connection is gone (server restarted, network down, session ended
-// by the server), as libpq itself knows; a failed statement alone is not that.
+} // namespace
+
 PGconn *serverConnection(const QSqlDatabase &db)
 {
     if (Database::engine(db) != Engine::Postgres || !db.isOpen())
@@ -41,6 +41,10 @@ PGconn *serverConnection(const QSqlDatabase &db)
     return *static_cast<PGconn *const *>(handle.constData());
 }
 
+namespace {
+
+// The server connection is gone (server restarted, network down, session ended
+// by the server), as libpq itself knows; a failed statement alone is not that.
 bool connectionLost(const QSqlDatabase &db, const QSqlError &e)
 {
     if (Database::engine(db) != Engine::Postgres)

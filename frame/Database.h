@@ -6,6 +6,8 @@
 #include <QVariant>
 #include <stdexcept>
 
+struct pg_conn;
+
 namespace frame {
 
 // A failed statement: what the database said, and the statement.
@@ -56,6 +58,10 @@ public:
 // text, except for a lost server connection (which is also opened again when
 // the server answers) and a duplicate key, which are told in the office's terms.
 DbError statementError(const QSqlDatabase &db, const QSqlError &error, const QString &sql);
+
+// PostgreSQL: libpq's connection under the driver, for what the driver cannot
+// do itself (COPY); null for SQLite or a closed connection.
+pg_conn *serverConnection(const QSqlDatabase &db);
 
 // Runs a statement with bound values; throws DbError on failure.
 QSqlQuery exec(const QSqlDatabase &db, const QString &sql, const QVariantList &binds = {});

@@ -1,32 +1,155 @@
 #include "InsertRows.h"
 #include "Database.h"
 
+#include <QDate>
+#include <QDateTime>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTime>
+#include <cmath>
 #include <optional>
+
+#include <libpq-fe.h>
 
 namespace frame {
 
 namespace {
 
-// Rows per statement. On a server, 2,000 bound values or fewer (well below its
-// limit) save round trips. SQLite has none to save, and its driver looks up
-// each value's name in a list as long as the values of the statement, so
-// there a statement holds few.
-int chunkRows(const QSqlDatabase &db, int columns)
+// Rows per statement on SQLite: its driver looks up each value's name in a
+// list as long as the values of the statement, so a statement holds few.
+constexpr int kSqliteValues = 50;
+
+// A value the drivers bind as NULL: nothing, or a null text, bytes or date.
+bool boundAsNull(const QVariant &v)
 {
-    const int values = Database::engine(db) == Engine::Postgres ? 2000 : 50;
-    return qMax(1, values / qMax(1, columns));
+    if (v.isNull())
+        return true;
+    switch (v.typeId()) {
+    case QMetaType::QString: return static_cast<const QString *>(v.constData())->isNull();
+    case QMetaType::QByteArray: return static_cast<const QByteArray *>(v.constData())->isNull();
+    case QMetaType::QDate: return !v.toDate().isValid();
+    case QMetaType::QTime: return !v.toTime().isValid();
+    case QMetaType::QDateTime: return !v.toDateTime().isValid();
+    default: return false;
+    }
 }
 
-} // namespace
+// A value in the server's text input form.
+QByteArray serverText(const QVariant &v)
+{
+    switch (v.typeId()) {
+    case QMetaType::Bool: return v.toBool() ? QByteArrayLiteral("t") : QByteArrayLiteral("f");
+    case QMetaType::Int:
+    case QMetaType::Short:
+    case QMetaType::Long:
+    case QMetaType::LongLong: return QByteArray::number(v.toLongLong());
+    case QMetaType::UInt:
+    case QMetaType::UShort:
+    case QMetaType::ULong:
+    case QMetaType::ULongLong: return QByteArray::number(v.toULongLong());
+    case QMetaType::Float:
+    case QMetaType::Double: {
+        const double d = v.toDouble();
+        if (std::isnan(d))
+            return QByteArrayLiteral("NaN");
+        if (std::isinf(d))
+            return d > 0 ? QByteArrayLiteral("Infinity") : QByteArrayLiteral("-Infinity");
+        return QByteArray::number(d, 'g', QLocale::FloatingPointShortest);
+    }
+    case QMetaType::QDate: return v.toDate().toString(Qt::ISODate).toLatin1();
+    case QMetaType::QTime: return v.toTime().toString(QStringLiteral("HH:mm:ss.zzz")).toLatin1();
+    case QMetaType::QDateTime: return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")).toLatin1();
+    case QMetaType::QByteArray: return "\\x" + v.toByteArray().toHex();
+    default: return v.toString().toUtf8();
+    }
+}
 
-void insertRows(const QSqlDatabase &db, const QString &table, const QStringList &columns,
-                const QList<QVariantList> &rows)
+// One field of COPY's text format: backslash, tab and line ends escaped.
+void appendCopyField(QByteArray &out, const QVariant &v)
+{
+    if (boundAsNull(v)) {
+        out += "\\N";
+        return;
+    }
+    const QByteArray text = serverText(v);
+    for (const char c : text) {
+        switch (c) {
+        case '\\': out += "\\\\"; break;
+        case '\t': out += "\\t"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        default: out += c;
+        }
+    }
+}
+
+DbError serverError(const QSqlDatabase &db, PGconn *conn, PGresult *result, const QString &sql)
+{
+    const char *state = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
+    const QString message = QString::fromUtf8(result && *PQresultErrorMessage(result) ? PQresultErrorMessage(result)
+                                                                                      : PQerrorMessage(conn));
+    return statementError(db, QSqlError(QStringLiteral("QPSQL: COPY"), message, QSqlError::StatementError,
+                                        state ? QString::fromLatin1(state) : QString()),
+                          sql);
+}
+
+// Every row in one COPY: one round trip's worth of statements, no statement
+// for the server to plan per chunk, and the values travel as data beside it.
+void copyRows(const QSqlDatabase &db, PGconn *conn, const QString &table, const QStringList &columns,
+              const QList<QVariantList> &rows)
+{
+    const QString sql = "COPY " + table + " (" + columns.join(", ") + ") FROM STDIN";
+    // A result the driver left unread would stand in the way, as it would for the driver's next statement.
+    while (PGresult *pending = PQgetResult(conn))
+        PQclear(pending);
+    PGresult *start = PQexec(conn, sql.toUtf8().constData());
+    if (PQresultStatus(start) != PGRES_COPY_IN) {
+        const DbError e = serverError(db, conn, start, sql);
+        PQclear(start);
+        throw e;
+    }
+    PQclear(start);
+
+    constexpr qsizetype kSendAt = 1 << 20;
+    QByteArray data;
+    data.reserve(kSendAt + 4096);
+    bool sent = true;
+    for (const QVariantList &row : rows) {
+        Q_ASSERT(row.size() == columns.size());
+        for (qsizetype c = 0; c < row.size(); ++c) {
+            if (c > 0)
+                data += '\t';
+            appendCopyField(data, row[c]);
+        }
+        data += '\n';
+        if (data.size() >= kSendAt) {
+            sent = PQputCopyData(conn, data.constData(), int(data.size())) == 1;
+            data.clear();
+            if (!sent)
+                break;
+        }
+    }
+    if (sent && !data.isEmpty())
+        sent = PQputCopyData(conn, data.constData(), int(data.size())) == 1;
+    PQputCopyEnd(conn, sent ? nullptr : "rows could not be sent");
+    PGresult *end = PQgetResult(conn);
+    const bool ok = PQresultStatus(end) == PGRES_COMMAND_OK;
+    std::optional<DbError> failure;
+    if (!ok)
+        failure = serverError(db, conn, end, sql);
+    PQclear(end);
+    while (PGresult *rest = PQgetResult(conn))
+        PQclear(rest);
+    if (failure)
+        throw *failure;
+}
+
+void insertStatements(const QSqlDatabase &db, const QString &table, const QStringList &columns,
+                      const QList<QVariantList> &rows)
 {
     const QString head = "INSERT INTO " + table + " (" + columns.join(", ") + ") VALUES ";
     const QString one = "(" + QStringList(columns.size(), QStringLiteral("?")).join(", ") + ")";
-    const int chunk = chunkRows(db, int(columns.size()));
+    const int chunk = qMax(1, kSqliteValues / qMax(1, int(columns.size())));
     // Full chunks share one prepared statement (preparing is most of a small
     // statement's cost); the last, shorter one gets its own.
     std::optional<QSqlQuery> full;
@@ -50,6 +173,19 @@ void insertRows(const QSqlDatabase &db, const QString &table, const QStringList 
         if (!full->exec())
             throw statementError(db, full->lastError(), sql);
     }
+}
+
+} // namespace
+
+void insertRows(const QSqlDatabase &db, const QString &table, const QStringList &columns,
+                const QList<QVariantList> &rows)
+{
+    if (rows.isEmpty())
+        return;
+    if (PGconn *conn = serverConnection(db))
+        copyRows(db, conn, table, columns, rows);
+    else
+        insertStatements(db, table, columns, rows);
 }
 
 } // namespace frame

@@ -43,16 +43,21 @@ bool prepareDatabase(QWidget *parent)
 
 void setUpApplication(QApplication &app, const ProgramInfo &info)
 {
+    setUpApplication(app, info.title);
+    Session::setProgram(info);
+}
+
+void setUpApplication(QApplication &app, const QString &title)
+{
     // No display name: the desktop would append it to every window and message caption.
-    QApplication::setApplicationName(info.title);
+    QApplication::setApplicationName(title);
     // Every window of the program, the MDI children included, carries the program's own icon.
-    QApplication::setWindowIcon(programIcon(info.title));
+    QApplication::setWindowIcon(programIcon(title));
     // The captions are Chinese; dates and numbers shown by the windows should read the same way.
     QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
     installChineseTranslations(app);
     installDesktopHabits(app);
     installFirstBoxFocus(app);
-    Session::setProgram(info);
 }
 
 int runProgram(int argc, char **argv, const ProgramInfo &info, const std::function<QMainWindow *()> &createMainWindow)

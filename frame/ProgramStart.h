@@ -17,6 +17,9 @@ int runProgram(int argc, char **argv, const ProgramInfo &info, const std::functi
 // Chinese locale and Qt's own texts in Chinese, the desktop habits. Tests of a
 // program's windows call it to see them as a clerk does.
 void setUpApplication(QApplication &app, const ProgramInfo &info);
+// The same for a tool that opens its one window directly (DbKeeper: no splash,
+// no login, no connection of its own), named by its title.
+void setUpApplication(QApplication &app, const QString &title);
 
 // The steps after the connection, for tests: creates missing tables and asks
 // for the super user's password when the module has none. False: the user left.

@@ -1,11 +1,10 @@
 #include "Workbook.h"
 #include "PrivateFolderWrite.h"
-#include "WorkbookCells.h"
 #include "WorkbookReaders.h"
+#include "XlsxWriter.h"
 
 #include <QFile>
 #include <algorithm>
-#include <xlsxwriter.h>
 
 namespace frame {
 
@@ -53,9 +52,6 @@ QList<QStringList> Workbook::readFirstSheet(const QString &path)
 
 namespace {
 
-// The longest text a spreadsheet cell holds.
-constexpr qsizetype kMaxCellText = 32767;
-
 // Sheet names: at most 31 characters, none of []:*?/\ , unique in the workbook.
 QString sheetName(const QString &wanted, int index, QStringList &used)
 {
@@ -77,44 +73,17 @@ QString sheetName(const QString &wanted, int index, QStringList &used)
 void Workbook::write(const QString &path) const
 {
     const auto failed = [&] { return WorkbookError(QStringLiteral("无法写入文件：%1").arg(path)); };
-    // The library writes the file and its own scratch files into a folder of this write alone.
+    // The file is written into a folder of this write alone.
     PrivateFolderWrite out(path, QStringLiteral("book.xlsx"));
     if (!out.isValid())
-        throw failed();
-    const QByteArray tempName = QFile::encodeName(out.filePath());
-    const QByteArray tmpDir = QFile::encodeName(out.folder());
-    lxw_workbook_options options{};
-    options.constant_memory = LXW_TRUE;
-    options.tmpdir = const_cast<char *>(tmpDir.constData());
-    lxw_workbook *book = workbook_new_opt(tempName.constData(), &options);
-    if (!book)
         throw failed();
 
     QStringList used;
     const QList<WorkbookSheet> toWrite = sheets.isEmpty() ? QList<WorkbookSheet>{WorkbookSheet{}} : sheets;
-    for (int s = 0; s < toWrite.size(); ++s) {
-        const QByteArray name = sheetName(toWrite[s].name, s, used).toUtf8();
-        lxw_worksheet *sheet = workbook_add_worksheet(book, name.constData());
-        if (!sheet) {
-            workbook_close(book);
-            throw failed();
-        }
-        const QList<QStringList> &rows = toWrite[s].rows;
-        for (int r = 0; r < rows.size() && r < LXW_ROW_MAX; ++r) {
-            for (int c = 0; c < rows[r].size() && c < LXW_COL_MAX; ++c) {
-                const QString &text = rows[r][c];
-                if (text.isEmpty())
-                    continue;
-                double number = 0;
-                if (!toWrite[s].textColumns.contains(c) && workbookcells::writesAsNumber(text, &number))
-                    worksheet_write_number(sheet, lxw_row_t(r), lxw_col_t(c), number, nullptr);
-                else
-                    worksheet_write_string(sheet, lxw_row_t(r), lxw_col_t(c),
-                                           text.left(kMaxCellText).toUtf8().constData(), nullptr);
-            }
-        }
-    }
-    if (workbook_close(book) != LXW_NO_ERROR)
+    QStringList names;
+    for (int s = 0; s < toWrite.size(); ++s)
+        names << sheetName(toWrite[s].name, s, used);
+    if (!xlsxwriter::writeXlsx(out.filePath(), toWrite, names))
         throw failed();
     if (!out.commit())
         throw failed();

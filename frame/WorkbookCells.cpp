@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QLocale>
+#include <charconv>
 #include <cmath>
 
 namespace frame::workbookcells {
@@ -108,13 +109,49 @@ QString serialDateText(double serial, DateKind kind, bool date1904)
     return numberText(serial);
 }
 
+namespace {
+
+// The common spellings, told without formatting the number again: a whole
+// number of at most 15 digits, or a decimal of at most 15 significant digits
+// and 15 places whose last digit is not 0. A double holds such a value closely
+// enough that numberText() spells it exactly as written. False leaves the text
+// to the full check.
+bool plainNumber(const QString &text, double *value)
+{
+    const qsizetype n = text.size();
+    const char16_t *p = reinterpret_cast<const char16_t *>(text.utf16());
+    const qsizetype first = p[0] == u'-' ? 1 : 0;
+    if (first == n || p[first] < u'1' || p[first] > u'9')
+        return false;
+    qsizetype point = -1, digits = 0;
+    for (qsizetype k = first; k < n; ++k) {
+        if (p[k] >= u'0' && p[k] <= u'9')
+            ++digits;
+        else if (p[k] == u'.' && point < 0)
+            point = k;
+        else
+            return false;
+    }
+    if (digits > 15 || (point >= 0 && (point == n - 1 || p[n - 1] == u'0' || n - 1 - point > 15)))
+        return false;
+    char ascii[17];
+    for (qsizetype k = 0; k < n; ++k)
+        ascii[k] = char(p[k]);
+    const auto [end, error] = std::from_chars(ascii, ascii + n, *value);
+    return error == std::errc() && end == ascii + n;
+}
+
+} // namespace
+
 bool writesAsNumber(const QString &text, double *value)
 {
     if (text.isEmpty() || text.startsWith(u'0') || text.size() > 17)
         return false;
     for (const QChar c : text)
-        if (!(c.isDigit() && c.unicode() < 128) && c != u'.' && c != u'-')
+        if (!(c >= u'0' && c <= u'9') && c != u'.' && c != u'-')
             return false;
+    if (plainNumber(text, value))
+        return true;
     bool ok = false;
     const double v = QLocale::c().toDouble(text, &ok);
     if (!ok || numberText(v) != text)

@@ -55,21 +55,32 @@ QString AnswerStore::keyOfCardType(const QString &cardType) const
         .toString();
 }
 
+QString AnswerStore::findSheetSql(SheetKind kind) const
+{
+    return "SELECT num_code FROM " + sheetTable(kind) + " WHERE " + m_scope.condition()
+           + " AND exam_code = ? ORDER BY id LIMIT 1";
+}
+
+QString AnswerStore::storeSheetSql(SheetKind kind)
+{
+    return "INSERT INTO " + sheetTable(kind)
+           + " (num_code, grade_code, course_name, group_name, exam_code, answer_result) VALUES (?, ?, ?, ?, ?, ?)";
+}
+
+QVariantList AnswerStore::storeSheetBinds(int number, const QString &examCode, const QString &line) const
+{
+    return QVariantList{number} << m_scope.values() << examCode << line;
+}
+
 int AnswerStore::findSheet(SheetKind kind, const QString &examCode) const
 {
-    const QVariant v = frame::scalar(m_db,
-                                     "SELECT num_code FROM " + sheetTable(kind) + " WHERE " + m_scope.condition()
-                                         + " AND exam_code = ? ORDER BY id LIMIT 1",
-                                     m_scope.binds() << examCode);
+    const QVariant v = frame::scalar(m_db, findSheetSql(kind), m_scope.binds() << examCode);
     return v.isValid() ? v.toInt() : -1;
 }
 
 void AnswerStore::storeSheet(SheetKind kind, int number, const QString &examCode, const QString &line)
 {
-    exec(m_db,
-         "INSERT INTO " + sheetTable(kind)
-             + " (num_code, grade_code, course_name, group_name, exam_code, answer_result) VALUES (?, ?, ?, ?, ?, ?)",
-         QVariantList{number} << m_scope.values() << examCode << line);
+    exec(m_db, storeSheetSql(kind), storeSheetBinds(number, examCode, line));
 }
 
 void AnswerStore::deleteSheets(SheetKind kind)
@@ -113,13 +124,15 @@ SheetVerdict SheetIntake::take(const QString &line)
     if (!refusal.isEmpty())
         return SheetVerdict::refused(refusal);
     try {
-        const int first = m_store.findSheet(m_kind, code);
+        QSqlQuery &found = m_find.exec(m_store.scope().binds() << code);
+        const int first = found.next() ? found.value(0).toInt() : -1;
+        found.finish();
         if (first >= 0)
             return SheetVerdict::refused(duplicateMessage(code, first));
         QString stored = line;
         if (m_kind == SheetKind::Objective)
             stored = m_vendor ? rewriteMarkBytes(line) : rewriteObjectiveLine(line, m_store.scope().course);
-        m_store.storeSheet(m_kind, m_counter + 1, code, stored);
+        m_insert.exec(m_store.storeSheetBinds(m_counter + 1, code, stored));
     } catch (const frame::DbError &e) {
         return SheetVerdict::failed(e.message());
     }

@@ -1,6 +1,7 @@
 #pragma once
 #include "ReadingRun.h"
 #include "ReadingScope.h"
+#include "frame/PreparedStatement.h"
 
 #include <QList>
 #include <QSqlDatabase>
@@ -35,6 +36,11 @@ public:
     // The reading-order number of the first stored sheet with this exam code, or -1.
     int findSheet(SheetKind kind, const QString &examCode) const;
     void storeSheet(SheetKind kind, int number, const QString &examCode, const QString &line);
+    // The two statements, for a run that prepares them once: the look-up binds
+    // the scope's values and the exam code, the insert storeSheetBinds().
+    QString findSheetSql(SheetKind kind) const;
+    static QString storeSheetSql(SheetKind kind);
+    QVariantList storeSheetBinds(int number, const QString &examCode, const QString &line) const;
     void deleteSheets(SheetKind kind);
     // Deletes the sheets of one exam code; returns how many went.
     int deleteSheet(SheetKind kind, const QString &examCode);
@@ -54,7 +60,9 @@ private:
 };
 
 // The database side of a run of sheets: checks each line's exam code, refuses
-// duplicates, stores the sheet and counts on from the counter it started with.
+// duplicates, stores the sheet (each in its own commit, so that nothing read is
+// lost, through statements prepared once for the run) and counts on from the
+// counter it started with.
 class SheetIntake {
 public:
     // vendor: the vendor window's rules (objective lines rewrite only 0x10 and 0x07, subjective
@@ -62,7 +70,8 @@ public:
     SheetIntake(const AnswerStore &store, SheetKind kind, int examCodeLength, const QString &prefix, int counter,
                 bool vendor = false)
         : m_store(store), m_kind(kind), m_length(examCodeLength), m_prefix(prefix.trimmed()), m_counter(counter),
-          m_vendor(vendor)
+          m_vendor(vendor), m_find(store.db(), store.findSheetSql(kind)),
+          m_insert(store.db(), AnswerStore::storeSheetSql(kind))
     {
     }
     SheetVerdict take(const QString &line);
@@ -75,6 +84,8 @@ private:
     QString m_prefix;
     int m_counter;
     bool m_vendor;
+    frame::PreparedStatement m_find;
+    frame::PreparedStatement m_insert;
 };
 
 } // namespace reading

@@ -3,8 +3,8 @@
 #include "frame/ColumnLimit.h"
 #include "frame/Database.h"
 #include "frame/InsertRows.h"
+#include "frame/SqlDecimal.h"
 
-#include <QHash>
 #include <QRegularExpression>
 #include <QSqlQuery>
 
@@ -60,32 +60,36 @@ QStringList importSubjectiveScores(const QSqlDatabase &db, const ReadingScope &t
     return errors;
 }
 
+namespace {
+
+// The highest row number of a table: rows written after it are this operation's.
+qint64 lastRowId(const QSqlDatabase &db, const QString &table)
+{
+    return frame::scalar(db, "SELECT COALESCE(MAX(id), 0) FROM " + table).toLongLong();
+}
+
+} // namespace
+
 int copyObjectiveSheets(const QSqlDatabase &db, const ReadingScope &source, const ReadingScope &target)
 {
-    // Read first: the source may be the target.
-    QList<QVariantList> sheets, keys;
-    QSqlQuery q = exec(db,
-                       "SELECT num_code, term, exam_code, answer_result, card_type FROM ac_stud_answer1 WHERE "
-                           + source.condition() + " ORDER BY id",
-                       source.binds());
-    while (q.next())
-        sheets << (target.values() << q.value(0) << q.value(1) << q.value(2) << q.value(3) << q.value(4));
-    QSqlQuery k = exec(db, "SELECT term, true_result, card_type FROM ac_answer_stand WHERE " + source.condition() + " ORDER BY id",
-                       source.binds());
-    while (k.next())
-        keys << (target.values() << k.value(0) << k.value(1) << k.value(2));
-
+    // The copies go in before the target's old rows go out: the source may be the target.
     frame::Transaction tx(db);
-    exec(db, "DELETE FROM ac_stud_answer1 WHERE " + target.condition(), target.binds());
-    frame::insertRows(db, "ac_stud_answer1",
-                      {"grade_code", "course_name", "group_name", "num_code", "term", "exam_code", "answer_result",
-                       "card_type"},
-                      sheets);
-    exec(db, "DELETE FROM ac_answer_stand WHERE " + target.condition(), target.binds());
-    frame::insertRows(db, "ac_answer_stand",
-                      {"grade_code", "course_name", "group_name", "term", "true_result", "card_type"}, keys);
+    const qint64 lastSheet = lastRowId(db, "ac_stud_answer1");
+    const int copied = exec(db,
+                            "INSERT INTO ac_stud_answer1 (grade_code, course_name, group_name, num_code, term, exam_code, "
+                            "answer_result, card_type) SELECT ?, ?, ?, num_code, term, exam_code, answer_result, card_type "
+                            "FROM ac_stud_answer1 WHERE " + source.condition() + " ORDER BY id",
+                            target.values() + source.binds())
+                           .numRowsAffected();
+    exec(db, "DELETE FROM ac_stud_answer1 WHERE " + target.condition() + " AND id <= ?", target.binds() << lastSheet);
+    const qint64 lastKey = lastRowId(db, "ac_answer_stand");
+    exec(db,
+         "INSERT INTO ac_answer_stand (grade_code, course_name, group_name, term, true_result, card_type) "
+         "SELECT ?, ?, ?, term, true_result, card_type FROM ac_answer_stand WHERE " + source.condition() + " ORDER BY id",
+         target.values() + source.binds());
+    exec(db, "DELETE FROM ac_answer_stand WHERE " + target.condition() + " AND id <= ?", target.binds() << lastKey);
     tx.commit();
-    return sheets.size();
+    return copied;
 }
 
 int sumSubjectiveScores(const QSqlDatabase &db, const QString &sourceGrade, const QString &sourceGroup,
@@ -97,33 +101,27 @@ int sumSubjectiveScores(const QSqlDatabase &db, const QString &sourceGrade, cons
             distinct << c.trimmed();
     if (distinct.isEmpty())
         return 0;
-    QVariantList binds{sourceGrade.trimmed(), sourceGroup.trimmed()};
+    QVariantList binds = target.values() << sourceGrade.trimmed() << sourceGroup.trimmed();
     QStringList marks;
     for (const QString &c : distinct) {
         marks << "?";
         binds << c;
     }
-    // Summed here, per exam code only (the group may be NULL or '' for the same student).
-    QList<QString> order;
-    QHash<QString, Cents> sums;
-    QSqlQuery q = exec(db,
-                       "SELECT exam_code, score FROM ac_stud_score2 WHERE grade_code = ? AND COALESCE(group_name, '') = ? "
-                       "AND course_name IN (" + marks.join(", ") + ") ORDER BY exam_code, id",
-                       binds);
-    while (q.next()) {
-        const QString code = q.value(0).toString();
-        if (!sums.contains(code))
-            order << code;
-        sums[code] += centsOf(q.value(1)).value_or(0);
-    }
+    // Summed in hundredths, per exam code only (the group may be NULL or '' for the same student).
+    const QString cents = "SUM(" + frame::scaledSql(frame::Database::engine(db), "COALESCE(score, 0)", 2) + ")";
     frame::Transaction tx(db);
-    exec(db, "DELETE FROM ac_stud_score2 WHERE " + target.condition(), target.binds());
-    QList<QVariantList> rows;
-    for (const QString &code : order)
-        rows << (target.values() << code << centsText(sums.value(code)));
-    frame::insertRows(db, "ac_stud_score2", kScoreColumns, rows);
+    const qint64 last = lastRowId(db, "ac_stud_score2");
+    const int written =
+        exec(db,
+             "INSERT INTO ac_stud_score2 (grade_code, course_name, group_name, exam_code, score) "
+             "SELECT ?, ?, ?, COALESCE(exam_code, ''), " + frame::decimalSql(frame::Database::engine(db), cents, 2) +
+                 " FROM ac_stud_score2 WHERE grade_code = ? AND COALESCE(group_name, '') = ? AND course_name IN (" +
+                 marks.join(", ") + ") GROUP BY COALESCE(exam_code, '') ORDER BY COALESCE(exam_code, '')",
+             binds)
+            .numRowsAffected();
+    exec(db, "DELETE FROM ac_stud_score2 WHERE " + target.condition() + " AND id <= ?", target.binds() << last);
     tx.commit();
-    return order.size();
+    return written;
 }
 
 } // namespace reading

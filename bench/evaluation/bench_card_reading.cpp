@@ -55,6 +55,7 @@ void readAndStore(benchmark::State &state, const QString &engine)
         rig.load(text);
         state.ResumeTiming();
         int counter = evaluation::lastCardNumber(db, kClass);
+        evaluation::CardInsert insert(db);
         benchreader::waitForRun(session, [&] {
             return session.startCustom([&](reading::ReaderLink &link, const reading::ReaderSession::CallHome &home,
                                            const std::function<bool()> &stop) {
@@ -62,7 +63,7 @@ void readAndStore(benchmark::State &state, const QString &engine)
                                               [&](const QString &r1, const QString &r2) {
                                                   QString failed;
                                                   home([&] {
-                                                      failed = evaluation::storeCard(db, kClass, counter + 1, r1, r2);
+                                                      failed = insert.store(kClass, counter + 1, r1, r2);
                                                       if (failed.isEmpty())
                                                           ++counter;
                                                   });

@@ -3,7 +3,8 @@
 // PostgreSQL: per role the summary with its places (ranked within each grade by
 // the sum of all items) and the item summary. Yardstick: the ordinary teachers'
 // summary and places by one hand-written GROUP BY + RANK() statement, whose
-// places are checked against the summary's once before timing.
+// places are checked against the summary's once before timing; the ratios are
+// printed after the results.
 #include "EvaluationSchool.h"
 #include "evaluation/Summaries.h"
 
@@ -112,7 +113,12 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    benchsupport::RecordingReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
+    QList<std::pair<QString, QString>> pairs;
+    for (const QString engine : {"sqlite", "postgres"})
+        pairs.append({"summary/ordinary_" + engine + "/real_time", "summaryByHandYardstick/ordinary_" + engine + "/real_time"});
+    benchsupport::printRatios(reporter, pairs);
     return 0;
 }

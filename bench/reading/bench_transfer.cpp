@@ -1,9 +1,12 @@
 // Moving reading data between courses at a whole grade's size, on SQLite and,
 // with SUITE_PG_* set, on PostgreSQL: copying 1,500 objective sheets to another
 // course, and summing three courses' subjective scores of 1,500 exam codes.
-// Yardstick for each: one hand-written INSERT ... SELECT.
+// Yardstick for each: one hand-written INSERT ... SELECT; the ratios are
+// printed after the results (run with --benchmark_repetitions=9
+// --benchmark_enable_random_interleaving=true for medians of interleaved runs).
 #include "reading/AnswerStore.h"
 #include "reading/ScoreTransfer.h"
+#include "bench/BenchSupport.h"
 #include "frame/Database.h"
 #include "tests/support/TempDatabase.h"
 
@@ -22,10 +25,8 @@ QString examCode(int n) { return QString("%1").arg(n, 9, 10, QChar('0')); }
 
 std::unique_ptr<testsupport::TempDatabase> grade(benchmark::State &state, const QString &engine)
 {
-    if (engine == "postgres" && qEnvironmentVariable("SUITE_PG_PORT").isEmpty()) {
-        state.SkipWithError("no PostgreSQL server (SUITE_PG_PORT unset)");
+    if (benchsupport::skipWithoutServer(state, engine))
         return nullptr;
-    }
     auto t = std::make_unique<testsupport::TempDatabase>(engine);
     reading::AnswerStore store(t->db(), kSource);
     const QString answers = QString("ABCDEFGHIJ").repeated(10);
@@ -102,17 +103,27 @@ void sumByHand(benchmark::State &state, const QString &engine)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    QList<std::pair<QString, QString>> pairs;
     for (const QString engine : {"sqlite", "postgres"}) {
-        benchmark::RegisterBenchmark(qPrintable("copy_sheets_1500/" + engine), copySheets, engine)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(qPrintable("copy_sheets_1500/" + engine), copySheets, engine)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
         benchmark::RegisterBenchmark(qPrintable("copy_insert_select_1500/" + engine), copyByHand, engine)
-            ->Unit(benchmark::kMillisecond);
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
         benchmark::RegisterBenchmark(qPrintable("sum_three_courses_1500/" + engine), sumCourses, engine)
-            ->Unit(benchmark::kMillisecond);
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
         benchmark::RegisterBenchmark(qPrintable("sum_insert_select_1500/" + engine), sumByHand, engine)
-            ->Unit(benchmark::kMillisecond);
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+        pairs.append({"copy_sheets_1500/" + engine + "/real_time", "copy_insert_select_1500/" + engine + "/real_time"});
+        pairs.append({"sum_three_courses_1500/" + engine + "/real_time", "sum_insert_select_1500/" + engine + "/real_time"});
     }
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    benchsupport::RecordingReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
+    benchsupport::printRatios(reporter, pairs);
     return 0;
 }

@@ -117,14 +117,20 @@ private slots:
         EvaluationDb t(engine);
         const QSqlDatabase db = t.db();
         QCOMPARE(lastCardNumber(db, "010101"), 0);
-        QVERIFY(storeCard(db, "010101", 12, "o'k", "A'B").isEmpty());
+        QVERIFY(CardInsert(db).store("010101", 12, "o'k", "A'B").isEmpty());
         addCard(db, "010102", 30, "", "");
         QCOMPARE(lastCardNumber(db, " 010101"), 12);
         QCOMPARE(text(db, "SELECT result_2 FROM eva_read_answer WHERE id = 12"), QString("A'B"));
         deleteClassCards(db, "010101");
         QCOMPARE(lastCardNumber(db, "010101"), 0);
         QCOMPARE(lastCardNumber(db, "010102"), 30);
-        QVERIFY(!storeCard(db, QString(30, 'x'), 1, "", "").isEmpty() || !t.isPostgres());
+        QVERIFY(!CardInsert(db).store(QString(30, 'x'), 1, "", "").isEmpty() || !t.isPostgres());
+        // One run stores card after card; a card the database refuses does not stop the next.
+        CardInsert run(db);
+        QVERIFY(run.store("010103", 1, "", "").isEmpty());
+        QCOMPARE(run.store(QString(30, 'x'), 2, "", "").isEmpty(), !t.isPostgres());
+        QVERIFY(run.store("010103", 2, "", "").isEmpty());
+        QCOMPARE(lastCardNumber(db, "010103"), 2);
     }
 };
 

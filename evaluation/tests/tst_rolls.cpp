@@ -34,20 +34,37 @@ QStringList placesBy(const QSqlDatabase &db, const QString &order = "grade_code,
 class RollsTest : public QObject {
     Q_OBJECT
 private slots:
+    // Places within a grade by the sum of all items: equal values share a place
+    // and the next value skips; values equal at the scores' three decimals (and
+    // so in single precision) are equal.
     void places_data()
     {
-        QTest::addColumn<QList<double>>("values");
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QStringList>("values");
         QTest::addColumn<QList<int>>("places");
-        QTest::newRow("tie then a gap") << QList<double>{95.5, 95.5, 90} << QList<int>{1, 1, 3};
-        QTest::newRow("all zero") << QList<double>{0, 0, 0} << QList<int>{1, 1, 1};
-        QTest::newRow("equal in single precision") << QList<double>{100.0000001, 100.0, 99} << QList<int>{1, 1, 3};
-        QTest::newRow("all different") << QList<double>{3, 2, 1} << QList<int>{1, 2, 3};
-        QTest::newRow("none") << QList<double>{} << QList<int>{};
+        for (const QString &e : testsupport::engines()) {
+            QTest::newRow(qPrintable(e + ": tie then a gap")) << e << QStringList{"95.5", "95.5", "90"} << QList<int>{1, 1, 3};
+            QTest::newRow(qPrintable(e + ": all zero")) << e << QStringList{"0", "0", "0"} << QList<int>{1, 1, 1};
+            QTest::newRow(qPrintable(e + ": equal in single precision"))
+                << e << QStringList{"100.0000001", "100.0", "99"} << QList<int>{1, 1, 3};
+            QTest::newRow(qPrintable(e + ": all different")) << e << QStringList{"3", "2", "1"} << QList<int>{1, 2, 3};
+            QTest::newRow(qPrintable(e + ": none")) << e << QStringList{} << QList<int>{};
+        }
     }
     void places()
     {
-        QFETCH(QList<double>, values);
-        QTEST(placesOf(values), "places");
+        QFETCH(QString, engine);
+        QFETCH(QStringList, values);
+        EvaluationDb t(engine);
+        const QSqlDatabase db = t.db();
+        for (int i = 0; i < values.size(); ++i)
+            addScore(db, QString("000%1").arg(i + 1), "语文", "010101", QVariant(), values[i]);
+        summarise(db, class_teacher_mode::ordinary(), RankGroup::Grade, RankValue::AllItems, 4);
+        QList<int> places;
+        QSqlQuery q = exec(db, "SELECT grade_place FROM eva_teacher_sumscore ORDER BY id");
+        while (q.next())
+            places << q.value(0).toInt();
+        QTEST(places, "places");
     }
 
     void summaryAveragesAndPlaces_data() { testsupport::addEngineRows(); }

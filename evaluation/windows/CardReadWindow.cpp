@@ -268,6 +268,7 @@ void Tfrm_read::run(int firstNumber)
     const int type = reader_type;
     auto outcome = std::make_shared<CardRunResult>();
     auto counter = std::make_shared<int>(firstNumber);
+    auto insert = std::make_shared<CardInsert>(frame::Database::db());
     m_running = true;
     setRunButtonsEnabled(false);
     QPointer<QLineEdit> box(Edit12);
@@ -276,7 +277,7 @@ void Tfrm_read::run(int firstNumber)
         *outcome = readCardRun(link, file, layout, type, [&](const QString &r1, const QString &r2) {
             QString failed;
             if (!home([&] {
-                    failed = storeCard(frame::Database::db(), c, *counter + 1, r1, r2);
+                    failed = insert->store(c, *counter + 1, r1, r2);
                     if (failed.isEmpty()) {
                         ++*counter;
                         if (box)

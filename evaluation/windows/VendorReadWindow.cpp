@@ -139,8 +139,9 @@ void Tfrm_read_forqs::run(int firstNumber)
     }
     m_counter = firstNumber;
     const QString c = classCode();
-    m_run = std::make_unique<VendorCardRun>(*m_vendor, card_layout(), [this, c](const QString &r1, const QString &r2) {
-        const QString failed = storeCard(frame::Database::db(), c, m_counter + 1, r1, r2);
+    auto insert = std::make_shared<CardInsert>(frame::Database::db());
+    m_run = std::make_unique<VendorCardRun>(*m_vendor, card_layout(), [this, c, insert](const QString &r1, const QString &r2) {
+        const QString failed = insert->store(c, m_counter + 1, r1, r2);
         if (failed.isEmpty())
             counterBox()->setText(QString::number(++m_counter));
         return failed;

@@ -20,8 +20,10 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTableWidget>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -198,6 +200,103 @@ private slots:
         QCOMPARE(total->selectedText(), QString("0"));
         QTest::keyClicks(total, "170");
         QCOMPARE(total->text(), QString("170"));
+    }
+
+    // Escape in a dialog presses its "取消" (or its "关闭"), which asks first
+    // where it asks; a list window keeps its "关闭" for the mouse; a box, an
+    // open list or a grid's editor that takes Escape keeps it.
+    void escapeCancelsDialogs_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("buttons");
+        QTest::addColumn<int>("answer"); // to "取消"'s question; 0: it asks none
+        QTest::addColumn<QString>("keyIn");
+        QTest::addColumn<bool>("closes");
+        QTest::newRow("area: 确定 取消") << "area" << "确定 取消" << 0 << "box" << true;
+        QTest::newRow("area: 确定 关闭") << "area" << "确定 关闭" << 0 << "box" << true;
+        QTest::newRow("area: list's 关闭") << "area" << "添加 关闭" << 0 << "box" << false;
+        QTest::newRow("dialog: 取消 asks, No") << "dialog" << "确定 取消" << int(QMessageBox::No) << "box" << false;
+        QTest::newRow("dialog: 取消 asks, Yes") << "dialog" << "确定 取消" << int(QMessageBox::Yes) << "box" << true;
+        QTest::newRow("dialog: 关闭") << "dialog" << "保存 关闭" << 0 << "box" << true;
+        QTest::newRow("dialog: close check refuses") << "dialog" << "保存" << 0 << "box" << false;
+        QTest::newRow("dialog: grid editor") << "dialog" << "确定 取消" << 0 << "editor" << false;
+        QTest::newRow("dialog: open list") << "dialog" << "确定 取消" << 0 << "list" << false;
+    }
+    void escapeCancelsDialogs()
+    {
+        QFETCH(QString, window);
+        QFETCH(QString, buttons);
+        QFETCH(int, answer);
+        QFETCH(QString, keyIn);
+        QFETCH(bool, closes);
+        MessageBox::clear();
+        QMainWindow main;
+        auto *area = new QMdiArea(&main);
+        main.setCentralWidget(area);
+        QWidget *w = window == "area" ? new QWidget : new QDialog;
+        auto *layout = new QVBoxLayout(w);
+        auto *box = new QLineEdit(w);
+        auto *list = new QComboBox(w);
+        list->addItems({"男", "女"});
+        auto *grid = new QTableWidget(1, 1, w);
+        for (QWidget *c : {static_cast<QWidget *>(box), static_cast<QWidget *>(list), static_cast<QWidget *>(grid)})
+            layout->addWidget(c);
+        QMdiSubWindow *sub = window == "area" ? area->addSubWindow(w) : nullptr;
+        QWidget *shown = sub ? static_cast<QWidget *>(sub) : w;
+        for (const QString &text : buttons.split(' ')) {
+            auto *b = new QPushButton(text, w);
+            layout->addWidget(b);
+            if (text != "取消" && text != "关闭")
+                continue;
+            connect(b, &QPushButton::clicked, shown, [shown, answer] {
+                if (answer == 0 || MessageBox::confirm(shown, "确定要放弃输入吗？", "提示", QMessageBox::Yes | QMessageBox::No))
+                    shown->close();
+            });
+        }
+        struct Refuse : QObject {
+            bool eventFilter(QObject *, QEvent *event) override
+            {
+                if (event->type() != QEvent::Close)
+                    return false;
+                event->ignore();
+                return true;
+            }
+        } refuse;
+        if (!buttons.contains("取消") && !buttons.contains("关闭"))
+            w->installEventFilter(&refuse);
+        if (answer)
+            MessageBox::setNextAnswer(QMessageBox::StandardButton(answer));
+        if (sub) {
+            QVERIFY(showActive(&main));
+            sub->show();
+        } else {
+            QVERIFY(showActive(w));
+        }
+
+        QWidget *target = box;
+        if (keyIn == "editor") {
+            grid->setItem(0, 0, new QTableWidgetItem("1"));
+            grid->setFocus();
+            grid->editItem(grid->item(0, 0));
+            target = QApplication::focusWidget();
+            QVERIFY(target && grid->isAncestorOf(target));
+        } else if (keyIn == "list") {
+            list->setFocus();
+            list->showPopup();
+            QTRY_VERIFY(list->view()->isVisible());
+            target = list->view();
+        } else {
+            box->setFocus();
+        }
+        const QPointer<QWidget> editor = target;
+        QTest::keyClick(target, Qt::Key_Escape);
+        QCOMPARE(!shown->isVisible(), closes);
+        QCOMPARE(MessageBox::shown().size(), answer ? 1 : 0);
+        if (keyIn == "editor")
+            QTRY_VERIFY(!editor || !editor->isVisible());
+        if (keyIn == "list")
+            QTRY_VERIFY(!list->view()->isVisible());
+        delete w;
     }
 
     // Coming back to a window finds its box as it was left: the cursor where

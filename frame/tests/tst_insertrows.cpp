@@ -4,7 +4,9 @@
 #include "frame/InsertRows.h"
 #include "tests/support/TempDatabase.h"
 
+#include <QDate>
 #include <QTest>
+#include <tuple>
 
 using namespace frame;
 using testsupport::TempDatabase;
@@ -53,6 +55,116 @@ private slots:
             QCOMPARE(q.value(2).isNull(), values[i][2].isNull());
             if (!values[i][2].isNull())
                 QCOMPARE(q.value(2).toDouble(), values[i][2].toDouble());
+        }
+    }
+
+    // Texts that a row-per-line data stream would have to escape, and values of other types, arrive as bound.
+    void valuesArriveAsBound_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QString>("column"); // the probe column it goes into
+        QTest::addColumn<QVariant>("expected");
+        const QList<std::tuple<const char *, QVariant, QString, QVariant>> cases{
+            {"backslash", QString("C:\\成绩\\N"), "t", QString("C:\\成绩\\N")},
+            {"the null marker as text", QString("\\N"), "t", QString("\\N")},
+            {"tab and line ends", QString("a\tb\nc\r\nd"), "t", QString("a\tb\nc\r\nd")},
+            {"leading and trailing blanks", QString("  x  "), "t", QString("  x  ")},
+            {"whole number", QVariant(qint64(9007199254740993)), "b", QVariant(qint64(9007199254740993))},
+            {"negative number", QVariant(-42), "n", QVariant(-42)},
+            {"fraction bound as double", QVariant(3.25), "s", QVariant(3.25)},
+            {"date", QVariant(QDate(2008, 2, 29)), "d", QVariant(QString("2008-02-29"))},
+            {"null date", QVariant(QDate()), "d", QVariant()},
+        };
+        for (const QString &e : testsupport::engines())
+            for (const auto &[name, value, column, expected] : cases)
+                QTest::newRow(qPrintable(e + ": " + name)) << e << value << column << expected;
+    }
+    void valuesArriveAsBound()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QVariant, value);
+        QFETCH(QString, column);
+        QFETCH(QVariant, expected);
+        TempDatabase t(engine, false);
+        const QSqlDatabase db = t.db();
+        exec(db, "CREATE TABLE probe (k int, n int, b bigint, t varchar(40), s numeric(6,2), d date)");
+        {
+            Transaction tx(db);
+            insertRows(db, "probe", {"k", column}, {{1, value}, {2, QVariant()}});
+            tx.commit();
+        }
+        QSqlQuery q = exec(db, "SELECT " + column + " FROM probe ORDER BY k");
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).isNull(), expected.isNull());
+        if (expected.typeId() == QMetaType::Double)
+            QCOMPARE(q.value(0).toDouble(), expected.toDouble());
+        else if (expected.typeId() == QMetaType::QString && column == "d")
+            QCOMPARE(q.value(0).toDate().toString(Qt::ISODate), expected.toString());
+        else if (!expected.isNull())
+            QCOMPARE(q.value(0).toString(), expected.toString());
+        QVERIFY(q.next());
+        QVERIFY(q.value(0).isNull());
+    }
+
+    // A row the database refuses fails the call with the database's reason, and
+    // the caller's transaction then leaves nothing of the rows behind.
+    void refusedRowLeavesNothing_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("refused"); // "duplicate" or "too long"
+        for (const QString &e : testsupport::engines())
+            for (const QString refused : {"duplicate", "too long"})
+                QTest::newRow(qPrintable(e + ": " + refused)) << e << refused;
+    }
+    void refusedRowLeavesNothing()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QString, refused);
+        if (engine == "sqlite" && refused == "too long")
+            QSKIP("SQLite keeps any length of text");
+        TempDatabase t(engine, false);
+        const QSqlDatabase db = t.db();
+        exec(db, "CREATE TABLE probe (n int PRIMARY KEY, t varchar(3))");
+        QList<QVariantList> rows;
+        for (int i = 0; i < 300; ++i)
+            rows << QVariantList{i, "abc"};
+        rows << (refused == "duplicate" ? QVariantList{7, "abc"} : QVariantList{300, "abcd"});
+        try {
+            Transaction tx(db);
+            insertRows(db, "probe", {"n", "t"}, rows);
+            tx.commit();
+            QFAIL("the refused row went in");
+        } catch (const DbError &e) {
+            QVERIFY(!e.message().isEmpty());
+            if (refused == "duplicate")
+                QVERIFY2(e.message().contains("重复"), qPrintable(e.message()));
+        }
+        QCOMPARE(scalar(db, "SELECT count(*) FROM probe").toInt(), 0);
+        // The connection goes on serving statements.
+        Transaction tx(db);
+        insertRows(db, "probe", {"n", "t"}, {{1, "x"}});
+        tx.commit();
+        QCOMPARE(scalar(db, "SELECT count(*) FROM probe").toInt(), 1);
+    }
+
+    // Rows go in while another statement's result is still being read, as when a
+    // window inserts while walking a query.
+    void insertWhileAResultIsHalfRead()
+    {
+        for (const QString &engine : testsupport::engines()) {
+            TempDatabase t(engine, false);
+            const QSqlDatabase db = t.db();
+            exec(db, "CREATE TABLE source (n int)");
+            exec(db, "CREATE TABLE probe (n int)");
+            QList<QVariantList> rows;
+            for (int i = 0; i < 3000; ++i)
+                rows << QVariantList{i};
+            insertRows(db, "source", {"n"}, rows);
+            QSqlQuery walking = exec(db, "SELECT n FROM source ORDER BY n");
+            QVERIFY(walking.next());
+            insertRows(db, "probe", {"n"}, rows.mid(0, 10));
+            QCOMPARE(scalar(db, "SELECT count(*) FROM probe").toInt(), 10);
         }
     }
 };

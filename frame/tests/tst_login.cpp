@@ -16,7 +16,6 @@
 #include <QPushButton>
 #include <QApplication>
 #include <QTimer>
-#include <QElapsedTimer>
 #include <QTest>
 
 using namespace frame;
@@ -36,7 +35,6 @@ private slots:
     void initTestCase()
     {
         installDesktopHabits(*qApp);
-        TSplashForm::setMinimumShowTime(0);
     }
 
     void init()
@@ -233,20 +231,25 @@ private slots:
         QCOMPARE(setup.result(), int(QDialog::Accepted));
     }
 
-    // The splash is drawn before it connects, and stays up at least its minimum time.
+    // The splash is drawn before it connects, and gives way to the login the
+    // moment the connection stands.
     void splashShowsWhileConnecting()
     {
         TempDatabase t("sqlite");
         Database::close();
-        TSplashForm::setMinimumShowTime(300);
+        {
+            TSplashForm splash;
+            QCOMPARE(splash.exec(), int(QDialog::Accepted));
+            QVERIFY(splash.paintedBeforeConnecting());
+            QVERIFY(Database::db().isOpen());
+        }
+        Database::close();
         TSplashForm splash;
-        QElapsedTimer clock;
-        clock.start();
-        QCOMPARE(splash.exec(), int(QDialog::Accepted));
-        QVERIFY(clock.elapsed() >= 300);
-        QVERIFY(splash.paintedBeforeConnecting());
+        splash.show();
+        splash.attempt();
+        QCOMPARE(splash.result(), int(QDialog::Accepted));
+        QVERIFY(!splash.isVisible());
         QVERIFY(Database::db().isOpen());
-        TSplashForm::setMinimumShowTime(0);
     }
 
     void programsWithoutLevelNeverSetReadOnly()

@@ -11,6 +11,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <tuple>
 #include <minizip/zip.h>
 
 #include "xls_fixture.h"
@@ -202,6 +203,18 @@ private slots:
         QCOMPARE(in.sheets[1].rows, (QList<QStringList>{{"x"}}));
     }
 
+    // Characters XML gives a meaning of its own, line ends, blanks at either end
+    // and characters beyond the basic plane come back as written.
+    void markupAndLineEndsRoundTrip()
+    {
+        const QList<QStringList> rows = {
+            {"a\r\nb", "x&y<z>\"q\"'", "\t前", "尾\n"},
+            {"😀 成绩", "&amp;", "]]>", " "},
+        };
+        Workbook::writeRows(file("markup.xlsx"), rows);
+        QCOMPARE(Workbook::readFirstSheet(file("markup.xlsx")), rows);
+    }
+
     void numbersAreWrittenAsNumbers()
     {
         double v = 0;
@@ -209,6 +222,47 @@ private slots:
         QVERIFY(writesAsNumber("-3", &v) && v == -3);
         for (const char *text : {"012", "0", "0.5", "12.50", "1E5", "110101199001011234", " 1", "1-2", "", "--1"})
             QVERIFY2(!writesAsNumber(text, &v), text);
+    }
+
+    // A text is written as a number exactly when the number reads back as the same text.
+    void numberSpellings_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("number");
+        QTest::addColumn<double>("value");
+        const QList<std::tuple<const char *, bool, double>> cases{
+            {"123456789012345", true, 123456789012345.0},
+            {"1234567890123456", true, 1234567890123456.0},
+            {"12345678901234567", false, 0},
+            {"9007199254740993", false, 0},
+            {"99999999999999.9", true, 99999999999999.9},
+            {"1.23456789012345", true, 1.23456789012345},
+            {"3.141592653589793", false, 0},
+            {"-1.5", true, -1.5},
+            {"-0.5", true, -0.5},
+            {"-0.00001", true, -0.00001},
+            {"1.10", false, 0},
+            {"1.", false, 0},
+            {"1.0000000000000001", false, 0},
+            {"-", false, 0},
+            {".", false, 0},
+            {".5", false, 0},
+            {"1.5.3", false, 0},
+            {"-05", false, 0},
+            {"１２", false, 0},
+        };
+        for (const auto &[text, number, value] : cases)
+            QTest::newRow(text) << QString::fromUtf8(text) << number << value;
+    }
+    void numberSpellings()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, number);
+        QFETCH(double, value);
+        double v = 0;
+        QCOMPARE(writesAsNumber(text, &v), number);
+        if (number)
+            QCOMPARE(v, value);
     }
 
     // A file laid out as other programs write it: shared and rich strings with

@@ -1,15 +1,19 @@
 #include "DesktopHabits.h"
 #include "EnterMovesFocus.h"
+#include "EscapeCancels.h"
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
 #include <QDateTimeEdit>
+#include <QDialog>
 #include <QFocusEvent>
 #include <QLibraryInfo>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMainWindow>
+#include <QMdiSubWindow>
 #include <QPointer>
 #include <QTabBar>
 #include <QTranslator>
@@ -143,6 +147,7 @@ void installDesktopHabits(QApplication &app)
         filter = new EnterPressesButtons(&app);
         app.installEventFilter(filter);
         app.installEventFilter(new SelectOnEntry(&app));
+        installEscapeCancels(app);
     }
 }
 
@@ -160,6 +165,19 @@ bool installChineseTranslations(QApplication &app)
         delete t;
     }
     return false;
+}
+
+bool isProgramWindow(const QWidget *w)
+{
+    if (qobject_cast<const QMdiSubWindow *>(w->parentWidget()))
+        return true;
+    if (!w->isWindow() || qobject_cast<const QMainWindow *>(w)
+        || (w->windowType() != Qt::Window && w->windowType() != Qt::Dialog))
+        return false;
+    // Qt's standard dialogs (message boxes, file and print dialogs) have their
+    // own habits; the suite's classes live in namespaces.
+    const QLatin1String cls(w->metaObject()->className());
+    return QString(cls).contains(QLatin1String("::")) || cls == QLatin1String("QDialog");
 }
 
 QLineEdit *typedLine(QWidget *box)

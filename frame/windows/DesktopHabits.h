@@ -4,6 +4,7 @@
 // - Enter on a focused button presses it, as Space does;
 // - a box the focus enters by Tab, by Enter or by the program selects its
 //   whole text, so typing replaces it; a click places the cursor;
+// - Escape in a dialog presses its "取消" or "关闭" (EscapeCancels.h);
 // - Qt's own texts (standard buttons, file and print dialogs, the print
 //   preview's tool tips) read in Chinese, as the programs' captions do,
 //   whatever the machine's locale.
@@ -16,6 +17,9 @@ namespace frame {
 void installDesktopHabits(QApplication &app);
 // Loads Qt's Chinese translations; false when the files are not installed.
 bool installChineseTranslations(QApplication &app);
+// The suite's own windows: each window in a program's MDI area, and its
+// dialogs and tool windows (not Qt's standard dialogs, nor main windows).
+bool isProgramWindow(const QWidget *w);
 // Gives the focus to the first box of a window (else its first control that
 // takes Tab), unless a box inside already has it.
 void focusFirstControl(QWidget *window);

@@ -2,27 +2,13 @@
 #include "DesktopHabits.h"
 
 #include <QApplication>
-#include <QDialog>
-#include <QMdiSubWindow>
+#include <QWidget>
 
 namespace frame {
 
 namespace {
 
 const char *const kFocused = "frame_firstBoxFocused";
-
-// The program's own windows: the windows inside the MDI area and its dialogs.
-// Qt's standard dialogs (message boxes, file and print dialogs) place their
-// own focus; the suite's classes live in namespaces.
-bool isProgramWindow(const QWidget *w)
-{
-    if (qobject_cast<const QMdiSubWindow *>(w->parentWidget()))
-        return true;
-    if (!w->isWindow() || !qobject_cast<const QDialog *>(w))
-        return false;
-    const QLatin1String cls(w->metaObject()->className());
-    return QString(cls).contains(QLatin1String("::")) || cls == QLatin1String("QDialog");
-}
 
 class FirstShow : public QObject {
 public:

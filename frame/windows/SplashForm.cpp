@@ -9,13 +9,16 @@
 #include <QPixmap>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace frame {
 
-int TSplashForm::s_minimumShowTime = 1500;
-
 namespace {
-constexpr int kFirstAttemptDelay = 50;
+// The first attempt follows the first picture on the screen, as the next tick
+// of a 1 ms timer; a platform that never says the window is exposed still gets
+// its attempt after this long.
+constexpr int kFirstAttemptDelay = 1;
+constexpr int kUnexposedDelay = 250;
 QPixmap builtInPicture(const QString &title)
 {
     QPixmap pix(480, 270);
@@ -52,12 +55,10 @@ void TSplashForm::showEvent(QShowEvent *event)
         pix = builtInPicture(Session::program().title);
     m_image->setPixmap(pix);
     adjustSize();
-    if (!m_started) {
-        m_started = true;
-        m_shown.start();
+    if (!m_attempted) {
         // Connecting blocks the window: it is drawn first, so that it shows while the connection opens.
         repaint();
-        QTimer::singleShot(kFirstAttemptDelay, this, &TSplashForm::attempt);
+        QTimer::singleShot(kUnexposedDelay, this, &TSplashForm::startConnecting);
     }
 }
 
@@ -65,6 +66,14 @@ void TSplashForm::paintEvent(QPaintEvent *event)
 {
     QDialog::paintEvent(event);
     m_painted = true;
+    if (!m_attempted && windowHandle() && windowHandle()->isExposed())
+        QTimer::singleShot(kFirstAttemptDelay, this, &TSplashForm::startConnecting);
+}
+
+void TSplashForm::startConnecting()
+{
+    if (!m_attempted)
+        attempt();
 }
 
 void TSplashForm::attempt()
@@ -76,8 +85,7 @@ void TSplashForm::attempt()
     const ConnectionSettings settings = ConnectionSettings::read(Session::appDir());
     m_lastError = Database::open(settings, Session::appDir());
     if (m_lastError.isEmpty()) {
-        // A fast connection still leaves the picture up long enough to be seen.
-        QTimer::singleShot(qMax<qint64>(0, s_minimumShowTime - m_shown.elapsed()), this, &QDialog::accept);
+        accept();
         return;
     }
     const int choice = MessageBox::choose(this, Session::program().title,

@@ -1,14 +1,14 @@
 #pragma once
 #include <QDialog>
-#include <QElapsedTimer>
 
 class QLabel;
 
 namespace frame {
 
 // The borderless start-up picture that opens the program's one connection.
-// Each attempt reads deploy.ini and ConnKind.ini again; a failed attempt says
-// why and offers another try or leaving the program.
+// It connects once its picture is on the screen and closes as soon as the
+// connection stands. Each attempt reads deploy.ini and ConnKind.ini again; a
+// failed attempt says why and offers another try or leaving the program.
 class TSplashForm : public QDialog {
     Q_OBJECT
 public:
@@ -18,8 +18,6 @@ public:
     QString lastError() const { return m_lastError; }
     // True when the picture had been drawn before the first connection attempt.
     bool paintedBeforeConnecting() const { return m_paintedBeforeConnecting; }
-    // How long the splash stays up at least, in milliseconds (tests shorten it).
-    static void setMinimumShowTime(int ms) { s_minimumShowTime = ms; }
 
 public slots:
     // One connection attempt; accepts the dialog on success.
@@ -32,12 +30,11 @@ protected:
 private:
     QLabel *m_image;
     QString m_lastError;
-    bool m_started = false;
     bool m_painted = false;
     bool m_paintedBeforeConnecting = false;
     bool m_attempted = false;
-    QElapsedTimer m_shown;
-    static int s_minimumShowTime;
+
+    void startConnecting();
 };
 
 } // namespace frame

@@ -141,6 +141,13 @@ private slots:
         QCOMPARE(v.kind, SheetVerdict::Failed);
         QVERIFY(v.message.contains("refused"));
         QCOMPARE(intake.counter(), 0);
+        // Once the database takes rows again, the same run goes on storing.
+        exec(t.db(), t.isPostgres() ? "DROP TRIGGER refuse ON ac_stud_answer1" : "DROP TRIGGER refuse");
+        QCOMPARE(intake.take("A000000001AB").kind, SheetVerdict::Stored);
+        QCOMPARE(intake.take("A000000002AB").kind, SheetVerdict::Stored);
+        QCOMPARE(intake.counter(), 2);
+        QCOMPARE(frame::column(t.db(), "SELECT exam_code FROM ac_stud_answer1 ORDER BY num_code"),
+                 (QStringList{"000000001", "000000002"}));
     }
 
     void readingFiles()

@@ -1,4 +1,5 @@
 #include "staff/RecordKind.h"
+#include "staff/windows/ArticleWindows.h"
 #include "staff/windows/MainWindow.h"
 
 #include "frame/MessageBox.h"
@@ -10,6 +11,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QPlainTextEdit>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
@@ -45,6 +47,20 @@ private slots:
         checkMessageButtonsInChinese(&main);
         checkDateInChinese(&main);
         checkHelpFileMissing(&main, "教师教务.CHM");
+    }
+
+    // The article viewer, a dialog without buttons, closes with Escape.
+    void articleViewerClosesWithEscape()
+    {
+        TempDatabase t("sqlite");
+        staff::Tfrm_main main;
+        showActive(&main);
+        staff::Tfrm_wznr *viewer = staff::Tfrm_wznr::instance();
+        viewer->showText("文章正文");
+        viewer->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(viewer));
+        viewer->findChild<QPlainTextEdit *>("memo_nr")->setFocus();
+        checkEscapeCloses(viewer);
     }
 
     // An entry window: the focus in its first box, Enter from box to box up

@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QDate>
 #include <QLineEdit>
 #include <QAbstractSpinBox>
@@ -18,7 +19,9 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
@@ -102,6 +105,13 @@ void showActive(QMainWindow *main)
     main->show();
     main->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(main));
+}
+
+void showActiveWindow(QWidget *window)
+{
+    window->show();
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
 }
 
 QWidget *activeChild(QMainWindow *main)
@@ -189,6 +199,18 @@ void checkMessageButtonsInChinese(QWidget *parent)
     QCOMPARE(buttons.button(QDialogButtonBox::Yes)->text().remove(QLatin1Char('&')).left(1), QStringLiteral("是"));
     QCOMPARE(buttons.button(QDialogButtonBox::No)->text().remove(QLatin1Char('&')).left(1), QStringLiteral("否"));
     QCOMPARE(buttons.button(QDialogButtonBox::Save)->text().remove(QLatin1Char('&')).left(2), QStringLiteral("保存"));
+
+    // Qt's file dialog (the frame's FileDialog outside tests): no English label.
+    QFileDialog files(parent);
+    files.setOption(QFileDialog::DontUseNativeDialog);
+    files.setAcceptMode(QFileDialog::AcceptSave);
+    static const QRegularExpression latin(QStringLiteral("[A-Za-z]"));
+    static const QRegularExpression mnemonic(QStringLiteral("\\(&.\\)|&"));
+    for (const auto label : {QFileDialog::LookIn, QFileDialog::FileName, QFileDialog::FileType, QFileDialog::Accept,
+                             QFileDialog::Reject}) {
+        const QString text = files.labelText(label).remove(mnemonic);
+        QVERIFY2(!text.isEmpty() && !text.contains(latin), qPrintable("the file dialog shows " + text));
+    }
 }
 
 void checkListWindow(QMainWindow *main, const ListHabits &list)
@@ -209,18 +231,43 @@ void checkListWindow(QMainWindow *main, const ListHabits &list)
 
     auto *add = window->findChild<QAbstractButton *>(list.addButton);
     QVERIFY2(add, qPrintable("no button " + list.addButton));
-    add->click();
-    QWidget *dialog = activeChild(main);
-    QVERIFY2(dialog && dialog != window, qPrintable(list.addButton + " opened no dialog"));
+    // The dialog, opened afresh by the list's button, and its stops.
+    const auto open = [&](QList<QWidget *> *stops) -> QWidget * {
+        add->click();
+        QWidget *dialog = activeChild(main);
+        if (!dialog || dialog == window) {
+            QTest::qFail(qPrintable(list.addButton + " opened no dialog"), __FILE__, __LINE__);
+            return nullptr;
+        }
+        stops->clear();
+        for (const QString &name : list.stops) {
+            *stops << dialog->findChild<QWidget *>(name);
+            if (!stops->last()) {
+                QTest::qFail(qPrintable("no control " + name), __FILE__, __LINE__);
+                return nullptr;
+            }
+        }
+        checkFocusIn(stops->first());
+        return QTest::currentTestFailed() ? nullptr : dialog;
+    };
     QList<QWidget *> stops;
-    for (const QString &name : list.stops) {
-        stops << dialog->findChild<QWidget *>(name);
-        QVERIFY2(stops.last(), qPrintable("no control " + name));
-    }
-    checkFocusIn(stops.first());
-    if (QTest::currentTestFailed())
+    QWidget *dialog = open(&stops);
+    if (!dialog)
+        return;
+    checkEscapeCloses(dialog);
+    if (QTest::currentTestFailed() || !(dialog = open(&stops)))
         return;
     checkEnterWalks(stops, dialog->findChild<QAbstractButton *>(list.okButton));
+}
+
+void checkEscapeCloses(QWidget *window)
+{
+    QVERIFY(window);
+    QWidget *focus = QApplication::focusWidget();
+    QVERIFY2(focus && (focus == window || window->isAncestorOf(focus)), "the focus is not in the window");
+    const QPointer<QWidget> w = window;
+    QTest::keyClick(focus, Qt::Key_Escape);
+    QTRY_VERIFY2(!w || !w->isVisible(), qPrintable("Escape left " + nameOf(window) + " open"));
 }
 
 QWidget *checkEntryWindow(QMainWindow *main, const QString &command, const QStringList &stops, const QString &button)

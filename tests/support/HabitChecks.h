@@ -19,6 +19,8 @@ namespace testsupport {
 
 // Shows the main window and waits until it is the active window.
 void showActive(QMainWindow *main);
+// Shows a window of its own at the size it chose and waits until it is active.
+void showActiveWindow(QWidget *window);
 // The widget of the active MDI child of the main window (null when none).
 QWidget *activeChild(QMainWindow *main);
 // The control with the focus is `expected` (or inside it, as an editable list's line).
@@ -29,10 +31,12 @@ void checkFocusIn(QWidget *expected);
 // by Enter or by the program, selects its whole text (an empty one is given a
 // text for the check and gets its own back); a click into it places the cursor.
 void checkEnterWalks(const QList<QWidget *> &stops, QAbstractButton *button);
+// Escape in the window's focused control closes it (its "取消" or "关闭").
+void checkEscapeCloses(QWidget *window);
 // Every shown column is at least as wide as its title.
 void checkColumnsFitTitles(QTableView *grid);
 // A question asked through the frame's message box shows "确定" and "取消",
-// and Qt's own dialog buttons are in Chinese.
+// and Qt's own dialog buttons and file dialog are in Chinese.
 void checkMessageButtonsInChinese(QWidget *parent);
 // A list window opened by a command of the main window, and its editing dialog.
 struct ListHabits {
@@ -44,7 +48,8 @@ struct ListHabits {
     QString okButton;    // the dialog's "确定"
 };
 // Opens the list from the main window, checks its focus and columns, opens the
-// dialog and checks its focus and that Enter walks the stops and presses "确定".
+// dialog and checks its focus, that Escape closes it, and, opened again, that
+// Enter walks the stops and presses "确定".
 void checkListWindow(QMainWindow *main, const ListHabits &list);
 // A window the command opens with its boxes at hand (an entry or query
 // window): the focus is in its first stop, Enter walks the stops and presses
