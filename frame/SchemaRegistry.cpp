@@ -4,6 +4,8 @@
 #include <QRegularExpression>
 #include <algorithm>
 #include <stdexcept>
+#include <QSet>
+#include <QSqlQuery>
 
 namespace frame {
 
@@ -82,15 +84,39 @@ QString createTableSql(Engine engine, const TableDef &table)
     return "CREATE TABLE " + table.name + " (\n  " + parts.join(",\n  ") + "\n)";
 }
 
+namespace {
+
+QString indexName(const TableDef &table, const IndexDef &ix)
+{
+    QString cols = ix.columns.join("_");
+    return "ix_" + table.name + "_" + cols.remove(QRegularExpression("[^A-Za-z0-9_]"));
+}
+
+QString createIndexSql(const TableDef &table, const IndexDef &ix)
+{
+    return QString("CREATE %1INDEX IF NOT EXISTS %2 ON %3 (%4)")
+        .arg(ix.unique ? "UNIQUE " : "", indexName(table, ix), table.name, ix.columns.join(", "));
+}
+
+// Names of the indexes the database holds, lower case (PostgreSQL cuts names at 63 characters).
+QSet<QString> existingIndexes(const QSqlDatabase &db)
+{
+    const bool postgres = Database::engine(db) == Engine::Postgres;
+    QSet<QString> out;
+    for (const QString &name :
+         column(db, postgres ? "SELECT indexname FROM pg_indexes WHERE schemaname = current_schema()"
+                             : "SELECT name FROM sqlite_master WHERE type = 'index' AND name IS NOT NULL"))
+        out.insert(name.toLower());
+    return out;
+}
+
+} // namespace
+
 QStringList createIndexSql(const TableDef &table)
 {
     QStringList out;
-    for (const IndexDef &ix : table.indexes) {
-        QString cols = ix.columns.join("_");
-        const QString name = "ix_" + table.name + "_" + cols.remove(QRegularExpression("[^A-Za-z0-9_]"));
-        out << QString("CREATE %1INDEX IF NOT EXISTS %2 ON %3 (%4)")
-                   .arg(ix.unique ? "UNIQUE " : "", name, table.name, ix.columns.join(", "));
-    }
+    for (const IndexDef &ix : table.indexes)
+        out << createIndexSql(table, ix);
     return out;
 }
 
@@ -122,16 +148,32 @@ QStringList createMissingTables(const QSqlDatabase &db)
 {
     const Engine engine = Database::engine(db);
     QStringList created;
+    QList<std::pair<const TableDef *, const IndexDef *>> laterIndexes;
     Transaction tx(db);
     for (const TableDef &t : SchemaRegistry::tables()) {
-        if (tableExists(db, t.name))
+        if (tableExists(db, t.name)) {
+            for (const IndexDef &ix : t.indexes)
+                if (!ix.unique)
+                    laterIndexes.append({&t, &ix});
             continue;
+        }
         exec(db, createTableSql(engine, t));
         for (const QString &ix : createIndexSql(t))
             exec(db, ix);
         created << t.name;
     }
     tx.commit();
+
+    // Indexes declared after a table was made reach an older database here. They
+    // only speed up reading, so one that cannot be made (a column an older table
+    // lacks) is left out rather than stopping the start; a unique index is a rule
+    // on the data and is not added to rows already stored.
+    const QSet<QString> indexes = existingIndexes(db);
+    for (const auto &[table, ix] : laterIndexes)
+        if (!indexes.contains(indexName(*table, *ix).toLower().left(63))) {
+            QSqlQuery q(db);
+            q.exec(createIndexSql(*table, *ix));
+        }
     return created;
 }
 

@@ -60,6 +60,7 @@ public:
 
 // Creates every registered table the database lacks, with its indexes, in one
 // transaction; returns the names created. Throws DbError on failure (nothing is created then).
+// Then adds the plain indexes that tables made earlier lack.
 QStringList createMissingTables(const QSqlDatabase &db);
 
 } // namespace frame

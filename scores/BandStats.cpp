@@ -1,10 +1,11 @@
 #include "BandStats.h"
+#include "BestScores.h"
 #include "StatMath.h"
 #include "StudentRanking.h"
 
 #include <QHash>
+#include <QSqlQuery>
 #include <algorithm>
-#include <cmath>
 
 namespace scores {
 
@@ -35,64 +36,107 @@ StatTable scoreBands(const ExamScores &scores, const ScoreBandRun &run, const Cl
         }
     t.addInt("full_score_prsnum", 0);
 
-    const bool marked = scores.scope().markedOnly;
-    const QString absentCourse = run.absentAnyCourse ? QString() : run.course;
-    const QSet<QString> leftOut = scores.leftOut(absentCourse);
-    auto scratch = [&](const ScoreRow &r) { return leftOut.contains(r.studCode) ? -1.0 : scoreOf(r.examScore); };
-    const qint64 fullCents = std::llround(run.fullScore * 100);
+    // One pass over the course's rows of the scope with their scratch scores
+    // (-1 for a student left out): per class the participants, the counts and
+    // band counts, and the sums the best scores are found from.
+    const BoundSql absentees = run.absentAnyCourse
+        ? scores.absentAnywhere()
+        : "SELECT COALESCE(b.stud_code, '') FROM ac_current_score b WHERE " + scores.inScope("b")
+              + " AND b.course_name = " + BoundSql::value(run.course) + " AND " + isMarkedT("b.bool_absence");
+    BoundSql counts;
+    for (const Band &band : bands)
+        counts += ", SUM(CASE WHEN " + inBand("v", band.low, band.high) + " THEN 1 ELSE 0 END)";
+    const BoundSql rows =
+        "SELECT COALESCE(a.class_code, '') AS k, COALESCE(a.stud_code, '') AS s, CASE WHEN "
+        + isMarkedT("a.bool_absence") + " THEN 1 ELSE 0 END AS absent, CASE WHEN " + scores.counted()
+        + " THEN 1 ELSE 0 END AS counted, CASE WHEN COALESCE(a.stud_code, '') IN (" + absentees + ") OR "
+        + scores.unmarked() + " THEN -1 ELSE COALESCE(a.exam_score, 0) END AS v FROM ac_current_score a WHERE "
+        + scores.inScope() + " AND a.course_name = " + BoundSql::value(run.course);
+    const BoundSql sql =
+        "SELECT k, count(DISTINCT CASE WHEN counted = 1 THEN s END), "
+        "count(DISTINCT CASE WHEN counted = 1 AND absent = 1 THEN s END), SUM(CASE WHEN "
+        + isFullScore("v", run.fullScore) + " THEN 1 ELSE 0 END), SUM(CASE WHEN "
+        + reaches("v", run.lines.pass, run.fullScore) + " THEN 1 ELSE 0 END), SUM(CASE WHEN "
+        + reaches("v", run.lines.excellent, run.fullScore) + " THEN 1 ELSE 0 END), "
+        + ScoreSums::columns("v", "counted", -1) + counts + ", " + scores.shouldSitOf("x.k") + " FROM ("
+        + eachRowOnce(rows) + ") x GROUP BY k";
 
-    for (const QString &k : scores.classesWithCourse(run.course)) {
-        QSet<QString> sat, absent;
-        QList<double> temps;
-        for (const ScoreRow &r : scores.rows()) {
-            if (r.classCode != k)
-                continue;
-            const bool counted = !marked || scores.markedInClass(r.studCode, k);
-            if (r.absent && counted && (absentCourse.isEmpty() || r.course == run.course))
-                absent.insert(r.studCode);
-            if (r.course == run.course && counted) {
-                sat.insert(r.studCode);
-                temps << scratch(r);
-            }
-        }
-        const int participants = int(sat.size() - absent.size());
-        std::sort(temps.begin(), temps.end(), std::greater<double>());
-        const QList<double> best = temps.mid(0, std::max(participants, 0));
-        double sum = 0;
-        for (double v : best)
-            sum += v;
-
-        int full = 0, passed = 0, excellent = 0;
-        QList<int> inBand(bands.size(), 0);
-        for (const ScoreRow &r : scores.rows()) {
-            if (r.classCode != k || r.course != run.course)
-                continue;
-            const double s = scratch(r);
-            full += std::llround(s * 100) == fullCents;
-            passed += stats::reachesLine(s, run.lines.pass, run.fullScore);
-            excellent += stats::reachesLine(s, run.lines.excellent, run.fullScore);
+    struct ClassFigures {
+        QString k;
+        int participants, full, passed, excellent;
+        ScoreSums sums;
+        QList<int> inBand;
+        int shouldSit;
+        BestScores best;
+    };
+    QList<ClassFigures> figures;
+    {
+        QSqlQuery q = sql.exec(scores.db());
+        while (q.next()) {
+            ClassFigures f{q.value(0).toString(), q.value(1).toInt() - q.value(2).toInt(),
+                           q.value(3).toInt(),
+                           q.value(4).toInt(),
+                           q.value(5).toInt(),
+                           ScoreSums::read(q, 6),
+                           {},
+                           q.value(12 + int(bands.size())).toInt(),
+                           {}};
+            // Under the any-course rule the absent are counted below, from all their rows.
+            if (run.absentAnyCourse)
+                f.participants = q.value(1).toInt();
             for (int i = 0; i < bands.size(); ++i)
-                inBand[i] += inScoreBand(bands[i], s);
+                f.inBand << q.value(12 + i).toInt();
+            figures << f;
         }
-        if (participants == 0)
-            passed = excellent = 0;
+    }
+    if (run.absentAnyCourse) {
+        const BoundSql absent = "SELECT COALESCE(a.class_code, ''), count(DISTINCT COALESCE(a.stud_code, '')) "
+                                "FROM ac_current_score a WHERE " + scores.inScope() + " AND "
+                                + isMarkedT("a.bool_absence") + " AND " + scores.counted()
+                                + " GROUP BY COALESCE(a.class_code, '')";
+        QHash<QString, int> gone;
+        QSqlQuery q = absent.exec(scores.db());
+        while (q.next())
+            gone.insert(q.value(0).toString(), q.value(1).toInt());
+        for (ClassFigures &f : figures)
+            f.participants -= gone.value(f.k);
+    }
+    QStringList unsure;
+    for (ClassFigures &f : figures) {
+        const std::optional<BestScores> best = f.sums.best(f.participants, -1);
+        if (best)
+            f.best = *best;
+        else
+            unsure << f.k;
+    }
+    if (!unsure.isEmpty()) {
+        const QHash<QString, QList<double>> scoresOf = scoresByGroup(
+            scores.db(), "SELECT k, v FROM (" + eachRowOnce(rows) + ") x WHERE counted = 1 AND k IN ("
+                             + BoundSql::list(unsure) + ") ORDER BY k, v DESC");
+        for (ClassFigures &f : figures)
+            if (unsure.contains(f.k))
+                f.best = bestOf(scoresOf.value(f.k), f.participants);
+    }
+    std::sort(figures.begin(), figures.end(), [](const ClassFigures &a, const ClassFigures &b) { return a.k < b.k; });
 
+    for (const ClassFigures &f : figures) {
+        const int passed = f.participants == 0 ? 0 : f.passed, excellent = f.participants == 0 ? 0 : f.excellent;
         const int row = t.addRow();
-        t.set(row, "class_code", k);
-        t.set(row, "charge_teacher", classes.courseTeacher(k, run.course));
-        t.set(row, "should_prsnum", scores.shouldSit({k}));
-        t.set(row, "fact_prsnum", participants);
-        t.set(row, "avg_score", best.isEmpty() ? 0.0 : sum / best.size());
-        t.set(row, "max_score", best.isEmpty() ? 0.0 : best.first());
-        t.set(row, "min_score", best.isEmpty() ? 0.0 : best.last());
-        t.set(row, "full_score_prsnum", full);
-        t.set(row, "pre_1", stats::rateText(passed, participants).toDouble());
+        t.set(row, "class_code", f.k);
+        t.set(row, "charge_teacher", classes.courseTeacher(f.k, run.course));
+        t.set(row, "should_prsnum", f.shouldSit);
+        t.set(row, "fact_prsnum", f.participants);
+        t.set(row, "avg_score", f.best.taken == 0 ? 0.0 : f.best.total / f.best.taken);
+        t.set(row, "max_score", f.best.top);
+        t.set(row, "min_score", f.best.bottom);
+        t.set(row, "full_score_prsnum", f.full);
+        t.set(row, "pre_1", stats::rateText(passed, f.participants).toDouble());
         t.set(row, "pre_1num", passed);
-        t.set(row, "pre_2", stats::rateText(excellent, participants).toDouble());
+        t.set(row, "pre_2", stats::rateText(excellent, f.participants).toDouble());
         t.set(row, "pre_2num", excellent);
         for (int i = 0; i < bands.size(); ++i)
-            t.set(row, bands[i].column(), inBand[i]);
-        t.set(row, "class_name", classes.className(k));
+            t.set(row, bands[i].column(), f.inBand[i]);
+        t.set(row, "class_name", classes.className(f.k));
     }
     stats::standardBlock(t, t.allRows(), "avg_score");
     return t;
@@ -115,39 +159,28 @@ PlaceBandResult placeBands(const ExamScores &scores, const QStringList &chosen, 
         t.addNum(c);
     t.addNum("all_score");
 
-    const QSet<QString> leftOut = scores.leftOut();
-    QSet<QStringList> seen;
-    QHash<QString, QList<int>> rowsOfStudent;
-    for (const ScoreRow &r : scores.rows()) {
-        const QStringList key{r.classCode, r.studName, r.studCode, r.examCode};
-        if (leftOut.contains(r.studCode) || seen.contains(key))
-            continue;
-        seen.insert(key);
+    const int classAt = t.requireColumn("class_code"), studNameAt = t.requireColumn("stud_name"),
+              studAt = t.requireColumn("stud_code"), examAt = t.requireColumn("exam_code"),
+              firstCourse = t.requireColumn("grade_place") + 1, totalAt = t.requireColumn("all_score");
+    for (const StudentScores &s : readStudentScores(scores, courses, false, LeftOut::AbsentOrUnmarked)) {
         const int row = t.addRow();
-        t.set(row, "class_code", r.classCode);
-        t.set(row, "stud_name", r.studName);
-        t.set(row, "stud_code", r.studCode);
-        t.set(row, "exam_code", r.examCode);
-        rowsOfStudent[r.studCode] << row;
-    }
-    for (const ScoreRow &r : scores.rows())
-        if (r.isCourseRow() && courses.contains(r.course))
-            for (int row : rowsOfStudent.value(r.studCode))
-                t.set(row, r.course, scoreOf(r.examScore));
-    for (int row = 0; row < t.rowCount(); ++row) {
+        t.set(row, classAt, s.classCode);
+        t.set(row, studNameAt, s.studName);
+        t.set(row, studAt, s.studCode);
+        t.set(row, examAt, s.examCode);
         // The plain sum: a course without a row leaves no total.
         bool complete = true;
         double sum = 0;
-        for (const QString &c : courses) {
-            complete = complete && !t.value(row, c).isNull();
-            sum += t.number(row, c);
+        for (int c = 0; c < courses.size(); ++c) {
+            t.set(row, firstCourse + c, s.scores[c]);
+            complete = complete && !s.scores[c].isNull();
+            sum += t.number(row, firstCourse + c);
         }
-        t.set(row, "all_score", complete ? QVariant(sum) : QVariant());
+        t.set(row, totalAt, complete ? QVariant(sum) : QVariant());
     }
     stats::rankInto(t, t.allRows(), "all_score", "grade_place");
+    rankWithinClasses(t, "all_score", "class_place");
     const QStringList classCodes = rankedClasses(t);
-    for (const QString &k : classCodes)
-        stats::rankInto(t, t.rowsWhere("class_code", k), "all_score", "class_place");
 
     StatTable &b = out.classes;
     QList<Band> bands;
@@ -168,21 +201,22 @@ PlaceBandResult placeBands(const ExamScores &scores, const QStringList &chosen, 
         b.set(row, "charge_teacher", classes.chargeTeacher(k));
         b.set(row, "class_name", classes.className(k));
     }
+    const int placeAt = t.requireColumn("grade_place");
     for (const QString &text : bandTexts) {
         const std::optional<Band> band = parseBand(text);
         if (!band || !text.contains('-')) {
             out.bandError = true;
             break;
         }
-        for (int row = 0; row < b.rowCount(); ++row) {
-            int n = 0;
-            for (int s : t.rowsWhere("class_code", b.text(row, "class_code"))) {
-                const int place = t.value(s, "grade_place").toInt();
-                n += place >= band->low && place <= band->high;
-            }
-            if (n > 0)
-                b.set(row, band->column(), n);
+        QHash<QString, int> inBand;
+        for (int s = 0; s < t.rowCount(); ++s) {
+            const int place = t.value(s, placeAt).toInt();
+            inBand[t.value(s, classAt).toString()] += place >= band->low && place <= band->high;
         }
+        const int bandAt = b.requireColumn(band->column());
+        for (int row = 0; row < b.rowCount(); ++row)
+            if (const int n = inBand.value(b.text(row, "class_code")); n > 0)
+                b.set(row, bandAt, n);
     }
     return out;
 }

@@ -1,10 +1,12 @@
 #include "ClassAverages.h"
+#include "BestScores.h"
 #include "StatMath.h"
 #include "frame/Database.h"
 
 #include <QSqlQuery>
 
 #include <QHash>
+#include <QMap>
 #include <algorithm>
 
 namespace scores {
@@ -62,72 +64,77 @@ StatTable classAverages(const ExamScores &scores, const ClassAverageRun &run, co
 {
     const QStringList courses = stats::distinctCourses(run.courses);
     StatTable t = classTable(courses);
-    const bool marked = scores.scope().markedOnly;
-
-    // The run looks at course rows only.
-    QList<ScoreRow> rows;
-    for (const ScoreRow &r : scores.rows())
-        if (r.isCourseRow())
-            rows << r;
-    QSet<QString> leftOut;
-    for (const ScoreRow &r : rows)
-        if (r.absent || (marked && !scores.markedInGrade(r.studCode)))
-            leftOut.insert(r.studCode);
-    auto scratch = [&](const ScoreRow &r) -> QVariant {
-        return leftOut.contains(r.studCode) ? QVariant(0.0) : r.examScore;
+    // Three passes over the scope's course rows: the students left out (absent
+    // from a course), each class's participants, and per class and chosen
+    // course the sums of the scratch scores (0 for a student left out) the
+    // best N are found from and the pass and excellent counts against every
+    // full score the class may be counted by.
+    struct CourseFigures {
+        LineCounts counts;
+        BestScores best;
     };
-
-    QHash<QString, QList<ScoreRow>> rowsOfClass;
-    for (const ScoreRow &r : rows)
-        rowsOfClass[r.classCode] << r;
-
-    for (const QString &k : scores.classesWithCourse()) {
-        const QList<ScoreRow> &classRows = rowsOfClass[k];
-        QSet<QString> sat, absent;
-        for (const ScoreRow &r : classRows) {
-            if (marked && !scores.markedInClass(r.studCode, k))
-                continue;
-            sat.insert(r.studCode);
-            if (r.absent)
-                absent.insert(r.studCode);
+    struct ClassFigures {
+        int participants = 0, n = 0;
+        QHash<QString, CourseFigures> courses;
+    };
+    QMap<QString, ClassFigures> figures; // by class code
+    {
+        const BoundSql sql = "SELECT COALESCE(a.class_code, ''), count(DISTINCT CASE WHEN " + scores.counted()
+                             + " THEN COALESCE(a.stud_code, '') END) - count(DISTINCT CASE WHEN "
+                             + isMarkedT("a.bool_absence") + " AND " + scores.counted()
+                             + " THEN COALESCE(a.stud_code, '') END) FROM ac_current_score a WHERE "
+                             + scores.inScope() + " AND a.course_name <> '' GROUP BY COALESCE(a.class_code, '')";
+        QSqlQuery q = sql.exec(scores.db());
+        while (q.next()) {
+            ClassFigures &f = figures[q.value(0).toString()];
+            f.participants = q.value(1).toInt();
+            f.n = run.topCount > 0 ? std::min(run.topCount, f.participants) : f.participants;
         }
-        const int participants = int(sat.size() - absent.size());
-        int n = run.topCount > 0 ? run.topCount : participants;
-        n = std::min(n, participants);
+    }
+    // Students left out: absent from a course, or (markedOnly) not marked in the grade.
+    const ClassCourseScores sums(scores, courses,
+                                 "SELECT COALESCE(b.stud_code, '') FROM ac_current_score b WHERE " + scores.inScope("b")
+                                     + " AND b.course_name <> '' AND " + isMarkedT("b.bool_absence"),
+                                 false, run.fullScores, run.lines);
+    QStringList unsure;
+    for (auto it = sums.byClass().cbegin(); it != sums.byClass().cend(); ++it) {
+        ClassFigures &f = figures[it.key()];
+        for (auto c = it->cbegin(); c != it->cend(); ++c) {
+            CourseFigures &cf = f.courses[c.key()];
+            cf.counts = c->lines;
+            const std::optional<BestScores> best = c->scores.best(f.n, 0);
+            if (best)
+                cf.best = *best;
+            else if (!unsure.contains(it.key()))
+                unsure << it.key();
+        }
+    }
+    // The best N of these classes from the scores themselves.
+    const QHash<QString, QList<double>> scoresOf = sums.descending(unsure);
+    for (const QString &k : unsure) {
+        ClassFigures &f = figures[k];
+        for (auto c = f.courses.begin(); c != f.courses.end(); ++c)
+            c->best = bestOf(scoresOf.value(k + '|' + c.key()), f.n);
+    }
+    const QStringList classCodes = figures.keys();
+    const QHash<QString, int> should = scores.shouldSit(classCodes);
 
+    for (auto it = figures.cbegin(); it != figures.cend(); ++it) {
+        const QString &k = it.key();
+        const ClassFigures &f = it.value();
         const int row = t.addRow();
         t.set(row, "class_code", k);
         t.set(row, "charge_teacher", classes.chargeTeacher(k));
-        t.set(row, "prsnum", scores.shouldSit({k}));
-        t.set(row, "top_prsnum", n);
+        t.set(row, "prsnum", should.value(k));
+        t.set(row, "top_prsnum", f.n);
         for (const QString &c : courses) {
-            QList<double> best;
-            for (const ScoreRow &r : classRows)
-                if (r.course == c && (!marked || scores.markedInClass(r.studCode, k)))
-                    best << scoreOf(scratch(r));
-            std::sort(best.begin(), best.end(), std::greater<double>());
-            best = best.mid(0, std::max(n, 0));
-            double sum = 0;
-            for (double v : best)
-                sum += v;
-            const double top = best.isEmpty() ? 0.0 : best.first();
-            t.set(row, c, n != 0 ? sum / n : 0.0);
+            const CourseFigures cf = f.courses.value(c);
+            t.set(row, c, f.n != 0 ? cf.best.total / f.n : 0.0);
             t.set(row, c + "教师", classes.courseTeacher(k, c));
-
             const QString listed = stats::listedFullScore(run.fullScores, c);
-            const double full = listed.isEmpty() ? stats::fullScoreByBest(top) : listed.trimmed().toDouble();
-            int passed = 0, excellent = 0;
-            for (const ScoreRow &r : classRows) {
-                if (r.course != c)
-                    continue;
-                const QVariant s = scratch(r);
-                if (s.isNull())
-                    continue;
-                passed += stats::reachesLine(s.toDouble(), run.lines.pass, full);
-                excellent += stats::reachesLine(s.toDouble(), run.lines.excellent, full);
-            }
-            t.set(row, c + "pre_1", stats::rateText(passed, participants).toDouble());
-            t.set(row, c + "pre_2", stats::rateText(excellent, participants).toDouble());
+            t.set(row, c + "pre_1", stats::rateText(cf.counts.passed(listed, cf.best.top), f.participants).toDouble());
+            t.set(row, c + "pre_2",
+                  stats::rateText(cf.counts.excellent(listed, cf.best.top), f.participants).toDouble());
         }
     }
 

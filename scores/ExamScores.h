@@ -1,7 +1,8 @@
 #pragma once
+#include "BoundSql.h"
+
 #include <QHash>
 #include <QList>
-#include <QSet>
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
@@ -18,48 +19,47 @@ struct StatScope {
     bool markedOnly = false;
 };
 
-// One row of ac_current_score: a roster row (no course) or a course row.
-struct ScoreRow {
-    QString classCode, studCode, studName, studStatus, examCode, course;
-    QVariant examScore; // NULL when the row has no score
-    bool absent = false; // bool_absence "T" in any case
-
-    bool isCourseRow() const { return !course.isEmpty(); }
-};
-
-// The scope's rows, read once, with the student archive rows the counts need.
-// Statistics work on this copy: nothing is written to ac_current_score, so two
-// runs on one exam never disturb each other.
+// The scope's rows as the statistics read them. The rows stay on the database:
+// each statistic asks for the courses it shows, and the database counts,
+// ranks and sums them per class or teacher in one statement, so a run reads
+// each row once, whatever the number of classes. Nothing is written to
+// ac_current_score, so two runs on one exam never disturb each other.
+//
+// The conditions below are written over ac_current_score under the alias "a".
 class ExamScores {
 public:
-    // Throws frame::DbError.
+    // Reads nothing yet.
     static ExamScores load(const QSqlDatabase &db, const StatScope &scope);
 
     const StatScope &scope() const { return m_scope; }
-    const QList<ScoreRow> &rows() const { return m_rows; }
+    QSqlDatabase db() const { return m_db; }
 
-    // Students absent from `course` (from any course when it is empty).
-    QSet<QString> absentStudents(const QString &course = {}) const;
-    // Students a run leaves out: absent as above, and with markedOnly those not marked in the exam's grade.
-    QSet<QString> leftOut(const QString &absentCourse = {}) const;
-    bool markedInGrade(const QString &studCode) const { return m_markedInGrade.contains(studCode); }
-    bool markedInClass(const QString &studCode, const QString &classCode) const;
-    // Marked in the archive, whatever the grade.
-    bool markedAnywhere(const QString &studCode) const { return m_markedAnywhere.contains(studCode); }
-    // Archive students of the classes (with markedOnly only marked ones).
-    int shouldSit(const QStringList &classCodes) const;
-    // Class codes of the course rows (of one course when given), ascending.
-    QStringList classesWithCourse(const QString &course = {}) const;
-    // Courses of the exam's course rows, ascending.
-    QStringList courses() const;
+    // The row is of the exam and of the classes asked for.
+    BoundSql inScope(const QString &alias = QStringLiteral("a")) const;
+    // The row's student is marked in the row's class (always true without markedOnly).
+    BoundSql counted() const;
+    // The row's student is not marked in the exam's grade (always false without markedOnly).
+    BoundSql unmarked() const;
+    // The row's student is marked in the archive, whatever the grade.
+    BoundSql markedAnywhere() const;
+    // A select of the students absent from any of their rows in scope (the roster
+    // row included). A student without a code counts as the code ''.
+    BoundSql absentAnywhere() const;
+
+    // Archive students of each class (with markedOnly only marked ones); the
+    // archive as the exam sees it: students of its grade or of its classes.
+    // Classes without any are left out. Throws frame::DbError.
+    QHash<QString, int> shouldSit(const QStringList &classCodes) const;
+    // The same for one class as a subquery, the class code in `classColumn`.
+    BoundSql shouldSitOf(const QString &classColumn) const;
 
 private:
+    QSqlDatabase m_db;
     StatScope m_scope;
-    QList<ScoreRow> m_rows;
-    QHash<QString, int> m_archiveCount, m_markedCount; // by class code
-    QSet<QString> m_markedInGrade, m_markedAnywhere;
-    QSet<QPair<QString, QString>> m_markedInClass; // (student, class)
 };
+
+// "T" in any case, blanks around it ignored: an absence or a statistics mark.
+QString isMarkedT(const QString &column);
 
 // The score's number; NULL reads as 0.
 double scoreOf(const QVariant &score);

@@ -1,10 +1,12 @@
 #include "RankingTable.h"
+#include "CourseScoreList.h"
 #include "ExamScores.h"
 #include "RankingTableName.h"
 #include "StatColumns.h"
 #include "StatMath.h"
 #include "StudentRanking.h"
 #include "frame/Database.h"
+#include "frame/InsertRows.h"
 #include "frame/SchemaRegistry.h"
 
 #include <QHash>
@@ -91,40 +93,30 @@ StatTable RankingTable::compute(const ExamScores &scores, const QStringList &cou
     }
     t = shaped;
 
-    const QSet<QString> absent = scores.absentStudents();
-    QSet<QStringList> seen;
-    QHash<QString, QList<int>> rowsOfStudent;
-    for (const ScoreRow &r : scores.rows()) {
-        if (absent.contains(r.studCode))
-            continue;
-        const QStringList key{r.studStatus, r.classCode, r.studName, r.studCode, r.examCode};
-        if (seen.contains(key))
-            continue;
-        seen.insert(key);
+    const int statusAt = t.requireColumn("stud_status"), classAt = t.requireColumn("class_code"),
+              nameAt = t.requireColumn("class_name"), studNameAt = t.requireColumn("stud_name"),
+              studAt = t.requireColumn("stud_code"), examAt = t.requireColumn("exam_code"),
+              avgAt = t.requireColumn("avg_score"), totalAt = t.requireColumn("all_score"),
+              firstCourse = t.requireColumn("pre_3") + 1;
+    for (const StudentScores &s : readStudentScores(scores, courses, true, LeftOut::Absent)) {
         const int row = t.addRow();
-        t.set(row, "stud_status", r.studStatus);
-        t.set(row, "class_code", r.classCode);
-        t.set(row, "class_name", classes.className(r.classCode));
-        t.set(row, "stud_name", r.studName);
-        t.set(row, "stud_code", r.studCode);
-        t.set(row, "exam_code", r.examCode);
-        rowsOfStudent[r.studCode] << row;
-    }
-    for (const ScoreRow &r : scores.rows())
-        if (r.isCourseRow() && courses.contains(r.course))
-            for (int row : rowsOfStudent.value(r.studCode))
-                t.set(row, r.course, scoreOf(r.examScore));
-    for (int row = 0; row < t.rowCount(); ++row) {
+        t.set(row, statusAt, s.studStatus);
+        t.set(row, classAt, s.classCode);
+        t.set(row, nameAt, classes.className(s.classCode));
+        t.set(row, studNameAt, s.studName);
+        t.set(row, studAt, s.studCode);
+        t.set(row, examAt, s.examCode);
         double sum = 0;
-        for (const QString &c : courses)
-            sum += t.number(row, c);
-        t.set(row, "all_score", sum);
-        t.set(row, "avg_score", courses.isEmpty() ? 0.0 : t.number(row, "all_score") / courses.size());
+        for (int c = 0; c < courses.size(); ++c) {
+            t.set(row, firstCourse + c, s.scores[c]);
+            sum += t.number(row, firstCourse + c);
+        }
+        t.set(row, totalAt, sum);
+        t.set(row, avgAt, courses.isEmpty() ? 0.0 : t.number(row, totalAt) / courses.size());
     }
     stats::standardBlock(t, t.allRows(), "avg_score");
     stats::rankInto(t, t.allRows(), "all_score", "grade_place");
-    for (const QString &cls : rankedClasses(t))
-        stats::rankInto(t, t.rowsWhere("class_code", cls), "all_score", "class_place");
+    rankWithinClasses(t, "all_score", "class_place");
     return t;
 }
 
@@ -134,7 +126,9 @@ QString RankingTable::build(const QSqlDatabase &db, qint64 examId, QRandomGenera
     if (!isRankingGradeCode(exam.gradeCode))
         throw StatError(QStringLiteral("年级代码“%1”不能用作表名，无法生成查询数据！").arg(exam.gradeCode));
     const ExamScores scores = ExamScores::load(db, StatScope{examId, exam.gradeCode, {}, false});
-    const QStringList courses = scores.courses();
+    // Columns in code order, whatever the server's collation.
+    QStringList courses = examCourses(db, examId);
+    std::sort(courses.begin(), courses.end());
     const QString refused = unusableCourseMessage(courses, fixedColumns());
     if (!refused.isEmpty())
         throw StatError(refused);
@@ -147,7 +141,7 @@ QString RankingTable::build(const QSqlDatabase &db, qint64 examId, QRandomGenera
         name = drawRankingTableName(exam.gradeCode, random);
     while (frame::tableExists(db, name) || name == exam.table);
 
-    QStringList defs, cols, marks;
+    QStringList defs, cols;
     for (const Fixed &f : kFixed) {
         QString def = frame::quoteName(db, f.name) + ' ' + frame::sqlType(engine, f.type);
         if (QLatin1String(f.name) == QLatin1String("pre_3"))
@@ -157,22 +151,10 @@ QString RankingTable::build(const QSqlDatabase &db, qint64 examId, QRandomGenera
     for (const QString &c : courses)
         defs << frame::quoteName(db, c) + ' ' + frame::sqlType(engine, "numeric(6,2)");
     defs << frame::quoteName(db, kTotal.name) + ' ' + frame::sqlType(engine, kTotal.type);
-    for (const QString &f : t.fields()) {
+    for (const QString &f : t.fields())
         cols << frame::quoteName(db, f);
-        marks << QStringLiteral("?");
-    }
     frame::exec(db, "CREATE TABLE " + frame::quoteName(db, name) + " (" + defs.join(", ") + ")");
-    QSqlQuery insert(db);
-    const QString insertSql = "INSERT INTO " + frame::quoteName(db, name) + " (" + cols.join(", ") + ") VALUES (" +
-                              marks.join(", ") + ")";
-    if (!insert.prepare(insertSql))
-        throw frame::DbError(insert.lastError().text(), insertSql);
-    for (const QVariantList &row : t.rows()) {
-        for (int c = 0; c < row.size(); ++c)
-            insert.bindValue(c, row[c]);
-        if (!insert.exec())
-            throw frame::DbError(insert.lastError().text(), insertSql);
-    }
+    frame::insertRows(db, frame::quoteName(db, name), cols, t.rows());
     frame::exec(db, "UPDATE ac_exam_list SET temp_table1 = ? WHERE exam_id = ?", {name, examId});
     if (isRankingTableName(exam.table) && frame::tableExists(db, exam.table))
         frame::exec(db, "DROP TABLE " + frame::quoteName(db, exam.table));

@@ -9,7 +9,8 @@ namespace scores::stats {
 
 double storeAt(double value, int scale)
 {
-    const double factor = std::pow(10.0, scale);
+    static constexpr double kFactors[] = {1, 10, 100, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8};
+    const double factor = scale >= 0 && scale <= 8 ? kFactors[scale] : std::pow(10.0, scale);
     // The small nudge keeps 2.675 (stored in binary just below) rounding up, as decimal columns do.
     const double scaled = std::round(std::abs(value) * factor + 1e-7) / factor;
     return value < 0 ? -scaled : scaled;
@@ -55,11 +56,13 @@ std::optional<double> sampleDeviation(const QList<double> &values)
 
 bool reachesLine(double score, double percent, double fullScore)
 {
+    return std::llround(score * 100) * 10000 >= lineInHundredths(percent, fullScore);
+}
+
+qint64 lineInHundredths(double percent, double fullScore)
+{
     // In hundredths, scores and full scores are whole; percent is a whole number or two decimals.
-    const qint64 s = std::llround(score * 100);
-    const qint64 p = std::llround(percent * 100);
-    const qint64 f = std::llround(fullScore * 100);
-    return s * 10000 >= p * f;
+    return std::llround(percent * 100) * std::llround(fullScore * 100);
 }
 
 double fullScoreByBest(double best)
@@ -100,26 +103,29 @@ QString fullScoreEntry(const QString &course, double best)
 
 void rankInto(StatTable &table, const QList<int> &rows, const QString &valueColumn, const QString &placeColumn)
 {
-    QList<int> order = rows;
-    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-        return table.number(a, valueColumn) > table.number(b, valueColumn);
-    });
+    const int value = table.requireColumn(valueColumn), placeAt = table.requireColumn(placeColumn);
+    QList<std::pair<double, int>> order; // (value, row), in the rows' order
+    order.reserve(rows.size());
+    for (int r : rows)
+        order.append({table.number(r, value), r});
+    std::stable_sort(order.begin(), order.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
     int place = 1;
-    double previous = 0;
     for (int i = 0; i < order.size(); ++i) {
-        const double v = table.number(order[i], valueColumn);
-        if (i == 0 || v != previous)
+        if (i == 0 || order[i].first != order[i - 1].first)
             place = i + 1;
-        table.set(order[i], placeColumn, place);
-        previous = v;
+        table.set(order[i].second, placeAt, place);
     }
 }
 
 void standardBlock(StatTable &table, const QList<int> &rows, const QString &valueColumn)
 {
+    const int value = table.requireColumn(valueColumn), meanAt = table.requireColumn("all_avg_score"),
+              deviationAt = table.requireColumn("stand_dis"), scoreAt = table.requireColumn("stand_score"),
+              variationAt = table.requireColumn("pre_3");
     QList<double> values;
+    values.reserve(rows.size());
     for (int r : rows)
-        values << table.number(r, valueColumn);
+        values << table.number(r, value);
     const std::optional<double> deviation = sampleDeviation(values);
     if (!deviation)
         return;
@@ -128,16 +134,16 @@ void standardBlock(StatTable &table, const QList<int> &rows, const QString &valu
         mean += v;
     mean /= values.size();
     for (int r : rows) {
-        table.set(r, "all_avg_score", mean);
-        table.set(r, "stand_dis", *deviation);
+        table.set(r, meanAt, mean);
+        table.set(r, deviationAt, *deviation);
     }
     for (int r : rows) {
-        const double m = table.number(r, "all_avg_score");
-        const double d = table.number(r, "stand_dis");
+        const double m = table.number(r, meanAt);
+        const double d = table.number(r, deviationAt);
         if (d == 0 || m == 0)
             continue;
-        table.set(r, "stand_score", (table.number(r, valueColumn) - m) / d);
-        table.set(r, "pre_3", d / m * 100);
+        table.set(r, scoreAt, (table.number(r, value) - m) / d);
+        table.set(r, variationAt, d / m * 100);
     }
 }
 

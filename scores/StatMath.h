@@ -27,6 +27,9 @@ std::optional<double> sampleDeviation(const QList<double> &values);
 // Whether a score reaches `percent` per cent of the full score, compared
 // exactly (a score of 7 reaches 7 % of 100).
 bool reachesLine(double score, double percent, double fullScore);
+// The same test for the database: a score reaches the line when its
+// hundredths times 10000 are at least this.
+qint64 lineInHundredths(double percent, double fullScore);
 
 // The full score a course is counted against when the list names none: by its best score.
 double fullScoreByBest(double best);

@@ -39,9 +39,10 @@ int StatTable::addRow()
     return int(m_rows.size()) - 1;
 }
 
-void StatTable::set(int row, const QString &name, const QVariant &value)
+void StatTable::set(int row, const QString &name, const QVariant &value) { set(row, requireColumn(name), value); }
+
+void StatTable::set(int row, int c, const QVariant &value)
 {
-    const int c = requireColumn(name);
     const Column &col = m_columns[c];
     QVariant stored;
     if (!value.isNull() && value.isValid()) {
@@ -56,9 +57,11 @@ void StatTable::set(int row, const QString &name, const QVariant &value)
 
 QVariant StatTable::value(int row, const QString &name) const { return m_rows[row][requireColumn(name)]; }
 
-double StatTable::number(int row, const QString &name) const
+double StatTable::number(int row, const QString &name) const { return number(row, requireColumn(name)); }
+
+double StatTable::number(int row, int column) const
 {
-    const QVariant v = value(row, name);
+    const QVariant &v = m_rows[row][column];
     return v.isNull() ? 0.0 : v.toDouble();
 }
 

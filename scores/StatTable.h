@@ -33,6 +33,8 @@ public:
     QStringList fields() const;
     // -1 when there is no such column.
     int column(const QString &name) const;
+    // Throws std::out_of_range for an unknown column.
+    int requireColumn(const QString &name) const;
     bool hasColumn(const QString &name) const { return column(name) >= 0; }
 
     int rowCount() const { return int(m_rows.size()); }
@@ -46,6 +48,11 @@ public:
     double number(int row, const QString &name) const;
     QString text(int row, const QString &name) const { return value(row, name).toString(); }
 
+    // The same by column number (column(name)), for walks over many rows.
+    void set(int row, int column, const QVariant &value);
+    const QVariant &value(int row, int column) const { return m_rows[row][column]; }
+    double number(int row, int column) const;
+
     // Rows in a new order (a permutation of the row numbers).
     void reorder(const QList<int> &order);
     // Row numbers whose column holds the value.
@@ -53,8 +60,6 @@ public:
     QList<int> allRows() const;
 
 private:
-    int requireColumn(const QString &name) const;
-
     QList<Column> m_columns;
     QList<QVariantList> m_rows;
 };

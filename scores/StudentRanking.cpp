@@ -2,9 +2,53 @@
 #include "StatMath.h"
 
 #include <QHash>
+#include <QSet>
 #include <algorithm>
 
 namespace scores {
+
+QList<StudentScores> readStudentScores(const ExamScores &scores, const QStringList &courses, bool withStatus,
+                                       LeftOut leftOut)
+{
+    // One pass, grouped by what tells the students apart, each group with its
+    // own rows' course scores.
+    BoundSql pivot;
+    for (int i = 0; i < courses.size(); ++i)
+        pivot += ", MAX(CASE WHEN a.course_name = " + BoundSql::value(courses[i])
+                 + " THEN COALESCE(a.exam_score, 0) END)";
+    const QString keys = QString(withStatus ? "a.stud_status, " : "") + "a.class_code, a.stud_name, a.stud_code, a.exam_code";
+    BoundSql sql = "SELECT " + QString(withStatus ? "" : "'', ") + keys + pivot + " FROM ac_current_score a WHERE " + scores.inScope()
+                   + " AND COALESCE(a.stud_code, '') NOT IN (" + scores.absentAnywhere() + ")";
+    if (leftOut == LeftOut::AbsentOrUnmarked)
+        sql += " AND NOT (" + scores.unmarked() + ")";
+    sql += " GROUP BY " + keys + " ORDER BY 2, 4, 3, 5, 1";
+
+    QList<StudentScores> out;
+    QHash<QString, QList<int>> groupsOfStudent;
+    QSqlQuery q = sql.exec(scores.db());
+    while (q.next()) {
+        StudentScores s{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),
+                        q.value(4).toString(), {}};
+        for (int i = 0; i < courses.size(); ++i)
+            s.scores << (q.value(5 + i).isNull() ? QVariant() : QVariant(scoreOf(q.value(5 + i))));
+        groupsOfStudent[s.studCode] << int(out.size());
+        out << s;
+    }
+    // A student whose rows name him in more than one way takes his scores from all of them.
+    for (const QList<int> &groups : std::as_const(groupsOfStudent)) {
+        if (groups.size() < 2)
+            continue;
+        for (int i = 0; i < courses.size(); ++i) {
+            QVariant best;
+            for (int g : groups)
+                if (!out[g].scores[i].isNull() && (best.isNull() || out[g].scores[i].toDouble() > best.toDouble()))
+                    best = out[g].scores[i];
+            for (int g : groups)
+                out[g].scores[i] = best;
+        }
+    }
+    return out;
+}
 
 StatTable studentRanking(const ExamScores &scores, const QStringList &chosen, const ClassDirectory &classes)
 {
@@ -30,48 +74,50 @@ StatTable studentRanking(const ExamScores &scores, const QStringList &chosen, co
         t.addNum(c);
     t.addNum("all_score");
 
-    const QSet<QString> leftOut = scores.leftOut();
-    QSet<QStringList> seen;
-    QHash<QString, QList<int>> rowsOfStudent;
-    for (const ScoreRow &r : scores.rows()) {
-        const QStringList key{r.classCode, r.studName, r.studCode, r.examCode};
-        if (leftOut.contains(r.studCode) || seen.contains(key))
-            continue;
-        seen.insert(key);
+    const int classAt = t.requireColumn("class_code"), nameAt = t.requireColumn("class_name"),
+              studNameAt = t.requireColumn("stud_name"), studAt = t.requireColumn("stud_code"),
+              examAt = t.requireColumn("exam_code"), avgAt = t.requireColumn("avg_score"),
+              totalAt = t.requireColumn("all_score"), firstCourse = t.requireColumn("pre_3") + 1;
+    for (const StudentScores &s : readStudentScores(scores, courses, false, LeftOut::AbsentOrUnmarked)) {
         const int row = t.addRow();
-        t.set(row, "class_code", r.classCode);
-        t.set(row, "class_name", classes.className(r.classCode));
-        t.set(row, "stud_name", r.studName);
-        t.set(row, "stud_code", r.studCode);
-        t.set(row, "exam_code", r.examCode);
-        rowsOfStudent[r.studCode] << row;
-    }
-    for (const ScoreRow &r : scores.rows())
-        if (r.isCourseRow() && courses.contains(r.course))
-            for (int row : rowsOfStudent.value(r.studCode))
-                t.set(row, r.course, scoreOf(r.examScore));
-    for (int row = 0; row < t.rowCount(); ++row) {
+        t.set(row, classAt, s.classCode);
+        t.set(row, nameAt, classes.className(s.classCode));
+        t.set(row, studNameAt, s.studName);
+        t.set(row, studAt, s.studCode);
+        t.set(row, examAt, s.examCode);
         double sum = 0;
-        for (const QString &c : courses)
-            sum += t.number(row, c);
-        t.set(row, "avg_score", courses.isEmpty() ? 0.0 : sum / courses.size());
-        t.set(row, "all_score", sum);
+        for (int c = 0; c < courses.size(); ++c) {
+            t.set(row, firstCourse + c, s.scores[c]);
+            sum += t.number(row, firstCourse + c);
+        }
+        t.set(row, avgAt, courses.isEmpty() ? 0.0 : sum / courses.size());
+        t.set(row, totalAt, sum);
     }
     stats::standardBlock(t, t.allRows(), "avg_score");
     stats::rankInto(t, t.allRows(), "all_score", "grade_place");
-    for (const QString &k : rankedClasses(t))
-        stats::rankInto(t, t.rowsWhere("class_code", k), "all_score", "class_place");
+    rankWithinClasses(t, "all_score", "class_place");
     return t;
 }
 
 QStringList rankedClasses(const StatTable &ranking)
 {
-    QStringList out;
+    const int classAt = ranking.requireColumn("class_code");
+    QSet<QString> seen;
     for (int r = 0; r < ranking.rowCount(); ++r)
-        if (!out.contains(ranking.text(r, "class_code")))
-            out << ranking.text(r, "class_code");
+        seen.insert(ranking.value(r, classAt).toString());
+    QStringList out(seen.begin(), seen.end());
     std::sort(out.begin(), out.end());
     return out;
+}
+
+void rankWithinClasses(StatTable &table, const QString &valueColumn, const QString &placeColumn)
+{
+    const int classAt = table.requireColumn("class_code");
+    QHash<QString, QList<int>> rowsOfClass;
+    for (int r = 0; r < table.rowCount(); ++r)
+        rowsOfClass[table.value(r, classAt).toString()] << r;
+    for (const QList<int> &rows : std::as_const(rowsOfClass))
+        stats::rankInto(table, rows, valueColumn, placeColumn);
 }
 
 } // namespace scores

@@ -1,7 +1,10 @@
 #include "TeacherStats.h"
+#include "BestScores.h"
 #include "StatMath.h"
 #include "frame/Database.h"
 
+#include <QHash>
+#include <QSet>
 #include <QSqlQuery>
 #include <algorithm>
 
@@ -41,57 +44,103 @@ StatTable teacherStats(const ExamScores &scores, const QList<CourseTeacher> &tea
     t.addNum("stand_score");
     t.addNum("pre_3", 2, 0);
 
-    const bool marked = scores.scope().markedOnly;
-    const QSet<QString> leftOut = scores.leftOut();
-    auto scratch = [&](const ScoreRow &r) { return leftOut.contains(r.studCode) ? 0.0 : scoreOf(r.examScore); };
-
+    // The students absent from any of their rows, read once: they are left out
+    // (scratch score 0), and each teacher's absent are those of his classes.
+    QHash<QString, QStringList> absentOfClass; // counted students only
+    QSet<QString> absentees;
+    {
+        const BoundSql sql = "SELECT DISTINCT COALESCE(a.class_code, ''), COALESCE(a.stud_code, ''), CASE WHEN "
+                             + scores.counted() + " THEN 1 ELSE 0 END FROM ac_current_score a WHERE "
+                             + scores.inScope() + " AND " + isMarkedT("a.bool_absence");
+        QSqlQuery q = sql.exec(scores.db());
+        while (q.next()) {
+            absentees.insert(q.value(1).toString());
+            if (q.value(2).toInt() == 1)
+                absentOfClass[q.value(0).toString()] << q.value(1).toString();
+        }
+    }
+    // One pass over the course rows, summed up per class and course; each
+    // teacher's figures are those of his classes together.
     QStringList courses;
+    QSet<QString> allClasses;
     for (const CourseTeacher &ct : teachers) {
         if (!courses.contains(ct.course))
             courses << ct.course;
+        for (const QString &k : ct.classCodes)
+            allClasses.insert(k);
+    }
+    const ClassCourseScores sums(scores, courses, BoundSql::listOr(QStringList(absentees.cbegin(), absentees.cend()),
+                                                                  scores.absentAnywhere()),
+                                 true, run.fullScores, run.lines);
+    struct Figures {
+        bool hasRows = false;
+        int participants = 0;
+        ScoreSums scores;
+        LineCounts lines;
+        BestScores best;
+    };
+    QList<Figures> figures(teachers.size());
+    QList<int> unsure;
+    for (int i = 0; i < teachers.size(); ++i) {
+        Figures &f = figures[i];
+        QSet<QString> absent;
+        for (const QString &k : QSet<QString>(teachers[i].classCodes.cbegin(), teachers[i].classCodes.cend())) {
+            const auto byCourse = sums.byClass().constFind(k);
+            if (byCourse != sums.byClass().cend())
+                if (const auto c = byCourse->constFind(teachers[i].course); c != byCourse->cend()) {
+                    f.hasRows = true;
+                    f.scores.add(c->scores);
+                    f.lines += c->lines;
+                }
+            for (const QString &s : absentOfClass.value(k))
+                absent.insert(s);
+        }
+        f.participants = f.scores.count - int(absent.size());
+        if (const std::optional<BestScores> b = f.scores.best(f.participants, 0))
+            f.best = *b;
+        else
+            unsure << i;
+    }
+    if (!unsure.isEmpty()) {
+        QStringList classCodes;
+        for (int i : unsure)
+            classCodes += teachers[i].classCodes;
+        classCodes.removeDuplicates();
+        const QHash<QString, QList<double>> scoresOf = sums.descending(classCodes);
+        for (int i : unsure) {
+            QList<double> all;
+            for (const QString &k : QSet<QString>(teachers[i].classCodes.cbegin(), teachers[i].classCodes.cend()))
+                all += scoresOf.value(k + '|' + teachers[i].course);
+            std::sort(all.begin(), all.end(), std::greater<double>());
+            figures[i].best = bestOf(all, figures[i].participants);
+        }
+    }
+    const QHash<QString, int> should = scores.shouldSit(QStringList(allClasses.cbegin(), allClasses.cend()));
+
+    for (int i = 0; i < teachers.size(); ++i) {
+        const CourseTeacher &ct = teachers[i];
         const QStringList &l = ct.classCodes;
         QString numbers;
-        for (const QString &code : l)
+        int shouldSit = 0;
+        for (const QString &code : l) {
             numbers += code.mid(run.gradeEnd, run.classLen);
-        int sat = 0;
-        QSet<QString> absent;
-        QList<double> temps;
-        for (const ScoreRow &r : scores.rows()) {
-            if (!l.contains(r.classCode) || (marked && !scores.markedInClass(r.studCode, r.classCode)))
-                continue;
-            if (r.absent)
-                absent.insert(r.studCode);
-            if (r.course == ct.course) {
-                ++sat;
-                temps << scratch(r);
-            }
+            shouldSit += should.value(code);
         }
-        const int participants = l.isEmpty() ? 0 : sat - int(absent.size());
-        std::sort(temps.begin(), temps.end(), std::greater<double>());
-        const QList<double> best = temps.mid(0, std::max(participants, 0));
-        double sum = 0;
-        for (double v : best)
-            sum += v;
-        const double top = best.isEmpty() ? 0.0 : best.first();
+        // A teacher without course rows has no scores or passes: both rates "0", no row.
+        const Figures &f = figures[i];
+        const int p = l.isEmpty() || !f.hasRows ? 0 : f.participants;
         const QString listed = stats::listedFullScore(run.fullScores, ct.course);
-        const double full = listed.isEmpty() ? stats::fullScoreByBest(top) : listed.trimmed().toDouble();
-        int passed = 0, excellent = 0;
-        for (const ScoreRow &r : scores.rows()) {
-            if (!l.contains(r.classCode) || r.course != ct.course)
-                continue;
-            passed += stats::reachesLine(scratch(r), run.lines.pass, full);
-            excellent += stats::reachesLine(scratch(r), run.lines.excellent, full);
-        }
-        const QString pre1 = stats::rateText(passed, participants), pre2 = stats::rateText(excellent, participants);
+        const QString pre1 = stats::rateText(f.lines.passed(listed, f.best.top), p),
+                      pre2 = stats::rateText(f.lines.excellent(listed, f.best.top), p);
         if (pre1 == QLatin1String("0") && pre2 == QLatin1String("0"))
             continue;
         const int row = t.addRow();
         t.set(row, "course_name", ct.course);
         t.set(row, "charge_teacher", ct.teacher);
         t.set(row, "class_list", numbers);
-        t.set(row, "should_prsnum", l.isEmpty() ? 0 : scores.shouldSit(l));
-        t.set(row, "fact_prsnum", participants);
-        t.set(row, "avg_score", best.isEmpty() ? 0.0 : sum / best.size());
+        t.set(row, "should_prsnum", l.isEmpty() ? 0 : shouldSit);
+        t.set(row, "fact_prsnum", p);
+        t.set(row, "avg_score", f.best.taken == 0 ? 0.0 : f.best.total / f.best.taken);
         t.set(row, "pre_1", pre1.toDouble());
         t.set(row, "pre_2", pre2.toDouble());
     }
@@ -121,32 +170,51 @@ StatTable studentStandardScores(const ExamScores &scores, const QStringList &cho
     t.addNum("stand_score");
     t.addNum("pre_3", 2, 0);
 
-    const bool marked = scores.scope().markedOnly;
-    const QSet<QString> leftOut = scores.leftOut();
-    for (const QString &c : courses) {
-        for (const ScoreRow &r : scores.rows()) {
-            if (r.course != c || (marked && !scores.markedAnywhere(r.studCode)))
-                continue;
+    if (!courses.isEmpty()) {
+        // Students left out score 0; with markedOnly only marked students are listed.
+        BoundSql sql = "SELECT a.class_code, a.stud_code, a.stud_name, a.exam_code, a.course_name, CASE WHEN "
+                       "COALESCE(a.stud_code, '') IN (" + scores.absentAnywhere() + ") OR " + scores.unmarked()
+                       + " THEN 0 ELSE a.exam_score END FROM ac_current_score a WHERE " + scores.inScope()
+                       + " AND a.course_name IN (" + BoundSql::list(courses) + ")";
+        if (scores.scope().markedOnly)
+            sql += " AND " + scores.markedAnywhere();
+        QSqlQuery q = sql.exec(scores.db());
+        while (q.next()) {
             const int row = t.addRow();
-            t.set(row, "class_code", r.classCode);
-            t.set(row, "class_name", classes.className(r.classCode));
-            t.set(row, "stud_code", r.studCode);
-            t.set(row, "stud_name", r.studName);
-            t.set(row, "exam_code", r.examCode);
-            t.set(row, "course_name", c);
-            t.set(row, "exam_score", leftOut.contains(r.studCode) ? QVariant(0.0) : r.examScore);
+            const QString classCode = q.value(0).toString();
+            t.set(row, 0, classCode);
+            t.set(row, 1, classes.className(classCode));
+            for (int c = 1; c <= 4; ++c)
+                t.set(row, c + 1, q.value(c).toString());
+            t.set(row, 6, q.value(5).isNull() ? QVariant() : QVariant(scoreOf(q.value(5))));
         }
-        stats::standardBlock(t, t.rowsWhere("course_name", c), "exam_score");
     }
-    // Sort keys made once: class, student and course ascending; by course, the course descending first.
-    QList<QStringList> keys;
+    // Courses in the order chosen, and within a course the rows as read, before the sort.
+    const int courseAt = t.requireColumn("course_name");
+    QHash<QString, QList<int>> rowsOfCourse;
     for (int r = 0; r < t.rowCount(); ++r)
-        keys << QStringList{t.text(r, "class_code"), t.text(r, "stud_code"), t.text(r, "course_name")};
+        rowsOfCourse[t.value(r, courseAt).toString()] << r;
+    for (const QString &c : courses)
+        stats::standardBlock(t, rowsOfCourse.value(c), "exam_score");
+    // Class, student and course ascending; by course, the course descending first.
+    const int classAt = t.requireColumn("class_code"), studAt = t.requireColumn("stud_code");
+    struct Key {
+        QString classCode, studCode, course;
+    };
+    QList<Key> keys;
+    keys.reserve(t.rowCount());
+    for (int r = 0; r < t.rowCount(); ++r)
+        keys.append({t.value(r, classAt).toString(), t.value(r, studAt).toString(), t.value(r, courseAt).toString()});
     QList<int> order = t.allRows();
     std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-        if (byCourse && keys[a][2] != keys[b][2])
-            return keys[a][2] > keys[b][2];
-        return keys[a] < keys[b];
+        const Key &ka = keys[a], &kb = keys[b];
+        if (byCourse && ka.course != kb.course)
+            return ka.course > kb.course;
+        if (ka.classCode != kb.classCode)
+            return ka.classCode < kb.classCode;
+        if (ka.studCode != kb.studCode)
+            return ka.studCode < kb.studCode;
+        return ka.course < kb.course;
     });
     t.reorder(order);
     return t;

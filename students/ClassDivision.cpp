@@ -5,7 +5,7 @@
 #include "frame/Database.h"
 #include "frame/TextChecks.h"
 
-#include <QSqlError>
+#include <QHash>
 #include <QSqlQuery>
 
 namespace students {
@@ -90,6 +90,16 @@ Refused ClassDivision::check(const DivisionRequest &r) const
         return refusal(QStringLiteral("请输入班级编号！"), "ed3_class_code", caption);
     if (width <= 0 || list.size() % width != 0)
         return refusal(QStringLiteral("班级编号有错误，请重新输入！"), "ed3_class_code", caption);
+    // The class numbers are typed run together; a list that gives another number
+    // of classes than the count (class codes typed with a separator, a number too
+    // many) would divide into classes the clerk did not ask for.
+    const int listed = int(list.size() / width);
+    if (parseCount(r.classCount) != listed)
+        return refusal(QStringLiteral("班级代码中有%1个班号（每个班号%2位，连续输入），与分班个数%3不符，请重新输入！")
+                           .arg(listed)
+                           .arg(width)
+                           .arg(r.classCount.trimmed()),
+                       "ed3_class_code", caption);
     if (r.partialBasis && r.partialScores.isEmpty())
         return refusal(QStringLiteral("请选择部分成绩！"), "rb3_part");
     if (r.bySex) {
@@ -164,16 +174,12 @@ void ClassDivision::divide(const DivisionRequest &r)
     const int n = int(classes.size());
 
     frame::Transaction tx(m_db);
-    QSqlQuery setClass(m_db);
-    const QString setSql = "UPDATE xj_new_student_info SET class_code = ? WHERE id = ?";
-    setClass.prepare(setSql);
     const auto deal = [&](const QList<qint64> &ids, const QStringList &order) {
-        for (int rank = 0; rank < ids.size(); ++rank) {
-            setClass.addBindValue(grade + order[dealPosition(rank, n)]);
-            setClass.addBindValue(ids[rank]);
-            if (!setClass.exec())
-                throw frame::DbError(setClass.lastError().text(), setSql);
-        }
+        QStringList codes;
+        codes.reserve(ids.size());
+        for (int rank = 0; rank < ids.size(); ++rank)
+            codes << grade + order[dealPosition(rank, n)];
+        updateByIds(m_db, SerialTable::Intake, "class_code", ids, codes);
     };
     if (r.bySex) {
         deal(ranked(r, QStringLiteral("男")), classNumbers(r.boyOrder));
@@ -183,18 +189,26 @@ void ClassDivision::divide(const DivisionRequest &r)
     }
 
     // Numbering covers every staged row of a listed class, whatever its group.
-    QSqlQuery setCode(m_db);
-    const QString codeSql = "UPDATE xj_new_student_info SET stud_code = ? WHERE id = ?";
-    setCode.prepare(codeSql);
-    for (const QString &number : classes) {
-        const QString classCode = grade + number;
+    QStringList classCodes, marks;
+    for (const QString &number : classes)
+        if (!classCodes.contains(grade + number)) {
+            classCodes << grade + number;
+            marks << QStringLiteral("?");
+        }
+    QHash<QString, QList<qint64>> idsOfClass;
+    {
         QSqlQuery q = frame::exec(m_db,
-                                  "SELECT id FROM xj_new_student_info WHERE class_code = ? "
-                                  "ORDER BY all_score DESC NULLS LAST, stud_status, id",
-                                  {classCode});
-        QList<qint64> ids;
+                                  "SELECT id, class_code FROM xj_new_student_info WHERE class_code IN ("
+                                      + marks.join(", ") + ") ORDER BY class_code, all_score DESC NULLS LAST, "
+                                      "stud_status, id",
+                                  QVariantList(classCodes.cbegin(), classCodes.cend()));
         while (q.next())
-            ids << q.value(0).toLongLong();
+            idsOfClass[q.value(1).toString()] << q.value(0).toLongLong();
+    }
+    QList<qint64> numbered;
+    QStringList studCodes;
+    for (const QString &classCode : classCodes) {
+        const QList<qint64> &ids = idsOfClass[classCode];
         // A class too large for its serials would not fit the code column.
         if ((classCode + frame::zero_pad(ids.size(), m_layout.studCodeLen())).size() > kMaxStudCodeLen)
             throw frame::DbError(QStringLiteral("班级%1有%2名学生，学号将超过%3位，不能分班！")
@@ -203,19 +217,25 @@ void ClassDivision::divide(const DivisionRequest &r)
                                      .arg(kMaxStudCodeLen),
                                  {});
         for (int i = 0; i < ids.size(); ++i) {
-            setCode.addBindValue(classCode + frame::zero_pad(i + 1, m_layout.studCodeLen()));
-            setCode.addBindValue(ids[i]);
-            if (!setCode.exec())
-                throw frame::DbError(setCode.lastError().text(), codeSql);
+            numbered << ids[i];
+            studCodes << classCode + frame::zero_pad(i + 1, m_layout.studCodeLen());
         }
-        // Head counts: the class keeps its name and head teacher.
-        const int heads = int(ids.size());
-        QSqlQuery update =
-            frame::exec(m_db, "UPDATE xj_class_info SET class_prsnum = ? WHERE class_code = ?", {heads, classCode});
-        if (update.numRowsAffected() == 0)
-            frame::exec(m_db, "INSERT INTO xj_class_info (class_code, grade_code, class_prsnum) VALUES (?, ?, ?)",
-                        {classCode, grade, heads});
     }
+    updateByIds(m_db, SerialTable::Intake, "stud_code", numbered, studCodes);
+
+    // Head counts: the class keeps its name and head teacher; a class not listed yet is added.
+    QStringList counted;
+    QVariantList binds;
+    for (const QString &classCode : classCodes) {
+        counted << QStringLiteral("(?, CAST(? AS INTEGER))");
+        binds << classCode << int(idsOfClass[classCode].size());
+    }
+    const QString heads = "(VALUES " + counted.join(", ") + ") AS v";
+    frame::exec(m_db, "UPDATE xj_class_info SET class_prsnum = v.column2 FROM " + heads
+                          + " WHERE xj_class_info.class_code = v.column1", binds);
+    frame::exec(m_db, "INSERT INTO xj_class_info (class_code, grade_code, class_prsnum) SELECT v.column1, ?, v.column2 "
+                      "FROM " + heads + " WHERE NOT EXISTS (SELECT 1 FROM xj_class_info c WHERE c.class_code = v.column1)",
+                QVariantList{grade} + binds);
     tx.commit();
 }
 

@@ -55,14 +55,9 @@ QString rowFromSheet(const QString &grade, const QStringList &cells, StagedRow &
             row.insert(column, text);
         }
     }
-    const QString problem = checkStagedRow(row);
-    if (!problem.isEmpty()) {
-        for (const auto &[column, width] : stagedTextColumns())
-            if (row.value(column).toString().size() > width) {
-                const int i = int(importColumns().indexOf(column));
-                return QStringLiteral("“%1”超过%2个字符").arg(i >= 0 ? importHeaders()[i] : column).arg(width);
-            }
-        return problem;
+    if (const auto problem = checkStagedRow(row)) {
+        const int i = int(importColumns().indexOf(problem->column));
+        return QStringLiteral("“%1”%2").arg(i >= 0 ? importHeaders()[i] : problem->column, problem->reason);
     }
     return {};
 }

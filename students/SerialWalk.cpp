@@ -60,22 +60,35 @@ QStringList serialTexts(const QString &prefix, qint64 start, int width, int coun
 void writeByIds(const QSqlDatabase &db, SerialTable table, const QString &column, const QList<qint64> &ids,
                 const QStringList &values)
 {
-    static const QStringList columns{"stud_status", "stud_code", "flag_group"};
+    frame::Transaction tx(db);
+    updateByIds(db, table, column, ids, values);
+    tx.commit();
+}
+
+void updateByIds(const QSqlDatabase &db, SerialTable table, const QString &column, const QList<qint64> &ids,
+                 const QStringList &values)
+{
+    static const QStringList columns{"stud_status", "stud_code", "flag_group", "class_code"};
     if (!columns.contains(column) || ids.size() != values.size())
         throw frame::DbError(QStringLiteral("不能写入列 %1").arg(column), {});
     const QString tableName = table == SerialTable::Archive ? "xj_student_info" : "xj_new_student_info";
-    frame::Transaction tx(db);
-    QSqlQuery q(db);
-    const QString sql = "UPDATE " + tableName + " SET " + column + " = ? WHERE id = ?";
-    if (!q.prepare(sql))
-        throw frame::DbError(q.lastError().text(), sql);
-    for (int i = 0; i < ids.size(); ++i) {
-        q.addBindValue(values[i]);
-        q.addBindValue(ids[i]);
-        if (!q.exec())
-            throw frame::DbError(q.lastError().text(), sql);
+    // Many rows per statement: on a server one round trip and one plan for a
+    // thousand rows. SQLite's driver looks each value up in a list as long as
+    // the statement's values, so there a statement holds few.
+    const int kChunk = frame::Database::engine(db) == frame::Engine::Postgres ? 1000 : 25;
+    for (qsizetype start = 0; start < ids.size(); start += kChunk) {
+        const qsizetype count = qMin<qsizetype>(kChunk, ids.size() - start);
+        QStringList rows;
+        QVariantList binds;
+        for (qsizetype i = start; i < start + count; ++i) {
+            rows << QStringLiteral("(CAST(? AS INTEGER), ?)");
+            binds << ids[i] << values[i];
+        }
+        frame::exec(db,
+                    "UPDATE " + tableName + " SET " + column + " = v.column2 FROM (VALUES " + rows.join(", ")
+                        + ") AS v WHERE " + tableName + ".id = v.column1",
+                    binds);
     }
-    tx.commit();
 }
 
 Refused renumber_stud_status(const QSqlDatabase &db, const QList<qint64> &ids, const QString &first,

@@ -25,6 +25,9 @@ enum class SerialTable { Archive, Intake };
 // Throws frame::DbError; on error nothing is written.
 void writeByIds(const QSqlDatabase &db, SerialTable table, const QString &column, const QList<qint64> &ids,
                 const QStringList &values);
+// The same inside the caller's transaction.
+void updateByIds(const QSqlDatabase &db, SerialTable table, const QString &column, const QList<qint64> &ids,
+                 const QStringList &values);
 
 // Status numbers of the archive's shown rows (ids in shown order) from the
 // first number on, for `countText` rows; a count above the rows stops at the

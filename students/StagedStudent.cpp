@@ -63,17 +63,34 @@ std::optional<QDate> parseStagedDate(const QString &typed)
     return d;
 }
 
-QString checkStagedRow(const StagedRow &row)
+std::optional<StagedProblem> checkStagedRow(const StagedRow &row)
 {
     for (const auto &[column, width] : stagedTextColumns())
         if (row.value(column).toString().size() > width)
-            return QStringLiteral("%1 超过%2个字符").arg(column).arg(width);
+            return StagedProblem{column, QStringLiteral("超过%1个字符").arg(width)};
     for (const QString &column : stagedScoreColumns()) {
         const QVariant v = row.value(column);
         if (v.isValid() && !v.isNull() && (v.toDouble() < 0 || v.toDouble() >= 1000))
-            return QStringLiteral("%1 不是有效的分数").arg(column);
+            return StagedProblem{column, QStringLiteral("不是有效的分数（0至999.9，最多一位小数）")};
     }
-    return {};
+    return std::nullopt;
+}
+
+QString stagedColumnTitle(const QString &column)
+{
+    static const QHash<QString, QString> titles{
+        {"grade_code", "年级编号"},       {"stud_archive", "档案号"},         {"stud_status", "学籍号"},
+        {"stud_code", "学号"},            {"class_code", "班级编号"},         {"class_name", "班级名称"},
+        {"stud_name", "姓名"},            {"stud_sex", "性别"},               {"stud_nation", "民族"},
+        {"stud_polvis", "政治面貌"},      {"all_score", "入学成绩"},          {"stud_native", "籍贯"},
+        {"stud_register", "户口类型"},    {"stud_reg_adress", "户口所在地"},  {"stud_home_address", "家庭住址"},
+        {"stud_tel", "联系电话"},         {"stud_origin", "学生来源"},        {"stud_father", "父亲"},
+        {"stud_father_unit", "父亲单位"}, {"stud_father_duty", "父亲职务"},   {"stud_father_unittel", "父亲电话"},
+        {"stud_monther", "母亲"},         {"stud_monther_unit", "母亲单位"},  {"stud_monther_duty", "母亲职务"},
+        {"stud_monther_unittel", "母亲电话"}, {"flag_group", "分班组标志"}};
+    if (column.startsWith(QStringLiteral("score")))
+        return QStringLiteral("成绩") + column.mid(5);
+    return titles.value(column, column);
 }
 
 qint64 insertStagedRow(const QSqlDatabase &db, const StagedRow &row)
@@ -114,6 +131,20 @@ std::optional<QString> sumOfScores(const StagedEntry &entry)
     }
     return tenths % 10 ? QString::number(tenths / 10.0, 'f', 1) : QString::number(tenths / 10);
 }
+
+namespace {
+
+// The failure of a save whose row cannot be stored, naming the box at fault.
+Refused cannotHold(const StagedRow &row, const QString &failure)
+{
+    const auto problem = checkStagedRow(row);
+    if (!problem)
+        return std::nullopt;
+    return refusal(failure + QStringLiteral("\n“%1”%2。").arg(stagedColumnTitle(problem->column), problem->reason),
+                   problem->column, QStringLiteral("错误"));
+}
+
+} // namespace
 
 Refused StagedEntryBook::check(const StagedEntry &e)
 {
@@ -166,8 +197,8 @@ Refused StagedEntryBook::add(const StagedEntry &e, qint64 *id)
     if (Refused r = check(e))
         return r;
     const StagedRow row = rowOf(e, false);
-    if (!checkStagedRow(row).isEmpty())
-        return refusal(QStringLiteral("添加出现错误，请检查数据的正确性！"), {}, QStringLiteral("错误"));
+    if (Refused r = cannotHold(row, QStringLiteral("添加出现错误，请检查数据的正确性！")))
+        return r;
     const qint64 newId = insertStagedRow(m_db, row);
     if (id)
         *id = newId;
@@ -179,9 +210,8 @@ Refused StagedEntryBook::modify(qint64 id, const StagedEntry &e)
     if (Refused r = check(e))
         return r;
     const StagedRow row = rowOf(e, true);
-    const Rejection failed = refusal(QStringLiteral("保存出现错误，请检查数据的正确性！"), {}, QStringLiteral("错误"));
-    if (!checkStagedRow(row).isEmpty())
-        return failed;
+    if (Refused r = cannotHold(row, QStringLiteral("保存出现错误，请检查数据的正确性！")))
+        return r;
     QStringList sets;
     QVariantList values;
     for (auto it = row.cbegin(); it != row.cend(); ++it) {

@@ -27,9 +27,16 @@ std::optional<double> parseStagedScore(const QString &typed);
 // "." too), optionally followed by a time; empty is null. nullopt when unreadable.
 std::optional<QDate> parseStagedDate(const QString &typed);
 
-// The first reason the row cannot be stored (a text too wide, a score that
-// does not fit), or an empty text.
-QString checkStagedRow(const StagedRow &row);
+// Why a row cannot be stored: the column at fault and what is wrong with its
+// value ("超过10个字符", "不是有效的分数..."), to follow the column's name.
+struct StagedProblem {
+    QString column;
+    QString reason;
+};
+// The first value the row cannot hold (a text too wide, a score that does not fit).
+std::optional<StagedProblem> checkStagedRow(const StagedRow &row);
+// A column as the intake's entry page names it ("入学成绩", "父亲单位").
+QString stagedColumnTitle(const QString &column);
 
 // Appends a staged student; returns its id. Throws frame::DbError.
 qint64 insertStagedRow(const QSqlDatabase &db, const StagedRow &row);
@@ -56,10 +63,11 @@ public:
     // The row the entry stores; `modifying` also stores status, code, class.
     static StagedRow rowOf(const StagedEntry &entry, bool modifying);
 
-    // Checks and adds; a value that does not fit gives "添加出现错误，请检查数据的正确性！".
+    // Checks and adds; a value that does not fit gives "添加出现错误，请检查数据的正确性！"
+    // followed by the box and what is wrong, and the refusal names that box's column.
     Refused add(const StagedEntry &entry, qint64 *id = nullptr);
     // Checks and replaces row `id` in one transaction; on failure the old row
-    // stays ("保存出现错误，请检查数据的正确性！").
+    // stays ("保存出现错误，请检查数据的正确性！" and the box, as in adding).
     Refused modify(qint64 id, const StagedEntry &entry);
     void remove(qint64 id);
     // The stored row, for loading the entry page.

@@ -127,6 +127,7 @@ QList<TableDef> studentTables()
         .col("flag_group", "varchar(1)")
         .nonNegative({"all_score", "score1", "score2", "score3", "score4", "score5", "score6", "score7"})
         .index({"grade_code", "class_code"})
+        .index({"class_code"}) // the division numbers each class by its code alone
         .index({"stud_status"});
     out << fresh;
 

@@ -66,6 +66,18 @@ void ensureTeacherRow(const QSqlDatabase &db, const QString &grade, const QStrin
         exec(db, "INSERT INTO pk_teacher_course_t (grade_name, teacher) VALUES (?, ?)", {grade, teacher});
 }
 
+// A class of the plan has no class-grid row before the grade's first arrangement:
+// it gets the row the arrangement would give it, so that both grids hold the lesson.
+void ensureClassRow(const QSqlDatabase &db, const QString &grade, const QString &classKey)
+{
+    if (scalar(db, "SELECT 1 FROM pk_class_course WHERE class_code = ?", {classKey}).isValid())
+        return;
+    exec(db,
+         "INSERT INTO pk_class_course (grade_name, class_code, charge_teacher) VALUES (?, ?, "
+         "(SELECT teacher FROM pk_class WHERE rtrim(grade_name) || ltrim(class_code) = ? ORDER BY id LIMIT 1))",
+         {rtrimmed(grade), classKey, classKey});
+}
+
 QString classGrade(const QSqlDatabase &db, const QString &classKey)
 {
     const QVariant g = scalar(db, "SELECT grade_name FROM pk_class_course WHERE class_code = ?", {classKey});
@@ -239,6 +251,7 @@ EditResult placeTeacherLesson(const QSqlDatabase &db, const QString &teacher, co
     }
     dropKeptFreeMarks(db, teacher, slot);
     ensureTeacherRow(db, row.grade, teacher);
+    ensureClassRow(db, row.grade, row.classKey);
     write_lesson(db, row.classKey, slot, teacher, row.course, row.grade);
     changeRemaining(db, row.classKey, row.course, teacher, -1);
     tx.commit();

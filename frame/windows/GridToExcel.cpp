@@ -2,10 +2,14 @@
 #include "../FileDialog.h"
 #include "../MessageBox.h"
 #include "../Workbook.h"
+#include "DesktopLinks.h"
 
+#include <QDateTime>
+#include <QDir>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QTableView>
+#include <QTemporaryDir>
 
 namespace frame {
 
@@ -63,6 +67,37 @@ void exportGridAsked(QWidget *parent, const QTableView *grid, const QString &sug
         MessageBox::information(parent, QStringLiteral("导出成功！"));
     else
         MessageBox::warning(parent, QStringLiteral("导出失败：无法写入 %1").arg(file));
+}
+
+bool showWorkbook(QWidget *parent, const QString &suggestedName, const std::function<void(const QString &)> &write)
+{
+    static QTemporaryDir scratch;
+    const QFileInfo suggested(suggestedName);
+    const QString shown = QDir(scratch.path())
+                              .filePath(QStringLiteral("%1_%2.xlsx")
+                                            .arg(suggested.completeBaseName(),
+                                                 QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmsszzz"))));
+    try {
+        write(shown);
+    } catch (const WorkbookError &e) {
+        MessageBox::warning(parent, e.message());
+        return false;
+    }
+    if (openWithDesktop(QUrl::fromLocalFile(shown))) {
+        MessageBox::information(parent, QStringLiteral("导出成功！"));
+        return true;
+    }
+    const QString file = askExcelFileName(parent, QStringLiteral("没有可以打开工作簿的程序，请选择保存位置"), suggestedName);
+    if (file.isEmpty())
+        return false;
+    try {
+        write(file);
+    } catch (const WorkbookError &e) {
+        MessageBox::warning(parent, e.message());
+        return false;
+    }
+    MessageBox::information(parent, QStringLiteral("导出成功！工作簿已保存到：\n%1").arg(QDir::toNativeSeparators(file)));
+    return true;
 }
 
 } // namespace frame

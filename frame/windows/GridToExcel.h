@@ -4,6 +4,7 @@
 //   if (!file.isEmpty()) grid_to_excel(grid, file) ? "导出成功！" : ...;
 // The caller shows its own messages, or lets exportGridAsked do the whole command.
 #include <QString>
+#include <functional>
 
 class QTableView;
 class QWidget;
@@ -26,5 +27,13 @@ QString askExcelFileName(QWidget *parent, const QString &caption = QStringLitera
 // The usual "导出到Excel中" command: asks for the file (suggesting the name),
 // writes the grid and says "导出成功！", or that the file could not be written.
 void exportGridAsked(QWidget *parent, const QTableView *grid, const QString &suggestedName);
+
+// Shows the clerk a workbook, as a spreadsheet program opened by the program
+// would: `write` (which may throw WorkbookError) writes it to a scratch file
+// that the desktop's program for workbooks opens; the file stays while the
+// program runs. Where nothing can open it, the clerk is asked where to save it
+// (suggesting the name) and told where it went. Says "导出成功！" or why not;
+// false when the workbook was neither shown nor saved.
+bool showWorkbook(QWidget *parent, const QString &suggestedName, const std::function<void(const QString &)> &write);
 
 } // namespace frame

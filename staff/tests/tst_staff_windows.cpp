@@ -9,6 +9,7 @@
 #include "frame/FileDialog.h"
 #include "frame/MessageBox.h"
 #include "frame/Session.h"
+#include "tests/support/HabitChecks.h"
 #include "tests/support/TempDatabase.h"
 #include "TestFiles.h"
 
@@ -323,6 +324,47 @@ private slots:
         deleteClosed();
         QVERIFY(!p.main.findChild<Tfrm_teacher_search *>());
         QVERIFY(get<QLineEdit>(lesson, "edit_teacher_code")->text().isEmpty());
+    }
+
+    // After "选中" the entry window that asked is in front again, with the focus
+    // in the box after the teacher's, also when other windows are open.
+    void pickReturnsToTheAskingWindow_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("nextBox");
+        for (const QString &e : testsupport::engines()) {
+            QTest::addRow("%s: awards", qPrintable(e)) << e << "act_gain" << "edit_unit";
+            QTest::addRow("%s: open lessons", qPrintable(e)) << e << "act_gkk" << "edit_tea_subject";
+            QTest::addRow("%s: papers", qPrintable(e)) << e << "act_lwlz" << "edit_tea_subject";
+        }
+    }
+    void pickReturnsToTheAskingWindow()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QString, command);
+        QFETCH(QString, nextBox);
+        Program p(engine);
+        testsupport::showActive(&p.main);
+        addTeacher(p.db.db(), "A1", "张三", "语文组");
+        get<QAction>(&p.main, "act_gain_mainten")->trigger(); // another window the clerk has open
+        get<QAction>(&p.main, command)->trigger();
+        QWidget *entry = testsupport::activeChild(&p.main);
+        QVERIFY(qobject_cast<RecordEntryWindow *>(entry));
+        QTest::mouseClick(get<QPushButton>(entry, "btn_pick"), Qt::LeftButton);
+        auto *search = qobject_cast<Tfrm_teacher_search *>(testsupport::activeChild(&p.main));
+        QVERIFY(search);
+        QTableView *teachers = grid(search);
+        QTest::mouseClick(teachers->viewport(), Qt::LeftButton, {},
+                          teachers->visualRect(teachers->model()->index(0, 1)).center());
+        QTest::mouseClick(get<QPushButton>(search, "btn_select"), Qt::LeftButton);
+        deleteClosed();
+        QTest::qWait(0);
+        QVERIFY(!p.main.findChild<Tfrm_teacher_search *>());
+        QCOMPARE(testsupport::activeChild(&p.main), entry);
+        QCOMPARE(p.main.mdiArea()->subWindowList(QMdiArea::StackingOrder).last()->widget(), entry);
+        QCOMPARE(get<QLineEdit>(entry, "edit_teacher")->text(), QString("张三"));
+        testsupport::checkFocusIn(get<QWidget>(entry, nextBox));
     }
 
     void recordEntryChecks_data() { testsupport::addEngineRows(); }

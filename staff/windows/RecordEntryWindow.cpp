@@ -9,6 +9,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -60,6 +62,22 @@ void RecordEntryWindow::takeTeacher(const TeacherRef &teacher)
     static_cast<QLineEdit *>(field("teacher"))->setText(teacher.name);
     if (kind().copiesCourseGroup)
         static_cast<QLineEdit *>(field("course_group"))->setText(teacher.courseGroup);
+}
+
+void RecordEntryWindow::resumeAfterPick()
+{
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget())) {
+        if (QMdiArea *area = sub->mdiArea())
+            area->setActiveSubWindow(sub);
+        sub->raise();
+    }
+    showPage(0);
+    // On with the box after the ones the pick filled.
+    const QString last = kind().copiesCourseGroup ? QStringLiteral("course_group") : QStringLiteral("teacher");
+    const QList<RecordField> &fields = kind().entryFields;
+    for (int i = 0; i + 1 < fields.size(); ++i)
+        if (fields[i].column == last)
+            field(fields[i + 1].column)->setFocus(Qt::OtherFocusReason);
 }
 
 void RecordEntryWindow::lookUpTeacher()

@@ -21,6 +21,9 @@ public:
     const RecordKind &kind() const { return m_book.kind(); }
     // A teacher chosen in the teacher search window.
     void takeTeacher(const TeacherRef &teacher);
+    // After the search window closed: this window is in front again with the
+    // focus in the box after the teacher's, so the clerk types on.
+    void resumeAfterPick();
 
 private slots:
     void save();

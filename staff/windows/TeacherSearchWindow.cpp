@@ -152,11 +152,14 @@ void Tfrm_teacher_search::deleteTeacher()
 void Tfrm_teacher_search::select()
 {
     const int row = m_grid->currentRow();
-    if (row >= 0 && row < m_model->rowCount() && m_asking) {
-        m_asking->takeTeacher({m_model->value(row, "teacher_code").toString(), m_model->value(row, "name").toString(),
-                               m_model->value(row, "course_group").toString()});
+    const QPointer<RecordEntryWindow> asking = m_asking;
+    if (row >= 0 && row < m_model->rowCount() && asking) {
+        asking->takeTeacher({m_model->value(row, "teacher_code").toString(), m_model->value(row, "name").toString(),
+                             m_model->value(row, "course_group").toString()});
     }
     frame::closeForm(this);
+    if (asking)
+        asking->resumeAfterPick();
 }
 
 } // namespace staff

@@ -48,6 +48,7 @@ private slots:
         QTest::keyClicks(grade, "0101");
         auto *name = intake->findChild<QLineEdit *>("ed_stud_name");
         name->setText("甲"); // typed through the input method
+        pickWithMouse(intake->findChild<QComboBox *>("ed_stud_sex"), "男");
         auto *total = intake->findChild<QLineEdit *>("ed_all_score");
         auto *last = intake->findChild<QLineEdit *>("ed_score7");
         last->setFocus(Qt::MouseFocusReason);

@@ -154,11 +154,55 @@ private slots:
         }
         QCOMPARE(placement(db), before);
         DivisionRequest narrow = request("3");
+        narrow.classCount = "1";
         ClassDivision(db, StudCodeLayout::fromParts(8, 2, 2, 1, 3)).divide(narrow);
         QCOMPARE(scalar(db, "SELECT stud_code FROM xj_new_student_info WHERE stud_name = 'S3'").toString(),
                  QString("01013001"));
         QCOMPARE(scalar(db, "SELECT stud_code FROM xj_new_student_info WHERE stud_name = 'S109'").toString(),
                  QString("01013102"));
+    }
+
+    // Equal scores rank by status number, then by id (the order rows were staged);
+    // the fixture stages them so that neither order alone gives the same result.
+    void tiesRankByStatusThenId_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("classes");
+        QTest::addColumn<QString>("expected"); // placement for several classes, codes for one
+        for (const QString &e : testsupport::engines()) {
+            QTest::addRow("%s: dealt", qPrintable(e)) << e << "010203"
+                                                       << "T1:03 T2:02 T3:01 T4:03 T5:01 T6:02";
+            QTest::addRow("%s: numbered", qPrintable(e))
+                << e << "01" << "T3=01010101 T2=01010102 T1=01010103 T6=01010104 T4=01010105 T5=01010106";
+        }
+    }
+    void tiesRankByStatusThenId()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QString, classes);
+        QFETCH(QString, expected);
+        TempDatabase t(engine);
+        const QSqlDatabase db = t.db();
+        // name, score, status: T1..T3 tie on 90 with status numbers against the staging
+        // order; T4 and T5 tie on 80 with one status number, T6 ties them with a smaller one.
+        const QList<std::tuple<QString, int, QString>> students{
+            {"T1", 90, "32010000100003"}, {"T2", 90, "32010000100002"}, {"T3", 90, "32010000100001"},
+            {"T4", 80, "32010000100009"}, {"T5", 80, "32010000100009"}, {"T6", 80, "32010000100008"}};
+        for (const auto &[name, score, status] : students)
+            exec(db, "INSERT INTO xj_new_student_info (grade_code, stud_name, stud_sex, all_score, stud_status, "
+                     "flag_group) VALUES ('0101', ?, '男', ?, ?, '')",
+                 {name, score, status});
+        ClassDivision division(db, StudCodeLayout{});
+        division.divide(request(classes));
+        QCOMPARE(classes.size() == 2 ? codesOf(db, "010101") : placement(db), expected);
+        if (classes.size() == 2) {
+            // The grouping step takes the best by the same rule.
+            exec(db, "UPDATE xj_new_student_info SET class_code = NULL, stud_code = NULL");
+            QVERIFY(!division.groupBest("0101", "A", "2"));
+            QCOMPARE(frame::column(db, "SELECT stud_name FROM xj_new_student_info WHERE flag_group = 'A' ORDER BY id")
+                         .join(','),
+                     QString("T2,T3"));
+        }
     }
 
     void divisionKeepsClassNamesAndTeachers_data() { testsupport::addEngineRows(); }
@@ -217,6 +261,33 @@ private slots:
         QTest::newRow("class outside the list") << "0101" << "0102" << "0103" << "0201"
                                                 << "男生或女生的班级编号输入有误，请检查后重新输入！";
         QTest::newRow("good") << "0101" << "0102" << "0201" << "0102" << "";
+    }
+    // A class list that gives another number of classes than "分班个数" is refused
+    // before anything is dealt: class codes typed with a comma lose the comma to the
+    // digit filter and would make six classes of two.
+    void divisionClassCountMatchesTheList_data()
+    {
+        QTest::addColumn<QString>("count");
+        QTest::addColumn<QString>("classes");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("codes run together") << "2" << "010101010102"
+                                            << "班级代码中有6个班号（每个班号2位，连续输入），与分班个数2不符，请重新输入！";
+        QTest::newRow("one too few") << "3" << "0102"
+                                     << "班级代码中有2个班号（每个班号2位，连续输入），与分班个数3不符，请重新输入！";
+        QTest::newRow("leading zero") << "02" << "0102" << "";
+        QTest::newRow("matching") << " 3 " << "010203" << "";
+    }
+    void divisionClassCountMatchesTheList()
+    {
+        QFETCH(QString, count);
+        QFETCH(QString, classes);
+        QFETCH(QString, message);
+        DivisionRequest r = request(classes);
+        r.classCount = count;
+        const Refused got = ClassDivision(QSqlDatabase(), StudCodeLayout{}).check(r);
+        QCOMPARE(got ? got->message : QString(), message);
+        if (got)
+            QCOMPARE(got->field, QString("ed3_class_code"));
     }
     void divisionChecks()
     {
@@ -485,14 +556,17 @@ private slots:
         bad = e;
         bad.texts["stud_name"] = "  ";
         QCOMPARE(book.add(bad)->message, QString("姓名不能空！"));
+        // The refusal names the box at fault and goes back to it.
+        const QString badTotal = "添加出现错误，请检查数据的正确性！\n“入学成绩”不是有效的分数（0至999.9，最多一位小数）。";
         bad = e;
         bad.texts["all_score"] = "1000";
-        QCOMPARE(book.add(bad)->message, QString("添加出现错误，请检查数据的正确性！"));
+        QCOMPARE(*book.add(bad), refusal(badTotal, "all_score", "错误"));
         bad.texts["all_score"] = "8.5.1";
-        QCOMPARE(book.add(bad)->message, QString("添加出现错误，请检查数据的正确性！"));
+        QCOMPARE(*book.add(bad), refusal(badTotal, "all_score", "错误"));
         bad = e;
         bad.texts["stud_nation"] = "一二三四五六七";
-        QCOMPARE(book.add(bad)->message, QString("添加出现错误，请检查数据的正确性！"));
+        QCOMPARE(*book.add(bad),
+                 refusal("添加出现错误，请检查数据的正确性！\n“民族”超过6个字符。", "stud_nation", "错误"));
         bad.texts["score4"] = "1.2.3";
         QVERIFY(!sumOfScores(bad));
         QCOMPARE(count(db, "SELECT COUNT(*) FROM xj_new_student_info"), 1);
@@ -503,7 +577,8 @@ private slots:
         QVERIFY(!book.modify(id, e));
         QCOMPARE(book.load(id).value("stud_code").toString(), QString("01010101"));
         e.texts["all_score"] = "1000";
-        QCOMPARE(book.modify(id, e)->message, QString("保存出现错误，请检查数据的正确性！"));
+        QCOMPARE(book.modify(id, e)->message,
+                 QString("保存出现错误，请检查数据的正确性！\n“入学成绩”不是有效的分数（0至999.9，最多一位小数）。"));
         QCOMPARE(book.load(id).value("all_score").toDouble(), 8.5);
     }
 

@@ -1,3 +1,4 @@
+#include "Controls.h"
 #include "SchoolFixture.h"
 #include "windows/ArchiveDialogs.h"
 #include "windows/IntakeDialogs.h"
@@ -18,7 +19,9 @@
 #include "frame/MessageBox.h"
 #include "frame/Session.h"
 #include "frame/Workbook.h"
+#include "frame/windows/DesktopLinks.h"
 #include "frame/windows/ShowForm.h"
+#include "tests/support/HabitChecks.h"
 #include "tests/support/TempDatabase.h"
 
 #include <QAction>
@@ -37,9 +40,12 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QDir>
+#include <QFileInfo>
+#include <QScopeGuard>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 
 using namespace frame;
@@ -48,15 +54,6 @@ using namespace studentstest;
 using testsupport::TempDatabase;
 
 namespace {
-
-template <class T = QWidget>
-T *child(QWidget *w, const QString &name)
-{
-    T *c = w->findChild<T *>(name);
-    if (!c)
-        qFatal("no control %s in %s", qPrintable(name), qPrintable(w->objectName()));
-    return c;
-}
 
 void type(QWidget *w, const QString &name, const QString &text)
 {
@@ -331,6 +328,134 @@ private slots:
         MessageBox::setNextAnswer(QMessageBox::Yes);
         click(w, "btn_save");
         QCOMPARE(MessageBox::last().text, QString("学生档案还没有进行过升级处理或者已经导入过，请检查！"));
+    }
+
+    // "导出excel" hands the workbook to the desktop's spreadsheet program; where
+    // none can open it, the clerk says where to save it and is told where it went.
+    void archiveExport_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<bool>("desktopOpens");
+        for (const QString &e : testsupport::engines()) {
+            QTest::addRow("%s: shown by the desktop", qPrintable(e)) << e << true;
+            QTest::addRow("%s: nothing can show it", qPrintable(e)) << e << false;
+        }
+    }
+    void archiveExport()
+    {
+        QFETCH(QString, engine);
+        QFETCH(bool, desktopOpens);
+        TempDatabase t(engine);
+        fillSchool(t.db(), 1, 2);
+        TFmain main;
+        testsupport::showActive(&main);
+        main.command("act_student")->trigger();
+        auto *w = qobject_cast<Tfrm_student *>(testsupport::activeChild(&main));
+        QVERIFY(w);
+        QStringList opened;
+        setDesktopOpener([&](const QUrl &url) {
+            opened << url.toLocalFile();
+            return desktopOpens;
+        });
+        const auto restoreDesktop = qScopeGuard([] { setDesktopOpener(nullptr); });
+        QTemporaryDir dir;
+        const QString chosen = dir.filePath("档案");
+
+        // Nothing queried yet: nothing to export, no file.
+        QTest::mouseClick(child<QPushButton>(w, "btn_excel"), Qt::LeftButton);
+        QCOMPARE(MessageBox::last().text, QString("请先查询出要导出的数据！"));
+        QVERIFY(opened.isEmpty());
+
+        child<QLineEdit>(w, "ed_stud_code1")->setFocus(Qt::MouseFocusReason);
+        QTest::keyClicks(child<QLineEdit>(w, "ed_stud_code1"), "01010102");
+        QTest::mouseClick(child<QPushButton>(w, "btn_query"), Qt::LeftButton);
+        QCOMPARE(w->rowCount(), 1);
+        MessageBox::clear();
+        FileDialog::setNextFileName(chosen);
+        QTest::mouseClick(child<QPushButton>(w, "btn_excel"), Qt::LeftButton);
+        QCOMPARE(opened.size(), 1);
+        const QString file = desktopOpens ? opened.first() : chosen + ".xlsx";
+        QStringList texts;
+        for (const auto &shown : MessageBox::shown())
+            texts << shown.text;
+        QCOMPARE(texts, QStringList{desktopOpens ? QString("导出成功！")
+                                                 : "导出成功！工作簿已保存到：\n" + QDir::toNativeSeparators(file)});
+        QCOMPARE(QFileInfo::exists(chosen + ".xlsx"), !desktopOpens);
+        const QList<QStringList> rows = Workbook::readFirstSheet(file);
+        QCOMPARE(rows.size(), 2);
+        QVERIFY(rows[0].contains("stud_code"));
+        QVERIFY(rows[1].contains("01010102"));
+
+        // The clerk cancels the save dialog: nothing more is said.
+        if (!desktopOpens) {
+            MessageBox::clear();
+            QTest::mouseClick(child<QPushButton>(w, "btn_excel"), Qt::LeftButton);
+            QVERIFY(MessageBox::shown().isEmpty());
+        }
+    }
+
+    // The print selections open as the clerk leaves them to print the usual: the
+    // archive's with the title "学生档案" and "摘要报表", "来  源" under the poster;
+    // the intake's with no grade, so that every new student prints.
+    void printSelectionsOpenWithTheirDefaults()
+    {
+        TempDatabase t("sqlite");
+        fillSchool(t.db(), 1, 1);
+        TFmain main;
+        testsupport::showActive(&main);
+        QStringList seen;
+        // Notes what the modal selection shows once it is up, then closes it.
+        std::function<void(const std::function<void(QWidget *)> &)> whenUp =
+            [&](const std::function<void(QWidget *)> &look) {
+                QTimer::singleShot(0, [&, look] {
+                    QWidget *d = QApplication::activeModalWidget();
+                    if (!d)
+                        return whenUp(look);
+                    if (QApplication::activeWindow() != d) { // the desktop activates it
+                        d->activateWindow();
+                        return whenUp(look);
+                    }
+                    look(d);
+                    QTest::mouseClick(d->findChild<QPushButton *>("btn_close"), Qt::LeftButton);
+                });
+            };
+        const auto focusName = [] {
+            QWidget *w = QApplication::focusWidget();
+            while (w && w->objectName().isEmpty())
+                w = w->parentWidget(); // an editable list's line
+            return w ? w->objectName() : QString();
+        };
+        const auto checked = [](QWidget *d) {
+            QStringList on;
+            for (QRadioButton *rb : d->findChildren<QRadioButton *>())
+                if (rb->isChecked() && rb->isVisibleTo(d))
+                    on << rb->objectName();
+            return on.join('+');
+        };
+
+        main.command("act_student")->trigger();
+        auto *archive = qobject_cast<Tfrm_student *>(testsupport::activeChild(&main));
+        QVERIFY(archive);
+        QTest::mouseClick(child<QPushButton>(archive, "btn_query"), Qt::LeftButton);
+        whenUp([&](QWidget *d) {
+            seen << d->objectName() << child<QLineEdit>(d, "ed_title")->text() << checked(d) << focusName();
+            auto *poster = child<QRadioButton>(d, "rb_poster");
+            QTest::mouseClick(poster, Qt::LeftButton, {}, QPoint(8, poster->height() / 2)); // on its circle
+            seen << checked(d);
+        });
+        QTest::mouseClick(child<QPushButton>(archive, "btn_print"), Qt::LeftButton);
+        QCOMPARE(seen, (QStringList{"Tfrm_stud_btn_pr", "学生档案", "rb_summary", "ed_title", "rb_poster+rb_origin"}));
+
+        seen.clear();
+        main.command("act_dispart")->trigger();
+        auto *intake = qobject_cast<Tfrm_dispart *>(testsupport::activeChild(&main));
+        QVERIFY(intake);
+        child<QTabWidget>(intake, "pages")->setCurrentIndex(1);
+        whenUp([&](QWidget *d) {
+            seen << d->objectName() << child<QComboBox>(d, "cmb_grade")->currentText() << focusName();
+        });
+        QTest::mouseClick(child<QPushButton>(intake, "btn_print"), Qt::LeftButton);
+        QCOMPARE(seen, (QStringList{"Tfrm_stud_new", "", "cmb_grade"}));
     }
 
     void readOnlyMainWindow()

@@ -40,6 +40,24 @@ private slots:
                                  exec(db, "INSERT INTO xj_class_info (grade_code, class_code) VALUES (?, ?)",
                                       {"0102", "01020304"}));
     }
+
+    // A database made before the division's class index was declared gets it at the next start.
+    void olderDatabaseGetsTheClassIndex_data() { testsupport::addEngineRows(); }
+    void olderDatabaseGetsTheClassIndex()
+    {
+        QFETCH(QString, engine);
+        TempDatabase t(engine);
+        const QSqlDatabase db = t.db();
+        const QString index = "ix_xj_new_student_info_class_code";
+        const QString held = t.isPostgres()
+            ? "SELECT count(*) FROM pg_indexes WHERE schemaname = current_schema() AND indexname = ?"
+            : "SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name = ?";
+        QCOMPARE(scalar(db, held, {index}).toInt(), 1);
+        exec(db, "DROP INDEX " + index);
+        QCOMPARE(scalar(db, held, {index}).toInt(), 0);
+        QVERIFY(createMissingTables(db).isEmpty());
+        QCOMPARE(scalar(db, held, {index}).toInt(), 1);
+    }
 };
 
 QTEST_GUILESS_MAIN(StudentTablesTest)

@@ -15,6 +15,10 @@
 
 namespace students {
 
+namespace {
+constexpr int kOutsideTheList = Qt::UserRole + 1;
+} // namespace
+
 QTabWidget *tabbedPages(QWidget *window, const QList<QPair<QString, QString>> &pages)
 {
     auto *layout = new QVBoxLayout(window);
@@ -76,9 +80,21 @@ void setBoxText(QWidget *box, const QString &text)
         if (c->isEditable()) {
             c->setCurrentIndex(-1);
             c->setEditText(text);
-        } else {
-            c->setCurrentIndex(qMax(0, c->findText(text)));
+            return;
         }
+        // A stored value outside the list (an import, an older entry) is offered as an
+        // extra item, so that it shows and is kept until the clerk picks another; the
+        // next text set takes it away. Text not in the list leaves the box empty.
+        for (int i = c->count() - 1; i >= 0; --i)
+            if (c->itemData(i, kOutsideTheList).toBool())
+                c->removeItem(i);
+        int at = c->findText(text);
+        if (at < 0 && !text.isEmpty()) {
+            c->addItem(text);
+            at = c->count() - 1;
+            c->setItemData(at, true, kOutsideTheList);
+        }
+        c->setCurrentIndex(at);
     }
 }
 

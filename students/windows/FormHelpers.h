@@ -30,7 +30,9 @@ QHBoxLayout *tickedDate(QWidget *parent, const QString &name, QCheckBox **tick, 
 // The four flag boxes "正式", "自费", "借读", "转入标志" by column, named prefix + column.
 QHBoxLayout *kindBoxes(QWidget *parent, const QString &prefix, QHash<QString, QCheckBox *> &boxes);
 
-// The text of a line edit or combo box, and setting it (a fixed list picks the item).
+// The text of a line edit or combo box, and setting it: a fixed list picks the
+// item, shows empty for an empty text it lacks, and keeps any other text it lacks
+// as an extra item (a stored value is never swapped for another one).
 QString boxText(const QWidget *box);
 void setBoxText(QWidget *box, const QString &text);
 

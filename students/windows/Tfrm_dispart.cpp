@@ -322,7 +322,7 @@ void Tfrm_dispart::clearEntry()
     }
     qobject_cast<QComboBox *>(m_boxes["grade_code"])->setCurrentIndex(-1);
     m_dates["stud_enter_time"]->setDate(QDate::currentDate());
-    m_marker->setCurrentIndex(0);
+    setBoxText(m_marker, {});
 }
 
 void Tfrm_dispart::fillMarkers()
@@ -494,11 +494,13 @@ void Tfrm_dispart::startModify()
     }
     for (auto it = m_kinds.cbegin(); it != m_kinds.cend(); ++it)
         it.value()->setChecked(stored.value(it.key()).toString() == "1");
-    const QString marker = stored.value("flag_group").toString();
-    m_marker->setCurrentIndex(0);
-    for (int i = 1; i < m_marker->count(); ++i)
-        if (m_marker->itemText(i).startsWith(marker + "|") && !marker.isEmpty())
-            m_marker->setCurrentIndex(i);
+    // A marker without its kind (the kind was deleted since) is kept as it is.
+    const QString marker = stored.value("flag_group").toString().trimmed();
+    QString markerItem = marker;
+    for (int i = 1; i < m_marker->count() && !marker.isEmpty(); ++i)
+        if (m_marker->itemText(i).startsWith(marker + "|"))
+            markerItem = m_marker->itemText(i);
+    setBoxText(m_marker, markerItem);
     m_add->setText("保存修改");
     m_close->setText("取消修改");
 }

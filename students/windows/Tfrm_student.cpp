@@ -12,8 +12,7 @@
 #include "frame/Database.h"
 #include "frame/MessageBox.h"
 #include "frame/Session.h"
-#include "frame/Workbook.h"
-#include "frame/windows/DesktopLinks.h"
+#include "frame/windows/GridToExcel.h"
 #include "frame/windows/EnterMovesFocus.h"
 #include "frame/windows/FormParts.h"
 #include "frame/windows/ShowForm.h"
@@ -24,7 +23,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QDir>
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -33,9 +31,7 @@
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTabWidget>
-#include <QTemporaryDir>
 #include <QToolBar>
-#include <QUrl>
 #include <QShowEvent>
 #include <QVBoxLayout>
 
@@ -536,23 +532,8 @@ void Tfrm_student::exportToExcel()
         frame::MessageBox::information(this, "请先查询出要导出的数据！");
         return;
     }
-    static QTemporaryDir exports; // the files stay while the program runs, for the spreadsheet program
-    const QString path = QDir(exports.path()).filePath(
-        QString("学生档案_%1.xlsx").arg(QDateTime::currentDateTime().toString("yyyyMMddHHmmsszzz")));
-    try {
-        writeArchiveWorkbook(path, fieldNames(), shownRows());
-    } catch (const frame::WorkbookError &e) {
-        frame::MessageBox::warning(this, e.message());
-        frame::MessageBox::information(this, "请先查询出要导出的数据！");
-        return;
-    }
-    if (!frame::openWithDesktop(QUrl::fromLocalFile(path))) {
-        frame::MessageBox::show(this, "提示", "无法调用Mircorsoft Excel! \r\n请检查是否安装了Mircorsoft Excel。",
-                                frame::MsgIcon::Information);
-        frame::MessageBox::information(this, "请先查询出要导出的数据！");
-        return;
-    }
-    frame::MessageBox::information(this, "导出成功！");
+    frame::showWorkbook(this, "学生档案.xlsx",
+                        [this](const QString &path) { writeArchiveWorkbook(path, fieldNames(), shownRows()); });
 }
 
 void Tfrm_student::print()

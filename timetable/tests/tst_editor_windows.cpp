@@ -12,6 +12,7 @@
 
 #include "frame/Database.h"
 #include "frame/MessageBox.h"
+#include "tests/support/HabitChecks.h"
 #include "tests/support/TempDatabase.h"
 
 #include <QAction>
@@ -21,6 +22,7 @@
 #include <QMimeData>
 #include <QLineEdit>
 #include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QComboBox>
 #include <QLabel>
@@ -199,6 +201,105 @@ private slots:
         click(editor, "btn_restore");
         QCOMPARE(MessageBox::last().text, QString("恢复备份成功！"));
         QCOMPARE(cellText(editor, 1, 1), QString("语文"));
+        MessageBox::setNextAnswer(QMessageBox::Ok);
+        main.close();
+    }
+
+    // Before a grade's first arrangement its classes have no class-grid row; a
+    // lesson placed from the teacher editor gives the class its row, so both grids
+    // and the remaining count agree.
+    void teacherEditorBeforeTheFirstArrangement_data() { testsupport::addEngineRows(); }
+    void teacherEditorBeforeTheFirstArrangement()
+    {
+        QFETCH(QString, engine);
+        TempDatabase t(engine);
+        const QSqlDatabase db = t.db();
+        fixture::addGrade(db, "初一", 5, 7, 4);
+        frame::exec(db, "INSERT INTO pk_class (grade_name, class_code, teacher) VALUES ('初一', '01', '李老师')");
+        fixture::addPlan(db, "初一", "01", "语文", "张三", 5);
+        Tfrm_main main;
+        testsupport::showActive(&main);
+        main.findChild<QAction *>("act_course_adjust")->trigger();
+        auto *editor = childWindow<Tfrm_class_course>(main);
+        QVERIFY(editor);
+        testsupport::pickWithMouse(child<QComboBox>(editor, "cmb_grade"), "初一");
+        QCOMPARE(child<QLabel>(editor, "lbl_current")->text(), QString("当前班级：")); // no class row yet
+        click(editor, "btn_switch");
+        QTest::qWait(0);
+        auto *teacherEditor = childWindow<Tfrm_teacher_course>(main);
+        QVERIFY(teacherEditor);
+        QCOMPARE(child<QLabel>(teacherEditor, "lbl_current")->text(), QString("当前教师：张三"));
+        auto *grid = child<QTableWidget>(teacherEditor, "grid_lessons");
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(1, 2)).center());
+        testsupport::pickWithMouse(child<QComboBox>(teacherEditor, "cmb_choice"), "初一01");
+
+        QCOMPARE(fixture::teacherCell(db, "初一", "张三", 2, 2).cls, QString("初一01"));
+        QCOMPARE(fixture::cell(db, "初一01", 2, 2).course, QString("语文"));
+        QCOMPARE(fixture::cell(db, "初一01", 2, 2).teacher, QString("张三"));
+        QCOMPARE(fixture::remaining(db, "初一", "01", "语文"), 4);
+        QCOMPARE(fixture::brokenInvariant(db), QString());
+        QCOMPARE(frame::scalar(db, "SELECT grade_name || '/' || charge_teacher FROM pk_class_course").toString(),
+                 QString("初一/李老师"));
+        // The class editor now shows the class with its lesson.
+        click(teacherEditor, "btn_switch");
+        QTest::qWait(0);
+        editor = childWindow<Tfrm_class_course>(main);
+        QVERIFY(editor);
+        QCOMPARE(child<QLabel>(editor, "lbl_current")->text(), QString("当前班级：初一01"));
+        QCOMPARE(cellText(editor, 2, 2), QString("语文"));
+        MessageBox::setNextAnswer(QMessageBox::Yes);
+        main.close();
+    }
+
+    // The selection windows open with no class and no teacher chosen: "确定" as
+    // opened prints the whole grade, or every teacher.
+    void reportSelectionsOpenUnnarrowed_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<int>("pages");
+        QTest::newRow("class timetables") << "act_class_report4" << "Tfrm_sele_allcourse" << "cmb_class" << 2;
+        QTest::newRow("teacher timetables") << "act_teacher_report1" << "Tfrm_sele_allteacher" << "cmb_teacher" << 2;
+    }
+    void reportSelectionsOpenUnnarrowed()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, window);
+        QFETCH(QString, box);
+        QFETCH(int, pages);
+        TempDatabase t("sqlite");
+        fixture::copyTemplates(t.appDir(), TIMETABLE_REPORT_DIR);
+        const QSqlDatabase db = t.db();
+        fixture::addGrade(db, "初一", 5, 7, 4);
+        for (const auto &[cls, teacher] : {std::pair{"01", "张三"}, std::pair{"02", "李四"}}) {
+            frame::exec(db, "INSERT INTO pk_class (grade_name, class_code) VALUES ('初一', ?)", {cls});
+            frame::exec(db, "INSERT INTO pk_teacher (grade_name, teacher, course) VALUES ('初一', ?, '语文')", {teacher});
+            fixture::addPlan(db, "初一", cls, "语文", teacher, 5);
+        }
+        prepare_grid_rows(db);
+        Tfrm_main main;
+        testsupport::showActive(&main);
+        main.findChild<QAction *>(command)->trigger();
+        QWidget *choice = main.findChild<QWidget *>(window);
+        QVERIFY(choice);
+        QCOMPARE(child<QComboBox>(choice, box)->currentText(), QString());
+        QCOMPARE(child<QComboBox>(choice, box)->count(), 2);
+        if (auto *grade = choice->findChild<QComboBox *>("cmb_grade")) {
+            QCOMPARE(grade->currentText(), QString("初一"));
+            // A grade picked: its classes listed anew, none chosen.
+            testsupport::pickWithMouse(grade, "初一");
+            QCOMPARE(child<QComboBox>(choice, box)->currentText(), QString());
+        }
+        click(choice, "btn_ok");
+        auto *preview = main.findChild<QPrintPreviewDialog *>("ReportPreview");
+        QVERIFY(preview);
+        auto *pagesShown = preview->findChild<QPrintPreviewWidget *>();
+        QVERIFY(pagesShown);
+        pagesShown->updatePreview();
+        QCOMPARE(pagesShown->pageCount(), pages);
+        preview->close();
+        delete preview;
         MessageBox::setNextAnswer(QMessageBox::Ok);
         main.close();
     }

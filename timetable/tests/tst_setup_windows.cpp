@@ -24,9 +24,15 @@
 #include "frame/Database.h"
 #include "frame/MessageBox.h"
 #include "frame/windows/Grid.h"
+#include "frame/windows/ShowForm.h"
+#include "tests/support/HabitChecks.h"
 #include "tests/support/TempDatabase.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
 #include <QCheckBox>
 #include <QSpinBox>
 #include <QComboBox>
@@ -336,6 +342,93 @@ private slots:
         click(w, "btn_del6");
         QCOMPARE(child<frame::Grid>(w, "grid6")->gridModel()->rowCount(), 0);
         MessageBox::setNextAnswer(QMessageBox::Ok);
+        main.close();
+    }
+
+    // The settings dialogs stay open entry after entry; their second button reads
+    // "关闭" and closes them.
+    void dialogsCloseWithTheirSecondButton_data()
+    {
+        QTest::addColumn<QString>("command"); // empty: the plan browser, opened by the teacher guide
+        QTest::addColumn<QString>("list");
+        QTest::addColumn<QString>("dialog");
+        QTest::newRow("grades") << "act_grade" << "Tfrm_grade" << "Tfrm_grade_mainten";
+        QTest::newRow("classes") << "act_class" << "Tfrm_class" << "Tfrm_class_mainten";
+        QTest::newRow("courses") << "act_course" << "Tfrm_course" << "Tfrm_course_mainten";
+        QTest::newRow("teachers") << "act_teacher" << "Tfrm_teacher" << "Tfrm_teacher_mainten";
+        QTest::newRow("preparation") << "act_prep_course" << "Tfrm_prep_course" << "Tfrm_prep_course_mainten";
+        QTest::newRow("preset teaching") << "act_teach_course" << "Tfrm_teach_course" << "Tfrm_teach_course_mainten";
+        QTest::newRow("plan browser") << "" << "Tfrm_teach_course_brower" << "Tfrm_teach_course_mainten2";
+    }
+    void dialogsCloseWithTheirSecondButton()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, list);
+        QFETCH(QString, dialog);
+        TempDatabase t("sqlite");
+        Tfrm_main main;
+        testsupport::showActive(&main);
+        if (command.isEmpty())
+            frame::show_form<Tfrm_teach_course_brower>(main.mdiArea());
+        else
+            main.findChild<QAction *>(command)->trigger();
+        QWidget *listWindow = main.findChild<QWidget *>(list);
+        QVERIFY(listWindow);
+        click(listWindow, "btn_add");
+        QWidget *d = main.findChild<QWidget *>(dialog);
+        QVERIFY(d && d->isVisible());
+        auto *ok = child<QPushButton>(d, "btn_ok");
+        auto *close = child<QPushButton>(d, "btn_cancel");
+        QCOMPARE(ok->text(), QString("确定"));
+        QCOMPARE(close->text(), QString("关闭"));
+        QTest::mouseClick(close, Qt::LeftButton);
+        QTRY_VERIFY(!main.findChild<QWidget *>(dialog));
+        QVERIFY(main.findChild<QWidget *>(list));
+        MessageBox::setNextAnswer(QMessageBox::Yes);
+        main.close();
+    }
+
+    // "时间设置" stays open, by its own button or its frame, while a row breaks the
+    // lesson-time rules, and closes once the rows are right.
+    void lessonTimesStayOpenWhileWrong_data() { testsupport::addEngineRows(); }
+    void lessonTimesStayOpenWhileWrong()
+    {
+        QFETCH(QString, engine);
+        TempDatabase t(engine);
+        fixture::addGrade(t.db(), "初一", 5, 7, 4);
+        Tfrm_main main;
+        testsupport::showActive(&main);
+        main.findChild<QAction *>("act_course_time")->trigger();
+        const QPointer<Tfrm_course_time> times = childWindow<Tfrm_course_time>(main);
+        QVERIFY(times);
+        auto *grid = child<frame::Grid>(times, "grid");
+        const auto typeCell = [&](const QString &column, const QString &text) {
+            const QModelIndex cell = grid->model()->index(0, grid->gridModel()->columnOf(column));
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(cell).center());
+            QTest::keyClick(grid, Qt::Key_F2);
+            QWidget *editor = QApplication::focusWidget();
+            QVERIFY(editor && editor != grid);
+            QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(editor, text);
+            QTest::keyClick(editor, Qt::Key_Return);
+        };
+        typeCell("day_hour", "6"); // 4 + 3 + 0 lessons no longer make a day
+        click(times, "btn_close");
+        QTest::qWait(0);
+        QCOMPARE(MessageBox::last().text, QString("上下午节数和与每天上课节数不匹配！"));
+        QVERIFY(times && times->isVisible());
+        MessageBox::clear();
+        qobject_cast<QMdiSubWindow *>(times->parentWidget())->close(); // the frame's close button
+        QTest::qWait(0);
+        QCOMPARE(MessageBox::last().text, QString("上下午节数和与每天上课节数不匹配！"));
+        QVERIFY(times && times->isVisible());
+
+        typeCell("pm_hour", "2");
+        click(times, "btn_close");
+        QTRY_VERIFY(!childWindow<Tfrm_course_time>(main));
+        QCOMPARE(frame::scalar(t.db(), "SELECT day_hour || '/' || pm_hour FROM pk_course_time").toString(),
+                 QString("6/2"));
+        MessageBox::setNextAnswer(QMessageBox::Yes);
         main.close();
     }
 };

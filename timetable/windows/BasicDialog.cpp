@@ -6,12 +6,16 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 
 namespace timetable {
 
 BasicDialog::BasicDialog(const QString &objectName, QWidget *parent) : EditDialog(parent)
 {
     setObjectName(objectName);
+    // Timetabler's dialogs stay open for entry after entry, so their second button closes them.
+    if (auto *close = findChild<QPushButton *>("btn_cancel"))
+        close->setText(QStringLiteral("关闭"));
 }
 
 QLineEdit *BasicDialog::addTableEdit(const QString &objectName, const QString &label, const QString &table,

@@ -23,11 +23,14 @@ void Tfrm_sele_allcourse::fill()
     fillClasses();
 }
 
+// The class box lists the grade's classes with none chosen: the report covers
+// the whole grade until the clerk picks a class.
 void Tfrm_sele_allcourse::fillClasses()
 {
     m_class->clear();
     m_class->addItems(
         names("SELECT class_code FROM pk_class WHERE grade_name = ? ORDER BY class_code", {m_grade->currentText().trimmed()}));
+    m_class->setCurrentIndex(-1);
 }
 
 frame::Report Tfrm_sele_allcourse::chosenReport()
@@ -45,6 +48,7 @@ void Tfrm_sele_allteacher::fill()
 {
     m_teacher->clear();
     m_teacher->addItems(names("SELECT DISTINCT teacher FROM pk_teacher ORDER BY teacher"));
+    m_teacher->setCurrentIndex(-1); // every teacher until one is picked
 }
 
 frame::Report Tfrm_sele_allteacher::chosenReport()
