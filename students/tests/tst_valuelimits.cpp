@@ -2,11 +2,13 @@
 // hold are refused as the cell is left, the same on both engines, and nothing
 // is written; what the adding window and the import take, the grids take too.
 #include "SchoolFixture.h"
+#include "students/NewStudentImport.h"
 #include "students/StudCodeLayout.h"
 #include "windows/RecordWindows.h"
 #include "windows/Tfrm_dispart.h"
 #include "windows/Tfrm_student.h"
 
+#include "frame/ColumnLimit.h"
 #include "frame/MessageBox.h"
 #include "frame/Session.h"
 #include "frame/windows/Grid.h"
@@ -107,6 +109,46 @@ private slots:
         QCOMPARE(count(db, "SELECT count(*) FROM xj_new_student_info WHERE score1 = 90 AND all_score = 90"), 1);
         typeEach(w->grid(), {{"成绩1", "999.9", ""}});
         QCOMPARE(frame::scalar(db, "SELECT score1 FROM xj_new_student_info").toDouble(), 999.9);
+    }
+
+    // Every column the intake import fills takes the widest value its column
+    // holds, on both engines; one character or digit more is listed as the
+    // row's error, naming the sheet's column, and the row is not stored.
+    void importTakesWhatColumnsHold_data() { testsupport::addEngineRows(); }
+    void importTakesWhatColumnsHold()
+    {
+        QFETCH(QString, engine);
+        TempDatabase t(engine);
+        const QSqlDatabase db = t.db();
+        const QStringList header = importHeaders();
+        for (int i = 0; i < importColumns().size(); ++i) {
+            const QString column = importColumns()[i];
+            const frame::ColumnLimit limit = frame::ColumnLimit::of("xj_new_student_info", column);
+            if (!limit.isKnown())
+                continue; // dates
+            const QString nines = QString(limit.digits, '9');
+            const QStringList more = limit.isNumber()
+                                         ? QStringList{"9" + nines + "." + QString(limit.scale, '9'),
+                                                       nines + "." + QString(limit.scale + 1, '9'), "-1"}
+                                         : QStringList{limit.widest() + QChar(0x4e2d)};
+            const auto sheetRow = [&](const QString &value) {
+                QStringList r(header.size());
+                r[1] = "甲";
+                r[i] = value;
+                return r;
+            };
+            QList<QStringList> rows{header, sheetRow(limit.widest())};
+            for (const QString &value : more)
+                rows << sheetRow(value);
+            const ImportResult result = importNewStudents(db, "0101", true, rows);
+            QVERIFY2(result.stored == 1, qPrintable(column));
+            const QVariant back = frame::scalar(db, "SELECT " + column + " FROM xj_new_student_info");
+            QVERIFY2(limit.isNumber() ? back.toDouble() == limit.widest().toDouble() : back.toString() == limit.widest(),
+                     qPrintable(column + " gave back " + back.toString()));
+            QCOMPARE(result.errorLines.size(), more.size());
+            for (const QString &line : result.errorLines)
+                QVERIFY2(line.contains("“" + header[i] + "”"), qPrintable(line));
+        }
     }
 
     // A coach's name as long as the teacher archive holds it (20 characters)
