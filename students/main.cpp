@@ -1,4 +1,4 @@
-#include "windows/TFmain.h"
+#include "windows/MainWindow.h"
 
 #include "frame/ProgramStart.h"
 

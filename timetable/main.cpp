@@ -1,4 +1,4 @@
-#include "windows/Tfrm_main.h"
+#include "windows/MainWindow.h"
 
 #include "frame/ProgramStart.h"
 

@@ -16,9 +16,9 @@
 #include "timetable/CurrentGrade.h"
 #include "timetable/LessonEditing.h"
 #include "timetable/TimetableReports.h"
-#include "timetable/windows/Tfrm_class_course.h"
-#include "timetable/windows/Tfrm_grade_week_time.h"
-#include "timetable/windows/Tfrm_main.h"
+#include "timetable/windows/ClassTimetableEditor.h"
+#include "timetable/windows/WeeklyHoursWindow.h"
+#include "timetable/windows/MainWindow.h"
 
 #include "frame/windows/Grid.h"
 #include "frame/windows/ShowForm.h"

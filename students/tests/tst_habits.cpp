@@ -1,4 +1,4 @@
-#include "windows/TFmain.h"
+#include "windows/MainWindow.h"
 
 #include "frame/Database.h"
 #include "frame/MessageBox.h"

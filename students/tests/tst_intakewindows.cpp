@@ -3,9 +3,9 @@
 #include "Controls.h"
 #include "SchoolFixture.h"
 #include "windows/IntakeDialogs.h"
-#include "windows/TFmain.h"
-#include "windows/Tfrm_btn_dispart.h"
-#include "windows/Tfrm_dispart.h"
+#include "windows/MainWindow.h"
+#include "windows/DivisionWizard.h"
+#include "windows/IntakeListWindow.h"
 
 #include "students/StudCodeLayout.h"
 
@@ -276,9 +276,11 @@ private slots:
 
     // Leaving "分班个数" with more classes than students is refused at once and
     // the focus goes back to it.
+    void moreClassesThanStudents_data() { testsupport::addEngineRows(); }
     void moreClassesThanStudents()
     {
-        Intake p("sqlite");
+        QFETCH(QString, engine);
+        Intake p(engine);
         auto *wizard = p.fromList<Tfrm_btn_dispart>(3, "btn_dispart");
         click(wizard, "btn_next");
         typeInto(wizard, "ed3_class_count", "3");
@@ -294,9 +296,11 @@ private slots:
     }
 
     // The status numbers are made for the grade of the list's current row only.
+    void statusNumbersForTheCurrentGrade_data() { testsupport::addEngineRows(); }
     void statusNumbersForTheCurrentGrade()
     {
-        Intake p("sqlite");
+        QFETCH(QString, engine);
+        Intake p(engine);
         const QSqlDatabase db = p.db.db();
         auto *status = p.fromList<Tfrm_btn_status>(2, "btn_status");
         typeInto(status, "cmb_grade", "0201");
@@ -317,9 +321,11 @@ private slots:
 
     // A count that is not a number stops the group window: nothing is marked and
     // it does not go on to say it finished.
+    void groupMarkersStopOnABadCount_data() { testsupport::addEngineRows(); }
     void groupMarkersStopOnABadCount()
     {
-        Intake p("sqlite");
+        QFETCH(QString, engine);
+        Intake p(engine);
         const QSqlDatabase db = p.db.db();
         exec(db, "INSERT INTO xj_group_kind (kindcode, kindname) VALUES ('A', '实验班')");
         auto *group = p.fromList<Tfrm_btn_group>(2, "btn_group");

@@ -1,5 +1,5 @@
-#include "windows/TFgrade_design.h"
-#include "windows/TFmain.h"
+#include "windows/GradeListWindow.h"
+#include "windows/MainWindow.h"
 
 #include "students/StudCodeLayout.h"
 

@@ -1,6 +1,6 @@
 #include "SchoolFixture.h"
-#include "windows/Tfrm_graduate.h"
-#include "windows/Tfrm_upgrade.h"
+#include "windows/GraduationWindow.h"
+#include "windows/PromotionWindow.h"
 
 #include "students/Promotion.h"
 #include "students/StudCodeLayout.h"

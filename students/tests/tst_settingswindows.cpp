@@ -1,8 +1,8 @@
 #include "SchoolFixture.h"
-#include "windows/TFclass_design.h"
-#include "windows/TFgrade_design.h"
-#include "windows/TStudCodeSetupForm.h"
-#include "windows/Tfrm_Grade_Group.h"
+#include "windows/ClassListWindow.h"
+#include "windows/GradeListWindow.h"
+#include "windows/CodeLayoutWindow.h"
+#include "windows/GradeGroupWindow.h"
 
 #include "students/StudCodeLayout.h"
 

@@ -5,11 +5,11 @@
 #include "windows/IntakeWindows.h"
 #include "windows/MovementDialogs.h"
 #include "windows/RecordWindows.h"
-#include "windows/TFmain.h"
-#include "windows/Tfrm_btn_dispart.h"
-#include "windows/Tfrm_dispart.h"
-#include "windows/Tfrm_stud_add.h"
-#include "windows/Tfrm_student.h"
+#include "windows/MainWindow.h"
+#include "windows/DivisionWizard.h"
+#include "windows/IntakeListWindow.h"
+#include "windows/StudentAddWindow.h"
+#include "windows/ArchiveWindow.h"
 
 #include "students/Movements.h"
 #include "students/NewStudentImport.h"
@@ -397,9 +397,11 @@ private slots:
     // The print selections open as the clerk leaves them to print the usual: the
     // archive's with the title "学生档案" and "摘要报表", "来  源" under the poster;
     // the intake's with no grade, so that every new student prints.
+    void printSelectionsOpenWithTheirDefaults_data() { testsupport::addEngineRows(); }
     void printSelectionsOpenWithTheirDefaults()
     {
-        TempDatabase t("sqlite");
+        QFETCH(QString, engine);
+        TempDatabase t(engine);
         fillSchool(t.db(), 1, 1);
         TFmain main;
         testsupport::showActive(&main);

@@ -1,5 +1,5 @@
 #include "ArchiveDialogs.h"
-#include "Tfrm_student.h"
+#include "ArchiveWindow.h"
 
 #include "students/SerialWalk.h"
 #include "students/StudCodeLayout.h"

@@ -1,5 +1,5 @@
 #include "IntakeDialogs.h"
-#include "Tfrm_dispart.h"
+#include "IntakeListWindow.h"
 
 #include "students/GroupKinds.h"
 #include "students/IntakeStatistics.h"

@@ -1,5 +1,5 @@
 #include "MovementDialogs.h"
-#include "Tfrm_student.h"
+#include "ArchiveWindow.h"
 
 #include "students/Movements.h"
 

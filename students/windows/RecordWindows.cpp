@@ -1,5 +1,5 @@
 #include "RecordWindows.h"
-#include "Tfrm_student.h"
+#include "ArchiveWindow.h"
 #include "FormHelpers.h"
 
 #include "students/Movements.h"

@@ -1,6 +1,6 @@
 #pragma once
 // Finding and pressing the controls of Timetabler's windows in tests.
-#include "timetable/windows/Tfrm_main.h"
+#include "timetable/windows/MainWindow.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>

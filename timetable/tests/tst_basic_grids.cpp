@@ -1,11 +1,11 @@
 // The basic-data lists of Timetabler edited in place: each cell is checked as
 // the list's dialog checks its box, on SQLite and PostgreSQL.
-#include "timetable/windows/Tfrm_class.h"
-#include "timetable/windows/Tfrm_course.h"
-#include "timetable/windows/Tfrm_grade.h"
-#include "timetable/windows/Tfrm_prep_course.h"
-#include "timetable/windows/Tfrm_teach_course.h"
-#include "timetable/windows/Tfrm_teacher.h"
+#include "timetable/windows/ClassWindows.h"
+#include "timetable/windows/CourseWindows.h"
+#include "timetable/windows/GradeWindows.h"
+#include "timetable/windows/PrepMeetingWindows.h"
+#include "timetable/windows/TeachingTableWindows.h"
+#include "timetable/windows/TeacherWindows.h"
 
 #include "frame/Database.h"
 #include "frame/MessageBox.h"

@@ -3,12 +3,12 @@
 #include "WindowDriving.h"
 #include "timetable/CurrentGrade.h"
 #include "timetable/GridOps.h"
-#include "timetable/windows/Tfrm_arrcourse_guide.h"
-#include "timetable/windows/Tfrm_class_course.h"
-#include "timetable/windows/Tfrm_main.h"
-#include "timetable/windows/Tfrm_pub_para.h"
-#include "timetable/windows/Tfrm_sele_allcourse.h"
-#include "timetable/windows/Tfrm_teacher_course.h"
+#include "timetable/windows/ArrangeWizard.h"
+#include "timetable/windows/ClassTimetableEditor.h"
+#include "timetable/windows/MainWindow.h"
+#include "timetable/windows/HeadingsWindow.h"
+#include "timetable/windows/TimetableRangeWindows.h"
+#include "timetable/windows/TeacherTimetableEditor.h"
 
 #include "frame/Database.h"
 #include "frame/MessageBox.h"
@@ -255,20 +255,26 @@ private slots:
     // opened prints the whole grade, or every teacher.
     void reportSelectionsOpenUnnarrowed_data()
     {
+        QTest::addColumn<QString>("engine");
         QTest::addColumn<QString>("command");
         QTest::addColumn<QString>("window");
         QTest::addColumn<QString>("box");
         QTest::addColumn<int>("pages");
-        QTest::newRow("class timetables") << "act_class_report4" << "Tfrm_sele_allcourse" << "cmb_class" << 2;
-        QTest::newRow("teacher timetables") << "act_teacher_report1" << "Tfrm_sele_allteacher" << "cmb_teacher" << 2;
+        for (const QString &e : testsupport::engines()) {
+            QTest::addRow("%s: class timetables", qPrintable(e))
+                << e << "act_class_report4" << "Tfrm_sele_allcourse" << "cmb_class" << 2;
+            QTest::addRow("%s: teacher timetables", qPrintable(e))
+                << e << "act_teacher_report1" << "Tfrm_sele_allteacher" << "cmb_teacher" << 2;
+        }
     }
     void reportSelectionsOpenUnnarrowed()
     {
+        QFETCH(QString, engine);
         QFETCH(QString, command);
         QFETCH(QString, window);
         QFETCH(QString, box);
         QFETCH(int, pages);
-        TempDatabase t("sqlite");
+        TempDatabase t(engine);
         fixture::copyTemplates(t.appDir(), TIMETABLE_REPORT_DIR);
         const QSqlDatabase db = t.db();
         fixture::addGrade(db, "初一", 5, 7, 4);

@@ -1,5 +1,5 @@
 #include "TimetableFixture.h"
-#include "timetable/windows/Tfrm_main.h"
+#include "timetable/windows/MainWindow.h"
 
 #include "frame/MessageBox.h"
 #include "frame/ProgramStart.h"
