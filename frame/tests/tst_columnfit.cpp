@@ -19,8 +19,8 @@
 #include "evaluation/windows/MainWindow.h"
 #include "scores/windows/MainWindow.h"
 #include "staff/windows/MainWindow.h"
-#include "students/windows/TFmain.h"
-#include "timetable/windows/Tfrm_main.h"
+#include "students/windows/MainWindow.h"
+#include "timetable/windows/MainWindow.h"
 
 #include <QAbstractButton>
 #include <QAction>

@@ -5,8 +5,8 @@
 #include "students/NewStudentImport.h"
 #include "students/StudCodeLayout.h"
 #include "windows/RecordWindows.h"
-#include "windows/Tfrm_dispart.h"
-#include "windows/Tfrm_student.h"
+#include "windows/IntakeListWindow.h"
+#include "windows/ArchiveWindow.h"
 
 #include "frame/ColumnLimit.h"
 #include "frame/MessageBox.h"

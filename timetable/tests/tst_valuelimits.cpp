@@ -1,8 +1,8 @@
 // Counts typed into Timetabler's lesson-time and weekly-hours grids take
 // digits only, and a count past its column is refused as the cell is left, on
 // both engines, with nothing written.
-#include "timetable/windows/Tfrm_course_time.h"
-#include "timetable/windows/Tfrm_grade_week_time.h"
+#include "timetable/windows/LessonTimeWindow.h"
+#include "timetable/windows/WeeklyHoursWindow.h"
 
 #include "frame/Database.h"
 #include "frame/MessageBox.h"
