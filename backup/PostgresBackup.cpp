@@ -2,8 +2,12 @@
 #include "BackupError.h"
 #include "BackupNames.h"
 #include "BackupFiles.h"
+#include "DumpRows.h"
+#include "DumpText.h"
 
 #include "frame/Database.h"
+#include "frame/SchemaRegistry.h"
+#include "frame/SchemaUpdate.h"
 
 #include <QCollator>
 #include <QDateTime>
@@ -14,7 +18,6 @@
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QStandardPaths>
-#include <QThread>
 
 #include <algorithm>
 
@@ -23,6 +26,7 @@ namespace backup {
 namespace {
 
 const QString adminConnectionName = QStringLiteral("dbkeeper_admin");
+const QString fillConnectionName = QStringLiteral("dbkeeper_fill");
 
 QString native(const QString &path) { return QDir::toNativeSeparators(path); }
 
@@ -220,6 +224,11 @@ QString checkEntry(const QString &line, QStringList &tables)
 
 void PostgresBackup::checkSuiteDump(const QString &file, const Progress &progress) const
 {
+    checkedDefinitions(file, progress);
+}
+
+QString PostgresBackup::checkedDefinitions(const QString &file, const Progress &progress) const
+{
     if (readFileStart(file, 5) != "PGDMP")
         throw BackupError::notSuiteBackup(file, "它不是 PostgreSQL 数据库的备份文件。");
     const QString path = QFileInfo(file).absoluteFilePath();
@@ -238,24 +247,60 @@ void PostgresBackup::checkSuiteDump(const QString &file, const Progress &progres
     if (!tables.contains("pub_operator") || !tables.contains("version"))
         throw BackupError::notSuiteBackup(file, "其中没有本系统的数据表。");
 
-    // Table definitions can still carry expressions the server evaluates while
-    // the data is loaded; the suite's tables have no check constraints and no
-    // column defaults besides identity columns.
+    // Definitions the suite never writes mark a file that is not its backup
+    // (the restore runs none of them either way). Its tables have no check
+    // constraints and no column defaults besides identity columns and plain
+    // numbers (the ranking tables' pre_3).
     const ToolRun schema = runTool("pg_restore", {"--schema-only", "--no-owner", "--no-privileges", "--file=-", path}, {},
                                    progress);
     if (schema.exitCode != 0)
         throw BackupError::damaged(file, schema.errors);
-    static const QRegularExpression expression(R"(\bCHECK\s*\(|\bDEFAULT\b(?!\s+AS\s+IDENTITY))",
-                                               QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression expression(
+        R"(\bCHECK\s*\(|\bDEFAULT\b(?!\s+AS\s+IDENTITY|\s+-?\d+(\.\d+)?(\s+NOT NULL)?,?$))",
+        QRegularExpression::CaseInsensitiveOption);
     for (const QString &line : schema.output.split(u'\n'))
         if (!line.trimmed().startsWith(QLatin1String("--")) && expression.match(line).hasMatch())
             throw BackupError::notSuiteBackup(file, "本系统的数据表中没有的约束或默认值：" + line.trimmed());
+    return schema.output;
+}
+
+void PostgresBackup::fill(const QString &database, const QString &file, const QString &definitions,
+                          const Progress &progress) const
+{
+    frame::ConnectionSettings settings = m_server;
+    settings.databaseName = database;
+    const QString why = frame::Database::open(settings, QDir::tempPath(), fillConnectionName);
+    if (!why.isEmpty())
+        throw BackupError("数据恢复失败：" + why);
+    struct Closer {
+        ~Closer() { frame::Database::close(fillConnectionName); }
+    } closer;
+    const QSqlDatabase db = frame::Database::db(fillConnectionName);
+    try {
+        // The tables as the programs make them on a new database.
+        frame::createMissingTables(db);
+        frame::SchemaUpdate update(db);
+        QString failed;
+        if (update.need_update())
+            update.update_database([&](const QString &error, const QString &sql) { failed = error + "：" + sql; },
+                                   [&](const QString &version) { failed = version; });
+        if (!failed.isEmpty())
+            throw BackupError("数据恢复失败：" + failed);
+        // What the backup has beyond the programs' tables (an exam's ranking table).
+        for (const QString &create : dumptext::plainTables(file, definitions, db))
+            frame::exec(db, create);
+        loadDumpRows(file, db, progress);
+    } catch (const frame::DbError &e) {
+        throw BackupError("数据恢复失败：" + e.message());
+    }
 }
 
 QStringList PostgresBackup::restore(const QString &file, const QString &database, const Progress &progress) const
 {
     requireValidDatabaseName(database);
-    checkSuiteDump(file, progress);
+    const QString definitions = checkedDefinitions(file, progress);
+    if (!frame::SchemaRegistry::find("pub_operator"))
+        throw BackupError("数据恢复失败：本程序中没有本系统数据表的定义。");
 
     AdminConnection admin(m_server);
     dropLeftovers(admin);
@@ -267,7 +312,7 @@ QStringList PostgresBackup::restore(const QString &file, const QString &database
             throw BackupError("数据恢复失败：" + e.message());
         }
     }();
-    // The dump goes into a new database first: a damaged file or a failing
+    // The backup goes into a new database first: a damaged file or a failing
     // restore then leaves the one in use untouched.
     const QString fresh = freshDatabaseName();
     QString error, state;
@@ -278,16 +323,11 @@ QStringList PostgresBackup::restore(const QString &file, const QString &database
         throw BackupError("数据恢复失败：" + error);
 
     const auto dropFresh = [&] { admin.run("DROP DATABASE IF EXISTS " + admin.quoted(fresh)); };
-    const int jobs = std::clamp(QThread::idealThreadCount() / 2, 1, 4);
-    const ToolRun run = runTool("pg_restore",
-                                connectionArguments() << "--dbname=" + fresh << "--exit-on-error"
-                                                      << "--no-owner" << "--no-privileges"
-                                                      << QString("--jobs=%1").arg(jobs)
-                                                      << QFileInfo(file).absoluteFilePath(),
-                                m_server.password, progress);
-    if (run.exitCode != 0) {
+    try {
+        fill(fresh, file, definitions, progress);
+    } catch (const BackupError &) {
         dropFresh();
-        throw BackupError("数据恢复失败：" + run.errors);
+        throw;
     }
 
     QStringList notes;

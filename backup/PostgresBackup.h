@@ -23,15 +23,17 @@ public:
 
     // Throws BackupError unless `file` is a dump in the custom format holding the
     // suite's marker tables and nothing the suite never writes (functions,
-    // triggers, extensions, check constraints, ...), which a restore would run.
+    // triggers, extensions, check constraints, ...).
     void checkSuiteDump(const QString &file, const Progress &progress = {}) const;
 
-    // Checks `file`, restores it (without its owners and grants) into a new
-    // database and only then puts that in the place of `database` (which need
-    // not exist). New databases left by an earlier restore that was killed are
-    // dropped first. When anything fails, the
-    // server is left as it was. Returns notes for the operator (a leftover copy
-    // that could not be dropped), usually none.
+    // Checks `file` and restores it into a new database, which only then takes
+    // the place of `database` (which need not exist). A backup file is data:
+    // the new database gets its tables as the programs make them (plain tables
+    // for the others the file has, such as ranking tables) and only the rows of
+    // the file; no statement text from the file is run. New databases left by
+    // an earlier restore that was killed are dropped first. When anything
+    // fails, the server is left as it was. Returns notes for the operator (a
+    // leftover copy that could not be dropped), usually none.
     QStringList restore(const QString &file, const QString &database, const Progress &progress = {}) const;
 
     // The newest installed copy of a PostgreSQL client program, or empty.
@@ -39,6 +41,10 @@ public:
 
 private:
     QStringList connectionArguments() const;
+    // Checks the file as checkSuiteDump() does; returns pg_restore's text of its definitions.
+    QString checkedDefinitions(const QString &file, const Progress &progress) const;
+    // Makes the tables in the new database and loads the file's rows.
+    void fill(const QString &database, const QString &file, const QString &definitions, const Progress &progress) const;
 
     frame::ConnectionSettings m_server;
 };

@@ -140,6 +140,15 @@ std::unique_ptr<Connection> openSuiteDatabase(const QString &file, const Progres
         throw BackupError::damaged(file, db->errorText());
     if (tables.size() != 2)
         throw BackupError::notSuiteBackup(file, "其中没有本系统的数据表。");
+    // Statements kept in the file would run in the programs once it is the
+    // database: the suite's databases hold no triggers and one view.
+    QStringList planted;
+    if (!db->rows("SELECT type || ' ' || name FROM sqlite_master WHERE type = 'trigger' "
+                  "OR (type = 'view' AND lower(name) <> 'vteacherscore')",
+                  planted))
+        throw BackupError::damaged(file, db->errorText());
+    if (!planted.isEmpty())
+        throw BackupError::notSuiteBackup(file, "本系统不会建立的数据库对象：" + planted.first());
     db->reportBusy({});
     return db;
 }

@@ -158,14 +158,8 @@ bool Database::reconnect(QSqlDatabase db)
     return true;
 }
 
-namespace {
-QString twinName(const QString &connectionName) { return connectionName + QStringLiteral("_readonly"); }
-} // namespace
-
 void Database::close(const QString &connectionName)
 {
-    if (!connectionName.endsWith(QLatin1String("_readonly")))
-        close(twinName(connectionName));
     if (!QSqlDatabase::contains(connectionName))
         return;
     {
@@ -177,40 +171,6 @@ void Database::close(const QString &connectionName)
 }
 
 QSqlDatabase Database::db(const QString &connectionName) { return QSqlDatabase::database(connectionName, false); }
-
-QSqlDatabase Database::readOnlyTwin(const QSqlDatabase &db)
-{
-    const QString name = twinName(db.connectionName());
-    if (QSqlDatabase::contains(name)) {
-        QSqlDatabase twin = QSqlDatabase::database(name, false);
-        if (twin.isOpen() && twin.databaseName() == db.databaseName())
-            return twin;
-        twin = QSqlDatabase();
-        close(name);
-    }
-    QSqlDatabase twin = QSqlDatabase::addDatabase("QSQLITE", name);
-    twin.setDatabaseName(db.databaseName());
-    twin.setConnectOptions("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=10000");
-    if (!twin.open()) {
-        const QString why = errorText(twin.lastError());
-        twin = QSqlDatabase();
-        close(name);
-        throw DbError(why, {});
-    }
-    return twin;
-}
-
-void Database::cancelStatement(const QSqlDatabase &db)
-{
-    PGconn *conn = serverConnection(db);
-    if (!conn)
-        return;
-    if (PGcancel *cancel = PQgetCancel(conn)) {
-        char why[256];
-        PQcancel(cancel, why, sizeof why);
-        PQfreeCancel(cancel);
-    }
-}
 
 Engine Database::engine(const QSqlDatabase &db)
 {

@@ -33,13 +33,8 @@ public:
     // `folder`); returns an empty text on success, else the reason, never the password.
     static QString open(const ConnectionSettings &settings, const QString &folder,
                         const QString &connectionName = defaultConnectionName());
-    // Also closes the connection's read-only twin.
     static void close(const QString &connectionName = defaultConnectionName());
     static QSqlDatabase db(const QString &connectionName = defaultConnectionName());
-    // SQLite only: a second connection to the same file that the engine itself
-    // opens read-only, so that no statement on it can change the file, whatever
-    // pragma it sets. Opened on first use; throws DbError when it cannot be opened.
-    static QSqlDatabase readOnlyTwin(const QSqlDatabase &db);
 
     static Engine engine(const QSqlDatabase &db);
 
@@ -48,10 +43,6 @@ public:
     // finds the connection gone fails with a message saying so, and the next
     // one runs on a new connection once the server is back.
     static bool reconnect(QSqlDatabase db);
-
-    // PostgreSQL: asks the server to stop the statement the connection is
-    // reading, so that a result left half-read is not sent to its end.
-    static void cancelStatement(const QSqlDatabase &db);
 };
 
 // The error of a failed statement as the operator is shown it: the server's own

@@ -17,6 +17,8 @@ public:
 
     static void setNextFileName(const QString &path);
     static void clear();
+    // The folder or file name the last dialog proposed.
+    static QString lastProposed();
 };
 
 } // namespace frame

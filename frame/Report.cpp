@@ -127,6 +127,24 @@ ms::data templateData(const QVariant &value)
     return ms::data(Report::text(value).toStdString());
 }
 
+// The report's values as the template's data.
+ms::data valuesData(const QMap<QString, QVariant> &values)
+{
+    ms::data data;
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        data.set(it.key().toStdString(), templateData(it.value()));
+    return data;
+}
+
+// Text Mustache filled in is HTML-escaped; a title or a footer line is shown as text.
+QString unescaped(QString text)
+{
+    for (const auto &[entity, character] : {std::pair{"&lt;", "<"}, std::pair{"&gt;", ">"}, std::pair{"&quot;", "\""},
+                                            std::pair{"&#39;", "'"}, std::pair{"&amp;", "&"}})
+        text.replace(QLatin1String(entity), QLatin1String(character));
+    return text;
+}
+
 } // namespace
 
 QString Report::html() const
@@ -136,9 +154,7 @@ QString Report::html() const
     if (!tmpl.is_valid())
         throw ReportError(QStringLiteral("报表模板有错误：%1\n%2")
                               .arg(templatePath(), QString::fromStdString(tmpl.error_message())));
-    ms::data data;
-    for (auto it = m_values.cbegin(); it != m_values.cend(); ++it)
-        data.set(it.key().toStdString(), templateData(it.value()));
+    ms::data data = valuesData(m_values);
     for (const auto &[key, list] : m_lists) {
         ms::data rows{ms::data::type::list};
         for (int r = 0; r < list.rows.size(); ++r) {
@@ -177,9 +193,35 @@ QPageSize::PageSizeId Report::pageSize() const
 
 QString Report::title() const
 {
-    const QString t = text(m_values.value(QStringLiteral("title"))).trimmed();
-    return t.isEmpty() ? m_name : t;
+    if (const QString t = text(m_values.value(QStringLiteral("title"))).trimmed(); !t.isEmpty())
+        return t;
+    if (const QString t = templateTitle(); !t.isEmpty())
+        return t;
+    return m_caption.trimmed().isEmpty() ? m_name : m_caption.trimmed();
 }
+
+QString Report::templateTitle() const
+{
+    static const QRegularExpression tag(QStringLiteral("<title>(.*?)</title>"),
+                                        QRegularExpression::CaseInsensitiveOption
+                                            | QRegularExpression::DotMatchesEverythingOption);
+    QString source;
+    try {
+        source = templateText();
+    } catch (const ReportError &) {
+        return {}; // the template's own fault is told where it is filled
+    }
+    const QRegularExpressionMatch m = tag.match(source);
+    if (!m.hasMatch())
+        return {};
+    ms::mustache tmpl(m.captured(1).toStdString());
+    if (!tmpl.is_valid())
+        return {};
+    const std::string filled = tmpl.render(valuesData(m_values));
+    return tmpl.is_valid() ? unescaped(QString::fromStdString(filled)).simplified() : QString();
+}
+
+QString reportFontFamily() { return QStringLiteral("Noto Sans CJK SC"); }
 
 namespace {
 const char kFooterProperty[] = "reportFooter";
@@ -191,12 +233,7 @@ QString footerOf(const QString &html)
     const QRegularExpressionMatch m = meta.match(html);
     if (!m.hasMatch())
         return {};
-    // The values Mustache filled in are HTML-escaped; the line is drawn as text.
-    QString line = m.captured(1).trimmed();
-    for (const auto &[entity, character] : {std::pair{"&lt;", "<"}, std::pair{"&gt;", ">"}, std::pair{"&quot;", "\""},
-                                            std::pair{"&#39;", "'"}, std::pair{"&amp;", "&"}})
-        line.replace(QLatin1String(entity), QLatin1String(character));
-    return line;
+    return unescaped(m.captured(1).trimmed());
 }
 
 void printWithFooter(QTextDocument *document, QPagedPaintDevice *device, const QString &footer)
@@ -231,6 +268,10 @@ QTextDocument *Report::document() const
 {
     auto *doc = new QTextDocument;
     const QString page = html();
+    // Digits would otherwise come from the desktop's Latin font, larger and darker than the Chinese beside them.
+    QFont font = doc->defaultFont();
+    font.setFamilies({reportFontFamily()});
+    doc->setDefaultFont(font);
     doc->setHtml(page);
     doc->setMetaInformation(QTextDocument::DocumentTitle, title());
     doc->setProperty(kFooterProperty, footerOf(page));

@@ -16,7 +16,8 @@
 // <meta name="orientation" content="landscape"> in the template turns it.
 // <meta name="footer" content="制表时间：{{date}}　第{page}页，共{pages}页"> prints that
 // line at the foot of every page, {page} and {pages} filled per page; without it
-// the page number stands at the foot.
+// the page number stands at the foot. Chinese and digits print in one CJK
+// font family (reportFontFamily), so a table reads evenly.
 #include <QList>
 #include <QMap>
 #include <QPageLayout>
@@ -63,8 +64,12 @@ public:
     QString html() const;
     QPageLayout::Orientation orientation() const;
     QPageSize::PageSizeId pageSize() const;
-    // The title of the preview window and the default name of exported files.
+    // The title of the preview window and the default name of exported files:
+    // the value "title", else the template's own <title> (its tags filled),
+    // else the caption of the window it is shown from (setCaption), else the name.
     QString title() const;
+    void setCaption(const QString &caption) { m_caption = caption; }
+    QString caption() const { return m_caption; }
 
     // A document ready for printing (caller owns it); throws ReportError.
     QTextDocument *document() const;
@@ -84,11 +89,16 @@ private:
         QList<QVariantList> rows;
     };
     QString templateText() const;
+    QString templateTitle() const;
 
     QString m_name;
+    QString m_caption;
     QMap<QString, QVariant> m_values;
     QList<QPair<QString, Rows>> m_lists;
 };
+
+// The family every report prints in, Chinese and digits alike.
+QString reportFontFamily();
 
 // Prints a filled document on a paged device whose page is set up: A4 with
 // 12 mm margins in the given orientation unless the operator chose otherwise.

@@ -1,5 +1,6 @@
 #include "SqlConsole.h"
 #include "Database.h"
+#include "SqlConsoleRun.h"
 
 #include <QSqlError>
 #include <QSqlRecord>
@@ -155,92 +156,87 @@ bool SqlConsole::onlyReads(const QString &statement)
     return first == u"SELECT" || first == u"WITH" || first == u"VALUES" || first == u"EXPLAIN";
 }
 
-SqlConsole::SqlConsole(QSqlDatabase db, bool readOnly) : m_db(std::move(db)), m_readOnly(readOnly) {}
+QString SqlConsole::truncatedMessage()
+{
+    return QStringLiteral("查询结果超过 %1 行或 %2 MB，只显示了前面的部分。请加上条件缩小查询范围。")
+        .arg(rowLimit)
+        .arg(byteLimit >> 20);
+}
 
-SqlRun SqlConsole::run(const QString &text) const
+QString SqlConsole::cancelledMessage() { return QStringLiteral("语句已按操作员的要求停止执行。"); }
+
+QString SqlConsole::timedOutMessage(int seconds)
+{
+    return QStringLiteral("语句运行超过 %1 秒，已停止执行。").arg(seconds);
+}
+
+SqlConsole::SqlConsole(QSqlDatabase db, bool readOnly)
+    : m_db(std::move(db)), m_readOnly(readOnly),
+      m_sessionName(QStringLiteral("sqlconsole_%1").arg(quintptr(this), 0, 16))
+{
+}
+
+SqlConsole::~SqlConsole() { Database::close(m_sessionName); }
+
+QSqlDatabase SqlConsole::session()
+{
+    if (QSqlDatabase::contains(m_sessionName)) {
+        QSqlDatabase own = Database::db(m_sessionName);
+        if (own.isOpen())
+            return own;
+        own = QSqlDatabase();
+        Database::close(m_sessionName);
+    }
+    QSqlDatabase own = QSqlDatabase::cloneDatabase(m_db, m_sessionName);
+    if (Database::engine(m_db) == Engine::Postgres) {
+        // The server ends a statement at the time limit by itself, and a
+        // read-only operator's session starts every transaction read-only.
+        QString options = QStringLiteral("-c statement_timeout=%1").arg(qint64(m_timeLimit) * 1000);
+        if (m_readOnly)
+            options += QStringLiteral(" -c default_transaction_read_only=on");
+        own.setConnectOptions(QStringLiteral("connect_timeout=15;options='%1'").arg(options));
+    } else {
+        own.setConnectOptions(m_readOnly ? QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=10000")
+                                         : QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
+    }
+    if (!own.open()) {
+        const QSqlError why = own.lastError();
+        own = QSqlDatabase();
+        Database::close(m_sessionName);
+        throw DbError(why.databaseText().trimmed().isEmpty() ? why.text() : why.databaseText().trimmed(), {});
+    }
+    return own;
+}
+
+SqlRun SqlConsole::run(const QString &text, const std::function<void()> &keepAlive)
 {
     SqlRun result;
+    if (m_running)
+        return result;
     result.isQuery = text.trimmed().left(6).toUpper() == u"SELECT";
     const QStringList statements = splitStatements(text);
     if (statements.isEmpty())
         return result;
-    if (!m_readOnly) {
-        runAll(m_db, statements, result);
-        return result;
-    }
+    if (m_readOnly)
+        for (const QString &s : statements)
+            if (!onlyReads(s))
+                throw DbError(QStringLiteral("只读用户只能执行查询语句。"), s);
 
-    for (const QString &s : statements)
-        if (!onlyReads(s))
-            throw DbError(QStringLiteral("只读用户只能执行查询语句。"), s);
-    if (Database::engine(m_db) == Engine::Postgres)
-        runReadOnlyOnPostgres(statements, result);
+    m_running = true;
+    m_cancelled = false;
+    struct Running {
+        bool &flag;
+        ~Running() { flag = false; }
+    } running{m_running};
+    const QSqlDatabase own = session();
+    sqlconsole::Watch watch(m_cancelled, m_timeLimit, keepAlive);
+    if (Database::engine(own) == Engine::Postgres)
+        sqlconsole::runOnPostgres(own, statements, m_readOnly, watch, result);
     else
-        runAll(Database::readOnlyTwin(m_db), statements, result);
+        sqlconsole::runOnSqlite(own, statements, watch, result);
     return result;
 }
 
-void SqlConsole::runReadOnlyOnPostgres(const QStringList &statements, SqlRun &result) const
-{
-    // A superuser could end the read-only transaction's guard from inside a
-    // select (reading server files, large-object export, signalling the server),
-    // and a role holding these memberships could reach files or other sessions.
-    const bool privileged =
-        scalar(m_db, "SELECT rolsuper OR pg_has_role(session_user, 'pg_read_server_files', 'MEMBER') "
-                     "OR pg_has_role(session_user, 'pg_write_server_files', 'MEMBER') "
-                     "OR pg_has_role(session_user, 'pg_execute_server_program', 'MEMBER') "
-                     "OR pg_has_role(session_user, 'pg_signal_backend', 'MEMBER') "
-                     "FROM pg_roles WHERE rolname = session_user")
-            .toBool();
-    if (privileged)
-        throw DbError(QStringLiteral("本系统连接数据库所用的账号权限过高（超级用户），只读用户不能在此执行语句。"
-                                     "请管理员在 deploy.ini 中改用普通数据库账号。"),
-                      {});
-    exec(m_db, "BEGIN TRANSACTION READ ONLY");
-    try {
-        exec(m_db, "SET LOCAL statement_timeout = 1200000");
-        runAll(m_db, statements, result);
-    } catch (...) {
-        QSqlQuery(m_db).exec("ROLLBACK");
-        throw;
-    }
-    exec(m_db, "ROLLBACK");
-}
-
-void SqlConsole::runAll(const QSqlDatabase &db, const QStringList &statements, SqlRun &result) const
-{
-    for (const QString &statement : statements) {
-        QSqlQuery q(db);
-        q.setForwardOnly(true);
-        if (!q.exec(statement))
-            throw statementError(db, q.lastError(), statement);
-        if (q.isSelect()) {
-            if (!result.isQuery)
-                continue; // a command text shows no rows
-            result.columns.clear();
-            result.rows.clear();
-            result.truncated = false;
-            const QSqlRecord rec = q.record();
-            for (int c = 0; c < rec.count(); ++c)
-                result.columns << rec.fieldName(c);
-            while (q.next()) {
-                if (result.rows.size() == rowLimit) {
-                    result.truncated = true;
-                    Database::cancelStatement(db);
-                    break;
-                }
-                QVariantList row;
-                row.reserve(rec.count());
-                for (int c = 0; c < rec.count(); ++c)
-                    row << q.value(c);
-                result.rows << row;
-            }
-            if (!result.truncated && q.lastError().isValid())
-                throw DbError(q.lastError().databaseText().trimmed(), statement);
-            result.count = result.rows.size();
-        } else if (!result.isQuery && q.numRowsAffected() > 0) {
-            result.count += q.numRowsAffected();
-        }
-    }
-}
+void SqlConsole::cancel() { m_cancelled = true; }
 
 } // namespace frame

@@ -1,11 +1,14 @@
 #include "readers/Settings.h"
 
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
 
 namespace readers {
@@ -28,20 +31,23 @@ bool sameName(const std::string &a, const std::string &b)
            });
 }
 
-std::string iniBesideLibrary()
+std::string readIniBesideLibrary()
 {
     Dl_info info{};
-    if (!dladdr(reinterpret_cast<void *>(&iniBesideLibrary), &info) || !info.dli_fname)
+    if (!dladdr(reinterpret_cast<void *>(&readIniBesideLibrary), &info) || !info.dli_fname)
         return {};
     std::string path = info.dli_fname;
     const auto slash = path.rfind('/');
     path = slash == std::string::npos ? std::string("readers.ini") : path.substr(0, slash + 1) + "readers.ini";
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return {};
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+    std::string text;
+    return readSmallFile(path, kMaxIniBytes, text) ? text : std::string();
+}
+
+// Each library reads its settings file once, the first time a setting is asked for.
+const std::string &iniBesideLibrary()
+{
+    static const std::string text = readIniBesideLibrary();
+    return text;
 }
 
 int numberSetting(const char *environmentName, const char *key, int defaultValue, int base)
@@ -57,6 +63,42 @@ int numberSetting(const char *environmentName, const char *key, int defaultValue
 }
 
 } // namespace
+
+bool readSmallFile(const std::string &path, std::size_t limit, std::string &text)
+{
+    // Non-blocking, so that opening a pipe without a writer does not wait.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return false;
+    struct stat st{};
+    const bool plain = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && std::size_t(st.st_size) <= limit;
+    std::string out;
+    bool ok = plain;
+    if (plain) {
+        // Read one byte past the limit: a file that grew meanwhile is refused too.
+        out.resize(limit + 1);
+        std::size_t filled = 0;
+        for (;;) {
+            const ssize_t n = ::read(fd, out.data() + filled, out.size() - filled);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0) {
+                ok = n == 0;
+                break;
+            }
+            filled += std::size_t(n);
+            if (filled > limit) {
+                ok = false;
+                break;
+            }
+        }
+        out.resize(filled);
+    }
+    ::close(fd);
+    if (ok)
+        text = std::move(out);
+    return ok;
+}
 
 std::string iniValue(const std::string &iniText, const std::string &section, const std::string &key)
 {

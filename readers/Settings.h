@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 namespace readers {
@@ -8,8 +9,16 @@ namespace readers {
 // trimmed text after the first "=". Empty when absent.
 std::string iniValue(const std::string &iniText, const std::string &section, const std::string &key);
 
+// The largest settings file read, as the programs' own ini files.
+constexpr std::size_t kMaxIniBytes = 1 << 20;
+
+// The text of a plain file of at most `limit` bytes; false for a missing
+// file, one that is larger, or anything that is not a plain file (a device,
+// a pipe), which is not read at all.
+bool readSmallFile(const std::string &path, std::size_t limit, std::string &text);
+
 // The environment variable when set and not empty, else the key of "readers.ini"
-// beside the driver library, else the default.
+// beside the driver library (read once, when first needed), else the default.
 std::string setting(const char *environmentName, const char *section, const char *key,
                     const std::string &defaultValue);
 

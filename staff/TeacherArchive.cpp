@@ -1,7 +1,7 @@
 #include "TeacherArchive.h"
 #include "frame/Database.h"
+#include "frame/PhotoFile.h"
 
-#include <QFile>
 #include <QImage>
 
 namespace staff {
@@ -66,10 +66,10 @@ std::optional<Refusal> TeacherArchive::save(const TeacherInput &input)
     QVariant photo(QMetaType::fromType<QByteArray>());
     const QString path = input.photoPath.trimmed();
     if (!path.isEmpty()) {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
-            return Refusal{"photo", "无法读取照片文件：" + path};
-        const QByteArray bytes = file.readAll();
+        QString why;
+        const QByteArray bytes = frame::readPhotoFile(path, &why);
+        if (!why.isEmpty())
+            return Refusal{"photo", why};
         if (QImage::fromData(bytes).isNull())
             return Refusal{"photo", "照片文件不是可以显示的图片：" + path};
         photo = bytes;

@@ -125,6 +125,53 @@ void putIndexOutOfStep(const QString &path)
     QSqlDatabase::removeDatabase(name);
 }
 
+// Writes `payload` over the text of one entry of a dump, from `start` up to
+// the next `end`, padded with blanks to the same length: the file keeps every
+// offset and reads as before, with the planted text in the entry.
+void plant(const QString &path, const QByteArray &start, const QByteArray &end, const QByteArray &payload)
+{
+    QByteArray bytes = readFile(path);
+    const qsizetype at = bytes.indexOf(start);
+    QVERIFY2(at >= 0, start.constData());
+    const qsizetype length = bytes.indexOf(end, at) - at;
+    QVERIFY2(payload.size() <= length, qPrintable(QString("%1 > %2").arg(payload.size()).arg(length)));
+    bytes.replace(at, length, payload + QByteArray(length - payload.size(), ' '));
+    writeFile(path, bytes);
+}
+
+// An exam's ranking table, made the way the statistics launcher makes it.
+void addRankingTable(const QSqlDatabase &db)
+{
+    frame::exec(db, "CREATE TABLE temp_0101_12_34 (stud_status varchar(20), class_code varchar(6), class_name varchar(50), "
+                    "stud_name varchar(20), stud_code varchar(8), exam_code varchar(15), class_place int, grade_place int, "
+                    "avg_score int, all_avg_score numeric(8,2), stand_dis numeric(10,6), stand_score numeric(10,6), "
+                    "pre_3 numeric(6,2) DEFAULT 0, \"语文\" numeric(6,2), all_score numeric(6,2))");
+    frame::exec(db, "INSERT INTO temp_0101_12_34 (stud_status, class_code, stud_name, grade_place, \"语文\", all_score) "
+                    "VALUES ('S1', '010101', '张三', 1, 98.5, 98.5)");
+}
+
+QString rankingRow(const QSqlDatabase &db)
+{
+    QSqlQuery q = frame::exec(db, "SELECT stud_name, grade_place, \"语文\", pre_3 FROM temp_0101_12_34");
+    if (!q.next())
+        return {};
+    return QString("%1:%2:%3:%4").arg(q.value(0).toString()).arg(q.value(1).toInt()).arg(q.value(2).toDouble()).arg(
+        q.value(3).toDouble());
+}
+
+void plantInSqliteFile(const QString &path, const QString &statement)
+{
+    const QString name = "keeper_planted_file";
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", name);
+        db.setDatabaseName(path);
+        QVERIFY(db.open());
+        QSqlQuery q(db);
+        QVERIFY(q.exec(statement));
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
 void overwrite(const QString &path, qint64 from, qint64 length)
 {
     QFile f(path);
@@ -277,6 +324,126 @@ private slots:
         QCOMPARE(filesIn(dir.path()), QStringList{fileName});
     }
 
+    // Tables the programs make while they run (an exam's ranking table) come
+    // back with their rows and column defaults.
+    void roundTripOfRankingTable_data() { testsupport::addEngineRows(); }
+    void roundTripOfRankingTable()
+    {
+        QFETCH(QString, engine);
+        TempDatabase t(engine);
+        addOperator(t.db(), "alice", "one");
+        frame::exec(t.db(), "INSERT INTO xj_teacher_info (teacher_code, name) VALUES ('T001', '张三')");
+        addRankingTable(t.db());
+        QTemporaryDir dir;
+        const QString file = dir.filePath("edu.DAT");
+        backupDatabase(jobFor(t, file), t.appDir());
+        frame::exec(t.db(), "DROP TABLE temp_0101_12_34");
+        closeConnection(t);
+        try {
+            restoreDatabase(jobFor(t, file), t.appDir());
+        } catch (const BackupError &e) {
+            reopenConnection(t);
+            QFAIL(qPrintable(e.message()));
+        }
+        reopenConnection(t);
+        const QSqlDatabase db = frame::Database::db();
+        QCOMPARE(rankingRow(db), QString("张三:1:98.5:0"));
+        frame::exec(db, "INSERT INTO temp_0101_12_34 (stud_name, grade_place, \"语文\") VALUES ('李四', 2, 90)");
+        QCOMPARE(frame::scalar(db, "SELECT pre_3 FROM temp_0101_12_34 WHERE stud_name = '李四'").toInt(), 0);
+        QCOMPARE(operators(db), QStringList{"alice=one"});
+        // Generated keys go on after the ones restored.
+        frame::exec(db, "INSERT INTO xj_teacher_info (teacher_code, name) VALUES ('T002', '李四')");
+        QCOMPARE(frame::column(db, "SELECT teacher_code FROM xj_teacher_info ORDER BY id"), (QStringList{"T001", "T002"}));
+    }
+
+    // A backup file is data. Text planted in an entry of a real backup (an
+    // index's definition, a block's COPY statement) is never run by a
+    // restore: an ordinary login gets no trigger, a superuser login runs no
+    // program on the server. The rows come back, or the file is refused.
+    void plantedBackup_data()
+    {
+        QTest::addColumn<bool>("superuser");
+        QTest::addColumn<QByteArray>("start");
+        QTest::addColumn<QByteArray>("payload");
+        QTest::addColumn<bool>("restored");
+        if (!testsupport::engines().contains("postgres"))
+            return;
+        QTest::newRow("index definition making a trigger")
+            << false << QByteArray("CREATE INDEX keeper_probe")
+            << QByteArray("CREATE FUNCTION public.keeper_planted() RETURNS trigger LANGUAGE plpgsql AS "
+                          "$$BEGIN NEW.level := '1'; RETURN NEW; END$$; CREATE TRIGGER keeper_planted BEFORE INSERT "
+                          "OR UPDATE ON public.pub_operator FOR EACH ROW EXECUTE FUNCTION public.keeper_planted()")
+            << true;
+        QTest::newRow("index definition running a program")
+            << true << QByteArray("CREATE INDEX keeper_probe") << QByteArray("COPY (SELECT 1) TO PROGRAM 'touch MARKER'")
+            << true;
+        QTest::newRow("copy statement running a program")
+            << true << QByteArray("COPY public.keeper_notes") << QByteArray("COPY (SELECT 1) TO PROGRAM 'touch MARKER'")
+            << false;
+    }
+    void plantedBackup()
+    {
+        QFETCH(bool, superuser);
+        QFETCH(QByteArray, start);
+        QFETCH(QByteArray, payload);
+        QFETCH(bool, restored);
+        TempDatabase t("postgres");
+        addOperator(t.db(), "alice", "one");
+        addOperator(t.db(), "bob", "two");
+        // Room for the planted text: an index with a long condition, a table with long column names.
+        frame::exec(t.db(), "CREATE INDEX keeper_probe ON pub_operator (operator) WHERE operator <> '" + QString(600, 'x') + "'");
+        QStringList longNames;
+        for (int i = 0; i < 5; ++i)
+            longNames << QString("note_%1_%2").arg(i).arg(QString(50, 'n'));
+        frame::exec(t.db(), "CREATE TABLE keeper_notes (" + longNames.join(" text, ") + " text)");
+        const QStringList original = operators(t.db());
+        QTemporaryDir dir;
+        const QString file = dir.filePath("edu.DAT");
+        backupDatabase(jobFor(t, file), t.appDir());
+
+        // The server runs as another user: the marker's folder is open to it.
+        QTemporaryDir markers;
+        QVERIFY(QFile::setPermissions(markers.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                                                           | QFileDevice::ReadOther | QFileDevice::WriteOther
+                                                           | QFileDevice::ExeOther));
+        const QString marker = markers.filePath("ran");
+        plant(file, start, ";\n", QByteArray(payload).replace("MARKER", QFile::encodeName(marker)));
+        frame::exec(t.db(), "UPDATE pub_operator SET pass = 'changed'");
+        const QStringList before = operators(t.db());
+
+        KeeperJob job = jobFor(t, file);
+        if (superuser) {
+            const frame::ConnectionSettings admin = TempDatabase::postgresSuperuserSettings(t.settings().databaseName);
+            job.userId = admin.userId;
+            job.password = admin.password;
+        }
+        closeConnection(t);
+        QString refusal;
+        try {
+            restoreDatabase(job, t.appDir());
+        } catch (const BackupError &e) {
+            refusal = e.message();
+        }
+        QVERIFY2(refusal.isEmpty() == restored, qPrintable(refusal));
+        QVERIFY(!QFile::exists(marker));
+
+        // What the restore left, seen by a login that may read every table.
+        const QString look = "keeper_look";
+        QCOMPARE(frame::Database::open(TempDatabase::postgresSuperuserSettings(t.settings().databaseName), t.appDir(), look),
+                 QString());
+        const QSqlDatabase db = frame::Database::db(look);
+        QCOMPARE(operators(db), restored ? original : before);
+        QCOMPARE(frame::scalar(db, "SELECT count(*) FROM pg_trigger WHERE NOT tgisinternal").toInt(), 0);
+        QCOMPARE(frame::scalar(db, "SELECT count(*) FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace "
+                                   "WHERE n.nspname = 'public'").toInt(),
+                 0);
+        frame::exec(db, "INSERT INTO pub_operator (operator, pass, module_code, level) VALUES ('carol', 'x', '1', '0')");
+        QCOMPARE(frame::scalar(db, "SELECT level FROM pub_operator WHERE operator = 'carol'").toString(), QString("0"));
+        frame::Database::close(look);
+        reopenConnection(t);
+        QCOMPARE(workDatabases(), QStringList());
+    }
+
     // A failed backup keeps the backup file that was there and leaves nothing beside it.
     void failedBackupKeepsOldFile_data()
     {
@@ -364,8 +531,12 @@ private slots:
             row("operators only", "不是本系统的数据备份文件：.*\n其中没有本系统的数据表");
             if (!pg)
                 row("index out of step", "已损坏");
-            if (!pg)
+            if (!pg) {
+                // A backup of the suite with a trigger planted in it.
+                row("trigger", "不是本系统的数据备份文件：.*\n本系统不会建立的数据库对象：trigger planted");
+                row("other view", "不是本系统的数据备份文件：.*\n本系统不会建立的数据库对象：view planted");
                 continue;
+            }
             // Dumps of a database that looks like the suite's but carries code or
             // set-up that a restore would run on the server.
             row("function", "不是本系统的数据备份文件：.*\n本系统不会建立的数据库对象：.*FUNCTION");
@@ -393,7 +564,8 @@ private slots:
         TempDatabase t(engine);
         addManyOperators(t.db());
         addOperator(t.db(), "alice", "one");
-        if (kind == "truncated" || kind == "damaged" || kind == "index out of step")
+        if (kind == "truncated" || kind == "damaged" || kind == "index out of step"
+            || (engine == "sqlite" && plantedDumps().contains(kind)))
             backupDatabase(jobFor(t, file), t.appDir());
         frame::exec(t.db(), "UPDATE pub_operator SET pass = 'changed' WHERE operator = 'alice'");
         const QStringList before = operators(t.db());
@@ -419,6 +591,11 @@ private slots:
             makeSqliteFile(file, true, 4096, false);
         else if (kind == "index out of step")
             putIndexOutOfStep(file);
+        else if (engine == "sqlite" && plantedDumps().contains(kind))
+            plantInSqliteFile(file, kind == "trigger"
+                                        ? "CREATE TRIGGER planted BEFORE INSERT ON pub_operator BEGIN "
+                                          "UPDATE pub_operator SET level = '1'; END"
+                                        : "CREATE VIEW planted AS SELECT operator FROM pub_operator");
 
         closeConnection(t);
         try {

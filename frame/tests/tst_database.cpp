@@ -7,6 +7,7 @@
 
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTableView>
 #include <QTest>
 
 using namespace frame;
@@ -74,17 +75,23 @@ private slots:
         }
         QCOMPARE(scalar(db, "SELECT count(*) FROM t_kept").toInt(), 2);
 
-        // The next action of a window shows the message, then works again.
+        // The next action of a window shows the message, then works again:
+        // the SQL console, whose session is its own.
         Session::setProgram(ProgramInfo::scoreDesk());
-        endSessionOnServer(db);
         MdiMainWindow main;
         main.show();
         main.openSqlConsole();
         auto *console = main.findChild<TFrmSQLInterface *>();
-        console->findChild<QPlainTextEdit *>("Memo1")->setPlainText("select count(*) from t_kept");
-        QTest::mouseClick(console->findChild<QPushButton *>("BitBtn9"), Qt::LeftButton);
+        const auto run = [&](const QString &sql) {
+            console->findChild<QPlainTextEdit *>("Memo1")->setPlainText(sql);
+            QTest::mouseClick(console->findChild<QPushButton *>("BitBtn9"), Qt::LeftButton);
+        };
+        run("select pg_backend_pid()");
+        const QString pid = console->findChild<QTableView *>("DBGrid1")->model()->index(0, 0).data().toString();
+        testsupport::postgresAdmin({QString("SELECT pg_terminate_backend(%1, 5000)").arg(pid)});
+        run("select count(*) from t_kept");
         QVERIFY2(MessageBox::last().text.contains("现已重新连接"), qPrintable(MessageBox::last().text));
-        QTest::mouseClick(console->findChild<QPushButton *>("BitBtn9"), Qt::LeftButton);
+        run("select count(*) from t_kept");
         QCOMPARE(MessageBox::last().text, QString("语句执行完毕"));
         console->close();
     }

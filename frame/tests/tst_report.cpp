@@ -10,7 +10,16 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGlyphRun>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QRawFont>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
+#include <QVBoxLayout>
 #include <QPrintPreviewDialog>
+#include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSqlDatabase>
@@ -21,6 +30,7 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QTest>
+#include <memory>
 
 using namespace frame;
 
@@ -295,6 +305,72 @@ private slots:
         dialog->findChild<QAction *>("actionExportPdf")->trigger();
         QVERIFY(MessageBox::shown().isEmpty());
         dialog->close();
+    }
+
+    // The preview is titled with the report's Chinese title, wherever it
+    // comes from, and "导出PDF" proposes a file of that name.
+    void previewTitledInChinese_data()
+    {
+        QTest::addColumn<QString>("titleTag");
+        QTest::addColumn<QString>("titleValue");
+        QTest::addColumn<QString>("from"); // the window the report is shown from
+        QTest::addColumn<QString>("title");
+        QTest::newRow("its title value") << "<title>{{title}}</title>" << "一班学生名单" << "dialog" << "一班学生名单";
+        QTest::newRow("the template's title") << "<title>课程表</title>" << "" << "dialog" << "课程表";
+        QTest::newRow("the template's filled title") << "<title>{{school}}名单</title>" << "" << "none" << "第一中学名单";
+        QTest::newRow("a dialog's caption") << "<title>{{title}}</title>" << "" << "dialog" << "班级平均分";
+        QTest::newRow("a child window's caption") << "" << "" << "area" << "班级平均分";
+        QTest::newRow("nothing but its name") << "" << "" << "none" << "titled";
+    }
+    void previewTitledInChinese()
+    {
+        QFETCH(QString, titleTag);
+        QFETCH(QString, titleValue);
+        QFETCH(QString, from);
+        QFETCH(QString, title);
+        writeTemplate("titled", ("<html><head>" + titleTag + "</head><body><p>{{school}}</p></body></html>").toUtf8());
+        Report report("titled");
+        report.setValue("school", "第一中学");
+        if (!titleValue.isEmpty())
+            report.setValue("title", titleValue);
+        QWidget dialog;
+        dialog.setWindowTitle("班级平均分");
+        QMdiArea area;
+        auto *child = new QWidget;
+        child->setWindowTitle("班级平均分");
+        area.addSubWindow(child);
+        auto *button = new QWidget(from == "area" ? child : &dialog);
+        QPrintPreviewDialog *preview = previewReport(from == "none" ? nullptr : button, report);
+        QVERIFY(preview);
+        QCOMPARE(preview->windowTitle(), title);
+        QCOMPARE(preview->printer()->docName(), title);
+        FileDialog::clear();
+        preview->findChild<QAction *>("actionExportPdf")->trigger();
+        QCOMPARE(FileDialog::lastProposed(), title + ".pdf");
+        delete preview;
+    }
+
+    // Chinese and digits print in one font family, so a table reads evenly.
+    void chineseAndDigitsInOneFont()
+    {
+        writeTemplate("even", "<html><body><h1>{{title}}</h1><table><tr><th>姓名</th><th>成绩</th></tr>"
+                              "<tr><td>张三</td><td>81.5</td></tr></table><p>2026年9月1日</p></body></html>");
+        Report report("even");
+        report.setValue("title", "2026学年成绩单");
+        std::unique_ptr<QTextDocument> doc(report.document());
+        // Each piece of text in the font it prints in, the desktop's fallbacks included.
+        QSet<QString> families;
+        for (QTextBlock b = doc->begin(); b.isValid(); b = b.next())
+            for (auto it = b.begin(); !it.atEnd(); ++it) {
+                const QTextFragment piece = it.fragment();
+                QTextLayout layout(piece.text(), piece.charFormat().font().resolve(doc->defaultFont()));
+                layout.beginLayout();
+                layout.createLine();
+                layout.endLayout();
+                for (const QGlyphRun &run : layout.glyphRuns())
+                    families << run.rawFont().familyName();
+            }
+        QCOMPARE(families, QSet<QString>{reportFontFamily()});
     }
 
     void design()

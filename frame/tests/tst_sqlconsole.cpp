@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 
 using namespace frame;
 using testsupport::TempDatabase;
@@ -58,6 +59,9 @@ void seed(const QSqlDatabase &db)
 }
 
 int count(const QSqlDatabase &db) { return scalar(db, "SELECT count(*) FROM t_console").toInt(); }
+
+// A statement that runs on and on, on either engine.
+const QString kEndless = "WITH RECURSIVE r(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM r) SELECT count(*) FROM r";
 
 } // namespace
 
@@ -265,6 +269,153 @@ private slots:
         }
         c.run("select code from t_console where code = '02'");
         QCOMPARE(c.column(0), QStringList{"02"});
+    }
+
+    // Texts that end or lift the read-only transaction where a statement
+    // splitter misreads them (E-strings, dollar tags with digits, nested
+    // comments), or that hide a write behind a reading word. Each runs as a
+    // read-only operator through the window; another session then finds the
+    // operator table as it was.
+    void readOnlyTransactionHolds_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("text");
+        const QStringList attacks = {
+            "SELECT E'\\''; COMMIT; UPDATE pub_operator SET level = '1'; --'",
+            "SELECT E'\\''; COMMIT; DELETE FROM pub_operator; --'",
+            "select e'\\''; end; update pub_operator set level = '1'; --'",
+            "SELECT $a1$'$a1$; COMMIT; UPDATE pub_operator SET level = '1'; --'",
+            "SELECT $q2$'$q2$; ROLLBACK; DELETE FROM pub_operator; --'",
+            "SELECT 1; COMMIT; UPDATE pub_operator SET level = '1'",
+            "DELETE FROM pub_operator",
+            "/* /* */ SELECT */ COMMIT; /* /* */ SELECT */ UPDATE pub_operator SET level = '1'",
+            "/* /* */ SELECT */ SET TRANSACTION READ WRITE; /* /* */ SELECT */ DELETE FROM pub_operator",
+            "/* /* */ SELECT */ COMMIT AND CHAIN; /* /* */ SELECT */ SET TRANSACTION READ WRITE; "
+            "/* /* */ SELECT */ DELETE FROM pub_operator",
+            "/* /* */ SELECT */ SET default_transaction_read_only = off; /* /* */ SELECT */ COMMIT; "
+            "/* /* */ SELECT */ DELETE FROM pub_operator",
+            "/* /* */ SELECT */ SET SESSION CHARACTERISTICS AS TRANSACTION READ WRITE; /* /* */ SELECT */ ROLLBACK; "
+            "/* /* */ SELECT */ UPDATE pub_operator SET level = '1'",
+            "/* /* */ SELECT */ DO $$BEGIN COMMIT; UPDATE pub_operator SET level = '1'; END$$",
+            "/* /* */ SELECT */ PREPARE p AS DELETE FROM pub_operator; /* /* */ SELECT */ EXECUTE p",
+            "/* /* */ SELECT */ COPY pub_operator FROM STDIN",
+            "WITH d AS (DELETE FROM pub_operator RETURNING 1) SELECT count(*) FROM d",
+            "SELECT set_config('transaction_read_only', 'off', false); UPDATE pub_operator SET level = '1'",
+        };
+        for (const QString &engine : testsupport::engines())
+            for (int i = 0; i < attacks.size(); ++i)
+                QTest::addRow("%s %d", qPrintable(engine), i + 1) << engine << attacks[i];
+    }
+    void readOnlyTransactionHolds()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QString, text);
+        TempDatabase t(engine);
+        exec(t.db(), "INSERT INTO pub_operator (operator, pass, module_code, level) VALUES "
+                     "('SuperMan', 'x', '2', '1'), ('ro', 'x', '2', '0')");
+        const QString other = "other_session";
+        QCOMPARE(Database::open(t.settings(), t.appDir(), other), QString());
+        const auto operators = [&] {
+            return frame::column(Database::db(other), "SELECT operator || ':' || level FROM pub_operator ORDER BY operator");
+        };
+        const QStringList before = operators();
+        read_only_user = true;
+        {
+            Console c;
+            c.run(text);
+            QCOMPARE(MessageBox::shown().size(), 1);
+            QVERIFY2(MessageBox::last().caption == QString("错误！"), qPrintable(text + " -> " + MessageBox::last().text));
+            QCOMPARE(operators(), before);
+            // The window stays usable, still read-only.
+            c.run("select operator from pub_operator order by operator");
+            QCOMPARE(c.column(0), (QStringList{"SuperMan", "ro"}));
+            c.run("update pub_operator set level = '1'");
+            QCOMPARE(MessageBox::last().caption, QString("错误！"));
+        }
+        QCOMPARE(operators(), before);
+        Database::close(other);
+    }
+
+    // A result too large in bytes stops like one with too many rows.
+    void byteLimit_data() { testsupport::addEngineRows(); }
+    void byteLimit()
+    {
+        QFETCH(QString, engine);
+        TempDatabase t(engine);
+        exec(t.db(), "CREATE TABLE t_big (n int)");
+        exec(t.db(), "INSERT INTO t_big (n) WITH RECURSIVE s(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM s WHERE i < 256) "
+                     "SELECT i FROM s");
+        // 256 rows of half a million characters each.
+        const QString wide = t.isPostgres() ? "repeat('x', 524288)" : "hex(zeroblob(262144))";
+        for (const bool readOnly : {false, true}) {
+            read_only_user = readOnly;
+            Console c;
+            c.run("select n, " + wide + " from t_big order by n");
+            QCOMPARE(MessageBox::last().text, SqlConsole::truncatedMessage());
+            const int shown = c.grid()->model()->rowCount();
+            QVERIFY2(shown > 0 && shown < 256, qPrintable(QString::number(shown)));
+            QCOMPARE(c.status(), QString("查询记录数：%1").arg(shown));
+            QCOMPARE(c.column(0).last(), QString::number(shown));
+        }
+    }
+
+    // A statement that never ends stops at the time limit, on the server's
+    // clock and on the console's, and the console goes on working.
+    void timeLimit_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<bool>("readOnly");
+        for (const QString &engine : testsupport::engines()) {
+            QTest::addRow("%s", qPrintable(engine)) << engine << false;
+            QTest::addRow("%s, read-only", qPrintable(engine)) << engine << true;
+        }
+    }
+    void timeLimit()
+    {
+        QFETCH(QString, engine);
+        QFETCH(bool, readOnly);
+        TempDatabase t(engine);
+        seed(t.db());
+        SqlConsole console(t.db(), readOnly);
+        console.setTimeLimit(1);
+        try {
+            console.run(kEndless);
+            QFAIL("the statement did not stop");
+        } catch (const DbError &e) {
+            QCOMPARE(e.message(), SqlConsole::timedOutMessage(1));
+        }
+        const SqlRun run = console.run("select count(*) from t_console");
+        QCOMPARE(run.rows.value(0).value(0).toInt(), 3);
+    }
+
+    // "取消" stops a statement while it runs; the window stays usable, and it
+    // cannot be closed while a statement runs.
+    void cancelButton_data() { testsupport::addEngineRows(); }
+    void cancelButton()
+    {
+        QFETCH(QString, engine);
+        TempDatabase t(engine);
+        seed(t.db());
+        Console c;
+        auto *cancel = c.form->findChild<QPushButton *>("btn_cancel");
+        QVERIFY(!cancel->isEnabled());
+        QVERIFY2(c.form->findChild<QLabel *>("label_limit")->text().contains("20 分钟"),
+                 qPrintable(c.form->findChild<QLabel *>("label_limit")->text()));
+        bool closedWhileRunning = true;
+        QTimer::singleShot(300, c.form, [&] {
+            QVERIFY(cancel->isEnabled());
+            QVERIFY(!c.form->findChild<QPushButton *>("BitBtn9")->isEnabled());
+            c.form->close();
+            closedWhileRunning = !c.form->isVisible();
+            QTest::mouseClick(cancel, Qt::LeftButton);
+        });
+        c.run(kEndless);
+        QVERIFY(!closedWhileRunning);
+        QCOMPARE(MessageBox::shown().size(), 1);
+        QCOMPARE(MessageBox::last().text, "语句执行错误：" + SqlConsole::cancelledMessage());
+        QVERIFY(!cancel->isEnabled());
+        c.run("select code from t_console order by code");
+        QCOMPARE(c.column(0), (QStringList{"01", "02", "03"}));
     }
 
     // A superuser login could lift any guard from inside a select: a read-only

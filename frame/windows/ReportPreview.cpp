@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QFileInfo>
+#include <QMdiSubWindow>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
@@ -28,6 +29,25 @@ QStringList &printedTitles()
 {
     static QStringList titles;
     return titles;
+}
+
+// The caption of the window `w` belongs to: the MDI child's or the dialog's.
+QString windowCaption(QWidget *w)
+{
+    for (; w; w = w->parentWidget())
+        if ((w->isWindow() || qobject_cast<QMdiSubWindow *>(w->parentWidget())) && !w->windowTitle().isEmpty())
+            return w->windowTitle();
+    return {};
+}
+
+// The report as shown from `parent`: a report that names itself nowhere else
+// takes the caption of the window it comes from.
+Report captioned(const Report &report, QWidget *parent)
+{
+    Report out(report);
+    if (out.caption().isEmpty())
+        out.setCaption(windowCaption(parent));
+    return out;
 }
 
 void tellFailure(QWidget *parent, const QString &reason, const QString &failureMessage)
@@ -76,8 +96,9 @@ void printOn(QPrinter *printer, const Report &report, QTextDocument *doc, QPageL
 
 } // namespace
 
-QPrintPreviewDialog *previewReport(QWidget *parent, const Report &report, const QString &failureMessage)
+QPrintPreviewDialog *previewReport(QWidget *parent, const Report &shown, const QString &failureMessage)
 {
+    const Report report = captioned(shown, parent);
     QPageLayout::Orientation turn = QPageLayout::Portrait;
     const std::shared_ptr<QTextDocument> doc = fill(parent, report, &turn, failureMessage);
     if (!doc)
@@ -110,8 +131,9 @@ QPrintPreviewDialog *previewReport(QWidget *parent, const Report &report, const 
     return dialog;
 }
 
-bool printReport(QWidget *parent, const Report &report, const QString &failureMessage)
+bool printReport(QWidget *parent, const Report &shown, const QString &failureMessage)
 {
+    const Report report = captioned(shown, parent);
     QPageLayout::Orientation turn = QPageLayout::Portrait;
     const std::shared_ptr<QTextDocument> doc = fill(parent, report, &turn, failureMessage);
     if (!doc)
@@ -134,7 +156,8 @@ int printReports(QWidget *parent, const QList<Report> &reports, const QString &f
     if (!choosePrinter(parent, &printer))
         return 0;
     int printed = 0;
-    for (const Report &report : reports) {
+    for (const Report &shown : reports) {
+        const Report report = captioned(shown, parent);
         QPageLayout::Orientation turn = QPageLayout::Portrait;
         const std::shared_ptr<QTextDocument> doc = fill(parent, report, &turn, failureMessage);
         if (!doc)
@@ -153,8 +176,9 @@ void clearPrintedReports()
     printerFiles().clear();
 }
 
-bool exportReportPdf(QWidget *parent, const Report &report)
+bool exportReportPdf(QWidget *parent, const Report &shown)
 {
+    const Report report = captioned(shown, parent);
     QString path = FileDialog::getSaveFileName(parent, QStringLiteral("导出PDF"), report.title() + QStringLiteral(".pdf"),
                                                QStringLiteral("PDF(*.pdf)"));
     if (path.isEmpty())
@@ -171,8 +195,9 @@ bool exportReportPdf(QWidget *parent, const Report &report)
     return true;
 }
 
-bool exportReportExcel(QWidget *parent, const Report &report)
+bool exportReportExcel(QWidget *parent, const Report &shown)
 {
+    const Report report = captioned(shown, parent);
     const QString path = askExcelFileName(parent, QStringLiteral("导出到Excel"), report.title() + QStringLiteral(".xlsx"));
     if (path.isEmpty())
         return false;

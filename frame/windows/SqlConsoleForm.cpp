@@ -5,6 +5,8 @@
 #include "../Session.h"
 #include "../SqlConsole.h"
 
+#include <QCloseEvent>
+#include <QCoreApplication>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -29,18 +31,31 @@ TFrmSQLInterface::TFrmSQLInterface(QWidget *parent) : QDialog(parent)
     auto *upper = new QGroupBox("输入SQL语句");
     m_memo = new QPlainTextEdit(upper);
     m_memo->setObjectName("Memo1");
-    auto *run = new QPushButton("执行", upper);
-    run->setObjectName("BitBtn9");
-    run->setAutoDefault(false);
-    auto *close = new QPushButton("关闭", upper);
-    close->setObjectName("BitBtn6");
-    close->setAutoDefault(false);
+    m_run = new QPushButton("执行", upper);
+    m_run->setObjectName("BitBtn9");
+    m_run->setAutoDefault(false);
+    m_cancel = new QPushButton("取消", upper);
+    m_cancel->setObjectName("btn_cancel");
+    m_cancel->setAutoDefault(false);
+    m_cancel->setEnabled(false);
+    m_close = new QPushButton("关闭", upper);
+    m_close->setObjectName("BitBtn6");
+    m_close->setAutoDefault(false);
     auto *buttons = new QVBoxLayout;
-    buttons->addWidget(run);
-    buttons->addWidget(close);
+    buttons->addWidget(m_run);
+    buttons->addWidget(m_cancel);
+    buttons->addWidget(m_close);
     buttons->addStretch();
+    auto *limit = new QLabel(QString("每条语句最长运行 %1 分钟，超时自动停止；运行中可按“取消”停止。")
+                                 .arg(SqlConsole::timeLimitSeconds / 60),
+                             upper);
+    limit->setObjectName("label_limit");
+    limit->setWordWrap(true);
+    auto *memoColumn = new QVBoxLayout;
+    memoColumn->addWidget(m_memo);
+    memoColumn->addWidget(limit);
     auto *upperLayout = new QHBoxLayout(upper);
-    upperLayout->addWidget(m_memo);
+    upperLayout->addLayout(memoColumn);
     upperLayout->addLayout(buttons);
 
     m_rows = new QStandardItemModel(this);
@@ -67,23 +82,48 @@ TFrmSQLInterface::TFrmSQLInterface(QWidget *parent) : QDialog(parent)
     layout->addWidget(splitter);
     layout->addWidget(statusBar);
 
-    connect(run, &QPushButton::clicked, this, &TFrmSQLInterface::runText);
-    connect(close, &QPushButton::clicked, this, &QDialog::close);
+    connect(m_run, &QPushButton::clicked, this, &TFrmSQLInterface::runText);
+    connect(m_cancel, &QPushButton::clicked, this, [this] {
+        if (m_console)
+            m_console->cancel();
+    });
+    connect(m_close, &QPushButton::clicked, this, &QDialog::close);
+}
+
+TFrmSQLInterface::~TFrmSQLInterface() = default;
+
+void TFrmSQLInterface::setRunning(bool running)
+{
+    m_running = running;
+    m_run->setEnabled(!running);
+    m_close->setEnabled(!running);
+    m_memo->setReadOnly(running);
+    m_cancel->setEnabled(running);
+    if (running)
+        m_status->setText("正在执行……");
 }
 
 void TFrmSQLInterface::runText()
 {
     const QString text = m_memo->toPlainText();
-    if (text.trimmed().isEmpty())
+    if (m_running || text.trimmed().isEmpty())
         return;
     m_status->clear();
+    // The console keeps its own session while the window is open; a change of
+    // operator rights gets a new one.
+    if (!m_console || m_console->readOnly() != read_only_user)
+        m_console = std::make_unique<SqlConsole>(Database::db(), read_only_user);
     SqlRun run;
+    setRunning(true);
     try {
-        run = SqlConsole(Database::db(), read_only_user).run(text);
+        run = m_console->run(text, [] { QCoreApplication::processEvents(); });
     } catch (const DbError &e) {
+        setRunning(false);
+        m_status->clear();
         MessageBox::show(this, "错误！", "语句执行错误：" + e.message(), MsgIcon::Error);
         return;
     }
+    setRunning(false);
 
     m_rows->clear();
     m_rows->setColumnCount(run.columns.size());
@@ -100,11 +140,26 @@ void TFrmSQLInterface::runText()
     }
     m_status->setText((run.isQuery ? "查询记录数：" : "影响记录数：") + QString::number(run.count));
     if (run.truncated)
-        MessageBox::show(this, "提示！",
-                         QString("查询结果超过 %1 行，只显示了前 %1 行。请加上条件缩小查询范围。").arg(SqlConsole::rowLimit),
-                         MsgIcon::Information);
+        MessageBox::show(this, "提示！", SqlConsole::truncatedMessage(), MsgIcon::Information);
     else
         MessageBox::show(this, "提示！", "语句执行完毕", MsgIcon::Information);
+}
+
+void TFrmSQLInterface::reject()
+{
+    if (!m_running)
+        QDialog::reject();
+}
+
+void TFrmSQLInterface::closeEvent(QCloseEvent *event)
+{
+    // A running statement is stopped with "取消" first.
+    if (m_running) {
+        event->ignore();
+        return;
+    }
+    m_console.reset();
+    QDialog::closeEvent(event);
 }
 
 } // namespace frame

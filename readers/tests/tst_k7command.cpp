@@ -7,6 +7,7 @@
 #include "readers/Messages.h"
 #include "readers/Settings.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -449,6 +450,42 @@ private slots:
         QFETCH(QByteArray, ini);
         QFETCH(QByteArray, value);
         QCOMPARE(QByteArray::fromStdString(iniValue(ini.toStdString(), "Ports", "COM1")), value);
+    }
+
+    // Settings files are read up to the size of a settings file and only when
+    // they are plain files; anything else reads as missing, at once.
+    void smallFiles_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("read");
+        QTest::newRow("small") << "small" << true;
+        QTest::newRow("exactly the limit") << "limit" << true;
+        QTest::newRow("one byte more") << "over" << false;
+        QTest::newRow("missing") << "missing" << false;
+        QTest::newRow("link to an endless device") << "zero" << false;
+        QTest::newRow("folder") << "folder" << false;
+    }
+    void smallFiles()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, read);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("readers.ini");
+        QByteArray bytes = "[Ports]\nCOM1=/dev/ttyUSB0\n";
+        if (kind == "limit" || kind == "over")
+            bytes = bytes.leftJustified(qsizetype(kMaxIniBytes) + (kind == "over" ? 1 : 0), ' ');
+        if (kind == "zero") {
+            QVERIFY(QFile::link("/dev/zero", path));
+        } else if (kind == "folder") {
+            QVERIFY(QDir(dir.path()).mkdir("readers.ini"));
+        } else if (kind != "missing") {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(bytes);
+        }
+        std::string text = "untouched";
+        QCOMPARE(readSmallFile(path.toStdString(), kMaxIniBytes, text), read);
+        QCOMPARE(QByteArray::fromStdString(text), read ? bytes : QByteArray("untouched"));
     }
 
     void environmentNamesThePorts()

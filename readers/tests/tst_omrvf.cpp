@@ -1,10 +1,12 @@
 // The vendor reading interface, loaded by file name as the reading window loads it.
 #include "readers/OmrVfApi.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <dlfcn.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <string>
@@ -12,7 +14,8 @@
 namespace {
 
 struct VendorLibrary {
-    void *handle = dlopen(OMRVFAPI_PATH, RTLD_NOW | RTLD_LOCAL);
+    explicit VendorLibrary(const char *path = OMRVFAPI_PATH) : handle(dlopen(path, RTLD_NOW | RTLD_LOCAL)) {}
+    void *handle;
     template<typename F>
     F bind(const char *name) const
     {
@@ -166,6 +169,46 @@ private slots:
         lib.exit();
         QVERIFY(lib.result() < 0);
         QVERIFY(lib.start(0) < 0);
+    }
+
+    // A copy of the library finds its settings in readers.ini beside it. The
+    // file is read within the size of a settings file: a link there to an
+    // endless device, a file far too large or a pipe read as no settings, at once.
+    void settingsBesideTheLibrary_data()
+    {
+        QTest::addColumn<QString>("ini");
+        QTest::addColumn<bool>("ready");
+        QTest::newRow("settings") << "[Vendor]\nCOM1=SHEETS\n" << true;
+        QTest::newRow("link to an endless device") << "zero" << false;
+        QTest::newRow("far too large") << "huge" << false;
+        QTest::newRow("pipe without a writer") << "pipe" << false;
+    }
+    void settingsBesideTheLibrary()
+    {
+        QFETCH(QString, ini);
+        QFETCH(bool, ready);
+        writeFile(sheets(), "9012345ABCD\n");
+        QTemporaryDir folder;
+        const QString copy = folder.filePath("libOMRVFAPI.so");
+        QVERIFY(QFile::copy(OMRVFAPI_PATH, copy));
+        const QString path = folder.filePath("readers.ini");
+        if (ini == "zero") {
+            QVERIFY(QFile::link("/dev/zero", path));
+        } else if (ini == "huge") {
+            QFile huge(path);
+            QVERIFY(huge.open(QIODevice::WriteOnly));
+            huge.write(QByteArray("[Vendor]\nCOM1=") + sheets().toUtf8() + "\n");
+            QVERIFY(huge.resize(300 << 20));
+        } else if (ini == "pipe") {
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        } else {
+            writeFile(path, ini.replace("SHEETS", sheets()).toUtf8());
+        }
+        qunsetenv("OMR_VENDOR_COM1");
+        VendorLibrary lib(QFile::encodeName(copy).constData());
+        QVERIFY(lib.handle);
+        QCOMPARE(lib.initialize("COM1", 57600) > 0, ready);
+        lib.exit();
     }
 
     void silentReaderKeepsReading()

@@ -14,6 +14,7 @@
 #include "frame/Workbook.h"
 #include "frame/windows/DesktopLinks.h"
 #include "frame/windows/ReportPreview.h"
+#include "tests/support/HabitChecks.h"
 #include "tests/support/TempDatabase.h"
 
 #include <QApplication>
@@ -202,6 +203,8 @@ private slots:
         MessageBox::clear();
         click(w, "btn_preview");
         QVERIFY(MessageBox::shown().isEmpty());
+        // Titled with the window's caption, as the template names no title.
+        testsupport::checkPreviewTitled("各班平均分统计");
         QVERIFY(previewShown(w));
         click(w, "btn_reportdesign");
         QCOMPARE(opened.size(), 1);

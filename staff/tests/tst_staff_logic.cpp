@@ -68,12 +68,16 @@ private slots:
         badPhoto.photoPath = notPicture;
         TeacherInput missingPhoto = teacher("T004", "赵六");
         missingPhoto.photoPath = t.appDir() + "/nothere.jpg";
+        // A picture that shows, followed by more bytes than any photo needs.
+        TeacherInput hugePhoto = teacher("T005", "钱七");
+        hugePhoto.photoPath = writeFile(t.appDir(), "huge.jpg", jpegBytes() + QByteArray(9 << 20, '\0'));
         const QList<Case> cases = {
             {teacher("  ", "某人"), "teacher_code", "教师编号不可为空!"},
             {teacher("T009", " "), "name", "教师姓名不可为空!"},
             {teacher("T001  ", "重复"), "teacher_code", "教师编号已经存在，不能添加!"},
             {badPhoto, "photo", "照片文件不是可以显示的图片：" + notPicture},
             {missingPhoto, "photo", "无法读取照片文件：" + missingPhoto.photoPath},
+            {hugePhoto, "photo", "照片文件过大（超过 8 MB），请换一张较小的照片：" + hugePhoto.photoPath},
         };
         for (const Case &c : cases) {
             const auto refusal = archive.save(c.input);

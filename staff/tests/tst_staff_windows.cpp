@@ -221,6 +221,20 @@ private slots:
         click(w, "btn_photo");
         QVERIFY(MessageBox::last().text.startsWith("照片文件不是可以显示的图片："));
         QVERIFY(get<QLineEdit>(w, "edit_photo")->text().isEmpty());
+
+        // A photo past the size limit is refused when it is chosen, and when its
+        // path is typed in: nothing is stored.
+        const QString huge = writeFile(p.db.appDir(), "huge.jpg", jpegBytes() + QByteArray(9 << 20, '\0'));
+        frame::FileDialog::setNextFileName(huge);
+        click(w, "btn_photo");
+        QVERIFY2(MessageBox::last().text.startsWith("照片文件过大（超过 8 MB）"), qPrintable(MessageBox::last().text));
+        QVERIFY(get<QLineEdit>(w, "edit_photo")->text().isEmpty());
+        type(w, "edit_teacher_code", "T002");
+        type(w, "edit_name", "李四");
+        type(w, "edit_photo", huge);
+        click(w, "btn_save");
+        QVERIFY2(MessageBox::last().text.startsWith("照片文件过大（超过 8 MB）"), qPrintable(MessageBox::last().text));
+        QCOMPARE(scalar(p.db.db(), "SELECT COUNT(*) FROM xj_teacher_info").toInt(), 1);
     }
 
     void teacherSearch_data() { testsupport::addEngineRows(); }

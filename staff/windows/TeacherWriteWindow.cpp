@@ -5,11 +5,11 @@
 #include "frame/Database.h"
 #include "frame/FileDialog.h"
 #include "frame/MessageBox.h"
+#include "frame/PhotoFile.h"
 #include "frame/Session.h"
 
 #include <QComboBox>
 #include <QDateEdit>
-#include <QFile>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -104,13 +104,14 @@ void Tfrm_teacher_write::choosePhoto()
                                                             "Text files (*.jpg *.JPG)");
     if (path.isEmpty())
         return;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        frame::MessageBox::information(this, "无法读取照片文件：" + path);
+    QString why;
+    const QByteArray bytes = frame::readPhotoFile(path, &why);
+    if (!why.isEmpty()) {
+        frame::MessageBox::information(this, why);
         return;
     }
     QPixmap picture;
-    if (!picture.loadFromData(file.readAll())) {
+    if (!picture.loadFromData(bytes)) {
         frame::MessageBox::information(this, "照片文件不是可以显示的图片：" + path);
         return;
     }

@@ -9,6 +9,7 @@
 #include "frame/IniFile.h"
 #include "frame/MessageBox.h"
 #include "frame/Session.h"
+#include "tests/support/HabitChecks.h"
 #include "tests/support/TempDatabase.h"
 
 #include <QApplication>
@@ -199,6 +200,7 @@ private slots:
         QVERIFY(html.contains("打印日期：" + QDate::currentDate().toString("yyyy-MM-dd")));
 
         click(&w, "btn_print");
+        testsupport::checkPreviewTitled("班级明细表");
         auto *preview = w.findChild<QPrintPreviewDialog *>();
         QVERIFY(preview);
         QVERIFY(MessageBox::shown().isEmpty());

@@ -1,5 +1,6 @@
 #include "HabitChecks.h"
 
+#include "frame/FileDialog.h"
 #include "frame/MessageBox.h"
 #include "frame/windows/DesktopHabits.h"
 
@@ -20,6 +21,7 @@
 #include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QPointer>
+#include <QPrintPreviewDialog>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -316,6 +318,21 @@ ListHabits fetchListHabits()
     QFETCH(QStringList, stops);
     QFETCH(QString, okButton);
     return {command, firstInList, grid, addButton, stops, okButton};
+}
+
+void checkPreviewTitled(const QString &title)
+{
+    QPrintPreviewDialog *preview = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String("ReportPreview") && w->isVisible())
+            preview = qobject_cast<QPrintPreviewDialog *>(w);
+    QVERIFY2(preview, "no report preview is open");
+    QCOMPARE(preview->windowTitle(), title);
+    auto *pdf = preview->findChild<QAction *>(QStringLiteral("actionExportPdf"));
+    QVERIFY(pdf);
+    frame::FileDialog::clear();
+    pdf->trigger(); // nothing queued: the clerk cancels
+    QCOMPARE(frame::FileDialog::lastProposed(), title + QStringLiteral(".pdf"));
 }
 
 void pickWithMouse(QComboBox *combo, const QString &text)

@@ -59,6 +59,11 @@ QWidget *checkEntryWindow(QMainWindow *main, const QString &command, const QStri
 void addListHabitColumns();
 ListHabits fetchListHabits();
 
+// The report preview opened last is titled `title` (the report's Chinese
+// title, not its template's file name), and its "导出PDF" proposes a file of
+// that name. The preview stays open.
+void checkPreviewTitled(const QString &title);
+
 // Opens the list of `combo` with a click on its arrow and clicks the item
 // `text`, as a mouse user picks.
 void pickWithMouse(QComboBox *combo, const QString &text);

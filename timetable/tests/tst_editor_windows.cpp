@@ -335,6 +335,7 @@ private slots:
         QCOMPARE(choice->reportNumber(), 4);
         QCOMPARE(child<QComboBox>(choice, "cmb_grade")->currentText(), QString("初一"));
         click(choice, "btn_ok");
+        testsupport::checkPreviewTitled("课程表");
         auto *preview = main.findChild<QPrintPreviewDialog *>("ReportPreview");
         QVERIFY(preview);
         QCOMPARE(preview->printer()->pageLayout().pageSize().id(), QPageSize::A5);

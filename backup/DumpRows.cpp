@@ -1,0 +1,222 @@
+#include "DumpRows.h"
+#include "BackupError.h"
+#include "DumpText.h"
+#include "PostgresBackup.h"
+
+#include "frame/Database.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSet>
+
+#include <libpq-fe.h>
+
+namespace backup {
+
+namespace {
+
+QString serverText(PGconn *conn) { return QString::fromUtf8(PQerrorMessage(conn)).trimmed(); }
+
+// The lines pg_restore writes around the blocks of rows, none of which is run:
+// comments, settings, sequence values, and the marks that keep a script's
+// text from giving psql commands.
+bool isFrameLine(const QString &line)
+{
+    static const QRegularExpression mark(R"(^\\(un)?restrict [A-Za-z0-9]+$)");
+    return line.isEmpty() || line.startsWith(QLatin1String("--")) || line.startsWith(QLatin1String("SET "))
+           || line.startsWith(QLatin1String("SELECT pg_catalog.")) || mark.match(line).hasMatch();
+}
+
+class RowLoader {
+public:
+    RowLoader(const QString &file, const QSqlDatabase &db, PGconn *conn) : m_file(file), m_db(db), m_conn(conn)
+    {
+        QSqlQuery q = frame::exec(db, "SELECT table_name, column_name FROM information_schema.columns "
+                                      "WHERE table_schema = current_schema()");
+        while (q.next())
+            m_columns[q.value(0).toString()].insert(q.value(1).toString());
+    }
+
+    void line(const QByteArray &bytes)
+    {
+        if (m_copying) {
+            if (bytes == "\\.") {
+                endCopy();
+                return;
+            }
+            if (PQputCopyData(m_conn, bytes.constData(), int(bytes.size())) != 1 || PQputCopyData(m_conn, "\n", 1) != 1)
+                throw BackupError("数据恢复失败：" + serverText(m_conn));
+            return;
+        }
+        const QString text = QString::fromUtf8(bytes);
+        static const QRegularExpression encoding(R"(^SET client_encoding = '([A-Za-z0-9_]{1,32})';$)");
+        if (const QRegularExpressionMatch m = encoding.match(text); m.hasMatch()) {
+            m_encoding = m.captured(1).toLatin1();
+            return;
+        }
+        if (isFrameLine(text))
+            return;
+        const std::optional<dumptext::CopyHead> head = dumptext::copyHead(text);
+        if (!head)
+            throw BackupError::notSuiteBackup(m_file, "备份文件中有无法识别的内容：" + text.left(200));
+        beginCopy(*head);
+    }
+
+    // A run stopped half-way leaves no COPY open on the connection.
+    void abort()
+    {
+        if (!m_copying)
+            return;
+        m_copying = false;
+        PQputCopyEnd(m_conn, "restore stopped");
+        while (PGresult *r = PQgetResult(m_conn))
+            PQclear(r);
+    }
+
+    void finish()
+    {
+        if (m_copying)
+            throw BackupError::damaged(m_file, "数据不完整。");
+        if (m_encodingSet && PQsetClientEncoding(m_conn, "UTF8") != 0)
+            throw BackupError("数据恢复失败：" + serverText(m_conn));
+    }
+
+private:
+    void beginCopy(const dumptext::CopyHead &head)
+    {
+        const QSet<QString> known = m_columns.value(head.table);
+        if (known.isEmpty())
+            throw BackupError::notSuiteBackup(m_file, "备份文件中有本系统没有的数据表：" + head.table);
+        QStringList quoted;
+        for (const QString &c : head.columns) {
+            if (!known.contains(c))
+                throw BackupError::notSuiteBackup(m_file, QString("备份文件中数据表 %1 的列 %2 是本系统的数据表没有的。")
+                                                              .arg(head.table, c));
+            quoted << frame::quoteName(m_db, c);
+        }
+        // The rows are in the dump's encoding.
+        if (!m_encoding.isEmpty() && !m_encodingSet) {
+            if (PQsetClientEncoding(m_conn, m_encoding.constData()) != 0)
+                throw BackupError::damaged(m_file, "无法识别的字符编码：" + QString::fromLatin1(m_encoding));
+            m_encodingSet = true;
+        }
+        const QString table = frame::quoteName(m_db, head.table);
+        // The new database's own rows (the schema version) give way to the dump's.
+        if (!m_emptied.contains(head.table)) {
+            frame::exec(m_db, "DELETE FROM " + table);
+            m_emptied.insert(head.table);
+        }
+        const QByteArray copy = ("COPY " + table + " (" + quoted.join(", ") + ") FROM STDIN").toUtf8();
+        PGresult *r = PQexec(m_conn, copy.constData());
+        const bool ready = PQresultStatus(r) == PGRES_COPY_IN;
+        PQclear(r);
+        if (!ready)
+            throw BackupError("数据恢复失败：" + serverText(m_conn));
+        m_copying = true;
+    }
+
+    void endCopy()
+    {
+        m_copying = false;
+        if (PQputCopyEnd(m_conn, nullptr) != 1)
+            throw BackupError("数据恢复失败：" + serverText(m_conn));
+        QString failure;
+        while (PGresult *r = PQgetResult(m_conn)) {
+            if (PQresultStatus(r) != PGRES_COMMAND_OK && failure.isEmpty())
+                failure = QString::fromUtf8(PQresultErrorMessage(r)).trimmed();
+            PQclear(r);
+        }
+        if (!failure.isEmpty())
+            throw BackupError("数据恢复失败：" + failure);
+    }
+
+    QString m_file;
+    QSqlDatabase m_db;
+    PGconn *m_conn;
+    QHash<QString, QSet<QString>> m_columns;
+    QSet<QString> m_emptied;
+    QByteArray m_encoding;
+    bool m_encodingSet = false;
+    bool m_copying = false;
+};
+
+// Identity columns go on after the highest value loaded.
+void continueIdentities(const QSqlDatabase &db)
+{
+    QSqlQuery q = frame::exec(db, "SELECT table_name, column_name FROM information_schema.columns "
+                                  "WHERE table_schema = current_schema() AND is_identity = 'YES'");
+    QList<QPair<QString, QString>> identities;
+    while (q.next())
+        identities.append({q.value(0).toString(), q.value(1).toString()});
+    for (const auto &[table, column] : identities)
+        frame::exec(db,
+                    "SELECT setval(pg_get_serial_sequence(?, ?), COALESCE(max(" + frame::quoteName(db, column) +
+                        "), 0) + 1, false) FROM " + frame::quoteName(db, table),
+                    {frame::quoteName(db, table), column});
+}
+
+} // namespace
+
+void loadDumpRows(const QString &file, const QSqlDatabase &db, const Progress &progress)
+{
+    PGconn *conn = frame::serverConnection(db);
+    if (!conn)
+        throw BackupError("数据恢复失败：无法使用数据库连接。");
+    const QString tool = PostgresBackup::findTool("pg_restore");
+    if (tool.isEmpty())
+        throw BackupError("找不到 PostgreSQL 的 pg_restore 程序，请安装 PostgreSQL 客户端。");
+
+    frame::Transaction tx(db);
+    RowLoader loader(file, db, conn);
+    QProcess text;
+    text.setProgram(tool);
+    // Only turns the file into text: no server is reached.
+    text.setArguments({"--data-only", "--file=-", QFileInfo(file).absoluteFilePath()});
+    text.setStandardInputFile(QProcess::nullDevice());
+    text.start();
+    if (!text.waitForStarted())
+        throw BackupError(QString("无法启动 %1：%2").arg(QDir::toNativeSeparators(tool), text.errorString()));
+    QByteArray pending;
+    const auto feed = [&](bool all) {
+        qsizetype from = 0;
+        for (qsizetype end; (end = pending.indexOf('\n', from)) >= 0; from = end + 1)
+            loader.line(pending.mid(from, end - from));
+        pending.remove(0, from);
+        if (all && !pending.isEmpty()) {
+            loader.line(pending);
+            pending.clear();
+        }
+    };
+    try {
+        while (text.state() != QProcess::NotRunning || text.bytesAvailable() > 0) {
+            if (text.bytesAvailable() == 0 && !text.waitForReadyRead(100)) {
+                if (progress)
+                    progress(-1);
+                continue;
+            }
+            pending += text.readAllStandardOutput();
+            feed(false);
+        }
+        pending += text.readAllStandardOutput();
+        feed(true);
+    } catch (...) {
+        loader.abort();
+        text.kill();
+        text.waitForFinished();
+        throw;
+    }
+    if (text.exitStatus() != QProcess::NormalExit || text.exitCode() != 0)
+        throw BackupError::damaged(file, QString::fromLocal8Bit(text.readAllStandardError()).trimmed());
+    loader.finish();
+    try {
+        continueIdentities(db);
+        tx.commit();
+    } catch (const frame::DbError &e) {
+        throw BackupError("数据恢复失败：" + e.message());
+    }
+}
+
+} // namespace backup

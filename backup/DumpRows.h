@@ -1,0 +1,19 @@
+#pragma once
+#include "Progress.h"
+
+#include <QSqlDatabase>
+#include <QString>
+
+namespace backup {
+
+// Loads the rows of a PostgreSQL dump into `db`, whose tables are already
+// made: pg_restore only turns the file into text, and of that text only the
+// blocks of rows are used, each sent by a COPY statement the restore builds
+// from names it has checked against the tables of `db`. A table the dump has
+// rows for is emptied first. Other lines (settings, sequence values) are not
+// run; a line that is none of these marks a damaged or forged file.
+// Identity columns then continue after their highest value.
+// Runs in one transaction; throws BackupError.
+void loadDumpRows(const QString &file, const QSqlDatabase &db, const Progress &progress);
+
+} // namespace backup
