@@ -4,15 +4,6 @@
 
 namespace evaluation {
 
-qint64 divideRounded(__int128 n, __int128 d)
-{
-    const bool negative = (n < 0) != (d < 0);
-    const __int128 an = n < 0 ? -n : n;
-    const __int128 ad = d < 0 ? -d : d;
-    const __int128 q = (2 * an + ad) / (2 * ad);
-    return qint64(negative ? -q : q);
-}
-
 bool toMilli(const QVariant &value, Milli *out)
 {
     if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float) {

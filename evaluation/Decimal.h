@@ -11,8 +11,6 @@ using Milli = qint64;
 // A stored or typed number as thousandths, rounded half away from zero; false
 // when the text is not a number.
 bool toMilli(const QVariant &value, Milli *out);
-// n / d rounded half away from zero (d > 0).
-qint64 divideRounded(__int128 n, __int128 d);
 // "3.750" style text of thousandths, as bound into numeric columns.
 QString milliText(Milli value);
 

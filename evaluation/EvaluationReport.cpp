@@ -74,7 +74,7 @@ frame::Report evaluationReport(const QSqlDatabase &db, const ReportRows &rows, c
     QStringList fields = rows.fields;
     QList<QVariantList> out = rows.rows;
     if (!groupIndexes.isEmpty()) {
-        fields << "group_value" << "group_head";
+        fields << "group_value" << "group_start";
         QString previous;
         bool first = true;
         for (QVariantList &row : out) {
@@ -86,10 +86,9 @@ frame::Report evaluationReport(const QSqlDatabase &db, const ReportRows &rows, c
             first = false;
             previous = value;
             row << (starts ? value : QString());
-            row << (starts ? QStringLiteral("<tr class=\"group\"><td colspan=\"%1\"><b>%2</b></td></tr>")
-                                 .arg(rows.fields.size())
-                                 .arg(value.toHtmlEscaped())
-                           : QString());
+            // A section the template opens once, on the group's first row, for its heading row
+            // (the template spans it over its own columns).
+            row << QVariant(starts ? QVariantList{QVariantMap{{"value", value}}} : QVariantList{});
         }
     }
     report.setRows("rows", fields, out);

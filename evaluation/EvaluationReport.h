@@ -33,8 +33,10 @@ struct ReportRequest {
 
 // The report of the evaluation windows: the rows under "rows", "report_name",
 // "group_name" and the item names. When grouped, the first row of each group
-// carries the group's values in "group_value" and "group_head" (a table row
-// heading the group, for {{{group_head}}}); the other rows carry empty texts.
+// carries the group's values in "group_value" and opens the section
+// "group_start" once ({{#group_start}}<tr>…{{value}}…</tr>{{/group_start}}, a
+// heading row spanning the template's columns); the other rows carry an empty
+// "group_value" and do not open the section.
 frame::Report evaluationReport(const QSqlDatabase &db, const ReportRows &rows, const ReportRequest &request);
 
 } // namespace evaluation

@@ -18,30 +18,29 @@ struct CodeWidths {
 };
 CodeWidths programCodeWidths();
 
-// A teacher of grade g teaches class c when g followed by one of the
-// classLen-wide pieces of his class list is c; a shorter rest is not a piece.
-bool teachesClass(const QString &classList, const QString &gradeCode, const QString &classCode, int classLen);
+// The classes a teacher of grade g teaches: g followed by each classLen-wide
+// piece of his class list; a shorter rest is not a piece.
+QStringList taughtClasses(const QString &classList, const QString &gradeCode, int classLen);
 
 // Rates of A, B, C, D in percent; an empty or non-numeric box takes its default.
 std::array<qint64, 4> ratesOf(const RateTexts &texts);
 
-// Score of one item: the average worth of the marks, each mark worth its rate of
-// the full score. Each count * score * rate / 100 is cut to a whole number when
-// the full score is whole; the quotient is rounded half away from zero to
-// thousandths. No marks give 0. `end1` and `end2` receive the two sums.
-Milli itemScore(const std::array<int, 4> &counts, Milli fullScore, const std::array<qint64, 4> &rates,
-                Milli *end1 = nullptr, int *end2 = nullptr);
-
 enum class ComputeResult { Done, NoTeachers };
 
-// Replaces the item scores of one class for the role, in one transaction.
-// A grade without teachers of the role is refused and nothing changes.
+// Replaces the item scores of one class for the role, in one transaction. Item
+// n of a teacher scores the average worth of the marks on it in his class, each
+// mark worth its rate of the item's full score, count * score * rate / 100 cut
+// to a whole number when the full score is whole, the average rounded half away
+// from zero to thousandths; no marks, or no counts at all, score 0. The counts'
+// scratch columns end1 and end2 keep the sums of his highest item. A grade
+// without teachers of the role is refused and nothing changes.
 // Throws frame::DbError.
 ComputeResult computer(const QSqlDatabase &db, const QString &classCode, class_teacher_mode mode,
                        const RateTexts &rates, const CodeWidths &widths);
 QString noTeachersMessage(const QString &gradeCode);
 
-// Every class with counts of the role; returns the messages of refused classes.
+// Every class with counts of the role, in one transaction; returns the
+// messages of refused classes.
 QStringList computeAll(const QSqlDatabase &db, class_teacher_mode mode, const RateTexts &rates,
                        const CodeWidths &widths);
 

@@ -8,6 +8,7 @@
 
 #include <QSet>
 #include <QSqlQuery>
+#include <algorithm>
 
 namespace evaluation {
 
@@ -156,6 +157,11 @@ struct RollCandidate {
 
 } // namespace
 
+bool hasRollRows(const QList<QStringList> &rows)
+{
+    return std::any_of(rows.cbegin(), rows.cend(), [](const QStringList &cells) { return !cells.value(0).trimmed().isEmpty(); });
+}
+
 RollImport importRoll(const QSqlDatabase &db, const QList<QStringList> &rows, bool overwrite)
 {
     RollImport out;
@@ -219,6 +225,8 @@ RollImport importRoll(const QSqlDatabase &db, const QList<QStringList> &rows, bo
         }
     }
     out.errors = failures.join(QString());
+    if (out.stored == 0)
+        return out; // nothing stored: the transaction is undone, an emptied roll included
     tx.commit();
     return out;
 }

@@ -44,10 +44,15 @@ struct RollImport {
     int stored = 0;
     QString errors; // one line per failed row: "编号：…\t课程：…\t错误原因：…\n"
 };
+// Whether sheet rows (the title row already left out) hold a teacher to import:
+// a row whose first cell is filled.
+bool hasRollRows(const QList<QStringList> &rows);
+
 // Imports sheet rows (the title row already left out): columns id, name, grade,
 // class list, course; rows with an empty first cell are skipped. With
 // `overwrite` the roll is emptied first. A failing row is listed and the others
-// are kept; everything commits together. Throws frame::DbError.
+// are kept; everything commits together. When no row can be stored nothing is
+// changed, the roll is not emptied either. Throws frame::DbError.
 RollImport importRoll(const QSqlDatabase &db, const QList<QStringList> &rows, bool overwrite);
 
 // The same from the first sheet of an .xls or .xlsx file, from its second row

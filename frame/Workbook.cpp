@@ -52,13 +52,18 @@ QList<QStringList> Workbook::readFirstSheet(const QString &path)
 
 namespace {
 
-// Sheet names: at most 31 characters, none of []:*?/\ , unique in the workbook.
+// Sheet names: at most 31 characters, none of []:*?/\ nor an apostrophe at
+// either end (the spreadsheet would refuse the file), unique in the workbook.
 QString sheetName(const QString &wanted, int index, QStringList &used)
 {
     QString name = wanted;
     for (const QChar c : QStringLiteral("[]:*?/\\"))
         name.replace(c, u'_');
     name = name.left(31).trimmed();
+    if (name.startsWith(u'\''))
+        name[0] = u'_';
+    if (name.endsWith(u'\''))
+        name[name.size() - 1] = u'_';
     if (name.isEmpty())
         name = QStringLiteral("Sheet%1").arg(index + 1);
     QString unique = name;

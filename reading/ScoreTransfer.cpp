@@ -33,7 +33,15 @@ QString importedScore(const QString &typed)
     return centsText(*c);
 }
 
-QStringList importSubjectiveScores(const QSqlDatabase &db, const ReadingScope &target, const QList<QStringList> &rows)
+bool hasScoreRows(const QList<QStringList> &rows)
+{
+    for (int r = 1; r < rows.size(); ++r)
+        if (!rows[r].value(0).trimmed().isEmpty() || !rows[r].value(1).trimmed().isEmpty())
+            return true;
+    return false;
+}
+
+ScoreImport importSubjectiveScores(const QSqlDatabase &db, const ReadingScope &target, const QList<QStringList> &rows)
 {
     QStringList errors;
     QList<std::pair<QString, QString>> good;
@@ -50,6 +58,8 @@ QStringList importSubjectiveScores(const QSqlDatabase &db, const ReadingScope &t
         else
             good.append({code, score});
     }
+    if (good.isEmpty())
+        return {0, errors};
     frame::Transaction tx(db);
     exec(db, "DELETE FROM ac_stud_score2 WHERE " + target.condition(), target.binds());
     QList<QVariantList> stored;
@@ -57,7 +67,13 @@ QStringList importSubjectiveScores(const QSqlDatabase &db, const ReadingScope &t
         stored << (target.values() << code << score);
     frame::insertRows(db, "ac_stud_score2", kScoreColumns, stored);
     tx.commit();
-    return errors;
+    return {int(good.size()), errors};
+}
+
+int objectiveSourceRows(const QSqlDatabase &db, const ReadingScope &source)
+{
+    return frame::scalar(db, "SELECT count(*) FROM ac_stud_answer1 WHERE " + source.condition(), source.binds()).toInt()
+        + frame::scalar(db, "SELECT count(*) FROM ac_answer_stand WHERE " + source.condition(), source.binds()).toInt();
 }
 
 namespace {
@@ -72,6 +88,8 @@ qint64 lastRowId(const QSqlDatabase &db, const QString &table)
 
 int copyObjectiveSheets(const QSqlDatabase &db, const ReadingScope &source, const ReadingScope &target)
 {
+    if (objectiveSourceRows(db, source) == 0)
+        return 0;
     // The copies go in before the target's old rows go out: the source may be the target.
     frame::Transaction tx(db);
     const qint64 lastSheet = lastRowId(db, "ac_stud_answer1");
@@ -92,21 +110,41 @@ int copyObjectiveSheets(const QSqlDatabase &db, const ReadingScope &source, cons
     return copied;
 }
 
-int sumSubjectiveScores(const QSqlDatabase &db, const QString &sourceGrade, const QString &sourceGroup,
-                        const QStringList &courses, const ReadingScope &target)
+namespace {
+
+// The subjective scores of the courses under a grade and group: the condition and its values.
+std::pair<QString, QVariantList> sourceScores(const QString &grade, const QString &group, const QStringList &courses)
 {
     QStringList distinct;
     for (const QString &c : courses)
         if (!distinct.contains(c.trimmed()))
             distinct << c.trimmed();
-    if (distinct.isEmpty())
-        return 0;
-    QVariantList binds = target.values() << sourceGrade.trimmed() << sourceGroup.trimmed();
+    QVariantList binds{grade.trimmed(), group.trimmed()};
     QStringList marks;
     for (const QString &c : distinct) {
         marks << "?";
         binds << c;
     }
+    return {"grade_code = ? AND COALESCE(group_name, '') = ? AND course_name IN (" + marks.join(", ") + ")", binds};
+}
+
+} // namespace
+
+int subjectiveScoreCount(const QSqlDatabase &db, const QString &sourceGrade, const QString &sourceGroup,
+                         const QStringList &courses)
+{
+    if (courses.isEmpty())
+        return 0;
+    const auto [condition, binds] = sourceScores(sourceGrade, sourceGroup, courses);
+    return frame::scalar(db, "SELECT count(*) FROM ac_stud_score2 WHERE " + condition, binds).toInt();
+}
+
+int sumSubjectiveScores(const QSqlDatabase &db, const QString &sourceGrade, const QString &sourceGroup,
+                        const QStringList &courses, const ReadingScope &target)
+{
+    if (subjectiveScoreCount(db, sourceGrade, sourceGroup, courses) == 0)
+        return 0;
+    const auto [condition, sourceBinds] = sourceScores(sourceGrade, sourceGroup, courses);
     // Summed in hundredths, per exam code only (the group may be NULL or '' for the same student).
     const QString cents = "SUM(" + frame::scaledSql(frame::Database::engine(db), "COALESCE(score, 0)", 2) + ")";
     frame::Transaction tx(db);
@@ -115,9 +153,9 @@ int sumSubjectiveScores(const QSqlDatabase &db, const QString &sourceGrade, cons
         exec(db,
              "INSERT INTO ac_stud_score2 (grade_code, course_name, group_name, exam_code, score) "
              "SELECT ?, ?, ?, COALESCE(exam_code, ''), " + frame::decimalSql(frame::Database::engine(db), cents, 2) +
-                 " FROM ac_stud_score2 WHERE grade_code = ? AND COALESCE(group_name, '') = ? AND course_name IN (" +
-                 marks.join(", ") + ") GROUP BY COALESCE(exam_code, '') ORDER BY COALESCE(exam_code, '')",
-             binds)
+                 " FROM ac_stud_score2 WHERE " + condition +
+                 " GROUP BY COALESCE(exam_code, '') ORDER BY COALESCE(exam_code, '')",
+             target.values() + sourceBinds)
             .numRowsAffected();
     exec(db, "DELETE FROM ac_stud_score2 WHERE " + target.condition() + " AND id <= ?", target.binds() << last);
     tx.commit();

@@ -288,13 +288,57 @@ void ReadingResults::merge()
     tx.commit();
 }
 
-QString ReadingResults::addAbsentCodes()
+namespace {
+
+// A digit text as a number; exam codes have at most 20 digits.
+unsigned __int128 digitsValue(const QString &digits)
+{
+    unsigned __int128 v = 0;
+    for (QChar c : digits)
+        v = v * 10 + (c.unicode() - u'0');
+    return v;
+}
+
+} // namespace
+
+AbsentCodePlan ReadingResults::planAbsentCodes() const
 {
     const QStringList codes = frame::column(
         m_db, "SELECT exam_code FROM ac_stud_allscore WHERE " + m_scope.condition() + " ORDER BY exam_code", m_scope.binds());
+    AbsentCodePlan plan;
     for (const QString &c : codes)
-        if (!allDigits(c))
-            return QStringLiteral("考号“%1”不是数字，没有添加缺考考号！").arg(c);
+        if (!allDigits(c)) {
+            plan.refusal = QStringLiteral("考号“%1”不是数字，没有添加缺考考号！").arg(c);
+            return plan;
+        }
+    unsigned __int128 total = 0, widest = 0;
+    int widestAt = 0;
+    for (int i = 1; i < codes.size(); ++i) {
+        const unsigned __int128 prev = digitsValue(codes.at(i - 1)), cur = digitsValue(codes.at(i));
+        const unsigned __int128 gap = cur > prev ? cur - prev - 1 : 0;
+        total += gap;
+        if (gap > widest) {
+            widest = gap;
+            widestAt = i;
+        }
+    }
+    if (total > kMaxAbsentCodes) {
+        plan.refusal = QStringLiteral("考号%1与%2之间缺少的考号太多，超出了一次考试考号的范围，应是读错或录错了考号。"
+                                      "请检查并改正考号后再添加缺考考号！没有添加缺考考号。")
+                           .arg(codes.at(widestAt - 1), codes.at(widestAt));
+        return plan;
+    }
+    plan.count = qint64(total);
+    return plan;
+}
+
+QString ReadingResults::addAbsentCodes()
+{
+    const AbsentCodePlan plan = planAbsentCodes();
+    if (!plan.refusal.isEmpty())
+        return plan.refusal;
+    const QStringList codes = frame::column(
+        m_db, "SELECT exam_code FROM ac_stud_allscore WHERE " + m_scope.condition() + " ORDER BY exam_code", m_scope.binds());
     QStringList missing;
     for (int i = 1; i < codes.size(); ++i)
         for (QString n = addToDigits(codes.at(i - 1), 1); compareDigits(n, codes.at(i)) < 0; n = addToDigits(n, 1))

@@ -56,6 +56,15 @@ struct AnalysisRow {
 QList<AnalysisRow> analyse(const QList<QString> &lines, const QList<KeyRow> &keys, const QList<StandardRange> &ranges,
                            int examCodeLength, const CodeSet &codes);
 
+// The exam codes "添加缺考考号" would add: every code between two neighbouring
+// codes of the scope (in exam-code order). A gap wider than an exam's codes can
+// span comes from a mistyped code and is refused before anything is built.
+struct AbsentCodePlan {
+    qint64 count = 0;
+    QString refusal;         // empty: the codes may be added
+};
+inline constexpr qint64 kMaxAbsentCodes = 100000;
+
 // The operations of the scoring pages on the database. Every method throws
 // frame::DbError; a refusal is returned as its message (empty = done).
 class ReadingResults {
@@ -70,6 +79,8 @@ public:
     QString scoreObjective();
     QString scoreSubjective();
     void merge();
+    AbsentCodePlan planAbsentCodes() const;
+    // Adds the planned codes; returns the plan's refusal, if any, and adds nothing then.
     QString addAbsentCodes();
     // With a range, only sheets whose exam code lies in it (text order, both ends included) are counted.
     QString analyse(const std::optional<std::pair<QString, QString>> &range = std::nullopt);

@@ -201,22 +201,27 @@ PlaceBandResult placeBands(const ExamScores &scores, const QStringList &chosen, 
         b.set(row, "charge_teacher", classes.chargeTeacher(k));
         b.set(row, "class_name", classes.className(k));
     }
+    // The grade places of each class's students, gathered once for all bands.
     const int placeAt = t.requireColumn("grade_place");
+    QHash<QString, QList<int>> placesOfClass;
+    for (int s = 0; s < t.rowCount(); ++s)
+        placesOfClass[t.value(s, classAt).toString()] << t.value(s, placeAt).toInt();
+    QList<QList<int>> places;
+    for (int row = 0; row < b.rowCount(); ++row)
+        places << placesOfClass.value(b.text(row, "class_code"));
     for (const QString &text : bandTexts) {
         const std::optional<Band> band = parseBand(text);
         if (!band || !text.contains('-')) {
             out.bandError = true;
             break;
         }
-        QHash<QString, int> inBand;
-        for (int s = 0; s < t.rowCount(); ++s) {
-            const int place = t.value(s, placeAt).toInt();
-            inBand[t.value(s, classAt).toString()] += place >= band->low && place <= band->high;
-        }
         const int bandAt = b.requireColumn(band->column());
-        for (int row = 0; row < b.rowCount(); ++row)
-            if (const int n = inBand.value(b.text(row, "class_code")); n > 0)
-                b.set(row, bandAt, n);
+        for (int row = 0; row < b.rowCount(); ++row) {
+            const auto n = std::count_if(places[row].cbegin(), places[row].cend(),
+                                         [&](int place) { return place >= band->low && place <= band->high; });
+            if (n > 0)
+                b.set(row, bandAt, qint64(n));
+        }
     }
     return out;
 }

@@ -2,12 +2,30 @@
 #include "frame/Database.h"
 
 #include <QSqlQuery>
+#include <cmath>
 
 namespace scores {
 
 QString isMarkedT(const QString &column) { return "upper(trim(" + column + ")) = 'T'"; }
 
-double scoreOf(const QVariant &score) { return score.isNull() ? 0.0 : score.toString().toDouble(); }
+double scoreOf(const QVariant &score)
+{
+    if (score.isNull())
+        return 0.0;
+    // A finite binary number (or a whole one) reads back as itself through its shortest text,
+    // so only text needs the parse.
+    switch (score.typeId()) {
+    case QMetaType::Double:
+        if (const double d = score.toDouble(); std::isfinite(d))
+            return d;
+        break;
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+        return score.toDouble();
+    default: break;
+    }
+    return score.toString().toDouble();
+}
 
 ExamScores ExamScores::load(const QSqlDatabase &db, const StatScope &scope)
 {
@@ -57,7 +75,9 @@ BoundSql ExamScores::absentAnywhere() const
 
 BoundSql ExamScores::shouldSitOf(const QString &classColumn) const
 {
-    return "(SELECT count(*) FROM xj_student_info m WHERE m.class_code = " + classColumn + " AND (m.grade_code = "
+    // A class code of '' stands for the students without one, as it does for the scope's rows.
+    return "(SELECT count(*) FROM xj_student_info m WHERE (m.class_code = " + classColumn + " OR (" + classColumn
+           + " = '' AND m.class_code IS NULL)) AND (m.grade_code = "
            + BoundSql::value(m_scope.gradeCode) + " OR EXISTS (SELECT 1 FROM ac_current_score e WHERE e.exam_id = "
            + BoundSql::value(m_scope.examId) + " AND e.class_code = m.class_code))"
            + (m_scope.markedOnly ? " AND " + isMarkedT("m.if_stat") : QString()) + ")";
@@ -68,12 +88,15 @@ QHash<QString, int> ExamScores::shouldSit(const QStringList &classCodes) const
     QHash<QString, int> out;
     if (classCodes.isEmpty())
         return out;
-    const BoundSql sql = "SELECT m.class_code, count(*) FROM xj_student_info m WHERE m.class_code IN ("
-                         + BoundSql::list(classCodes) + ") AND (m.grade_code = " + BoundSql::value(m_scope.gradeCode)
+    // A class code of '' stands for the students without one, as it does for the scope's rows.
+    const QString withoutClass = classCodes.contains(QString()) ? " OR m.class_code IS NULL" : "";
+    const BoundSql sql = "SELECT COALESCE(m.class_code, ''), count(*) FROM xj_student_info m WHERE (m.class_code IN ("
+                         + BoundSql::list(classCodes) + ")" + withoutClass + ") AND (m.grade_code = "
+                         + BoundSql::value(m_scope.gradeCode)
                          + " OR EXISTS (SELECT 1 FROM ac_current_score e WHERE e.exam_id = "
                          + BoundSql::value(m_scope.examId) + " AND e.class_code = m.class_code))"
                          + (m_scope.markedOnly ? " AND " + isMarkedT("m.if_stat") : QString())
-                         + " GROUP BY m.class_code";
+                         + " GROUP BY COALESCE(m.class_code, '')";
     QSqlQuery q = sql.exec(m_db);
     while (q.next())
         out.insert(q.value(0).toString(), q.value(1).toInt());

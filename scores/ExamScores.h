@@ -20,10 +20,10 @@ struct StatScope {
 };
 
 // The scope's rows as the statistics read them. The rows stay on the database:
-// each statistic asks for the courses it shows, and the database counts,
-// ranks and sums them per class or teacher in one statement, so a run reads
-// each row once, whatever the number of classes. Nothing is written to
-// ac_current_score, so two runs on one exam never disturb each other.
+// each statistic asks for the courses it shows, and the database counts and
+// sums them per class (or student) in one pass, so a run reads each row a
+// fixed number of times, whatever the number of classes and teachers. Nothing
+// is written to ac_current_score, so two runs on one exam never disturb each other.
 //
 // The conditions below are written over ac_current_score under the alias "a".
 class ExamScores {
@@ -40,7 +40,7 @@ public:
     BoundSql counted() const;
     // The row's student is not marked in the exam's grade (always false without markedOnly).
     BoundSql unmarked() const;
-    // The row's student is marked in the archive, whatever the grade.
+    // The row's student is marked in the archive as the exam sees it (shouldSit), whatever his grade.
     BoundSql markedAnywhere() const;
     // A select of the students absent from any of their rows in scope (the roster
     // row included). A student without a code counts as the code ''.

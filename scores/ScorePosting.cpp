@@ -79,6 +79,16 @@ bool ScorePosting::hasRosterRow(const QSqlDatabase &db, qint64 examId, const QSt
         > 0;
 }
 
+bool ScorePosting::rosterHasExamCodes(const QSqlDatabase &db, qint64 examId)
+{
+    return frame::scalar(db,
+                         "SELECT count(*) FROM ac_current_score WHERE exam_id = ? AND (course_name IS NULL OR "
+                         "course_name = '') AND COALESCE(exam_code, '') <> ''",
+                         {examId})
+               .toInt()
+        > 0;
+}
+
 bool ScorePosting::hasCourseRow(const QSqlDatabase &db, qint64 examId, const QString &course, const QString &examCode)
 {
     return frame::scalar(db, "SELECT count(*) FROM ac_current_score WHERE exam_id = ? AND course_name = ? AND exam_code = ?",

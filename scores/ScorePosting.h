@@ -38,6 +38,9 @@ public:
                     const QString &readingGroup, bool zeroIsAbsent);
 
     static bool hasRosterRow(const QSqlDatabase &db, qint64 examId, const QString &examCode);
+    // Whether any roster row of the exam carries an exam code (the roster copies
+    // the students' codes when the exam is added).
+    static bool rosterHasExamCodes(const QSqlDatabase &db, qint64 examId);
     static bool hasCourseRow(const QSqlDatabase &db, qint64 examId, const QString &course, const QString &examCode);
     // Writes the course row of one student (replacing an existing one) from the roster row with the score.
     static void saveScore(const QSqlDatabase &db, qint64 examId, const QString &course, const QString &examCode,

@@ -1,6 +1,7 @@
 #include "StatMath.h"
 #include "StatTable.h"
 
+#include <QHash>
 #include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
@@ -145,6 +146,22 @@ void standardBlock(StatTable &table, const QList<int> &rows, const QString &valu
         table.set(r, scoreAt, (table.number(r, value) - m) / d);
         table.set(r, variationAt, d / m * 100);
     }
+}
+
+QList<int> textRanks(const QStringList &texts)
+{
+    QHash<QString, int> rankOf;
+    for (const QString &t : texts)
+        rankOf.insert(t, 0);
+    QStringList distinct = rankOf.keys();
+    std::sort(distinct.begin(), distinct.end());
+    for (int i = 0; i < distinct.size(); ++i)
+        rankOf[distinct[i]] = i;
+    QList<int> out;
+    out.reserve(texts.size());
+    for (const QString &t : texts)
+        out << rankOf.value(t);
+    return out;
 }
 
 QStringList distinctCourses(const QStringList &chosen)

@@ -52,6 +52,11 @@ void rankInto(StatTable &table, const QList<int> &rows, const QString &valueColu
 // each from the stored mean and deviation. Fewer than two rows: nothing is set.
 void standardBlock(StatTable &table, const QList<int> &rows, const QString &valueColumn);
 
+// Each text's place among the distinct texts in QString order (from 0): rows
+// sorted on these whole numbers come out as sorted on the texts, at the cost
+// of one string sort of the distinct texts.
+QList<int> textRanks(const QStringList &texts);
+
 // Courses as chosen, without repeats (a course chosen twice counts once).
 QStringList distinctCourses(const QStringList &chosen);
 

@@ -27,7 +27,6 @@ std::optional<QString> reportTemplateName(const QString &base, const QString &in
 std::optional<frame::Report> statReport(const QString &templateName, const StatTable &result, const QList<int> &rows,
                                         const QList<ReportVar> &vars)
 {
-    static const QRegularExpression numbered(QStringLiteral("^(.*\\D)(\\d+)$"));
     frame::Report report(templateName);
     QList<ReportVar> columnVars;
     // Lists by base name, ordered by number.
@@ -35,18 +34,18 @@ std::optional<frame::Report> statReport(const QString &templateName, const StatT
     QMap<QString, QMap<int, QString>> columnLists;
     for (const ReportVar &v : vars) {
         const bool isText = v.value.size() >= 2 && v.value.startsWith('\'') && v.value.endsWith('\'');
-        const auto m = numbered.match(v.name);
+        const QString list = v.listBase.isEmpty() ? QString() : v.listBase + "_list";
         if (isText) {
             const QString text = v.value.mid(1, v.value.size() - 2);
             report.setValue(v.name, text);
-            if (m.hasMatch())
-                quotedLists[m.captured(1) + "_list"].insert(m.captured(2).toInt(), text);
+            if (!list.isEmpty())
+                quotedLists[list].insert(v.number, text);
         } else {
             if (!result.hasColumn(v.value))
                 return std::nullopt;
             columnVars << v;
-            if (m.hasMatch())
-                columnLists[m.captured(1) + "_list"].insert(m.captured(2).toInt(), v.value);
+            if (!list.isEmpty())
+                columnLists[list].insert(v.number, v.value);
         }
     }
     for (auto it = quotedLists.cbegin(); it != quotedLists.cend(); ++it) {

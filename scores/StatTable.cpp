@@ -32,10 +32,14 @@ int StatTable::requireColumn(const QString &name) const
 
 int StatTable::addRow()
 {
-    QVariantList row;
-    for (const Column &c : m_columns)
-        row << c.initial;
-    m_rows.append(row);
+    // Columns are only ever added, so the blank row is short exactly when some came since.
+    if (m_blank.size() != m_columns.size()) {
+        m_blank.clear();
+        m_blank.reserve(m_columns.size());
+        for (const Column &c : m_columns)
+            m_blank << c.initial;
+    }
+    m_rows.append(m_blank);
     return int(m_rows.size()) - 1;
 }
 

@@ -62,6 +62,9 @@ public:
 private:
     QList<Column> m_columns;
     QList<QVariantList> m_rows;
+    // A new row's values, kept for the columns so far: a row is then one copy,
+    // not one append per column.
+    QVariantList m_blank;
 };
 
 } // namespace scores

@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QSet>
 #include <algorithm>
+#include <tuple>
 
 namespace scores {
 
@@ -11,29 +12,37 @@ QList<StudentScores> readStudentScores(const ExamScores &scores, const QStringLi
                                        LeftOut leftOut)
 {
     // One pass, grouped by what tells the students apart, each group with its
-    // own rows' course scores.
+    // own rows' course scores. The scores are read as the program reads them,
+    // as binary floating point, which keeps a server's groups small enough to
+    // be gathered in memory.
     BoundSql pivot;
     for (int i = 0; i < courses.size(); ++i)
         pivot += ", MAX(CASE WHEN a.course_name = " + BoundSql::value(courses[i])
-                 + " THEN COALESCE(a.exam_score, 0) END)";
+                 + " THEN CAST(COALESCE(a.exam_score, 0) AS DOUBLE PRECISION) END)";
     const QString keys = QString(withStatus ? "a.stud_status, " : "") + "a.class_code, a.stud_name, a.stud_code, a.exam_code";
     BoundSql sql = "SELECT " + QString(withStatus ? "" : "'', ") + keys + pivot + " FROM ac_current_score a WHERE " + scores.inScope()
                    + " AND COALESCE(a.stud_code, '') NOT IN (" + scores.absentAnywhere() + ")";
     if (leftOut == LeftOut::AbsentOrUnmarked)
         sql += " AND NOT (" + scores.unmarked() + ")";
-    sql += " GROUP BY " + keys + " ORDER BY 2, 4, 3, 5, 1";
+    // Sorted here rather than by the server, which would sort the rows before grouping them.
+    sql += " GROUP BY " + keys;
 
     QList<StudentScores> out;
-    QHash<QString, QList<int>> groupsOfStudent;
     QSqlQuery q = sql.exec(scores.db());
     while (q.next()) {
         StudentScores s{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),
                         q.value(4).toString(), {}};
         for (int i = 0; i < courses.size(); ++i)
             s.scores << (q.value(5 + i).isNull() ? QVariant() : QVariant(scoreOf(q.value(5 + i))));
-        groupsOfStudent[s.studCode] << int(out.size());
         out << s;
     }
+    std::sort(out.begin(), out.end(), [](const StudentScores &a, const StudentScores &b) {
+        return std::tie(a.classCode, a.studCode, a.studName, a.examCode, a.studStatus)
+               < std::tie(b.classCode, b.studCode, b.studName, b.examCode, b.studStatus);
+    });
+    QHash<QString, QList<int>> groupsOfStudent;
+    for (int i = 0; i < out.size(); ++i)
+        groupsOfStudent[out[i].studCode] << i;
     // A student whose rows name him in more than one way takes his scores from all of them.
     for (const QList<int> &groups : std::as_const(groupsOfStudent)) {
         if (groups.size() < 2)

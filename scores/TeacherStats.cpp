@@ -7,6 +7,7 @@
 #include <QSet>
 #include <QSqlQuery>
 #include <algorithm>
+#include <tuple>
 
 namespace scores {
 
@@ -198,23 +199,19 @@ StatTable studentStandardScores(const ExamScores &scores, const QStringList &cho
         stats::standardBlock(t, rowsOfCourse.value(c), "exam_score");
     // Class, student and course ascending; by course, the course descending first.
     const int classAt = t.requireColumn("class_code"), studAt = t.requireColumn("stud_code");
-    struct Key {
-        QString classCode, studCode, course;
-    };
-    QList<Key> keys;
-    keys.reserve(t.rowCount());
-    for (int r = 0; r < t.rowCount(); ++r)
-        keys.append({t.value(r, classAt).toString(), t.value(r, studAt).toString(), t.value(r, courseAt).toString()});
+    QStringList classTexts, studTexts, courseTexts;
+    for (int r = 0; r < t.rowCount(); ++r) {
+        classTexts << t.value(r, classAt).toString();
+        studTexts << t.value(r, studAt).toString();
+        courseTexts << t.value(r, courseAt).toString();
+    }
+    const QList<int> classRank = stats::textRanks(classTexts), studRank = stats::textRanks(studTexts),
+                     courseRank = stats::textRanks(courseTexts);
     QList<int> order = t.allRows();
     std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-        const Key &ka = keys[a], &kb = keys[b];
-        if (byCourse && ka.course != kb.course)
-            return ka.course > kb.course;
-        if (ka.classCode != kb.classCode)
-            return ka.classCode < kb.classCode;
-        if (ka.studCode != kb.studCode)
-            return ka.studCode < kb.studCode;
-        return ka.course < kb.course;
+        if (byCourse && courseRank[a] != courseRank[b])
+            return courseRank[a] > courseRank[b];
+        return std::tie(classRank[a], studRank[a], courseRank[a]) < std::tie(classRank[b], studRank[b], courseRank[b]);
     });
     t.reorder(order);
     return t;

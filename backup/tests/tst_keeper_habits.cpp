@@ -30,6 +30,15 @@ private slots:
         checkMessageButtonsInChinese(&window);
     }
 
+    // The window opens with its title and every control whole.
+    void opensWhole()
+    {
+        TempDatabase t("sqlite");
+        backup::Tfrm_main window;
+        showActiveWindow(&window);
+        checkOpensWhole(&window);
+    }
+
     // Escape is the window's "关闭".
     void escapeCloses()
     {

@@ -2,7 +2,9 @@
 // teacher per class (15 groups of 15 items): the cards of every class analysed,
 // then the scores of every class computed, on SQLite and, with SUITE_PG_* set,
 // on PostgreSQL. Yardstick: the item scores written by one hand-written UPDATE
-// per item, as the database would compute them.
+// per item, as the database would compute them; the ratios are printed after
+// the results.
+#include "bench/BenchSupport.h"
 #include "evaluation/CardAnalysis.h"
 #include "evaluation/ScoreComputation.h"
 #include "evaluation/tests/EvaluationFixture.h"
@@ -23,10 +25,8 @@ QString classCode(int c) { return QString("01%1%2").arg(1 + c / 10, 2, 10, QChar
 
 std::unique_ptr<evaluationtest::EvaluationDb> school(benchmark::State &state, const QString &engine)
 {
-    if (engine == "postgres" && qEnvironmentVariable("SUITE_PG_PORT").isEmpty()) {
-        state.SkipWithError("no PostgreSQL server (SUITE_PG_PORT unset)");
+    if (benchsupport::skipWithoutServer(state, engine))
         return nullptr;
-    }
     auto t = std::make_unique<evaluationtest::EvaluationDb>(engine);
     const QSqlDatabase db = t->db();
     frame::Transaction tx(db);
@@ -108,18 +108,23 @@ void yardstick(benchmark::State &state, const QString &engine)
 
 } // namespace
 
-BENCHMARK_CAPTURE(analyse, sqlite, QString("sqlite"))->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK_CAPTURE(analyse, postgres, QString("postgres"))->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK_CAPTURE(compute, sqlite, QString("sqlite"))->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK_CAPTURE(compute, postgres, QString("postgres"))->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK_CAPTURE(yardstick, sqlite, QString("sqlite"))->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK_CAPTURE(yardstick, postgres, QString("postgres"))->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(analyse, sqlite, QString("sqlite"))->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK_CAPTURE(analyse, postgres, QString("postgres"))->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK_CAPTURE(compute, sqlite, QString("sqlite"))->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK_CAPTURE(compute, postgres, QString("postgres"))->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK_CAPTURE(yardstick, sqlite, QString("sqlite"))->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK_CAPTURE(yardstick, postgres, QString("postgres"))->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    benchsupport::RecordingReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
+    QList<std::pair<QString, QString>> pairs;
+    for (const QString engine : {"sqlite", "postgres"})
+        pairs.append({"compute/" + engine + "/iterations:3/real_time", "yardstick/" + engine + "/iterations:3/real_time"});
+    benchsupport::printRatios(reporter, pairs);
     return 0;
 }

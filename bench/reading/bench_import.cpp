@@ -56,7 +56,7 @@ void import(benchmark::State &state, const QString &engine)
     const int refused = kRows / 301;
     for (auto _ : state) {
         const QStringList errors =
-            reading::importSubjectiveScores(t.db(), kScope, frame::Workbook::readFirstSheet(workbookPath()));
+            reading::importSubjectiveScores(t.db(), kScope, frame::Workbook::readFirstSheet(workbookPath())).errors;
         if (errors.size() != refused)
             state.SkipWithError("wrong rows refused");
     }

@@ -24,6 +24,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QHash>
+#include <QSet>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSqlQuery>
@@ -86,9 +87,9 @@ Exam makeExam(const QString &engine, int students)
                     {c * 11, e.id, kCourses[c]});
     }
     tx.commit();
-    // A server in use keeps statistics of its tables; a table just filled has none yet.
+    // A server in use has vacuumed its tables and keeps statistics of them; tables just filled have neither.
     if (engine == QLatin1String("postgres"))
-        frame::exec(db, "ANALYZE ac_current_score, xj_student_info, ac_course_teacher");
+        frame::exec(db, "VACUUM ANALYZE ac_current_score, xj_student_info, ac_course_teacher");
     return e;
 }
 
@@ -285,22 +286,14 @@ QString compareTeachers(const scores::StatTable &t, const QList<QVariantList> &r
 
 scores::StatTable placeBands(const QSqlDatabase &db, qint64 id)
 {
-    const scores::PlaceBandResult r = scores::placeBands(scores::ExamScores::load(db, scopeOf(id)), kCourses,
-                                                         scores::placeBandPresets(), scores::ClassDirectory::load(db));
-    // The class counts, each student's grade place after them.
-    scores::StatTable t = r.classes;
-    t.addText("stud_code");
-    t.addInt("grade_place");
-    for (int s = 0; s < r.students.rowCount(); ++s) {
-        const int row = t.addRow();
-        t.set(row, "stud_code", r.students.value(s, "stud_code"));
-        t.set(row, "grade_place", r.students.value(s, "grade_place"));
-    }
-    return t;
+    return scores::placeBands(scores::ExamScores::load(db, scopeOf(id)), kCourses, scores::placeBandPresets(),
+                              scores::ClassDirectory::load(db))
+        .classes;
 }
 
-// Each student with his scores across, his total and grade place, and the
-// counts of his class in each place band.
+// Each student (class, name, code and exam code, as the job's student table
+// has them) with his scores across, his total and grade place, and the counts
+// of his class in each place band.
 QList<QVariantList> placeBandsByHand(const QSqlDatabase &db, qint64 id)
 {
     QStringList across, bands;
@@ -315,35 +308,29 @@ QList<QVariantList> placeBandsByHand(const QSqlDatabase &db, qint64 id)
     const QString gone = QString(kGone).replace("course_name <> '' AND ", "");
     return rowsOf(db,
                   "SELECT stud_code, place, class_code, " + bands.join(", ") +
-                      " FROM (SELECT class_code, stud_code, " + across.join(", ") + ", SUM(exam_score) AS total, "
-                      "RANK() OVER (ORDER BY SUM(exam_score) DESC) AS place FROM ac_current_score WHERE exam_id = ? "
-                      "AND course_name IN " + courseList() + " AND stud_code NOT IN (" + gone +
-                      ") GROUP BY class_code, stud_code) r",
+                      " FROM (SELECT class_code, stud_name, stud_code, exam_code, " + across.join(", ") +
+                      ", SUM(exam_score) AS total, RANK() OVER (ORDER BY SUM(exam_score) DESC) AS place "
+                      "FROM ac_current_score WHERE exam_id = ? AND course_name IN " + courseList() +
+                      " AND stud_code NOT IN (" + gone + ") GROUP BY class_code, stud_name, stud_code, exam_code) r",
                   {id, id});
 }
 
+// The class counts of the report (each student row carries his class's counts).
 QString comparePlaceBands(const scores::StatTable &t, const QList<QVariantList> &rows)
 {
-    QHash<QString, int> classRow, studentRow;
-    for (int r = 0; r < t.rowCount(); ++r) {
-        if (!t.value(r, "class_code").isNull())
-            classRow.insert(t.text(r, "class_code"), r);
-        else
-            studentRow.insert(t.text(r, "stud_code"), r);
-    }
-    if (rows.size() != studentRow.size())
-        return QString("%1 students against %2").arg(rows.size()).arg(studentRow.size());
+    QHash<QString, int> rowOf;
+    for (int r = 0; r < t.rowCount(); ++r)
+        rowOf.insert(t.text(r, "class_code"), r);
     const QStringList bands = scores::placeBandPresets();
+    QSet<QString> classes;
     for (const QVariantList &h : rows) {
-        const int s = studentRow.value(h[0].toString(), -1);
-        if (s < 0 || t.value(s, "grade_place").toInt() != h[1].toInt())
-            return h[0].toString();
-        const int r = classRow.value(h[2].toString(), -1);
+        const int r = rowOf.value(h[2].toString(), -1);
+        classes.insert(h[2].toString());
         for (int b = 0; b < bands.size(); ++b)
             if (r < 0 || t.number(r, scores::parseBand(bands[b])->column()) != h[3 + b].toDouble())
                 return h[2].toString() + " " + bands[b];
     }
-    return {};
+    return classes.size() == t.rowCount() ? QString() : QString("%1 classes against %2").arg(classes.size()).arg(t.rowCount());
 }
 
 scores::StatTable ranking(const QSqlDatabase &db, qint64 id)

@@ -55,7 +55,7 @@ std::unique_ptr<testsupport::TempDatabase> intake(const QString &engine, int stu
                       rows);
     tx.commit();
     if (engine == QLatin1String("postgres"))
-        frame::exec(db, "ANALYZE xj_new_student_info");
+        frame::exec(db, "VACUUM ANALYZE xj_new_student_info");
     return t;
 }
 

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <tuple>
 
 using namespace evaluation;
 using namespace evaluationtest;
@@ -275,27 +276,44 @@ private slots:
         QCOMPARE(count(db, "SELECT x1a FROM eva_read_score WHERE class_code = '010102'"), 5);
     }
 
+    // One teacher's item in his class, on both engines: each mark worth its rate
+    // of the full score, count * score * rate / 100 cut to a whole number when
+    // the full score is whole, the average rounded half away to thousandths.
     void itemScores_data()
     {
+        QTest::addColumn<QString>("engine");
         QTest::addColumn<QList<int>>("counts");
         QTest::addColumn<QString>("fullScore");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("one B of 5 is cut to 3") << QList<int>{0, 1, 0, 0} << "5" << "3.000";
-        QTest::newRow("full score written 5.000") << QList<int>{0, 1, 0, 0} << "5.000" << "3.000";
-        QTest::newRow("no marks") << QList<int>{0, 0, 0, 0} << "5" << "0.000";
-        QTest::newRow("B of 10 is cut to 7") << QList<int>{1, 1, 0, 0} << "10" << "8.500";
-        QTest::newRow("thirds round half away") << QList<int>{2, 0, 1, 0} << "10" << "8.333";
-        QTest::newRow("fraction score is exact") << QList<int>{0, 1, 0, 0} << "4.5" << "3.375";
-        QTest::newRow("two thirds") << QList<int>{1, 0, 0, 2} << "1" << "0.333";
+        const QList<std::tuple<const char *, QList<int>, QString, QString>> cases{
+            {"one B of 5 is cut to 3", {0, 1, 0, 0}, "5", "3.000"},
+            {"full score written 5.000", {0, 1, 0, 0}, "5.000", "3.000"},
+            {"no marks", {0, 0, 0, 0}, "5", "0.000"},
+            {"B of 10 is cut to 7", {1, 1, 0, 0}, "10", "8.500"},
+            {"thirds round half away", {2, 0, 1, 0}, "10", "8.333"},
+            {"fraction score is exact", {0, 1, 0, 0}, "4.5", "3.375"},
+            {"two thirds", {1, 0, 0, 2}, "1", "0.333"},
+        };
+        for (const QString &e : testsupport::engines())
+            for (const auto &[name, counts, fullScore, expected] : cases)
+                QTest::newRow(qPrintable(e + ": " + name)) << e << counts << fullScore << expected;
     }
     void itemScores()
     {
+        QFETCH(QString, engine);
         QFETCH(QList<int>, counts);
         QFETCH(QString, fullScore);
-        Milli s = 0;
-        QVERIFY(toMilli(fullScore, &s));
-        const auto rates = ratesOf({});
-        QTEST(milliText(itemScore({counts[0], counts[1], counts[2], counts[3]}, s, rates)), "expected");
+        EvaluationDb t(engine);
+        const QSqlDatabase db = t.db();
+        addRollRow(db, "0001", "王", "0101", "01", "语文");
+        addItem(db, "0101", "语文", 1, fullScore);
+        frame::exec(db, "INSERT INTO eva_read_score (id, class_code, teacher_name, course_name, x1a, x1b, x1c, x1d) "
+                        "VALUES ('0001', '010101', '王', '语文', ?, ?, ?, ?)",
+                    {counts[0], counts[1], counts[2], counts[3]});
+        QCOMPARE(computer(db, "010101", class_teacher_mode::ordinary(), {}, {}), ComputeResult::Done);
+        Milli score = -1;
+        QVERIFY(toMilli(frame::scalar(db, "SELECT a1 FROM eva_teacher_score WHERE id = '0001'"), &score));
+        QTEST(milliText(score), "expected");
     }
 
     void classLists_data()
@@ -318,7 +336,7 @@ private slots:
         QFETCH(QString, list);
         QFETCH(int, classLen);
         QFETCH(QString, classCode);
-        QTEST(teachesClass(list, "0101", classCode, classLen), "teaches");
+        QTEST(taughtClasses(list, "0101", classLen).contains(classCode), "teaches");
     }
 
     void computationOfAClass_data() { testsupport::addEngineRows(); }
@@ -425,7 +443,8 @@ private slots:
         QFile f(t.appDir() + "/report/rep_test.html");
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write("<p>{{report_name}}|{{group_name}}|{{item1}}|{{item2}}|{{item3}}</p>"
-                "{{#rows}}{{{group_head}}}<i>{{id}}:{{x1a_pct}}</i>{{/rows}}");
+                "{{#rows}}{{#group_start}}<tr class=\"group\"><td colspan=\"2\"><b>{{value}}</b></td></tr>{{/group_start}}"
+                "<i>{{id}}:{{x1a_pct}}</i>{{/rows}}");
         f.close();
 
         ReportRows rows{{"id", "x1a", "x1b", "x1c", "x1d", "x1"},

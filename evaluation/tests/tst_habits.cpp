@@ -10,6 +10,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
 #include <QTest>
 
 using namespace testsupport;
@@ -50,6 +53,43 @@ private slots:
         evaluation::Tfrm_main main;
         showActive(&main);
         checkListWindow(&main, fetchListHabits());
+    }
+
+    // Windows open whole: their titles, every control, the page in sight.
+    // Each row is a command, then the buttons pressed in the window it opened.
+    void windowsOpenWhole_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QStringList>("buttons");
+        QTest::newRow("card parameters") << "act_cardpara" << QStringList{};
+        QTest::newRow("computation") << "act_search" << QStringList{};
+        QTest::newRow("item summary") << "act_pgsum" << QStringList{};
+        QTest::newRow("class teachers") << "act_class_teacher" << QStringList{};
+    }
+    void windowsOpenWhole()
+    {
+        QFETCH(QString, command);
+        QFETCH(QStringList, buttons);
+        EvaluationDb t("sqlite");
+        evaluation::Tfrm_main main;
+        showActiveWindow(&main);
+        checkCommandOpensWhole(&main, command, buttons);
+    }
+
+    // The class teachers' preview is titled with its report's Chinese title,
+    // which its PDF file is also named after.
+    void previewTitled()
+    {
+        EvaluationDb t("sqlite");
+        QVERIFY(QDir(t.appDir()).mkpath("report"));
+        QVERIFY(QFile::copy(EVALUATION_REPORT_DIR "/rep_class_teacher.html", t.appDir() + "/report/rep_class_teacher.html"));
+        evaluation::Tfrm_main main;
+        showActive(&main);
+        main.findChild<QAction *>("act_class_teacher")->trigger();
+        QWidget *list = activeChild(&main);
+        QVERIFY(list);
+        QTest::mouseClick(list->findChild<QPushButton *>("btn_print"), Qt::LeftButton);
+        checkPreviewTitled("班级教师名册");
     }
 
     // A pick with the mouse from a list filled as its box takes the focus stays picked.

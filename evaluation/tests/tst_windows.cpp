@@ -14,15 +14,23 @@
 #include "frame/IniFile.h"
 #include "frame/MessageBox.h"
 #include "frame/Session.h"
+#include "frame/Workbook.h"
 #include "frame/windows/Grid.h"
+#include "frame/windows/ReportPreview.h"
+#include "frame/Report.h"
+#include "tests/support/ReportTables.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QRadioButton>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTableView>
@@ -49,6 +57,15 @@ template <class W> QList<W *> openWindows(const Tfrm_main &main)
         if (sub->widget() && sub->widget()->metaObject() == &W::staticMetaObject)
             out << static_cast<W *>(sub->widget());
     return out;
+}
+
+// The program's report templates beside the test's program folder.
+void copyReportTemplates(const QString &appDir)
+{
+    QDir(appDir).mkpath("report");
+    const QDir source(QStringLiteral(EVALUATION_REPORT_DIR));
+    for (const QString &f : source.entryList({"*.html"}))
+        QFile::copy(source.filePath(f), appDir + "/report/" + f);
 }
 
 void click(const QObject *window, const QString &button)
@@ -257,6 +274,66 @@ private slots:
         MessageBox::clear();
         click(&w, "btn_print");
         QCOMPARE(MessageBox::last().text, kReportError);
+    }
+
+    // An empty rate box: the computation takes the default, and the box shows it afterwards.
+    void emptyRateBoxShowsTheDefaultTaken_data() { testsupport::addEngineRows(); }
+    void emptyRateBoxShowsTheDefaultTaken()
+    {
+        QFETCH(QString, engine);
+        EvaluationDb t(engine);
+        const QSqlDatabase db = t.db();
+        addRollRow(db, "0001", "王", "0101", "01", "语文");
+        addItem(db, "0101", "语文", 1, "4");
+        frame::exec(db, "INSERT INTO eva_read_score (id, class_code, teacher_name, course_name, x1b) "
+                        "VALUES ('0001', '010101', '王', '语文', 1)");
+        Tfrm_search w;
+        w.setRole(class_teacher_mode::ordinary());
+        w.show();
+        auto *rateB = child<QLineEdit>(&w, "EditB");
+        rateB->setFocus();
+        rateB->selectAll();
+        QTest::keyClick(rateB, Qt::Key_Backspace);
+        QCOMPARE(rateB->text(), QString());
+        child<QComboBox>(&w, "combo_class")->setEditText("010101");
+        MessageBox::setNextAnswer(QMessageBox::Ok);
+        click(&w, "btn_compute");
+        QCOMPARE(MessageBox::last().text, QString("计算完毕，现在可以查询！"));
+        QCOMPARE(rateB->text(), QString("75"));
+        QCOMPARE(number(db, "SELECT a1 FROM eva_teacher_score"), 3.0); // 1 × 4 × 75 / 100
+        // "全部计算" alike.
+        rateB->clear();
+        MessageBox::setNextAnswer(QMessageBox::Ok);
+        click(&w, "btn_compute_all");
+        QCOMPARE(rateB->text(), QString("75"));
+    }
+
+    // The standard window's grade box offers a grade added to the roll while it was open.
+    void standardGradeBoxIsRefilledWhenEntered_data() { testsupport::addEngineRows(); }
+    void standardGradeBoxIsRefilledWhenEntered()
+    {
+        QFETCH(QString, engine);
+        EvaluationDb t(engine);
+        addRollRow(t.db(), "0001", "王", "0102", "01", "语文");
+        Tfrm_teacher_pgbz w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        auto *grades = child<QComboBox>(&w, "Combo_Grade");
+        auto *courses = child<QComboBox>(&w, "combo_course");
+        QCOMPARE(grades->count(), 1);
+        addRollRow(t.db(), "0002", "李", "0101", "01", "数学");
+        addItem(t.db(), "0101", "数学", 1, "5");
+        // Entered with Tab: refilled; the grade on show stays chosen.
+        courses->setFocus();
+        QTest::keyClick(courses, Qt::Key_Backtab);
+        QCOMPARE(QApplication::focusWidget(), grades);
+        QCOMPARE(grades->count(), 2);
+        QCOMPARE(grades->currentText(), QString("0102"));
+        // The new grade is taken with the keyboard, with its courses and items.
+        QTest::keyClick(grades, Qt::Key_Home);
+        QCOMPARE(grades->currentText(), QString("0101"));
+        QCOMPARE(courses->currentText(), QString("数学"));
+        QCOMPARE(w.model()->rowCount(), 1);
     }
 
     void cardParameters()
@@ -740,6 +817,228 @@ private slots:
         expected.replace(expected.indexOf("0101 语文 2 方法 4.5"), "0101 语文 2 " + stored);
         QCOMPARE(items(), expected);
         QVERIFY(m->pendingRows().isEmpty());
+    }
+
+    // "覆盖" with nothing to import: a message, and the roll stays.
+    void rollImportWithNothingToImportKeepsTheRoll_data() { testsupport::addEngineRows(); }
+    void rollImportWithNothingToImportKeepsTheRoll()
+    {
+        QFETCH(QString, engine);
+        EvaluationDb t(engine);
+        addRollRow(t.db(), "0001", "王", "0101", "01", "语文");
+        Tfrm_imp_excel w;
+        w.show();
+        QTest::mouseClick(child<QRadioButton>(&w, "rb_overwrite"), Qt::LeftButton);
+        QVERIFY(child<QRadioButton>(&w, "rb_overwrite")->isChecked());
+        MessageBox::setNextAnswer(QMessageBox::Yes);
+        click(&w, "btn_import");
+        QCOMPARE(MessageBox::last().text, QString("没有可导入的教师名册，请先点“浏览”选择并加载Excel文件！"));
+        QCOMPARE(MessageBox::shown().size(), 1);
+        QCOMPARE(frame::column(t.db(), "SELECT teacher_name FROM eva_teacher_list"), QStringList{"王"});
+
+        // A sheet whose every row is refused: listed, and the roll is not emptied.
+        const QString book = t.appDir() + "/roll.xlsx";
+        frame::Workbook::writeRows(book, {{"编号", "姓名", "年级", "班级", "课程"}, {"0002", "李", "010101", "01", "数学"}});
+        frame::FileDialog::setNextFileName(book);
+        click(&w, "btn_browse");
+        MessageBox::setNextAnswer(QMessageBox::Yes);
+        click(&w, "btn_import");
+        QVERIFY2(MessageBox::last().text.contains("原有的名册没有改动"), qPrintable(MessageBox::last().text));
+        QVERIFY(child<QPlainTextEdit>(&w, "memo_errors")->toPlainText().contains("编号：0002"));
+        QCOMPARE(frame::column(t.db(), "SELECT teacher_name FROM eva_teacher_list"), QStringList{"王"});
+    }
+
+    // Each box of the clearing window empties its own tables; the class-teacher
+    // roll and the item summary are never cleared here.
+    void clearingEmptiesTheTablesOfEachBox_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QStringList>("emptied");
+        const QList<std::pair<const char *, QStringList>> boxes{
+            {"chk_cards", {"eva_read_answer"}},
+            {"chk_counts", {"eva_read_score"}},
+            {"chk_scores", {"eva_teacher_score", "eva_teacher_sumscore"}},
+            {"chk_roll", {"eva_teacher_list"}},
+            {"chk_standard", {"eva_score_stand"}},
+            {"chk_model", {"eva_score_model"}}};
+        for (const QString &engine : testsupport::engines())
+            for (const auto &[box, emptied] : boxes)
+                QTest::newRow(qPrintable(engine + " " + box)) << engine << QString(box) << emptied;
+    }
+    void clearingEmptiesTheTablesOfEachBox()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QString, box);
+        QFETCH(QStringList, emptied);
+        EvaluationDb t(engine);
+        const QSqlDatabase db = t.db();
+        frame::exec(db, "INSERT INTO eva_read_answer (class_code, id) VALUES ('010101', 1)");
+        frame::exec(db, "INSERT INTO eva_read_score (id, class_code) VALUES ('0001', '010101')");
+        frame::exec(db, "INSERT INTO eva_teacher_score (id, class_code) VALUES ('0001', '010101')");
+        frame::exec(db, "INSERT INTO eva_teacher_sumscore (id, grade_code) VALUES ('0001', '0101')");
+        addRollRow(db, "0001", "王", "0101", "01", "语文");
+        addItem(db, "0101", "语文", 1, "5");
+        frame::exec(db, "INSERT INTO eva_score_model (id, item_name, score) VALUES (1, 'x', 1)");
+        addClassRollRow(db, "010101", "0001", "王", "语文");
+        frame::exec(db, "INSERT INTO eva_read_sumscore (id, grade_code, course_name) VALUES ('0001', '0101', '语文')");
+
+        Tfrm_before_del w;
+        w.show();
+        for (QCheckBox *b : w.findChildren<QCheckBox *>())
+            if (b->isChecked() != (b->objectName() == box))
+                QTest::mouseClick(b, Qt::LeftButton);
+        MessageBox::setNextAnswer(QMessageBox::Ok);
+        click(&w, "btn_clear");
+        QCOMPARE(MessageBox::last().text, QString("清除成功！"));
+        for (const QString table : {"eva_read_answer", "eva_read_score", "eva_teacher_score", "eva_teacher_sumscore",
+                                    "eva_teacher_list", "eva_score_stand", "eva_score_model", "eva_class_teacher",
+                                    "eva_read_sumscore"})
+            QVERIFY2(count(db, "SELECT count(*) FROM " + table) == (emptied.contains(table) ? 0 : 1), qPrintable(table));
+    }
+
+    // After a summary the grid keeps its titles over their columns, shows the
+    // columns it lists and nothing of the view beside them, and prints readably.
+    void summaryGridAndPrintsAfterComputing_data() { testsupport::addEngineRows(); }
+    void summaryGridAndPrintsAfterComputing()
+    {
+        QFETCH(QString, engine);
+        EvaluationDb t(engine);
+        const QSqlDatabase db = t.db();
+        copyReportTemplates(t.appDir());
+        addRollRow(db, "0001", "王老师", "0101", "0102", "语文");
+        addRollRow(db, "0002", "李老师", "0101", "01", "数学");
+        // Item 1 as given, items 2 to 20 at 4.875: totals near 190, averages with three decimals.
+        QStringList items;
+        for (int n = 1; n <= 20; ++n)
+            items << QString("a%1").arg(n);
+        for (const auto &[id, name, course, cls, a1] :
+             {std::tuple{"0001", "王老师", "语文", "010101", 95.5}, {"0001", "王老师", "语文", "010102", 90.0},
+              {"0002", "李老师", "数学", "010101", 99.75}}) {
+            QVariantList values{id, name, course, cls, a1};
+            for (int n = 2; n <= 20; ++n)
+                values << 4.875;
+            values << a1 + 9 * 4.875 << a1 + 19 * 4.875;
+            frame::exec(db, "INSERT INTO eva_teacher_score (id, teacher_name, course_name, class_code, " + items.join(", ") +
+                                ", part_score, all_score) VALUES (" + QString("?, ").repeated(25) + "?)",
+                        values);
+        }
+        // Mark counts of every item, as the item summary leaves them beside the averages.
+        QStringList counters;
+        QVariantList counts;
+        for (int n = 1; n <= 20; ++n)
+            for (const auto &[letter, marks] : {std::pair{'a', 30}, {'b', 12}, {'c', 5}, {'d', 1}}) {
+                counters << QString("x%1%2").arg(n).arg(QChar(letter));
+                counts << marks;
+            }
+        for (const char *id : {"0001", "0002"})
+            frame::exec(db, "INSERT INTO eva_read_sumscore (id, course_name, grade_code, " + counters.join(", ") +
+                                ") VALUES (?, ?, '0101', " + QString("?, ").repeated(79) + "?)",
+                        QVariantList{id, QString(id) == "0001" ? "语文" : "数学"} + counts);
+        TTeacherPrintForm w;
+        w.setRole(class_teacher_mode::ordinary());
+        w.show();
+        auto *grid = child<QTableView>(&w, "DBGrid1");
+        auto titles = [&] {
+            QStringList out;
+            for (int c = 0; c < grid->model()->columnCount(); ++c)
+                if (!grid->isColumnHidden(c))
+                    out << grid->model()->headerData(c, Qt::Horizontal).toString();
+            return out;
+        };
+        QStringList expected{"教师", "编号", "课程", "年级代码", "任课班级"};
+        for (int n = 1; n <= 20; ++n)
+            expected << QString("A%1").arg(n);
+        expected << "年级/课程名次" << "年级/课程人数" << "年级/课程平均分" << "总分";
+        QCOMPARE(titles(), expected);
+        // The choices the window opens with, one in each group.
+        for (const char *chosen : {"rbGrade", "rbAll", "rb_by_grade", "rb_percent"})
+            QVERIFY2(child<QRadioButton>(&w, chosen)->isChecked(), chosen);
+        auto *grade = child<QComboBox>(&w, "combo_class");
+        grade->setFocus();
+        QTest::keyClicks(grade, "0101");
+        QTest::keyClick(grade, Qt::Key_Return);
+        click(&w, "btn_compute");
+        QCOMPARE(MessageBox::last().text, QString("计算完成！"));
+        QCOMPARE(titles(), expected);
+        // Each title stands over its value: 编号 over 0001, A1 over the first item's average.
+        const QAbstractItemModel *m = grid->model();
+        QCOMPARE(m->rowCount(), 2);
+        int row = m->index(0, 1).data().toString() == "0001" ? 0 : 1;
+        QCOMPARE(m->index(row, expected.indexOf("编号")).data().toString(), QString("0001"));
+        QCOMPARE(m->index(row, expected.indexOf("A1")).data().toDouble(), 92.75);
+        QCOMPARE(m->index(row, expected.indexOf("任课班级")).data().toString(), QString("0102"));
+
+        // The prints: the columns of their templates, no digit broken over two lines.
+        frame::clearPrintedReports();
+        for (const char *button : {"btn_group_print", "btn_detail", "btn_scores", "rb_count", "btn_scores"}) {
+            MessageBox::clear();
+            if (QByteArray(button) == "rb_count") {
+                QTest::mouseClick(child<QRadioButton>(&w, button), Qt::LeftButton);
+                continue;
+            }
+            click(&w, button);
+            QVERIFY2(MessageBox::shown().isEmpty(), button);
+        }
+        const QList<frame::Report> reports = frame::previewedReports();
+        QCOMPARE(reports.size(), 4);
+        // Each teacher's marks in percent, then in counts: a row per mark, the items across.
+        QCOMPARE(testsupport::labelledRows(reports[2], "A").value(0).mid(0, 2), (QStringList{"62.5", "62.5"}));
+        QCOMPARE(testsupport::labelledRows(reports[3], "D").value(0).mid(0, 2), (QStringList{"1", "1"}));
+        QCOMPARE(testsupport::reportTableColumns(reports[0]), 30);
+        QCOMPARE(testsupport::reportTableColumns(reports[1]), 30);
+        for (const frame::Report &r : reports) {
+            QVERIFY2(testsupport::wrappedBodyCells(r).isEmpty(),
+                     qPrintable(r.name() + ": " + testsupport::wrappedBodyCells(r).join(' ')));
+            QVERIFY2(testsupport::tableFitsThePage(r), qPrintable(r.name()));
+        }
+        // The group heading stands in the group print, over the whole width.
+        QCOMPARE(testsupport::reportTable(reports[0]).value(1), QStringList{"0101"});
+        for (QWidget *p : w.findChildren<QWidget *>("ReportPreview"))
+            p->close();
+    }
+
+    // The item summary grid shows the counts of each item, not the totals and scratch columns.
+    void itemSummaryGridShowsTheCounts_data() { testsupport::addEngineRows(); }
+    void itemSummaryGridShowsTheCounts()
+    {
+        QFETCH(QString, engine);
+        EvaluationDb t(engine);
+        addRollRow(t.db(), "0001", "王老师", "0101", "01", "语文");
+        frame::exec(t.db(), "INSERT INTO eva_read_score (id, teacher_name, course_name, class_code, x1a, x1b, x1) "
+                            "VALUES ('0001', '王老师', '语文', '010101', 3, 1, 4)");
+        TPgPrintForm w;
+        w.setRole(class_teacher_mode::ordinary());
+        w.show();
+        child<QComboBox>(&w, "combo_class")->setEditText("0101");
+        click(&w, "btn_compute");
+        QCOMPARE(MessageBox::last().text, QString("计算完成！"));
+        auto *grid = child<QTableView>(&w, "DBGrid1");
+        QStringList shown;
+        for (int c = 0; c < grid->model()->columnCount(); ++c)
+            if (!grid->isColumnHidden(c))
+                shown << grid->model()->headerData(c, Qt::Horizontal).toString();
+        QCOMPARE(shown.size(), 85);
+        QCOMPARE(shown.mid(0, 7), (QStringList{"年级代码", "任课班级列表", "教师", "编号", "课程", "x1a", "x1b"}));
+        QCOMPARE(shown.last(), QString("x20d"));
+        for (const QString hidden : {"总分", "all_score", "end1", "end2", "x1", "x20", "part_score"})
+            QVERIFY2(!shown.contains(hidden), qPrintable(hidden));
+        QCOMPARE(grid->model()->index(0, shown.indexOf("x1a")).data().toInt(), 3);
+
+        // Its two prints: a row per mark, the items across, within the page.
+        copyReportTemplates(t.appDir());
+        frame::clearPrintedReports();
+        click(&w, "btn_detail");
+        click(&w, "btn_group_print");
+        const QList<frame::Report> reports = frame::previewedReports();
+        QCOMPARE(reports.size(), 2);
+        for (const frame::Report &r : reports) {
+            QCOMPARE(testsupport::labelledRows(r, "A").value(0).value(0), QString("75.0"));
+            QVERIFY2(testsupport::wrappedBodyCells(r).isEmpty(), qPrintable(r.name()));
+            QVERIFY2(testsupport::tableFitsThePage(r), qPrintable(r.name()));
+        }
+        for (QWidget *p : w.findChildren<QWidget *>("ReportPreview"))
+            p->close();
     }
 
     void clearingWithNothingTicked()

@@ -232,6 +232,15 @@ RateTexts Tfrm_search::rateTexts() const
     return {EditA->text(), EditB->text(), EditC->text(), EditD->text(), EditPart->text()};
 }
 
+void Tfrm_search::fillEmptyRates()
+{
+    // The computation takes the default of an empty rate; the box shows what was taken.
+    const RateTexts defaults;
+    for (const auto &[box, value] : {std::pair{EditA, defaults.a}, {EditB, defaults.b}, {EditC, defaults.c}, {EditD, defaults.d}})
+        if (box->text().trimmed().isEmpty())
+            box->setText(value);
+}
+
 void Tfrm_search::saveRates()
 {
     RateFile::save(frame::Session::appFile(RateFile::fileName(m_mode)), rateTexts());
@@ -301,6 +310,7 @@ void Tfrm_search::computeClass()
     }
     if (!frame::MessageBox::confirm(this, QStringLiteral("确定要计算吗？")))
         return;
+    fillEmptyRates();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
         const CodeWidths widths = programCodeWidths();
@@ -323,6 +333,7 @@ void Tfrm_search::computeAllClasses()
 {
     if (!frame::MessageBox::confirm(this, QStringLiteral("确定要全部计算吗？")))
         return;
+    fillEmptyRates();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     QStringList refused;
     try {

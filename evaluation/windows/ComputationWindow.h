@@ -44,6 +44,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // Empty rate boxes take their defaults, as the computation does.
+    void fillEmptyRates();
     void openGrid(const SqlText &query);
     void saveRates();
     void printOrDesign(bool groups, bool design);

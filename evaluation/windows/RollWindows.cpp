@@ -323,6 +323,10 @@ void Tfrm_imp_excel::browse()
 
 void Tfrm_imp_excel::import()
 {
+    if (!hasRollRows(m_rows.mid(1))) {
+        MessageBox::information(this, QStringLiteral("没有可导入的教师名册，请先点“浏览”选择并加载Excel文件！"));
+        return;
+    }
     if (!MessageBox::confirm(this, QStringLiteral("确认要导入教师名册数据吗？"), QStringLiteral("提示"),
                              QMessageBox::Yes | QMessageBox::No))
         return;
@@ -334,12 +338,15 @@ void Tfrm_imp_excel::import()
         return;
     }
     if (!result.errors.isEmpty()) {
+        const bool none = result.stored == 0;
         m_sheet->hide();
-        m_errors->setPlainText(QStringLiteral("以下列出了导入错误的教师名册表，其他已经保存成功。错误列表如下：\n") +
+        m_errors->setPlainText((none ? QStringLiteral("以下列出了导入错误的教师名册表，没有一行可以导入，原有的名册没有改动。错误列表如下：\n")
+                                     : QStringLiteral("以下列出了导入错误的教师名册表，其他已经保存成功。错误列表如下：\n")) +
                                result.errors + "\n");
         m_errors->show();
         MessageBox::information(
-            this, QStringLiteral("导入完成，有错误出现，请查看导入的错误列表！针对错误的列表经修改后再次导入。"));
+            this, none ? QStringLiteral("没有一行教师名册可以导入，原有的名册没有改动。请查看导入的错误列表，修改后再次导入！")
+                       : QStringLiteral("导入完成，有错误出现，请查看导入的错误列表！针对错误的列表经修改后再次导入。"));
     } else {
         MessageBox::information(this, QStringLiteral("导入完成，请关闭此窗口进行查看！"));
     }

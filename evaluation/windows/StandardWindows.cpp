@@ -2,6 +2,7 @@
 #include "ReportActions.h"
 #include "evaluation/EvaluationReport.h"
 #include "frame/Database.h"
+#include "frame/FocusRefill.h"
 #include "frame/MessageBox.h"
 #include "frame/windows/FormParts.h"
 #include "frame/windows/ShowForm.h"
@@ -103,7 +104,29 @@ Tfrm_teacher_pgbz::Tfrm_teacher_pgbz(QWidget *parent)
         refresh_query();
     });
     connect(combo_course, &QComboBox::activated, this, &frame::ListWindow::refresh_query);
+    Combo_Grade->installEventFilter(this);
     fillGrades();
+    refresh_query();
+}
+
+bool Tfrm_teacher_pgbz::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == Combo_Grade && frame::takesFocusToRefill(event))
+        refillGrades();
+    return frame::ListWindow::eventFilter(watched, event);
+}
+
+void Tfrm_teacher_pgbz::refillGrades()
+{
+    const QString shown = grade();
+    run([this] { setItems(Combo_Grade, rollGrades(frame::Database::db())); });
+    // The grade on show stays chosen while the roll has it; otherwise the first is, with its courses and items.
+    const int at = Combo_Grade->findText(shown);
+    if (at >= 0) {
+        Combo_Grade->setCurrentIndex(at);
+        return;
+    }
+    fillCourses();
     refresh_query();
 }
 

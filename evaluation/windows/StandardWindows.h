@@ -33,8 +33,12 @@ protected:
     void loadRows() override;
     void openDialog(bool change) override;
     void removeRow(const QVariant &key) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The grade box entered: the roll's grades afresh (a grade added meanwhile appears).
+    void refillGrades();
+
     QComboBox *Combo_Grade;
     QComboBox *combo_course;
 };

@@ -53,10 +53,14 @@ void setList(QComboBox *box, const QStringList &items)
     box->setEditText(text);
 }
 
+// Every radio of these windows belongs to a button group, which keeps one
+// chosen; left auto-exclusive, a default chosen in one group would clear the
+// default of another.
 QRadioButton *radio(QWidget *parent, const char *name, const QString &text, bool on = false)
 {
     auto *r = new QRadioButton(text, parent);
     r->setObjectName(name);
+    r->setAutoExclusive(false);
     r->setChecked(on);
     return r;
 }
@@ -90,7 +94,7 @@ void SummaryWindowBase::setRole(class_teacher_mode mode)
     m_mode = mode;
     setWindowTitle(caption(mode));
     // An empty grid with the columns, until a grade is chosen.
-    openGrid({"SELECT * FROM " + m_source + " WHERE 1 = 2", {}});
+    openGrid("1 = 2", {});
     m_shown = {};
 }
 
@@ -143,24 +147,18 @@ void SummaryWindowBase::fillGrades()
     }
 }
 
-SqlText SummaryWindowBase::rowsOf(const QString &columns) const
+void SummaryWindowBase::openGrid(const QString &condition, const QVariantList &binds)
 {
-    return {"SELECT " + columns + " FROM " + m_source + " WHERE grade_code LIKE ? ESCAPE '\\' AND " + m_mode.condition(),
-            {frame::likePrefix(combo_class->currentText().trimmed()) + "%"}};
-}
-
-void SummaryWindowBase::openGrid(const SqlText &query)
-{
+    const QStringList c = columns();
+    QStringList fields;
+    for (int i = 0; i < c.size(); i += 2)
+        fields << c[i];
+    const QString from = " FROM " + m_source + " WHERE " + condition;
     try {
-        openModel(m_model, query);
-        m_shown = query;
-        const QStringList t = titles();
-        for (int c = 0; c < m_model->columnCount(); ++c) {
-            const QString field = m_model->headerData(c, Qt::Horizontal).toString();
-            const int i = t.indexOf(field);
-            if (i >= 0 && i + 1 < t.size())
-                m_model->setHeaderData(c, Qt::Horizontal, t[i + 1]);
-        }
+        openModel(m_model, {"SELECT " + fields.join(", ") + from, binds});
+        m_shown = {"SELECT *" + from, binds};
+        for (int i = 0; i + 1 < c.size(); i += 2)
+            m_model->setHeaderData(i / 2, Qt::Horizontal, c[i + 1]);
     } catch (const frame::DbError &e) {
         frame::showDbError(this, e.message());
     }
@@ -168,7 +166,8 @@ void SummaryWindowBase::openGrid(const SqlText &query)
 
 void SummaryWindowBase::showGrade()
 {
-    openGrid(rowsOf("*"));
+    openGrid("grade_code LIKE ? ESCAPE '\\' AND " + m_mode.condition(),
+             {frame::likePrefix(combo_class->currentText().trimmed()) + "%"});
     try {
         setList(combo_sele_course,
                 frame::column(frame::Database::db(),
@@ -182,11 +181,9 @@ void SummaryWindowBase::showGrade()
 
 void SummaryWindowBase::showCourse()
 {
-    SqlText q{"SELECT * FROM " + m_source + " WHERE grade_code LIKE ? ESCAPE '\\' AND course_name LIKE ? ESCAPE '\\' AND " +
-                  m_mode.condition(),
-              {frame::likePrefix(combo_class->currentText().trimmed()) + "%",
-               frame::likePrefix(combo_sele_course->currentText().trimmed()) + "%"}};
-    openGrid(q);
+    openGrid("grade_code LIKE ? ESCAPE '\\' AND course_name LIKE ? ESCAPE '\\' AND " + m_mode.condition(),
+             {frame::likePrefix(combo_class->currentText().trimmed()) + "%",
+              frame::likePrefix(combo_sele_course->currentText().trimmed()) + "%"});
 }
 
 void SummaryWindowBase::report(const QString &templateName, const QString &title, const QStringList &groups,
@@ -298,14 +295,14 @@ QString TTeacherPrintForm::caption(class_teacher_mode mode) const
     return mode.isClassTeacher() ? QStringLiteral("班主任汇总计算与打印") : QStringLiteral("任课教师汇总计算与打印");
 }
 
-QStringList TTeacherPrintForm::titles() const
+QStringList TTeacherPrintForm::columns() const
 {
-    QStringList t{"teacher_name", "教师", "id", "编号", "course_name", "课程", "grade_code", "年级代码",
-                  "class_code", "任课班级", "grade_place", "年级/课程名次", "grade_prs_num", "年级/课程人数",
-                  "grade_avg_score", "年级/课程平均分", "all_score", "总分", "part_score", "部分项和"};
+    QStringList c{"teacher_name", "教师", "id", "编号", "course_name", "课程", "grade_code", "年级代码", "class_code", "任课班级"};
     for (int n = 1; n <= kMaxItems; ++n)
-        t << QString("a%1").arg(n) << QString("A%1").arg(n);
-    return t;
+        c << QString("a%1").arg(n) << QString("A%1").arg(n);
+    c << "grade_place" << "年级/课程名次" << "grade_prs_num" << "年级/课程人数" << "grade_avg_score" << "年级/课程平均分"
+      << "all_score" << "总分";
+    return c;
 }
 
 void TTeacherPrintForm::computeSummary()
@@ -419,11 +416,17 @@ QString TPgPrintForm::caption(class_teacher_mode mode) const
     return mode.isClassTeacher() ? QStringLiteral("班主任评估项汇总") : QStringLiteral("普通教师评估项汇总");
 }
 
-QStringList TPgPrintForm::titles() const
+QStringList TPgPrintForm::columns() const
 {
-    QStringList t{"grade_code", "年级代码", "class_code", "任课班级列表", "teacher_name", "教师", "id", "编号",
-                  "course_name", "课程", "all_score", "总分"};
-    return t;
+    // The item totals x1 .. x20, the total score and the scratch columns stay out of sight.
+    QStringList c{"grade_code", "年级代码", "class_code", "任课班级列表", "teacher_name", "教师", "id", "编号",
+                  "course_name", "课程"};
+    for (int n = 1; n <= kMaxItems; ++n)
+        for (const char letter : {'a', 'b', 'c', 'd'}) {
+            const QString field = QString("x%1%2").arg(n).arg(QChar(letter));
+            c << field << field;
+        }
+    return c;
 }
 
 void TPgPrintForm::computeItems()

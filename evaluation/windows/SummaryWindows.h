@@ -28,11 +28,13 @@ public slots:
 protected:
     SummaryWindowBase(const QString &source, QWidget *parent);
     virtual QString caption(class_teacher_mode mode) const = 0;
-    virtual QStringList titles() const = 0;
+    // The grid's columns in their order: field, title, field, title, ...
+    virtual QStringList columns() const = 0;
     void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
-    void openGrid(const SqlText &query);
-    SqlText rowsOf(const QString &columns) const;
+    // Shows the grid's columns of the source's rows that meet the condition;
+    // the reports get every column of those rows.
+    void openGrid(const QString &condition, const QVariantList &binds);
     // The shown rows in a given order, for a report.
     void report(const QString &templateName, const QString &title, const QStringList &groups, const QString &order,
                 bool percentages);
@@ -45,7 +47,7 @@ protected:
     QRadioButton *rb_percent;
     QTableView *m_grid;
     QSqlQueryModel *m_model;
-    SqlText m_shown;
+    SqlText m_shown; // every column of the shown rows, for the reports; empty before a grade is chosen
     class_teacher_mode m_mode;
     bool m_placed = false;
 };
@@ -67,7 +69,7 @@ public slots:
 
 protected:
     QString caption(class_teacher_mode mode) const override;
-    QStringList titles() const override;
+    QStringList columns() const override;
 
 private:
     QString groupKey() const;
@@ -92,7 +94,7 @@ public slots:
 
 protected:
     QString caption(class_teacher_mode mode) const override;
-    QStringList titles() const override;
+    QStringList columns() const override;
 };
 
 } // namespace evaluation

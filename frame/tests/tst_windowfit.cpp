@@ -5,8 +5,11 @@
 #include "frame/GridModel.h"
 #include "frame/MessageBox.h"
 #include "frame/Session.h"
+#include "frame/windows/DesktopHabits.h"
 #include "frame/windows/ListWindow.h"
 #include "frame/windows/MdiMainWindow.h"
+#include "frame/windows/WindowFit.h"
+#include "tests/support/HabitChecks.h"
 #include "tests/support/TempDatabase.h"
 
 #include "evaluation/windows/MainWindow.h"
@@ -17,6 +20,12 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QDialog>
+#include <QFormLayout>
+#include <QLineEdit>
+#include <QScreen>
+#include <QStackedWidget>
+#include <QVBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMdiArea>
@@ -111,6 +120,27 @@ const Program programs[] = {
     {"StaffDesk", &ProgramInfo::staffDesk, [] { return new staff::Tfrm_main; }},
 };
 
+// A window of two steps: the first asks one thing, the second many.
+QWidget *twoSteps(QStackedWidget **steps)
+{
+    auto *w = new QDialog;
+    w->setObjectName("TwoSteps");
+    w->setWindowTitle("两步");
+    auto *layout = new QVBoxLayout(w);
+    *steps = new QStackedWidget(w);
+    layout->addWidget(*steps, 1);
+    for (int rows : {1, 12}) {
+        auto *page = new QWidget;
+        page->setObjectName(QString("page_%1").arg(rows));
+        auto *form = new QFormLayout(page);
+        for (int r = 0; r < rows; ++r)
+            form->addRow(QString("第%1项：").arg(r + 1), new QLineEdit(page));
+        (*steps)->addWidget(page);
+    }
+    layout->addWidget(new QPushButton("下一步", w));
+    return w;
+}
+
 } // namespace
 
 class WindowFitTest : public QObject {
@@ -127,6 +157,7 @@ private slots:
 
     void init()
     {
+        installDesktopHabits(*qApp);
         MessageBox::clear();
         read_only_user = false;
     }
@@ -193,6 +224,123 @@ private slots:
         sub->resize(200, 100);
         QVERIFY(sub->width() >= sub->minimumSizeHint().width());
         checkWhole(list);
+    }
+
+    // A window whose caption is wider than its contents opens wide enough for
+    // the caption beside its title bar's buttons; a longer caption needs more.
+    void titleShowsWhole_data()
+    {
+        QTest::addColumn<bool>("inArea");
+        QTest::newRow("dialog") << false;
+        QTest::newRow("child window") << true;
+    }
+    void titleShowsWhole()
+    {
+        QFETCH(bool, inArea);
+        MdiMainWindow main;
+        main.resize(1200, 800);
+        main.show();
+        auto *dialog = new QDialog(inArea ? nullptr : &main);
+        dialog->setObjectName("Choice");
+        dialog->setWindowTitle("请选择要打印的报表种类和范围");
+        (new QVBoxLayout(dialog))->addWidget(new QPushButton("打印", dialog));
+        QWidget *outer = dialog;
+        if (inArea) {
+            auto *sub = main.mdiArea()->addSubWindow(dialog);
+            keepWhole(sub);
+            outer = sub;
+        }
+        outer->show();
+        QFont bold = outer->font();
+        bold.setBold(true);
+        QVERIFY(outer->width() > QFontMetrics(bold).horizontalAdvance(dialog->windowTitle()));
+        testsupport::checkOpensWhole(dialog);
+        const int width = captionWidth(outer);
+        dialog->setWindowTitle(dialog->windowTitle().repeated(2));
+        QVERIFY(captionWidth(outer) > width);
+        if (!inArea)
+            delete dialog;
+    }
+
+    // Pages shown one at a time size the window to the page in sight: the
+    // short first step is not left half empty by the long second, which opens
+    // whole when it comes, and the first comes back at its own size.
+    void pageInSightSizesTheWindow_data()
+    {
+        QTest::addColumn<bool>("inArea");
+        QTest::newRow("dialog") << false;
+        QTest::newRow("child window") << true;
+    }
+    void pageInSightSizesTheWindow()
+    {
+        QFETCH(bool, inArea);
+        MdiMainWindow main;
+        main.resize(1200, 1000);
+        main.show();
+        QStackedWidget *steps = nullptr;
+        QWidget *w = twoSteps(&steps);
+        QWidget *shown = w;
+        if (inArea) {
+            QMdiSubWindow *sub = main.mdiArea()->addSubWindow(w);
+            keepWhole(sub);
+            shown = sub;
+        } else {
+            w->setParent(&main, Qt::Dialog);
+        }
+        shown->show();
+        testsupport::checkOpensWhole(w);
+        if (QTest::currentTestFailed())
+            return;
+        const int firstHeight = w->height();
+        steps->setCurrentIndex(1);
+        QVERIFY(w->height() > firstHeight);
+        testsupport::checkOpensWhole(w);
+        if (QTest::currentTestFailed())
+            return;
+        steps->setCurrentIndex(0);
+        QCOMPARE(w->height(), firstHeight);
+        testsupport::checkOpensWhole(w);
+    }
+
+    // A child taller than the main window's area opens inside it: the main
+    // window grows to hold it, within the screen; a child taller than the
+    // screen allows is made smaller, down to what its contents need.
+    void childOpensInsideTheArea_data()
+    {
+        QTest::addColumn<double>("childHeight"); // in screen heights
+        QTest::addColumn<bool>("mainGrows");
+        QTest::newRow("the main window grows") << 0.8 << true;
+        QTest::newRow("taller than the screen") << 1.5 << true;
+        QTest::newRow("fits") << 0.3 << false;
+    }
+    void childOpensInsideTheArea()
+    {
+        QFETCH(double, childHeight);
+        QFETCH(bool, mainGrows);
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        MdiMainWindow main;
+        main.resize(screen.width() * 2 / 3, screen.height() / 2);
+        main.move(screen.topLeft());
+        main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        const QSize before = main.size();
+        auto *child = new QWidget;
+        child->setObjectName("Tall");
+        child->setWindowTitle("新生录入");
+        auto *layout = new QVBoxLayout(child);
+        layout->addWidget(new QTableView(child), 1);
+        auto *save = new QPushButton("保存", child);
+        layout->addWidget(save);
+        child->resize(400, int(screen.height() * childHeight));
+        child->setAttribute(Qt::WA_DeleteOnClose);
+        QMdiSubWindow *sub = main.mdiArea()->addSubWindow(child);
+        keepWhole(sub);
+        sub->show();
+        QCoreApplication::processEvents();
+        QCOMPARE(main.size() != before, mainGrows);
+        QVERIFY(main.frameGeometry().height() <= screen.height());
+        QVERIFY(screen.contains(main.frameGeometry()));
+        testsupport::checkOpensWhole(child);
     }
 
     // The programs' list windows and their dialogs open whole. Each row is a

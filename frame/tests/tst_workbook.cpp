@@ -203,6 +203,25 @@ private slots:
         QCOMPARE(in.sheets[1].rows, (QList<QStringList>{{"x"}}));
     }
 
+    // Sheet names are made ones the spreadsheet programs accept.
+    void sheetNames_data()
+    {
+        QTest::addColumn<QString>("wanted");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("apostrophes at the ends") << "'一班'" << "_一班_";
+        QTest::newRow("apostrophe inside") << "王'一班" << "王'一班";
+        QTest::newRow("forbidden characters") << "a:b[c]*?" << "a_b_c___";
+        QTest::newRow("too long") << QString(40, u'成') << QString(31, u'成');
+        QTest::newRow("blank") << "  " << "Sheet1";
+        QTest::newRow("markup") << "A&B<C>" << "A&B<C>";
+    }
+    void sheetNames()
+    {
+        QFETCH(QString, wanted);
+        Workbook::writeRows(file("named.xlsx"), {{"x"}}, wanted);
+        QTEST(Workbook::read(file("named.xlsx")).sheets.value(0).name, "written");
+    }
+
     // Characters XML gives a meaning of its own, line ends, blanks at either end
     // and characters beyond the basic plane come back as written.
     void markupAndLineEndsRoundTrip()

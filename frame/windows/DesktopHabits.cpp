@@ -1,6 +1,7 @@
 #include "DesktopHabits.h"
 #include "EnterMovesFocus.h"
 #include "EscapeCancels.h"
+#include "WindowFit.h"
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
@@ -148,6 +149,7 @@ void installDesktopHabits(QApplication &app)
         app.installEventFilter(filter);
         app.installEventFilter(new SelectOnEntry(&app));
         installEscapeCancels(app);
+        installWindowFit(app);
     }
 }
 

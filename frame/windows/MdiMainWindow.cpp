@@ -17,6 +17,9 @@ MdiMainWindow::MdiMainWindow(QWidget *parent) : QMainWindow(parent)
     setWindowTitle(Session::program().title);
     m_area = new QMdiArea(this);
     m_area->setObjectName("mdiArea");
+    // A child larger than the area, on a small screen, can still be scrolled to.
+    m_area->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_area->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     const QString picture = Session::pictureFile("main");
     if (!picture.isEmpty() && m_background.load(picture))
         m_area->viewport()->installEventFilter(this);

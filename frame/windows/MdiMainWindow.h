@@ -8,7 +8,8 @@ namespace frame {
 
 // Base of the programs' main windows: child windows live in one MDI area whose
 // background is the shared picture "main" beside the program, when there is one,
-// stretched over the whole area. The window's toolbars show large buttons with
+// stretched over the whole area. Children open inside the area (ShowForm.h); one
+// that cannot, on a small screen, is reached with the area's scroll bars. The window's toolbars show large buttons with
 // the suite's picture of each command above its caption (CommandPictures.h).
 // The slots open the frame's shared windows; connect menu items and tool buttons to them.
 class MdiMainWindow : public QMainWindow {

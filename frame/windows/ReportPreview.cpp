@@ -31,6 +31,12 @@ QStringList &printedTitles()
     return titles;
 }
 
+QList<Report> &previewed()
+{
+    static QList<Report> reports;
+    return reports;
+}
+
 // The caption of the window `w` belongs to: the MDI child's or the dialog's.
 QString windowCaption(QWidget *w)
 {
@@ -103,6 +109,8 @@ QPrintPreviewDialog *previewReport(QWidget *parent, const Report &shown, const Q
     const std::shared_ptr<QTextDocument> doc = fill(parent, report, &turn, failureMessage);
     if (!doc)
         return nullptr;
+    if (MessageBox::isScripted())
+        previewed() << report;
 
     auto *printer = new QPrinter(QPrinter::HighResolution);
     setUpPage(printer, turn, report.pageSize());
@@ -170,9 +178,11 @@ int printReports(QWidget *parent, const QList<Report> &reports, const QString &f
 
 void setNextPrinterFile(const QString &pdfPath) { printerFiles() << pdfPath; }
 QStringList printedReportTitles() { return printedTitles(); }
+QList<Report> previewedReports() { return previewed(); }
 void clearPrintedReports()
 {
     printedTitles().clear();
+    previewed().clear();
     printerFiles().clear();
 }
 

@@ -31,9 +31,12 @@ bool designReport(QWidget *parent, const QString &reportName, const QString &fai
 
 // --- for tests: in scripted mode (see MessageBox) no print dialog is shown; the
 // next print job goes to this PDF file, and without one queued the operator
-// cancelled. The titles of the reports printed so far are kept until cleared.
+// cancelled. The titles of the reports printed so far are kept until cleared,
+// and so are the reports previewed.
 void setNextPrinterFile(const QString &pdfPath);
 QStringList printedReportTitles();
+// The reports previewed so far in scripted mode, as they were handed over.
+QList<Report> previewedReports();
 void clearPrintedReports();
 
 } // namespace frame

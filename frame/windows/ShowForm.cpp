@@ -1,8 +1,11 @@
 #include "ShowForm.h"
 
 #include "Grid.h"
+#include "WindowFit.h"
 
 #include <QEvent>
+#include <QLayout>
+#include <QScreen>
 #include <QSet>
 #include <QTimer>
 #include <QTableView>
@@ -51,7 +54,7 @@ public:
     {
         if (!sub->widget() || sub->isMinimized() || sub->isMaximized())
             return;
-        const QSize least = sub->minimumSizeHint();
+        const QSize least = sub->minimumSizeHint().expandedTo(QSize(captionWidth(sub), 0));
         if (sub->minimumSize() != least)
             sub->setMinimumSize(least);
         if (sub->width() < least.width() || sub->height() < least.height())
@@ -95,16 +98,65 @@ private:
     QSet<QObject *> m_gridsSeen;
 };
 
+// The area placed the child before it had its size: move it back into sight.
+void keepInside(QMdiSubWindow *sub, const QSize &room)
+{
+    const QPoint inside(qMax(0, qMin(sub->x(), room.width() - sub->width())),
+                        qMax(0, qMin(sub->y(), room.height() - sub->height())));
+    if (inside != sub->pos())
+        sub->move(inside);
+}
+
 } // namespace
+
+void fitInArea(QMdiSubWindow *sub)
+{
+    QMdiArea *area = sub->mdiArea();
+    if (!area || !area->isVisible())
+        return;
+    QSize room = area->viewport()->size();
+    const QSize wanted = sub->size();
+    if (wanted.width() <= room.width() && wanted.height() <= room.height()) {
+        keepInside(sub, room);
+        return;
+    }
+    // The main window grows to hold the child, within the screen.
+    QWidget *main = area->window();
+    if (QScreen *screen = main->screen(); screen && !main->isMaximized() && !main->isFullScreen()) {
+        const QRect free = screen->availableGeometry();
+        const QSize frame = main->frameGeometry().size() - main->size();
+        const QSize most = (free.size() - frame).expandedTo(main->size());
+        const QSize grown = (main->size() + (wanted - room).expandedTo(QSize(0, 0))).boundedTo(most);
+        if (grown != main->size()) {
+            main->resize(grown);
+            const QRect g = main->frameGeometry();
+            main->move(qMax(free.left(), qMin(g.left(), free.right() + 1 - g.width())),
+                       qMax(free.top(), qMin(g.top(), free.bottom() + 1 - g.height())));
+            // The area takes its new size now, not when the window next lays out.
+            if (QLayout *layout = main->layout())
+                layout->activate();
+            room = area->viewport()->size();
+        }
+    }
+    // A child still larger than the area is made smaller, down to what its contents need.
+    sub->resize(wanted.boundedTo(room).expandedTo(sub->minimumSize()));
+    keepInside(sub, room);
+}
 
 void keepWhole(QMdiSubWindow *sub)
 {
-    // The sub-window opens at its contents' size hint; a window that chose its
-    // own first size (resize() in its constructor) gets that size instead.
-    if (QWidget *w = sub->widget(); w && w->testAttribute(Qt::WA_Resized) && w->sizeHint().isValid())
+    // The sub-window opens at its contents' size hint, a wizard's with the page
+    // in sight only; a window that chose its own first size (resize() in its
+    // constructor) gets that size instead.
+    QWidget *w = sub->widget();
+    const bool pages = w && sizeToShownPages(w);
+    if (w && w->testAttribute(Qt::WA_Resized) && w->sizeHint().isValid())
         sub->resize(w->size() + (sub->sizeHint() - w->sizeHint()));
+    else if (pages)
+        sub->resize(sub->sizeHint());
     new KeepsWhole(sub);
     KeepsWhole::fit(sub);
+    fitInArea(sub);
 }
 
 } // namespace frame

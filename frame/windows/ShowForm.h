@@ -5,11 +5,16 @@
 
 namespace frame {
 
-// An MDI child opens at the size its window chose (else its size hint) and is
-// never smaller than what the window needs to show every control and caption
-// whole: at first show and whenever its contents grow (a button shown later, a
-// longer caption). The user may make it larger, not smaller than that.
+// An MDI child opens at the size its window chose (else its size hint), inside
+// the MDI area (fitInArea), and is never smaller than what the window needs to
+// show every control and caption, its title included, whole: at first show
+// and whenever its contents grow (a button shown later, a longer caption).
+// The user may make it larger, not smaller than that.
 void keepWhole(QMdiSubWindow *sub);
+// A child opens inside its MDI area: where it is larger than the area, the
+// main window grows to hold it, within the screen (unless maximized), and a
+// child still larger is made smaller, down to what its contents need.
+void fitInArea(QMdiSubWindow *sub);
 
 // Opens a child window once: a window of exactly class W already in the area is
 // restored, shown, brought to the front and focused; otherwise one is created

@@ -1,6 +1,7 @@
 // The scoring standard, analysis and score pages of the reading window, offscreen on both engines.
 #include "WindowHelpers.h"
 #include "reading/AnswerStore.h"
+#include "reading/Scoring.h"
 #include "reading/windows/ReadWindow.h"
 #include "frame/Database.h"
 #include "frame/FileDialog.h"
@@ -10,6 +11,7 @@
 #include "tests/support/TempDatabase.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
@@ -115,6 +117,33 @@ private slots:
         QCOMPARE(frame::scalar(t.db(), "SELECT count(*) FROM ac_score_stand").toInt(), 1);
     }
 
+    // A range typed from question 0 was stored and then scored nothing.
+    void standardFromQuestionZeroIsRefused_data() { testsupport::addEngineRows(); }
+    void standardFromQuestionZeroIsRefused()
+    {
+        QFETCH(QString, engine);
+        TempDatabase t(engine);
+        auto w = openWindow(t);
+        w->pages()->setCurrentIndex(3);
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        auto *start = child<QLineEdit>(w.get(), "edit_start");
+        start->setFocus();
+        start->selectAll();
+        QTest::keyClicks(start, "0");
+        QTest::keyClick(start, Qt::Key_Return);
+        QTest::keyClicks(QApplication::focusWidget(), "2"); // 终止题号
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTest::keyClicks(QApplication::focusWidget(), "2"); // 每题分数
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); // 部分分数 left empty
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); // past the check box to "增加"
+        QCOMPARE(QApplication::focusWidget(), child<QPushButton>(w.get(), "btn_add_stand"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        QCOMPARE(MessageBox::last().text, QString("开始题号不能小于1！"));
+        QCOMPARE(QApplication::focusWidget(), start);
+        QCOMPARE(frame::scalar(t.db(), "SELECT count(*) FROM ac_score_stand").toInt(), 0);
+    }
+
     void scoringMergeAndAbsentCodes_data() { testsupport::addEngineRows(); }
     void scoringMergeAndAbsentCodes()
     {
@@ -138,7 +167,10 @@ private slots:
         click(w.get(), "btn_merge");
         QCOMPARE(MessageBox::last().text, QString("总分计算完毕！"));
         QCOMPARE(gridTexts(w.get(), "grid6", "all_score"), (QStringList{"14.00", "2.00"}));
+        MessageBox::setNextAnswer(QMessageBox::Yes);
         click(w.get(), "btn_absent");
+        QCOMPARE(MessageBox::shown().at(MessageBox::shown().size() - 2).text,
+                 QString("将在已有的考号之间添加2个缺考考号，确定要添加吗？"));
         QCOMPARE(MessageBox::last().text, QString("整理完毕！"));
         QCOMPARE(gridTexts(w.get(), "grid6", "exam_code"), (QStringList{"000000101", "000000102", "000000103", "000000104"}));
         QCOMPARE(gridTexts(w.get(), "grid6", "all_score"), (QStringList{"14.00", "--", "--", "2.00"}));
@@ -151,6 +183,61 @@ private slots:
         child<frame::Grid>(w.get(), "grid6")->actions().first()->trigger();
         QCOMPARE(MessageBox::last().text, QString("导出成功！"));
         QVERIFY(QFile::exists(file));
+    }
+
+    // One mistyped code far from the rest would add every code between: the
+    // clerk is told the number first, and an impossible gap is refused.
+    void absentCodesAreCountedAndBounded_data() { testsupport::addEngineRows(); }
+    void absentCodesAreCountedAndBounded()
+    {
+        QFETCH(QString, engine);
+        TempDatabase t(engine);
+        auto w = openWindow(t);
+        w->pages()->setCurrentIndex(5);
+        auto addCode = [&](const QString &code) {
+            exec(t.db(), "INSERT INTO ac_stud_allscore (grade_code, course_name, group_name, exam_code, all_score) "
+                         "VALUES ('0101', '数学', '', ?, 80)",
+                 {code});
+        };
+        for (const char *code : {"200701001", "200701002", "200701005", "900701001"})
+            addCode(code);
+        auto rows = [&] { return frame::scalar(t.db(), "SELECT count(*) FROM ac_stud_allscore").toInt(); };
+
+        MessageBox::setNextAnswer(QMessageBox::Yes);
+        click(w.get(), "btn_absent");
+        QCOMPARE(MessageBox::shown().size(), 1);
+        const QString refusal = MessageBox::last().text;
+        QVERIFY2(refusal.contains("200701005") && refusal.contains("900701001") && refusal.contains("没有添加缺考考号"),
+                 qPrintable(refusal));
+        QCOMPARE(rows(), 4);
+
+        // The mistyped code corrected: the clerk is asked with the number; No adds nothing.
+        exec(t.db(), "UPDATE ac_stud_allscore SET exam_code = '200701009' WHERE exam_code = '900701001'");
+        MessageBox::clear();
+        MessageBox::setNextAnswer(QMessageBox::No);
+        click(w.get(), "btn_absent");
+        QCOMPARE(MessageBox::last().text, QString("将在已有的考号之间添加5个缺考考号，确定要添加吗？"));
+        QCOMPARE(rows(), 4);
+        MessageBox::setNextAnswer(QMessageBox::Yes);
+        click(w.get(), "btn_absent");
+        QCOMPARE(MessageBox::last().text, QString("整理完毕！"));
+        QCOMPARE(rows(), 9);
+        // Nothing left to add: said, and nothing changes.
+        MessageBox::clear();
+        click(w.get(), "btn_absent");
+        QCOMPARE(MessageBox::shown().size(), 1);
+        QCOMPARE(MessageBox::last().text, QString("考号之间没有空缺，没有要添加的缺考考号！"));
+        QCOMPARE(rows(), 9);
+
+        // The bound lies with the logic too: a gap just beyond it is refused, one at it is planned.
+        ReadingResults results(t.db(), ReadingScope::trimmed("0101", "数学", ""), 9);
+        addCode(QString::number(200701009LL + kMaxAbsentCodes + 2));
+        QVERIFY(!results.planAbsentCodes().refusal.isEmpty());
+        QVERIFY(results.addAbsentCodes().contains("没有添加缺考考号"));
+        QCOMPARE(rows(), 10);
+        exec(t.db(), "UPDATE ac_stud_allscore SET exam_code = ? WHERE exam_code = ?",
+             {QString::number(200701009LL + kMaxAbsentCodes + 1), QString::number(200701009LL + kMaxAbsentCodes + 2)});
+        QCOMPARE(results.planAbsentCodes().count, kMaxAbsentCodes);
     }
 
     void analysisPage_data() { testsupport::addEngineRows(); }

@@ -232,6 +232,86 @@ private slots:
         QCOMPARE(AnswerStore(t.db(), ReadingScope::trimmed("0101", "理综", "")).keys().size(), 2);
     }
 
+    // Nothing to import, copy or sum: a message, and the target keeps what it has.
+    void nothingToTransferDeletesNothing_data() { testsupport::addEngineRows(); }
+    void nothingToTransferDeletesNothing()
+    {
+        QFETCH(QString, engine);
+        TempDatabase t(engine);
+        school(t);
+        const ReadingScope target = ReadingScope::trimmed("0101", "理综", "");
+        addScore2(t, "理综", "", "101", "88");
+        AnswerStore(t.db(), target).storeKey("A000000000AB", false);
+        AnswerStore(t.db(), target).storeSheet(SheetKind::Objective, 1, "000000009", "A000000009AB");
+        auto targetKept = [&] {
+            QCOMPARE(scores2(t, target), QStringList{"101=88.00"});
+            QCOMPARE(AnswerStore(t.db(), target).keys().size(), 1);
+            QCOMPARE(AnswerStore(t.db(), target).findSheet(SheetKind::Objective, "000000009"), 1);
+        };
+
+        {
+            // "导入" before a workbook was chosen, and with a workbook of headings only.
+            Tfrm_impscore2_excel w(target);
+            w.show();
+            MessageBox::setNextAnswer(QMessageBox::Yes);
+            click(&w, "btn_import");
+            QCOMPARE(MessageBox::last().text, QString("没有可导入的成绩，请先点“浏览”选择并加载Excel文件！"));
+            QCOMPARE(MessageBox::shown().size(), 1);
+            targetKept();
+            const QString headings = QDir(t.appDir()).filePath("空.xlsx");
+            frame::Workbook::writeRows(headings, {{"考号", "成绩"}, {"", ""}});
+            frame::FileDialog::setNextFileName(headings);
+            click(&w, "btn_browse");
+            MessageBox::setNextAnswer(QMessageBox::Yes);
+            click(&w, "btn_import");
+            QCOMPARE(MessageBox::last().text, QString("没有可导入的成绩，请先点“浏览”选择并加载Excel文件！"));
+            targetKept();
+
+            // Rows that are all refused: listed, and the old scores stay.
+            const QString bad = QDir(t.appDir()).filePath("错.xlsx");
+            frame::Workbook::writeRows(bad, {{"考号", "成绩"}, {"102", "abc"}});
+            frame::FileDialog::setNextFileName(bad);
+            click(&w, "btn_browse");
+            MessageBox::setNextAnswer(QMessageBox::Yes);
+            click(&w, "btn_import");
+            QVERIFY(MessageBox::last().text.contains("没有一行成绩可以导入"));
+            QVERIFY(child<QPlainTextEdit>(&w, "memo_errors")->toPlainText().contains("102\tabc"));
+            targetKept();
+        }
+        {
+            Tfrm_import_score1 copy(target);
+            copy.show();
+            child<QComboBox>(&copy, "combo_course")->setCurrentText("物理");
+            MessageBox::clear();
+            MessageBox::setNextAnswer(QMessageBox::Yes);
+            click(&copy, "btn_import");
+            QCOMPARE(MessageBox::last().text, QString("源课程没有客观卡数据，没有可导入的内容！"));
+            QCOMPARE(MessageBox::shown().size(), 1);
+            QVERIFY(copy.result() != QDialog::Accepted);
+            targetKept();
+        }
+        {
+            Tfrm_addtosum_score2 sum(target);
+            sum.show();
+            auto *course = child<QComboBox>(&sum, "combo_course");
+            for (const char *c : {"物理", "化学"}) {
+                course->setCurrentText(QString::fromUtf8(c));
+                click(&sum, "btn_add");
+            }
+            MessageBox::clear();
+            MessageBox::setNextAnswer(QMessageBox::Yes);
+            click(&sum, "btn_sum");
+            QCOMPARE(MessageBox::last().text, QString("所选源课程没有主观成绩，没有可合成的内容！"));
+            QCOMPARE(MessageBox::shown().size(), 1);
+            targetKept();
+        }
+        // The logic refuses alike when called directly.
+        QCOMPARE(reading::copyObjectiveSheets(t.db(), ReadingScope::trimmed("0101", "物理", ""), target), 0);
+        QCOMPARE(sumSubjectiveScores(t.db(), "0101", "", {"物理"}, target), 0);
+        QCOMPARE(importSubjectiveScores(t.db(), target, {{"考号", "成绩"}, {"", "1"}}).stored, 0);
+        targetKept();
+    }
+
     void dialogChecks()
     {
         TempDatabase t("sqlite");

@@ -205,6 +205,35 @@ private slots:
         QCOMPARE(count(t, "SELECT count(*) FROM ac_stud_answer2"), 0);
     }
 
+    // Unlike the first reading window, this one stores the keys and sheets of
+    // "英语" as read: its readers give "F" and "G" no other meaning.
+    void englishKeepsFAndG_data() { testsupport::addEngineRows(); }
+    void englishKeepsFAndG()
+    {
+        QFETCH(QString, engine);
+        TempDatabase t(engine);
+        VendorSchool school(t);
+        exec(t.db(), "INSERT INTO ac_course_list (course_name, grade_code, term, group_name) VALUES ('英语', '0101', '上半学期', '')");
+        auto w = openWindow();
+        child<QComboBox>(w.get(), "combo_course")->setCurrentText("英语");
+        type(w.get(), "edit_formatfile", school.folder.filePath("a.sht"));
+        type(w.get(), "edit_formatfile2", school.folder.filePath("a.sht"));
+        school.load("A000000000FGA\n");
+        QSignalSpy ended(w.get(), &Tfrm_read::runEnded);
+        click(w.get(), "btn_readkey");
+        QVERIFY(ended.wait(5000));
+        QCOMPARE(frame::column(t.db(), "SELECT true_result FROM ac_answer_stand WHERE course_name = '英语'"),
+                 QStringList{"A000000000FGA"});
+
+        school.load("A000000001GFB\n");
+        w->pages()->setCurrentIndex(1);
+        MessageBox::setNextAnswer(QMessageBox::Ok);
+        runUntil(w.get(), "btn_read2", "btn_stop2",
+                 [&] { return count(t, "SELECT count(*) FROM ac_stud_answer1") == 1; });
+        QCOMPARE(frame::column(t.db(), "SELECT answer_result FROM ac_stud_answer1 WHERE course_name = '英语'"),
+                 QStringList{"A000000001GFB"});
+    }
+
     void closingStopsTheRun()
     {
         TempDatabase t("sqlite");

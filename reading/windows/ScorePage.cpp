@@ -76,6 +76,20 @@ ScorePage::ScorePage(const ReadingContext &context, const CodeSet &codes, QWidge
         }
     });
     connect(absent, &QPushButton::clicked, this, [this, results] {
+        AbsentCodePlan plan;
+        if (!run([&] {
+                plan = results().planAbsentCodes();
+                return plan.refusal;
+            }))
+            return;
+        if (plan.count == 0) {
+            frame::MessageBox::information(this, QStringLiteral("考号之间没有空缺，没有要添加的缺考考号！"));
+            return;
+        }
+        if (!frame::MessageBox::confirm(this,
+                                        QStringLiteral("将在已有的考号之间添加%1个缺考考号，确定要添加吗？").arg(plan.count),
+                                        QStringLiteral("提示"), QMessageBox::Yes | QMessageBox::No))
+            return;
         if (run([&] { return results().addAbsentCodes(); })) {
             refresh();
             frame::MessageBox::information(this, QStringLiteral("整理完毕！"));

@@ -133,6 +133,9 @@ void StandardPage::addRange()
     const auto start = wholeNumber(m_start->text());
     if (!start)
         return refuse(m_start, QStringLiteral("开始题号不可为空！"));
+    // Questions are numbered from 1; a range from 0 would score nothing.
+    if (*start < 1)
+        return refuse(m_start, QStringLiteral("开始题号不能小于1！"));
     const auto end = wholeNumber(m_end->text());
     if (!end)
         return refuse(m_end, QStringLiteral("终止题号不可为空！"));

@@ -183,25 +183,32 @@ void Tfrm_impscore2_excel::import()
 {
     if (!checkTarget(QStringLiteral("年级代码不能为空！"), QStringLiteral("课程不能为空！")))
         return;
+    if (!hasScoreRows(m_rows)) {
+        MessageBox::information(this, QStringLiteral("没有可导入的成绩，请先点“浏览”选择并加载Excel文件！"));
+        return;
+    }
     if (!confirmYesNo(this, QStringLiteral("这样将覆盖以前的主观成绩，确认要导入主观成绩数据吗？")))
         return;
-    QStringList errors;
+    ScoreImport result;
     try {
-        errors = importSubjectiveScores(frame::Database::db(), target(), m_rows);
+        result = importSubjectiveScores(frame::Database::db(), target(), m_rows);
     } catch (const frame::DbError &e) {
         frame::showDbError(this, e.message());
         return;
     }
-    if (errors.isEmpty()) {
+    if (result.errors.isEmpty()) {
         MessageBox::information(this, QStringLiteral("导入完成！"));
         accept();
         return;
     }
     m_sheet->hide();
-    m_errors->setPlainText(QStringLiteral("以下列出了导入错误的考号和成绩，其他已经保存成功。\n错误列表如下：\n")
-                           + errors.join("\n"));
+    const QString lead = result.stored > 0 ? QStringLiteral("以下列出了导入错误的考号和成绩，其他已经保存成功。")
+                                           : QStringLiteral("以下列出了导入错误的考号和成绩，没有一行可以导入，原有的主观成绩没有改动。");
+    m_errors->setPlainText(lead + QStringLiteral("\n错误列表如下：\n") + result.errors.join("\n"));
     m_errors->show();
-    MessageBox::information(this, QStringLiteral("导入完成，有错误出现，请查看导入的错误列表！针对错误的列表经修改后再次导入。"));
+    MessageBox::information(this, result.stored > 0
+                                      ? QStringLiteral("导入完成，有错误出现，请查看导入的错误列表！针对错误的列表经修改后再次导入。")
+                                      : QStringLiteral("没有一行成绩可以导入，原有的主观成绩没有改动。请查看导入的错误列表，修改后再次导入！"));
 }
 
 Tfrm_import_score1::Tfrm_import_score1(const ReadingScope &target, QWidget *parent)
@@ -222,6 +229,17 @@ void Tfrm_import_score1::import()
         return;
     if (m_sourceCourse->currentText().trimmed().isEmpty()) {
         MessageBox::information(this, QStringLiteral("源课程不能为空！"));
+        return;
+    }
+    int sheets = 0;
+    try {
+        sheets = objectiveSourceRows(frame::Database::db(), source());
+    } catch (const frame::DbError &e) {
+        frame::showDbError(this, e.message());
+        return;
+    }
+    if (sheets == 0) {
+        MessageBox::information(this, QStringLiteral("源课程没有客观卡数据，没有可导入的内容！"));
         return;
     }
     if (!confirmYesNo(this, QStringLiteral("这样将覆盖目标课程的客观卡数据，确认从源课程导入客观卡数据吗？")))
@@ -266,6 +284,18 @@ void Tfrm_addtosum_score2::sum()
         courses << m_courses->item(i)->text();
     if (courses.isEmpty()) {
         MessageBox::information(this, QStringLiteral("请选择课程！"));
+        return;
+    }
+    int scores = 0;
+    try {
+        scores = subjectiveScoreCount(frame::Database::db(), m_sourceGrade->currentText(), m_sourceGroup->currentText(),
+                                      courses);
+    } catch (const frame::DbError &e) {
+        frame::showDbError(this, e.message());
+        return;
+    }
+    if (scores == 0) {
+        MessageBox::information(this, QStringLiteral("所选源课程没有主观成绩，没有可合成的内容！"));
         return;
     }
     if (!confirmYesNo(this, QStringLiteral("这样将覆盖目标课程的主观分数，确认由源课程列表合成本科成主观分数吗？")))

@@ -1,4 +1,5 @@
 #include "ScoreFixture.h"
+#include "scores/ExamRooms.h"
 #include "scores/Exams.h"
 #include "scores/Score.h"
 #include "scores/ScoreDeskState.h"
@@ -140,6 +141,47 @@ private slots:
         click(&w, "btn_rule");
         QCOMPARE(MessageBox::last().text, ExamRooms::kNoRanking);
         QCOMPARE(frame::column(t.db(), "SELECT exam_code FROM xj_student_info ORDER BY id"), codes);
+    }
+
+    // The arrangements take the rooms in the order the grid shows them, also
+    // after a click on a column title.
+    void roomsAreTakenInTheGridsOrder_data() { testsupport::addEngineRows(); }
+    void roomsAreTakenInTheGridsOrder()
+    {
+        QFETCH(QString, engine);
+        TempDatabase t(engine);
+        addGrade(t.db(), "2006", 2, 30);
+        addClass(t.db(), "2006", "200601", "一班");
+        // Room 1 takes anyone; room 2 only class 01 and has seats to spare.
+        ExamRooms::addRoom(t.db(), {"2006", ""}, {"1", "0101", "20", "0120", "一楼", ""});
+        ExamRooms::addRoom(t.db(), {"2006", ""}, {"2", "0201", "40", "0240", "二楼", "01"});
+        Tfrm_exam_place w;
+        w.show();
+        auto classOneDownstairs = [&] {
+            return count(t.db(), "SELECT count(*) FROM xj_student_info WHERE class_code = '200601' AND exam_place = '一楼'");
+        };
+        auto arrange = [&] {
+            MessageBox::clear();
+            MessageBox::setNextAnswer(QMessageBox::Ok);
+            click(&w, "btn_random");
+            QCOMPARE(MessageBox::last().text, QString("随机分考场完毕！"));
+        };
+        // As read (restricted rooms first): room 2 seats the whole class 01 before room 1 is filled.
+        QCOMPARE(column(w.grid(), "id"), (QStringList{"2", "1"}));
+        arrange();
+        QCOMPARE(classOneDownstairs(), 0);
+
+        // Two clicks on "考场编号" (descending, then ascending): room 1 is filled first, from the whole grade.
+        QHeaderView *header = w.grid()->horizontalHeader();
+        const int section = header->visualIndex(w.grid()->gridModel()->columnOf("id"));
+        for (int i = 0; i < 2; ++i)
+            QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                              QPoint(header->sectionViewportPosition(section) + 5, header->height() / 2));
+        QCOMPARE(column(w.grid(), "id"), (QStringList{"1", "2"}));
+        arrange();
+        // 20 seats drawn at random from 60 students all of class 02 happens once in 10^9 runs.
+        QVERIFY(classOneDownstairs() > 0);
+        QCOMPARE(count(t.db(), "SELECT count(*) FROM xj_student_info WHERE exam_place = '一楼'"), 20);
     }
 
     // Codes only replace the room grid while they are made; the read-only

@@ -66,9 +66,32 @@ private slots:
     {
         TempDatabase t("sqlite");
         addGrade(t.db(), "0101", 2, 2);
+        // The grade lists of the settings windows come from ScoreDesk's classes.
+        frame::exec(t.db(), "INSERT INTO ac_class (grade_code, class_code, class_name) VALUES ('0101', '010101', '一班')");
         scores::Tfrm_main main;
         showActive(&main);
         checkListWindow(&main, fetchListHabits());
+    }
+
+    // Windows open whole: their titles, every control, the page in sight.
+    // Each row is a command, then the buttons pressed in the window it opened.
+    void windowsOpenWhole_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QStringList>("buttons");
+        QTest::newRow("exam kinds") << "act_examtype" << QStringList{};
+        QTest::newRow("score sheet") << "act_threeyear" << QStringList{};
+        QTest::newRow("score parameters") << "act_para" << QStringList{};
+        QTest::newRow("exam rooms") << "act_exam_place" << QStringList{};
+    }
+    void windowsOpenWhole()
+    {
+        QFETCH(QString, command);
+        QFETCH(QStringList, buttons);
+        TempDatabase t("sqlite");
+        scores::Tfrm_main main;
+        showActiveWindow(&main);
+        checkCommandOpensWhole(&main, command, buttons);
     }
 
     // The three-year score sheet: Enter from the student's code to the heading; Enter on "打印预览" presses it.

@@ -184,7 +184,8 @@ private slots:
             {"0 99", "80", "考号必须是有效数值数据！！！", "", "80"},
             {"0099", "abc", "考号和科目成绩必须是有效数值数据！！！", "0099", ""},
             {"0099", "", "考号和科目成绩必须是有效数值数据！！！", "0099", ""},
-            {"0099", "10000", "成绩最多4位整数、2位小数！", "0099", "10000"},
+            {"0099", "10000", "考号和科目成绩必须是有效数值数据！！！", "0099", ""},
+            {"0099", "-5", "考号和科目成绩必须是有效数值数据！！！", "0099", ""},
             {"12345", "80", "此考生在当前的考试列表中不存在，请检查！", "12345", "80"}};
         for (const auto &[c, s, message, codeAfter, scoreAfter] : refusals) {
             code->setText(c);
@@ -254,6 +255,88 @@ private slots:
         QTest::keyClick(score, Qt::Key_Return);
         QVERIFY2(MessageBox::shown().isEmpty(), qPrintable(MessageBox::last().text));
         QCOMPARE(courseRows(t.db(), exam.examId, "数学"), (QStringList{"01=60.00", "03=81.00"}));
+    }
+
+    void keyboardEntryOfTwoCourses_data() { testsupport::addEngineRows(); }
+    void keyboardEntryOfTwoCourses()
+    {
+        QFETCH(QString, engine);
+        TempDatabase t(engine);
+        const ExamInfo exam = prepareExam(t.db());
+        exec(t.db(), "UPDATE ac_current_score SET exam_code = '0099' WHERE stud_code = '01010101'");
+        exec(t.db(), "UPDATE ac_current_score SET exam_code = '0100' WHERE stud_code = '01010102'");
+        Tfrm_exam_write w(exam);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        auto *code = child<QLineEdit>(&w, "edit_examcode");
+        auto *score = child<QLineEdit>(&w, "edit_score");
+        auto *course = child<QComboBox>(&w, "combo_course");
+        auto *posted = child<QListWidget>(&w, "list_posted");
+        auto postedCourses = [&] {
+            QStringList out;
+            for (int i = 0; i < posted->count(); ++i)
+                out << posted->item(i)->text();
+            return out;
+        };
+        QVERIFY(postedCourses().isEmpty());
+        score->setFocus();
+        // Scores of two consecutive codes: the code moves on by itself, each box is typed over.
+        auto enterTwo = [&](const char *first, const char *second) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+            QCOMPARE(QApplication::focusWidget(), code);
+            QTest::keyClicks(code, "0099");
+            QTest::keyClick(code, Qt::Key_Return);
+            QCOMPARE(QApplication::focusWidget(), score);
+            QTest::keyClicks(score, first);
+            QTest::keyClick(score, Qt::Key_Return);
+            QCOMPARE(code->text(), QString("0100"));
+            QCOMPARE(QApplication::focusWidget(), score);
+            QTest::keyClicks(score, second);
+            QTest::keyClick(score, Qt::Key_Return);
+        };
+        QCOMPARE(course->currentText(), QString("数学"));
+        enterTwo("60", "81");
+        QCOMPARE(courseRows(t.db(), exam.examId, "数学"), (QStringList{"01=60.00", "02=81.00"}));
+        QCOMPARE(postedCourses(), QStringList{"数学"});
+
+        course->setFocus();
+        QTest::keyClick(course, Qt::Key_Down);
+        QCOMPARE(course->currentText(), QString("语文"));
+        score->setFocus();
+        enterTwo("75", "92.5");
+        QCOMPARE(courseRows(t.db(), exam.examId, "语文"), (QStringList{"01=75.00", "02=92.50"}));
+        QCOMPARE(postedCourses(), (QStringList{"数学", "语文"}));
+        QVERIFY(MessageBox::shown().isEmpty());
+    }
+
+    void manualEntrySaysWhereExamCodesComeFrom_data() { testsupport::addEngineRows(); }
+    void manualEntrySaysWhereExamCodesComeFrom()
+    {
+        QFETCH(QString, engine);
+        TempDatabase t(engine);
+        // The students got no exam codes before the exam was added: its roster has none.
+        addGrade(t.db(), "0101", 1, 2);
+        exec(t.db(), "UPDATE xj_student_info SET exam_code = ''");
+        exec(t.db(), "INSERT INTO ac_course_list (course_name, grade_code, term, group_name) VALUES ('数学', '0101', '上半学期', '')");
+        const qint64 id = Exams::create(t.db(), {"0101", "期中考试", "第一学年", "上半学期", QDate(2026, 11, 5), ""}, 2).examId;
+        Tfrm_exam_write w({id, "0101", "期中考试", "第一学年", "上半学期", "2026-11-05", ""});
+        w.show();
+        auto *code = child<QLineEdit>(&w, "edit_examcode");
+        code->setFocus();
+        QTest::keyClicks(code, "901010101");
+        QTest::keyClick(code, Qt::Key_Return);
+        QTest::keyClicks(child<QLineEdit>(&w, "edit_score"), "80");
+        QTest::keyClick(child<QLineEdit>(&w, "edit_score"), Qt::Key_Return);
+        const QString told = MessageBox::last().text;
+        QVERIFY2(told.contains("还没有考号") && told.contains("考场编排") && told.contains("生成学生考号"), qPrintable(told));
+        QCOMPARE(count(t.db(), "SELECT count(*) FROM ac_current_score WHERE course_name = '数学'"), 0);
+
+        // With codes in the roster, an unknown code is refused as before.
+        exec(t.db(), "UPDATE ac_current_score SET exam_code = '901010101' WHERE stud_code = '01010101'");
+        MessageBox::clear();
+        code->setText("901010109");
+        QTest::keyClick(child<QLineEdit>(&w, "edit_score"), Qt::Key_Return);
+        QCOMPARE(MessageBox::last().text, QString("此考生在当前的考试列表中不存在，请检查！"));
     }
 
     void examListOpensTheDialogs()

@@ -747,25 +747,32 @@ private slots:
         t.addText("class_code");
         t.addNum("语文");
         t.addNum("数学");
+        t.addNum("语文pre_1");
+        t.addNum("数学pre_1");
         int r = t.addRow();
         t.set(r, "class_code", "010301");
         t.set(r, "语文", 80);
         t.set(r, "数学", 90.5);
+        t.set(r, "语文pre_1", 75);
+        t.set(r, "数学pre_1", 100);
         QList<ReportVar> vars = commonReportVars("上半学期", "期中考试", "2026-11-05", "0103");
-        vars << ReportVar{"course_title1", "'语文'"} << ReportVar{"course_name1", "语文"}
-             << ReportVar{"course_title2", "'数学'"} << ReportVar{"course_name2", "数学"};
+        vars << numberedVar("course_title", 1, "'语文'") << numberedVar("course_name", 1, "语文")
+             << numberedVar("course_title", 2, "'数学'") << numberedVar("course_name", 2, "数学")
+             // course_pre1 + 1 reads like course_pre + 11: the list is still course_pre1_list.
+             << numberedVar("course_pre1", 1, "语文pre_1") << numberedVar("course_pre1", 2, "数学pre_1");
         QTemporaryDir dir;
         QDir(dir.path()).mkpath("report");
         {
             QFile f(dir.filePath("report/rep_test.html"));
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write("{{termname}}|{{#course_title_list}}[{{value}}]{{/course_title_list}}|"
-                    "{{#rows}}{{class_code}}:{{course_name1}}:{{#course_name_list}}<{{value}}>{{/course_name_list}}{{/rows}}");
+                    "{{#rows}}{{class_code}}:{{course_name1}}:{{#course_name_list}}<{{value}}>{{/course_name_list}}"
+                    "{{#course_pre1_list}}({{value}}){{/course_pre1_list}}{{/rows}}");
         }
         frame::Session::setAppDir(dir.path());
         const auto report = statReport("rep_test", t, t.allRows(), vars);
         QVERIFY(report);
-        QCOMPARE(report->html(), QString("上半学期|[语文][数学]|010301:80:<80><90.5>"));
+        QCOMPARE(report->html(), QString("上半学期|[语文][数学]|010301:80:<80><90.5>(75)(100)"));
         // A variable naming a missing column, and an index leaving the folder, give no report.
         QVERIFY(!statReport("rep_test", t, t.allRows(), {{"course_name1", "英语"}}));
         QVERIFY(!reportTemplateName("rep_test", "../x"));

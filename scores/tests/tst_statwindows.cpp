@@ -13,7 +13,9 @@
 #include "frame/Session.h"
 #include "frame/Workbook.h"
 #include "frame/windows/DesktopLinks.h"
+#include "frame/Report.h"
 #include "frame/windows/ReportPreview.h"
+#include "tests/support/ReportTables.h"
 #include "tests/support/HabitChecks.h"
 #include "tests/support/TempDatabase.h"
 
@@ -32,6 +34,7 @@ using namespace scores;
 using namespace scorestest;
 using frame::exec;
 using frame::MessageBox;
+using testsupport::reportTable;
 using testsupport::TempDatabase;
 
 namespace {
@@ -64,6 +67,17 @@ bool previewShown(QWidget *w)
 }
 
 void chooseAll(QWidget *w) { click(w, "btn_select_all"); }
+
+// Opens a statistics window from the launcher for its first exam.
+template <class W> W *openStat(Tfrm_search &launcher, const char *button)
+{
+    if (!launcher.isVisible()) {
+        launcher.show();
+        launcher.grid()->selectRow(0);
+    }
+    click(&launcher, button);
+    return statWindow<W>(&launcher);
+}
 
 // Grade 0103: two classes of two students, 语文 and 数学.
 qint64 fillExam(const QSqlDatabase &db)
@@ -229,6 +243,150 @@ private slots:
         click(w, "btn_preview");
         QVERIFY(MessageBox::last().text.contains("语文-abc"));
         w->close();
+    }
+
+    void classAverageReportShowsEveryRowOfAClass_data() { testsupport::addEngineRows(); }
+    void classAverageReportShowsEveryRowOfAClass()
+    {
+        QFETCH(QString, engine);
+        TempDatabase t(engine);
+        copyTemplates(t.appDir());
+        fillExam(t.db());
+        Tfrm_search launcher;
+        auto *w = openStat<Tfrm_avg_Print>(launcher, "btn_avg");
+        chooseAll(w);
+        click(w, "btn_preview");
+        QVERIFY(previewShown(w));
+        const frame::Report report = frame::previewedReports().last();
+        // Four rows per class under the courses 数学, 语文 (the order of the exam's courses).
+        QCOMPARE(reportTable(report).first().mid(5, 2), (QStringList{"数学", "语文"}));
+        const QList<QStringList> averages = testsupport::labelledRows(report, "平均分");
+        QCOMPARE(averages.size(), 2);
+        QCOMPARE(averages[0].mid(0, 2), (QStringList{"90", "80"}));
+        QCOMPARE(averages[1].mid(0, 2), (QStringList{"90", "90"}));
+        QCOMPARE(testsupport::labelledRows(report, "名次"), (QList<QStringList>{{"1", "2"}, {"1", "1"}}));
+        QCOMPARE(testsupport::labelledRows(report, "及格率"), (QList<QStringList>{{"100", "100"}, {"100", "100"}}));
+        QCOMPARE(testsupport::labelledRows(report, "优秀率"), (QList<QStringList>{{"100", "0"}, {"100", "50"}}));
+        w->close();
+    }
+
+    void rankingListOfAllClassesHoldsTheGrade_data() { testsupport::addEngineRows(); }
+    void rankingListOfAllClassesHoldsTheGrade()
+    {
+        QFETCH(QString, engine);
+        TempDatabase t(engine);
+        copyTemplates(t.appDir());
+        fillExam(t.db());
+        Tfrm_search launcher;
+        auto *w = openStat<Tfrm_Print2>(launcher, "btn_print2");
+        chooseAll(w);
+        click(w, "btn_preview");
+        auto *classes = child<QComboBox>(w, "combo_class");
+        auto studentCodes = [&] {
+            QStringList codes;
+            const QList<QStringList> table = reportTable(frame::previewedReports().last());
+            for (const QStringList &row : table.mid(1))
+                codes << row.value(1);
+            return codes;
+        };
+        // One class, then "所有" taken with the keyboard: the whole grade in place order.
+        classes->setFocus();
+        QTest::keyClick(classes, Qt::Key_End);
+        QCOMPARE(classes->currentText(), QString("010302"));
+        click(w, "btn_preview_one");
+        QVERIFY(previewShown(w));
+        QCOMPARE(studentCodes(), (QStringList{"01030201", "01030202"}));
+        classes->setFocus();
+        QTest::keyClick(classes, Qt::Key_Home);
+        QCOMPARE(classes->currentText(), QString("所有"));
+        click(w, "btn_preview_one");
+        QVERIFY(previewShown(w));
+        const QStringList all = studentCodes();
+        QCOMPARE(all.size(), 4);
+        QCOMPARE(all.first(), QString("01030201"));
+        w->close();
+    }
+
+    // "只统计加标记学生" in the score-band, teacher and standard-score runs: the
+    // same window run for all students and then for the marked ones only.
+    void markedStudentsOnly_data() { testsupport::addEngineRows(); }
+    void markedStudentsOnly()
+    {
+        QFETCH(QString, engine);
+        TempDatabase t(engine);
+        copyTemplates(t.appDir());
+        fillExam(t.db());
+        // Every student but the one with 100 in 语文 (class 010302) is marked.
+        exec(t.db(), "UPDATE xj_student_info SET if_stat = CASE WHEN stud_code = '01030201' THEN 'F' ELSE 'T' END");
+        exec(t.db(), "INSERT INTO ac_course_teacher (teacher, grade_code, class_code, course_name) VALUES "
+                     "('王', '0103', '010301', '语文'), ('李', '0103', '010302', '语文')");
+        Tfrm_search launcher;
+        // One window's rows after a run for all students, then for the marked ones.
+        auto bothRuns = [&](QWidget *w, const std::function<void()> &choose) {
+            QList<QList<QStringList>> out;
+            for (const char *radio : {"Radio_all", "Radio_part"}) {
+                QTest::mouseClick(child<QRadioButton>(w, radio), Qt::LeftButton);
+                choose();
+                MessageBox::clear();
+                click(w, "btn_preview");
+                if (!previewShown(w))
+                    qWarning() << MessageBox::last().text;
+                out << reportTable(frame::previewedReports().last()).mid(1);
+            }
+            return out;
+        };
+        auto chooseCourse = [&](QWidget *w, const QString &course) {
+            auto *all = child<QListWidget>(w, "list_allcourse");
+            all->setCurrentItem(all->findItems(course, Qt::MatchExactly).first());
+            click(w, "btn_select");
+        };
+        auto number = [](const QString &text) { return text.toDouble(); };
+
+        // Score bands of 语文: class 010302 without its unmarked student.
+        auto *bands = openStat<Tfrm_Print3>(launcher, "btn_print3");
+        const auto bandRuns = bothRuns(bands, [&] { chooseCourse(bands, "语文"); });
+        for (const auto &[run, sit, average, best] : {std::tuple{0, 2, 90.0, 100.0}, {1, 1, 80.0, 80.0}}) {
+            const QStringList row = bandRuns[run].value(1); // class 010302: 班级, 任课教师, 应考, 实考, 平均分, 最高分
+            QCOMPARE(row.value(1), QString("李"));
+            QCOMPARE(row.value(2).toInt(), sit);
+            QCOMPARE(row.value(3).toInt(), sit);
+            QCOMPARE(number(row.value(4)), average);
+            QCOMPARE(number(row.value(5)), best);
+        }
+        bands->close();
+
+        // Teachers: 李 teaches 010302.
+        auto *teachers = openStat<Tfrm_teacher_avg>(launcher, "btn_teacher");
+        const auto teacherRuns = bothRuns(teachers, [&] {
+            click(teachers, "btn_remove_all");
+            chooseCourse(teachers, "语文");
+        });
+        for (const auto &[run, sit, average] : {std::tuple{0, 2, 90.0}, {1, 1, 80.0}}) {
+            QStringList li;
+            for (const QStringList &row : teacherRuns[run])
+                if (row.value(1) == "李")
+                    li = row;
+            QCOMPARE(li.value(3).toInt(), sit); // 应考
+            QCOMPARE(li.value(4).toInt(), sit); // 实考
+            QCOMPARE(number(li.value(5)), average);
+        }
+        teachers->close();
+
+        // Standard scores: the unmarked student is not listed.
+        auto *standard = openStat<Tfrm_student_course_avg>(launcher, "btn_student_avg");
+        const auto standardRuns = bothRuns(standard, [&] {
+            click(standard, "btn_remove_all");
+            chooseCourse(standard, "语文");
+        });
+        for (const auto &[run, students] : {std::pair{0, QStringList{"01030101", "01030102", "01030201", "01030202"}},
+                                            {1, QStringList{"01030101", "01030102", "01030202"}}}) {
+            QStringList listed;
+            for (const QStringList &row : standardRuns[run])
+                listed << row.value(1);
+            listed.sort();
+            QCOMPARE(listed, students);
+        }
+        standard->close();
     }
 
     void rankingListsPreviewAndPrintAll()

@@ -115,9 +115,9 @@ private slots:
         QCOMPARE(scoresOf(t.db(), exam), QStringList{"9999.99/0.01/77.00"});
     }
 
-    // Manual entry, by the keys: a minus sign is no number (the window's own
-    // message), a number past numeric(6,2) is refused by its width, on Enter
-    // as on "保存"; nothing is written until a score fits.
+    // Manual entry, by the keys: a minus sign or a number past numeric(6,2)
+    // gets the window's own message, more decimals than the column keeps are
+    // refused by the column's limit; nothing is written until a score fits.
     void manualEntryKeys_data() { testsupport::addEngineRows(); }
     void manualEntryKeys()
     {
@@ -135,7 +135,7 @@ private slots:
 
         const QList<std::tuple<QString, QString, QString>> refused{
             {"-99999", "考号和科目成绩必须是有效数值数据！！！", ""},
-            {"123456", "成绩最多4位整数、2位小数！", "123456"},
+            {"123456", "考号和科目成绩必须是有效数值数据！！！", ""},
             {"88.555", "成绩最多4位整数、2位小数！", "88.555"},
         };
         for (const auto &[typed, message, left] : refused) {

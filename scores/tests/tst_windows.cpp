@@ -641,6 +641,52 @@ private slots:
         QCOMPARE(gridColumn(list, 1), QStringList{"期末考试"});
     }
 
+    // Lists that are empty because a setting is missing say which window fills them.
+    void emptyListsSayWhichWindowFillsThem_data() { testsupport::addEngineRows(); }
+    void emptyListsSayWhichWindowFillsThem()
+    {
+        QFETCH(QString, engine);
+        TempDatabase t(engine);
+        Tfrm_main main;
+        // No classes in ScoreDesk yet: the grade lists of the course, course-teacher and class-group windows.
+        for (const char *command : {"act_course", "act_courseteacher", "act_gradegroup"}) {
+            main.command(command)->trigger();
+            auto *list = qobject_cast<frame::ListWindow *>(main.mdiArea()->activeSubWindow()->widget());
+            QVERIFY2(list, command);
+            auto *grades = child<QComboBox>(list, "cmb_grade");
+            QCOMPARE(grades->count(), 0);
+            QVERIFY2(grades->placeholderText().contains("从学籍调入"), command);
+            const int windows = main.mdiArea()->subWindowList().size();
+            MessageBox::clear();
+            click(list, "btn_add");
+            QCOMPARE(MessageBox::last().text, QString("请先在“班级设置”中“从学籍调入”班级！"));
+            QCOMPARE(main.mdiArea()->subWindowList().size(), windows);
+        }
+
+        // No exam types yet: the new exam dialog says where they are kept and adds nothing.
+        addGrade(t.db(), "0101", 1, 2);
+        main.command("tb_exam_list")->trigger();
+        click(openWindow<Tfrm_exam_list>(main), "btn_add");
+        auto *dialog = openWindow<Tfrm_exam_list_mainten>(main);
+        auto *types = child<QComboBox>(dialog, "cmb_examtype");
+        QCOMPARE(types->count(), 0);
+        QVERIFY(types->placeholderText().contains("考试种类编辑"));
+        auto *grade = child<QLineEdit>(dialog, "edit_gradecode");
+        grade->setFocus();
+        QTest::keyClicks(grade, "0101");
+        MessageBox::clear();
+        click(dialog, "btn_ok");
+        QCOMPARE(MessageBox::last().text, QString("请先在“系统设置 ▸ 考试种类编辑”中增加考试类型！"));
+        QCOMPARE(count(t.db(), "SELECT count(*) FROM ac_exam_list"), 0);
+        // With a type the same dialog adds the exam.
+        exec(t.db(), "INSERT INTO ac_exam_type (exam_type) VALUES ('期中考试')");
+        click(openWindow<Tfrm_exam_list>(main), "btn_add");
+        QCOMPARE(types->currentText(), QString("期中考试"));
+        grade->setText("0101");
+        click(dialog, "btn_ok");
+        QCOMPARE(count(t.db(), "SELECT count(*) FROM ac_exam_list"), 1);
+    }
+
     void titleClicksShareOneToggle()
     {
         TempDatabase t("sqlite");

@@ -37,11 +37,10 @@ bool isNumber(const QString &text)
 void bandVars(QList<ReportVar> &vars, const QStringList &bands)
 {
     for (int i = 0; i < bands.size(); ++i) {
-        const QString n = QString::number(i + 1);
         const std::optional<Band> b = parseBand(bands[i]);
-        vars << ReportVar{"course_title" + n, quoted(bands[i].trimmed())};
+        vars << numberedVar("course_title", i + 1, quoted(bands[i].trimmed()));
         if (b)
-            vars << ReportVar{"course_name" + n, b->column()};
+            vars << numberedVar("course_name", i + 1, b->column());
     }
 }
 

@@ -1,6 +1,5 @@
 #include "CourseWindows.h"
 #include "GradeFilter.h"
-#include "scores/ClassSettings.h"
 #include "scores/CourseSettings.h"
 #include "scores/Exams.h"
 #include "frame/Database.h"
@@ -42,7 +41,7 @@ Tfrm_course::Tfrm_course(QWidget *parent)
     m_group = addFilter("cmb_group", "年级组");
     filterRow()->addStretch();
     m_term->addItems(kTerms);
-    run([this] { m_grade->addItems(ClassSettings::grades(frame::Database::db())); });
+    fillGradeBox(this, m_grade);
     fillGroups();
     connect(m_grade, &QComboBox::currentIndexChanged, this, [this] {
         fillGroups();
@@ -73,6 +72,8 @@ void Tfrm_course::loadRows()
 
 void Tfrm_course::openDialog(bool change)
 {
+    if (!change && !gradeChosen(this, m_grade))
+        return;
     auto *d = openEditor<Tfrm_course_mainten>(change, QStringLiteral("增加课程"), QStringLiteral("修改课程"));
     if (!d)
         return;
@@ -191,6 +192,8 @@ void Tfrm_Grade_Group::loadRows()
 
 void Tfrm_Grade_Group::openDialog(bool change)
 {
+    if (!change && !gradeChosen(this, m_grade))
+        return;
     auto *d = openEditor<Tfrm_grade_group_mainten>(change, QStringLiteral("增加班级组"), QStringLiteral("修改班级组"));
     if (!d)
         return;

@@ -19,6 +19,10 @@
 
 namespace scores {
 
+namespace {
+const QString kNoExamTypes = QStringLiteral("请先在“系统设置 ▸ 考试种类编辑”中增加考试类型！");
+} // namespace
+
 using frame::MessageBox;
 
 Tfrm_exam_list::Tfrm_exam_list(QWidget *parent)
@@ -152,6 +156,7 @@ Tfrm_exam_list_mainten::Tfrm_exam_list_mainten(QWidget *parent) : frame::EditDia
 void Tfrm_exam_list_mainten::prepared()
 {
     m_type->clear();
+    m_type->setPlaceholderText(QString(kNoExamTypes).remove(QChar(u'！')));
     run([this] { m_type->addItems(Exams::examTypes(frame::Database::db())); });
     m_type->setCurrentIndex(m_type->count() > 0 ? 0 : -1);
     m_date->setDate(QDate::currentDate());
@@ -179,6 +184,12 @@ void Tfrm_exam_list_mainten::confirm()
 {
     if (!require(m_grade, m_grade->text(), QStringLiteral("年级代码不可为空！")))
         return;
+    // Types come from their own window; without one the exam could not be told apart later.
+    if (m_type->currentText().trimmed().isEmpty()) {
+        MessageBox::information(this, kNoExamTypes);
+        m_type->setFocus();
+        return;
+    }
     const ExamSpec spec{m_grade->text().trimmed(),
                         m_type->currentText().trimmed(),
                         m_year->currentText(),

@@ -4,7 +4,6 @@
 #include "reading/ScoreParameters.h"
 #include "frame/Database.h"
 #include "frame/MessageBox.h"
-#include "frame/TextChecks.h"
 #include "frame/windows/FormParts.h"
 #include "frame/windows/WindowPlacement.h"
 
@@ -24,6 +23,10 @@ namespace scores {
 using frame::MessageBox;
 
 namespace {
+
+const QString kNoExamCodes = QStringLiteral(
+    "本次考试名单中的学生还没有考号，无法按考号录入成绩！\n请先在“成绩管理 ▸ 考场编排 ▸ 编排考场”中生成学生考号"
+    "（随机分考场、规则分考场，或“不分考场”下的“生成学生考号”），再在“成绩编辑”中增加考试列表。");
 
 QLineEdit *readOnlyBox(QWidget *parent, const char *name, const QString &text)
 {
@@ -233,28 +236,35 @@ void Tfrm_exam_write::save()
     static const QRegularExpression digits(QStringLiteral("^\\d+$"));
     if (!digits.match(code).hasMatch())
         return refuse(m_examCode, QStringLiteral("考号必须是有效数值数据！！！"), true);
-    if (!frame::is_number_text(m_score->text().trimmed()))
-        return refuse(m_score, QStringLiteral("考号和科目成绩必须是有效数值数据！！！"), true);
-    if (!m_columns.fit(this))
-        return;
     bool ok = false;
     const std::optional<double> score = parseScore(m_score->text(), &ok);
+    if (!ok || !score || *score < 0 || *score >= 10000.0)
+        return refuse(m_score, QStringLiteral("考号和科目成绩必须是有效数值数据！！！"), true);
+    // More decimals than the column keeps are refused, not rounded away.
+    if (!m_columns.fit(this))
+        return;
     const QString course = chosenCourse();
     if (course.isEmpty())
         return;
     try {
         const QSqlDatabase db = frame::Database::db();
         if (!ScorePosting::hasRosterRow(db, m_exam.examId, code)) {
-            MessageBox::show(this, QStringLiteral("提示"), QStringLiteral("此考生在当前的考试列表中不存在，请检查！"),
-                             frame::MsgIcon::Information);
+            // Without any code in the roster no code can be found: say where the codes come from.
+            const QString message = ScorePosting::rosterHasExamCodes(db, m_exam.examId)
+                                        ? QStringLiteral("此考生在当前的考试列表中不存在，请检查！")
+                                        : kNoExamCodes;
+            MessageBox::show(this, QStringLiteral("提示"), message, frame::MsgIcon::Information);
             m_examCode->selectAll();
             m_examCode->setFocus();
             return;
         }
         if (!ScorePosting::hasCourseRow(db, m_exam.examId, course, code)
             || MessageBox::confirm(this, QStringLiteral("此考生成绩数据已经存在，要覆盖它吗？"), QStringLiteral("提示"),
-                                   QMessageBox::Yes | QMessageBox::No))
+                                   QMessageBox::Yes | QMessageBox::No)) {
             ScorePosting::saveScore(db, m_exam.examId, course, code, *score);
+            if (m_posted->findItems(course, Qt::MatchExactly).isEmpty())
+                m_posted->addItem(course);
+        }
     } catch (const frame::DbError &e) {
         frame::showDbError(this, e.message());
         return;

@@ -122,31 +122,33 @@ void Tfrm_avg_Print::runStat()
     QList<ReportVar> vars = commonVars();
     if (!m_classesAcross->isChecked()) {
         for (int i = 0; i < courses.size(); ++i) {
-            const QString n = QString::number(i + 1), &c = courses[i];
-            vars << ReportVar{"course_title" + n, quoted(c)} << ReportVar{"course_name" + n, c}
-                 << ReportVar{"course_teacher" + n, c + "教师"} << ReportVar{"course_avg" + n, c + "avgplace"}
-                 << ReportVar{"course_pre1" + n, c + "pre_1"} << ReportVar{"course_pre1place" + n, c + "pre_1place"}
-                 << ReportVar{"course_pre2" + n, c + "pre_2"} << ReportVar{"course_pre2place" + n, c + "pre_2place"};
+            const int n = i + 1;
+            const QString &c = courses[i];
+            vars << numberedVar("course_title", n, quoted(c)) << numberedVar("course_name", n, c)
+                 << numberedVar("course_teacher", n, c + "教师") << numberedVar("course_avg", n, c + "avgplace")
+                 << numberedVar("course_pre1", n, c + "pre_1") << numberedVar("course_pre1place", n, c + "pre_1place")
+                 << numberedVar("course_pre2", n, c + "pre_2") << numberedVar("course_pre2place", n, c + "pre_2place");
         }
         m_result = byClass;
     } else {
         const StatTable across = classesAcross(byClass, courses);
         for (int r = 0; r < byClass.rowCount(); ++r) {
-            const QString n = QString::number(r + 1), k = byClass.text(r, "class_code");
-            vars << ReportVar{"course_title" + n, "class_code" + k} << ReportVar{"course_name" + n, "course_score" + k}
-                 << ReportVar{"course_teacher" + n, "course_teacher" + k}
-                 << ReportVar{"course_avg" + n, "course_avgplace" + k}
-                 << ReportVar{"course_pre1" + n, "course_pre_1" + k}
-                 << ReportVar{"course_pre1place" + n, "course_pre_1place" + k}
-                 << ReportVar{"course_pre2" + n, "course_pre_2" + k}
-                 << ReportVar{"course_pre2place" + n, "course_pre_2place" + k}
-                 << ReportVar{"charge_teacher" + n, "charge_teacher" + k} << ReportVar{"prsnum" + n, "prsnum" + k}
-                 << ReportVar{"top_prsnum" + n, "top_prsnum" + k}
-                 << ReportVar{"all_avg_score" + n, "all_avg_score" + k} << ReportVar{"place" + n, "place" + k}
-                 << ReportVar{"all_course_pre1place" + n, "course_pre1place" + k}
-                 << ReportVar{"all_course_pre1" + n, "course_pre1" + k}
-                 << ReportVar{"all_course_pre2" + n, "course_pre2" + k}
-                 << ReportVar{"all_course_pre2place" + n, "course_pre2place" + k};
+            const int n = r + 1;
+            const QString k = byClass.text(r, "class_code");
+            vars << numberedVar("course_title", n, "class_code" + k) << numberedVar("course_name", n, "course_score" + k)
+                 << numberedVar("course_teacher", n, "course_teacher" + k)
+                 << numberedVar("course_avg", n, "course_avgplace" + k)
+                 << numberedVar("course_pre1", n, "course_pre_1" + k)
+                 << numberedVar("course_pre1place", n, "course_pre_1place" + k)
+                 << numberedVar("course_pre2", n, "course_pre_2" + k)
+                 << numberedVar("course_pre2place", n, "course_pre_2place" + k)
+                 << numberedVar("charge_teacher", n, "charge_teacher" + k) << numberedVar("prsnum", n, "prsnum" + k)
+                 << numberedVar("top_prsnum", n, "top_prsnum" + k)
+                 << numberedVar("all_avg_score", n, "all_avg_score" + k) << numberedVar("place", n, "place" + k)
+                 << numberedVar("all_course_pre1place", n, "course_pre1place" + k)
+                 << numberedVar("all_course_pre1", n, "course_pre1" + k)
+                 << numberedVar("all_course_pre2", n, "course_pre2" + k)
+                 << numberedVar("all_course_pre2place", n, "course_pre2place" + k);
         }
         m_result = across;
     }
@@ -218,7 +220,7 @@ void Tfrm_Print2::runStat()
 
 std::optional<frame::Report> Tfrm_Print2::listReport(const QString &item)
 {
-    const bool all = item == QLatin1String("所有");
+    const bool all = item == QStringLiteral("所有");
     QList<int> rows = all ? m_result->allRows() : m_result->rowsWhere("class_code", item);
     const QString key = m_byPlace->isChecked() ? QStringLiteral("grade_place") : QStringLiteral("stud_code");
     std::stable_sort(rows.begin(), rows.end(), [&](int a, int b) {
@@ -234,8 +236,8 @@ std::optional<frame::Report> Tfrm_Print2::listReport(const QString &item)
     QList<ReportVar> vars = commonVars();
     vars << ReportVar{"class", quoted(title)};
     for (int i = 0; i < m_ranCourses.size(); ++i) {
-        const QString n = QString::number(i + 1);
-        vars << ReportVar{"course_title" + n, quoted(m_ranCourses[i])} << ReportVar{"course_name" + n, m_ranCourses[i]};
+        vars << numberedVar("course_title", i + 1, quoted(m_ranCourses[i]))
+             << numberedVar("course_name", i + 1, m_ranCourses[i]);
     }
     const QString name = m_leaders->isChecked() ? QStringLiteral("rep_grade_place") : QStringLiteral("rep_grade_place2");
     std::optional<frame::Report> report = statReport(name, *m_result, rows, vars);

@@ -59,6 +59,8 @@ void Tfrm_CourseTeacher::loadRows()
 
 void Tfrm_CourseTeacher::openDialog(bool change)
 {
+    if (!change && !gradeChosen(this, m_grade))
+        return;
     auto *d =
         openEditor<Tfrm_courseteacher_mainten>(change, QStringLiteral("增加教师任课"), QStringLiteral("修改教师任课"));
     if (!d)

@@ -50,6 +50,27 @@ private slots:
     }
 
     // The article viewer, a dialog without buttons, closes with Escape.
+    // Windows open whole: their titles, every control, the page in sight.
+    // Each row is a command, then the buttons pressed in the window it opened.
+    void windowsOpenWhole_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QStringList>("buttons");
+        QTest::newRow("teacher record entry") << "act_teacher_write" << QStringList{};
+        QTest::newRow("teacher search") << "act_teacher_search" << QStringList{};
+        QTest::newRow("open lesson entry") << "act_gkk" << QStringList{};
+        QTest::newRow("article search") << "act_search" << QStringList{};
+    }
+    void windowsOpenWhole()
+    {
+        QFETCH(QString, command);
+        QFETCH(QStringList, buttons);
+        TempDatabase t("sqlite");
+        staff::Tfrm_main main;
+        showActiveWindow(&main);
+        checkCommandOpensWhole(&main, command, buttons);
+    }
+
     void articleViewerClosesWithEscape()
     {
         TempDatabase t("sqlite");

@@ -16,6 +16,15 @@
 
 using namespace testsupport;
 
+namespace {
+// A new student with a status number: the intake's division wizard opens.
+void addNumberedNewStudent(const QSqlDatabase &db)
+{
+    frame::exec(db, "INSERT INTO xj_new_student_info (grade_code, stud_name, stud_sex, stud_status) "
+                    "VALUES ('0101', '甲', '男', '32010000500001')");
+}
+} // namespace
+
 // RollBook as a clerk meets it: the desktop habits hold in its own windows.
 class HabitsTest : public QObject {
     Q_OBJECT
@@ -108,6 +117,56 @@ private slots:
                           "edit_teacher", "Edit_duty", "Edit_pub_date", "edit_award", "edit_status", "edit_teachercode",
                           "btn_save"},
                          "btn_save");
+    }
+
+    // Windows open whole at the main window's opening size: the intake, taller
+    // than the main window's area, fits in it; the division wizard's first step
+    // is not left half empty by its second; the print choice shows its title.
+    // Each row is a command, then the buttons pressed in the window it opened.
+    void windowsOpenWhole_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QStringList>("buttons");
+        QTest::newRow("intake") << "act_dispart" << QStringList{};
+        QTest::newRow("division wizard") << "act_dispart" << QStringList{"btn_dispart"};
+        QTest::newRow("new students' print choice") << "act_dispart" << QStringList{"btn_print"};
+        QTest::newRow("grade groups") << "act_grade_group" << QStringList{};
+        QTest::newRow("archive") << "act_student" << QStringList{};
+        QTest::newRow("code layout") << "act_studcode" << QStringList{};
+    }
+    void windowsOpenWhole()
+    {
+        QFETCH(QString, command);
+        QFETCH(QStringList, buttons);
+        TempDatabase t("sqlite");
+        addNumberedNewStudent(t.db());
+        students::TFmain main;
+        showActiveWindow(&main);
+        checkCommandOpensWhole(&main, command, buttons);
+    }
+
+    // The division wizard follows its steps: the second opens whole, and the
+    // first comes back as it was.
+    void divisionWizardFollowsItsSteps()
+    {
+        TempDatabase t("sqlite");
+        addNumberedNewStudent(t.db());
+        students::TFmain main;
+        showActiveWindow(&main);
+        main.findChild<QAction *>("act_dispart")->trigger();
+        activeChild(&main)->findChild<QPushButton *>("btn_dispart")->click();
+        QWidget *wizard = nullptr;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->objectName() == "Tfrm_btn_dispart" && w->isVisible())
+                wizard = w;
+        QVERIFY(wizard);
+        QTest::mouseClick(wizard->findChild<QPushButton *>("btn_next"), Qt::LeftButton);
+        QVERIFY(wizard->findChild<QWidget *>("page_step2")->isVisible());
+        checkOpensWhole(wizard);
+        QTest::mouseClick(wizard->findChild<QPushButton *>("btn3_prior"), Qt::LeftButton);
+        QVERIFY(wizard->findChild<QWidget *>("page_step1")->isVisible());
+        checkOpensWhole(wizard);
+        wizard->close();
     }
 
     // The student code layout: Enter from box to box to "确定".

@@ -3,6 +3,7 @@
 #include "frame/FileDialog.h"
 #include "frame/MessageBox.h"
 #include "frame/windows/DesktopHabits.h"
+#include "frame/windows/WindowFit.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -25,10 +26,14 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QStackedWidget>
+#include <QStyle>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
 
+#include <functional>
 #include <optional>
 
 namespace testsupport {
@@ -97,6 +102,64 @@ void checkEntrySelects(const QList<QWidget *> &stops, QWidget *elsewhere)
                                 .arg(nameOf(box), line->selectedText())));
         putBack(line, kept);
     }
+}
+
+// The window the clerk sees around `window`: its MDI sub-window, else itself.
+QWidget *frameAround(QWidget *window)
+{
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(window->parentWidget()))
+        return sub;
+    return window;
+}
+
+// A caption, a button with a text or a box, not a part of another control.
+bool isControl(const QWidget *w)
+{
+    for (const QWidget *p = w->parentWidget(); p; p = p->parentWidget())
+        if (qobject_cast<const QAbstractItemView *>(p) || qobject_cast<const QComboBox *>(p) ||
+            qobject_cast<const QAbstractSpinBox *>(p))
+            return false;
+    if (auto *label = qobject_cast<const QLabel *>(w))
+        return !label->wordWrap() && !label->text().isEmpty();
+    if (auto *button = qobject_cast<const QAbstractButton *>(w))
+        return !button->text().isEmpty();
+    return qobject_cast<const QLineEdit *>(w) || qobject_cast<const QComboBox *>(w) ||
+           qobject_cast<const QAbstractSpinBox *>(w);
+}
+
+// The width that shows a control's text whole: a push button's text within
+// its margin and frame (the style's wider least width is a habit, not a
+// need); a box is only required to show a character.
+int leastWidth(const QWidget *w)
+{
+    if (auto *button = qobject_cast<const QPushButton *>(w)) {
+        const QString text = button->text().remove(QLatin1Char('&'));
+        const QStyle *style = button->style();
+        return button->fontMetrics().horizontalAdvance(text) + style->pixelMetric(QStyle::PM_ButtonMargin, nullptr, button) +
+               2 * style->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, button);
+    }
+    if (qobject_cast<const QLabel *>(w) || qobject_cast<const QAbstractButton *>(w))
+        return w->minimumSizeHint().width();
+    return w->fontMetrics().averageCharWidth();
+}
+
+QString describe(const QWidget *w)
+{
+    if (auto *label = qobject_cast<const QLabel *>(w))
+        return "\"" + label->text() + "\"";
+    if (auto *button = qobject_cast<const QAbstractButton *>(w))
+        return "\"" + button->text() + "\"";
+    return nameOf(w);
+}
+
+// The suite's windows of their own now shown.
+QList<QWidget *> shownWindows()
+{
+    QList<QWidget *> out;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->isVisible() && frame::isProgramWindow(w))
+            out << w;
+    return out;
 }
 
 } // namespace
@@ -270,6 +333,107 @@ void checkEscapeCloses(QWidget *window)
     const QPointer<QWidget> w = window;
     QTest::keyClick(focus, Qt::Key_Escape);
     QTRY_VERIFY2(!w || !w->isVisible(), qPrintable("Escape left " + nameOf(window) + " open"));
+}
+
+void checkOpensWhole(QWidget *window)
+{
+    QVERIFY(window);
+    QWidget *outer = frameAround(window);
+    const QString title = outer->windowTitle();
+    QVERIFY2(outer->width() >= frame::captionWidth(outer),
+             qPrintable(QString("the title \"%1\" needs %2 pixels, its window is %3 wide")
+                            .arg(title)
+                            .arg(frame::captionWidth(outer))
+                            .arg(outer->width())));
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(outer); sub && sub->mdiArea()) {
+        const QRect area = sub->mdiArea()->viewport()->rect();
+        QVERIFY2(area.contains(sub->geometry()),
+                 qPrintable(QString("\"%1\" (%2×%3 at %4,%5) reaches out of the main window's area (%6×%7)")
+                                .arg(title)
+                                .arg(sub->width())
+                                .arg(sub->height())
+                                .arg(sub->x())
+                                .arg(sub->y())
+                                .arg(area.width())
+                                .arg(area.height())));
+    }
+    for (QWidget *c : window->findChildren<QWidget *>()) {
+        if (!c->isVisibleTo(window) || !isControl(c))
+            continue;
+        const QRect place(c->mapTo(window, QPoint(0, 0)), c->size());
+        QVERIFY2(window->rect().contains(place),
+                 qPrintable(QString("%1 lies outside \"%2\"").arg(describe(c), title)));
+        QVERIFY2(c->width() >= leastWidth(c) && c->height() >= c->fontMetrics().height(),
+                 qPrintable(QString("%1 in \"%2\" is cut").arg(describe(c), title)));
+    }
+    // The page in sight reaches down to the window's foot: what lies below its
+    // lowest control is no more than a margin. A window of fixed size (a guide
+    // whose pages share one frame) is laid out by its maker.
+    if (window->minimumSize() == window->maximumSize())
+        return;
+    for (QStackedWidget *pages : window->findChildren<QStackedWidget *>()) {
+        if (!pages->isVisibleTo(window) || qobject_cast<QTabWidget *>(pages->parentWidget()) || !pages->currentWidget())
+            continue;
+        QWidget *page = pages->currentWidget();
+        int bottom = 0;
+        for (QWidget *c : page->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+            if (c->isVisibleTo(page))
+                bottom = qMax(bottom, c->geometry().bottom() + 1);
+        const int blank = page->height() - bottom;
+        QVERIFY2(blank <= 2 * page->fontMetrics().height(),
+                 qPrintable(QString("the page %1 of \"%2\" is %3 pixels high, %4 of them empty")
+                                .arg(nameOf(page), title)
+                                .arg(page->height())
+                                .arg(blank)));
+    }
+}
+
+void checkCommandOpensWhole(QMainWindow *main, const QString &command, const QStringList &buttons)
+{
+    auto *action = main->findChild<QAction *>(command);
+    QVERIFY2(action, qPrintable("no command " + command));
+    // A dialog that waits for its answer is checked, then closed, while it waits.
+    bool lastStep = buttons.isEmpty();
+    bool waited = false;
+    QTimer watch;
+    watch.setInterval(20);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal || !frame::isProgramWindow(modal))
+            return;
+        waited = true;
+        if (lastStep)
+            checkOpensWhole(modal);
+        else
+            QTest::qFail(qPrintable(nameOf(modal) + " waits for an answer before the last step"), __FILE__, __LINE__);
+        modal->close();
+    });
+    // The window a step opened: a new window of its own, else a new active MDI child.
+    const auto step = [&](const std::function<void()> &go) -> QWidget * {
+        const QList<QWidget *> known = shownWindows();
+        const QPointer<QWidget> child = activeChild(main);
+        watch.start();
+        go();
+        watch.stop();
+        for (QWidget *w : shownWindows())
+            if (!known.contains(w))
+                return w;
+        QWidget *now = activeChild(main);
+        return waited || now == child ? nullptr : now;
+    };
+    QWidget *window = step([action] { action->trigger(); });
+    for (int i = 0; i < buttons.size() && !waited && !QTest::currentTestFailed(); ++i) {
+        QVERIFY2(window, qPrintable(command + " opened no window"));
+        auto *button = window->findChild<QAbstractButton *>(buttons[i]);
+        QVERIFY2(button, qPrintable("no button " + buttons[i] + " in " + nameOf(window)));
+        lastStep = i + 1 == buttons.size();
+        window = step([button] { button->click(); });
+    }
+    if (waited || QTest::currentTestFailed())
+        return;
+    QVERIFY2(window, qPrintable((buttons.isEmpty() ? command : buttons.last()) + " opened no window"));
+    checkOpensWhole(window);
+    frameAround(window)->close();
 }
 
 QWidget *checkEntryWindow(QMainWindow *main, const QString &command, const QStringList &stops, const QString &button)

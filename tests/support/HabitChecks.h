@@ -33,6 +33,16 @@ void checkFocusIn(QWidget *expected);
 void checkEnterWalks(const QList<QWidget *> &stops, QAbstractButton *button);
 // Escape in the window's focused control closes it (its "取消" or "关闭").
 void checkEscapeCloses(QWidget *window);
+// The window opened whole: its title fits its title bar, it lies in sight
+// (an MDI child inside its area), every caption, button and box in it is
+// shown whole and inside it, and the page in sight (a wizard's step) fills
+// the window instead of leaving it half empty.
+void checkOpensWhole(QWidget *window);
+// Triggers the main window's `command`, then clicks each of `buttons` in the
+// window opened last, and checks the window the last step opened with
+// checkOpensWhole(); a dialog that waits for its answer is checked while it
+// waits. The window opened last is closed.
+void checkCommandOpensWhole(QMainWindow *main, const QString &command, const QStringList &buttons);
 // Every shown column is at least as wide as its title.
 void checkColumnsFitTitles(QTableView *grid);
 // A question asked through the frame's message box shows "确定" and "取消",

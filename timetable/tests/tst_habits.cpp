@@ -55,6 +55,28 @@ private slots:
         checkListWindow(&main, fetchListHabits());
     }
 
+    // Windows open whole: their titles, every control, the page in sight.
+    // Each row is a command, then the buttons pressed in the window it opened.
+    void windowsOpenWhole_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QStringList>("buttons");
+        QTest::newRow("setup guide") << "act_setup_guide" << QStringList{};
+        QTest::newRow("teacher timetable guide") << "act_teacher_guide" << QStringList{};
+        QTest::newRow("timetable guide") << "act_arrcourse_guide" << QStringList{};
+        QTest::newRow("report headings") << "act_report_para" << QStringList{};
+    }
+    void windowsOpenWhole()
+    {
+        QFETCH(QString, command);
+        QFETCH(QStringList, buttons);
+        TempDatabase t("sqlite");
+        fixture::addGrade(t.db(), "初一", 5, 7, 4);
+        timetable::Tfrm_main main;
+        showActiveWindow(&main);
+        checkCommandOpensWhole(&main, command, buttons);
+    }
+
     // The report headings: Enter from box to box to "确定", which saves them.
     void reportHeadings()
     {
