@@ -1,6 +1,6 @@
 // .xlsx files: a zip of XML parts (workbook, relationships, shared strings,
 // styles, one part per sheet), unpacked with minizip and read with WorkbookXml.
-// minizip is the zip library libxlsxwriter writes with; QuaZip carries its own
+// minizip is the zip library the workbook writer packs with too; QuaZip carries its own
 // copy of the same function names, so the two cannot share one process.
 //
 // A file is untrusted input: parts that unpack past a limit, and cell

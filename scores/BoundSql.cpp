@@ -18,7 +18,7 @@ BoundSql BoundSql::listOr(const QStringList &values, const BoundSql &select)
 {
     if (values.isEmpty())
         return "SELECT NULL WHERE 1 = 0";
-    return values.size() <= 200 ? list(values) : select;
+    return values.size() <= 2000 ? list(values) : select;
 }
 
 QSqlQuery BoundSql::exec(const QSqlDatabase &db) const { return frame::exec(db, m_text, m_binds); }

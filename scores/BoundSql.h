@@ -20,8 +20,9 @@ public:
     static BoundSql value(const QVariant &v) { return {QStringLiteral("?"), {v}}; }
     // "?, ?, ..." bound to the values, for IN (...).
     static BoundSql list(const QStringList &values);
-    // The values for IN (...) when they are few, else the select that finds
-    // them again: a statement with very many values is slow to bind.
+    // The values for IN (...) up to a couple of thousand, else the select that
+    // finds them again: a statement with very many values is slow to bind, but
+    // a thousand bound values still cost less than a second pass over the exam.
     static BoundSql listOr(const QStringList &values, const BoundSql &select);
 
     BoundSql &operator+=(const BoundSql &other)

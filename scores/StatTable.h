@@ -39,6 +39,8 @@ public:
 
     int rowCount() const { return int(m_rows.size()); }
     int addRow();
+    // Room for this many rows, when it is known before they are added.
+    void reserveRows(int n) { m_rows.reserve(n); }
     const QList<QVariantList> &rows() const { return m_rows; }
 
     // Stores the value as its column would: NULL stays NULL. Throws std::out_of_range for an unknown column.

@@ -29,24 +29,40 @@ QList<StudentScores> readStudentScores(const ExamScores &scores, const QStringLi
 
     QList<StudentScores> out;
     QSqlQuery q = sql.exec(scores.db());
+    // A server tells the number of rows at once; SQLite does not (-1).
+    if (q.size() > 0)
+        out.reserve(q.size());
     while (q.next()) {
         StudentScores s{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),
                         q.value(4).toString(), {}};
-        for (int i = 0; i < courses.size(); ++i)
-            s.scores << (q.value(5 + i).isNull() ? QVariant() : QVariant(scoreOf(q.value(5 + i))));
-        out << s;
+        s.scores.reserve(courses.size());
+        for (int i = 0; i < courses.size(); ++i) {
+            const QVariant v = q.value(5 + i);
+            s.scores << (v.isNull() ? QVariant() : QVariant(scoreOf(v)));
+        }
+        out << std::move(s);
     }
     std::sort(out.begin(), out.end(), [](const StudentScores &a, const StudentScores &b) {
         return std::tie(a.classCode, a.studCode, a.studName, a.examCode, a.studStatus)
                < std::tie(b.classCode, b.studCode, b.studName, b.examCode, b.studStatus);
     });
-    QHash<QString, QList<int>> groupsOfStudent;
-    for (int i = 0; i < out.size(); ++i)
-        groupsOfStudent[out[i].studCode] << i;
     // A student whose rows name him in more than one way takes his scores from all of them.
-    for (const QList<int> &groups : std::as_const(groupsOfStudent)) {
-        if (groups.size() < 2)
+    // Most students have one group: only the others get a list.
+    QHash<QString, int> firstGroup;
+    firstGroup.reserve(out.size());
+    QHash<QString, QList<int>> groupsOfStudent;
+    for (int i = 0; i < out.size(); ++i) {
+        const auto first = firstGroup.constFind(out[i].studCode);
+        if (first == firstGroup.cend()) {
+            firstGroup.insert(out[i].studCode, i);
             continue;
+        }
+        QList<int> &groups = groupsOfStudent[out[i].studCode];
+        if (groups.isEmpty())
+            groups << first.value();
+        groups << i;
+    }
+    for (const QList<int> &groups : std::as_const(groupsOfStudent)) {
         for (int i = 0; i < courses.size(); ++i) {
             QVariant best;
             for (int g : groups)

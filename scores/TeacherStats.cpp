@@ -180,6 +180,9 @@ StatTable studentStandardScores(const ExamScores &scores, const QStringList &cho
         if (scores.scope().markedOnly)
             sql += " AND " + scores.markedAnywhere();
         QSqlQuery q = sql.exec(scores.db());
+        // A server tells the number of rows at once; SQLite does not (-1).
+        if (q.size() > 0)
+            t.reserveRows(q.size());
         while (q.next()) {
             const int row = t.addRow();
             const QString classCode = q.value(0).toString();
@@ -200,6 +203,9 @@ StatTable studentStandardScores(const ExamScores &scores, const QStringList &cho
     // Class, student and course ascending; by course, the course descending first.
     const int classAt = t.requireColumn("class_code"), studAt = t.requireColumn("stud_code");
     QStringList classTexts, studTexts, courseTexts;
+    classTexts.reserve(t.rowCount());
+    studTexts.reserve(t.rowCount());
+    courseTexts.reserve(t.rowCount());
     for (int r = 0; r < t.rowCount(); ++r) {
         classTexts << t.value(r, classAt).toString();
         studTexts << t.value(r, studAt).toString();

@@ -2,13 +2,19 @@
 // libScanComK7.so, as MeritBoard's reading window reads them: per card "R/",
 // the ordinary groups and the class teacher's group fetched by the driver on
 // the session's worker thread, the card stored on this thread, on SQLite and,
-// with SUITE_PG_* set, on PostgreSQL. Yardstick: the same exchanges with the
-// driver alone on this thread, storing nothing.
+// with SUITE_PG_* set, on PostgreSQL. Yardsticks: the same exchanges with the
+// driver alone on this thread, storing nothing; and the driver alone with each
+// card written by one hand-prepared INSERT in a commit of its own (the least
+// that storing every card as it comes can cost), whose ratio is printed after
+// the results.
 #include "bench/reading/ReaderRig.h"
 #include "evaluation/CardReading.h"
 #include "evaluation/tests/EvaluationFixture.h"
+#include "frame/Database.h"
 
 #include <QCoreApplication>
+#include <QSqlError>
+#include <QSqlQuery>
 
 namespace {
 
@@ -94,17 +100,53 @@ void readWithDriverAlone(benchmark::State &state)
     finish(state, run);
 }
 
+void readAndInsertByHand(benchmark::State &state, const QString &engine)
+{
+    if (benchsupport::skipWithoutServer(state, engine))
+        return;
+    evaluationtest::EvaluationDb t(engine);
+    benchreader::ReaderRig rig;
+    if (!rig.bindHere(state, evaluation::kCardBufferSize))
+        return;
+    const QString text = cards();
+    QSqlQuery insert(t.db());
+    insert.prepare("INSERT INTO eva_read_answer (class_code, id, result_1, result_2) VALUES ('010101', ?, ?, ?)");
+    evaluation::CardRunResult run;
+    for (auto _ : state) {
+        state.PauseTiming();
+        frame::exec(t.db(), "DELETE FROM eva_read_answer");
+        rig.load(text);
+        state.ResumeTiming();
+        int number = 0;
+        run = evaluation::readCardRun(rig.link(), "pg.txt", evaluation::CardLayout{}, benchreader::kSerialK7,
+                                      [&](const QString &r1, const QString &r2) {
+                                          insert.addBindValue(++number);
+                                          insert.addBindValue(r1);
+                                          insert.addBindValue(r2);
+                                          return insert.exec() ? QString() : insert.lastError().text();
+                                      });
+    }
+    finish(state, run);
+}
+
 } // namespace
 
 BENCHMARK_CAPTURE(readAndStore, sqlite, QString("sqlite"))->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(readAndStore, postgres, QString("postgres"))->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(readWithDriverAlone)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(readAndInsertByHand, sqlite, QString("sqlite"))->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(readAndInsertByHand, postgres, QString("postgres"))->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    benchsupport::RecordingReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
+    QList<std::pair<QString, QString>> pairs;
+    for (const QString engine : {"sqlite", "postgres"})
+        pairs.append({"readAndStore/" + engine + "/real_time", "readAndInsertByHand/" + engine + "/real_time"});
+    benchsupport::printRatios(reporter, pairs);
     return 0;
 }

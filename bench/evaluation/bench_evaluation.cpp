@@ -3,15 +3,21 @@
 // then the scores of every class computed, on SQLite and, with SUITE_PG_* set,
 // on PostgreSQL. Yardstick: the item scores written by one hand-written UPDATE
 // per item, as the database would compute them; the ratios are printed after
-// the results.
+// the results. The clerk computes one role at a time, each in a commit of its
+// own: per role the computation is also timed interleaved with a yardstick
+// that writes that role's rows anew by one INSERT ... SELECT (operation/*),
+// its scores checked against the yardstick's once before timing.
 #include "bench/BenchSupport.h"
+#include "bench/SideBySide.h"
 #include "evaluation/CardAnalysis.h"
 #include "evaluation/ScoreComputation.h"
 #include "evaluation/tests/EvaluationFixture.h"
 #include "frame/Database.h"
 
 #include <QCoreApplication>
+#include <QSqlQuery>
 #include <benchmark/benchmark.h>
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -77,7 +83,24 @@ void compute(benchmark::State &state, const QString &engine)
             evaluation::computeAll(t->db(), mode, {}, {});
 }
 
-// One UPDATE per item over every class: the database does the arithmetic.
+// One UPDATE per item over every row: the database does the arithmetic.
+void updateByHand(const QSqlDatabase &db)
+{
+    frame::Transaction tx(db);
+    for (int n = 1; n <= 15; ++n) {
+        const QString x = QString("x%1").arg(n);
+        frame::exec(db, QString("UPDATE eva_teacher_score SET a%1 = (SELECT CASE WHEN COALESCE(%2a,0)+COALESCE(%2b,0)+"
+                                "COALESCE(%2c,0)+COALESCE(%2d,0) = 0 THEN 0 ELSE (COALESCE(%2a,0)*5*100/100 + "
+                                "COALESCE(%2b,0)*5*75/100 + COALESCE(%2c,0)*5*50/100 + COALESCE(%2d,0)*5*25/100) * 1.0 / "
+                                "(COALESCE(%2a,0)+COALESCE(%2b,0)+COALESCE(%2c,0)+COALESCE(%2d,0)) END "
+                                "FROM eva_read_score r WHERE r.id = eva_teacher_score.id AND r.class_code = "
+                                "eva_teacher_score.class_code AND r.course_name = eva_teacher_score.course_name)")
+                            .arg(n)
+                            .arg(x));
+    }
+    tx.commit();
+}
+
 void yardstick(benchmark::State &state, const QString &engine)
 {
     auto t = school(state, engine);
@@ -89,21 +112,75 @@ void yardstick(benchmark::State &state, const QString &engine)
     frame::exec(db, "DELETE FROM eva_teacher_score");
     frame::exec(db, "INSERT INTO eva_teacher_score (id, teacher_name, course_name, class_code) "
                     "SELECT id, teacher_name, course_name, class_code FROM eva_read_score");
-    for (auto _ : state) {
-        frame::Transaction tx(db);
-        for (int n = 1; n <= 15; ++n) {
-            const QString x = QString("x%1").arg(n);
-            frame::exec(db, QString("UPDATE eva_teacher_score SET a%1 = (SELECT CASE WHEN COALESCE(%2a,0)+COALESCE(%2b,0)+"
-                                    "COALESCE(%2c,0)+COALESCE(%2d,0) = 0 THEN 0 ELSE (COALESCE(%2a,0)*5*100/100 + "
-                                    "COALESCE(%2b,0)*5*75/100 + COALESCE(%2c,0)*5*50/100 + COALESCE(%2d,0)*5*25/100) * 1.0 / "
-                                    "(COALESCE(%2a,0)+COALESCE(%2b,0)+COALESCE(%2c,0)+COALESCE(%2d,0)) END "
-                                    "FROM eva_read_score r WHERE r.id = eva_teacher_score.id AND r.class_code = "
-                                    "eva_teacher_score.class_code AND r.course_name = eva_teacher_score.course_name)")
-                                .arg(n)
-                                .arg(x));
-        }
-        tx.commit();
+    for (auto _ : state)
+        updateByHand(db);
+}
+
+// The role's item scores, teacher by teacher.
+QList<double> itemScores(const QSqlDatabase &db, evaluation::class_teacher_mode mode)
+{
+    QStringList items;
+    for (int n = 1; n <= 15; ++n)
+        items << QString("a%1").arg(n);
+    QList<double> out;
+    QSqlQuery q = frame::exec(db, "SELECT " + items.join(", ") + " FROM eva_teacher_score WHERE " + mode.condition() +
+                                      " ORDER BY class_code, id, course_name");
+    while (q.next())
+        for (int n = 0; n < 15; ++n)
+            out << q.value(n).toDouble();
+    return out;
+}
+
+// The role's rows written anew by one hand-written INSERT ... SELECT, the
+// database doing the arithmetic. (Rows are replaced, not updated: SQLite
+// leaves a page alone when an UPDATE writes the values it holds, so an
+// UPDATE after the computation would write nothing.)
+void insertByHand(const QSqlDatabase &db, evaluation::class_teacher_mode mode)
+{
+    QStringList columns, scores;
+    for (int n = 1; n <= 15; ++n) {
+        const QString x = QString("x%1").arg(n);
+        columns << QString("a%1").arg(n);
+        scores << QString("CASE WHEN COALESCE(%1a,0)+COALESCE(%1b,0)+COALESCE(%1c,0)+COALESCE(%1d,0) = 0 THEN 0 ELSE "
+                          "(COALESCE(%1a,0)*5*100/100 + COALESCE(%1b,0)*5*75/100 + COALESCE(%1c,0)*5*50/100 + "
+                          "COALESCE(%1d,0)*5*25/100) * 1.0 / (COALESCE(%1a,0)+COALESCE(%1b,0)+COALESCE(%1c,0)+"
+                          "COALESCE(%1d,0)) END")
+                      .arg(x);
     }
+    frame::Transaction tx(db);
+    frame::exec(db, "DELETE FROM eva_teacher_score WHERE " + mode.condition());
+    frame::exec(db, "INSERT INTO eva_teacher_score (id, teacher_name, course_name, class_code, " + columns.join(", ") +
+                        ") SELECT id, teacher_name, course_name, class_code, " + scores.join(", ") +
+                        " FROM eva_read_score WHERE " + mode.condition());
+    tx.commit();
+}
+
+// One clerk's operation, computing every class of one role, beside the
+// yardstick's statement for that role's rows, interleaved.
+void operation(benchmark::State &state, const QString &engine, evaluation::class_teacher_mode mode)
+{
+    auto t = school(state, engine);
+    if (!t)
+        return;
+    const QSqlDatabase db = t->db();
+    for (int c = 0; c < kClasses; ++c)
+        evaluation::analyse_cards(db, classCode(c), evaluation::CardLayout{}, {});
+    const auto job = [&] { evaluation::computeAll(db, mode, {}, {}); };
+    const auto byHand = [&] { insertByHand(db, mode); };
+    // The computation rounds to thousandths; the yardstick keeps the quotient whole.
+    const auto check = [&]() -> QString {
+        job();
+        const QList<double> ours = itemScores(db, mode);
+        byHand();
+        const QList<double> theirs = itemScores(db, mode);
+        if (ours.isEmpty() || ours.size() != theirs.size())
+            return QString("%1 scores against %2").arg(ours.size()).arg(theirs.size());
+        for (int i = 0; i < ours.size(); ++i)
+            if (std::abs(ours[i] - theirs[i]) > 0.0005 + 1e-9)
+                return QString("score %1: %2 against %3").arg(i).arg(ours[i]).arg(theirs[i]);
+        return {};
+    };
+    benchsupport::sideBySide(state, job, byHand, check, kClasses * kCards);
 }
 
 } // namespace
@@ -114,6 +191,14 @@ BENCHMARK_CAPTURE(compute, sqlite, QString("sqlite"))->Unit(benchmark::kMillisec
 BENCHMARK_CAPTURE(compute, postgres, QString("postgres"))->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK_CAPTURE(yardstick, sqlite, QString("sqlite"))->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK_CAPTURE(yardstick, postgres, QString("postgres"))->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK_CAPTURE(operation, ordinary_sqlite, QString("sqlite"), evaluation::class_teacher_mode::ordinary())
+    ->Unit(benchmark::kMillisecond)->Iterations(9)->UseManualTime();
+BENCHMARK_CAPTURE(operation, ordinary_postgres, QString("postgres"), evaluation::class_teacher_mode::ordinary())
+    ->Unit(benchmark::kMillisecond)->Iterations(9)->UseManualTime();
+BENCHMARK_CAPTURE(operation, classteacher_sqlite, QString("sqlite"), evaluation::class_teacher_mode::classTeacher())
+    ->Unit(benchmark::kMillisecond)->Iterations(9)->UseManualTime();
+BENCHMARK_CAPTURE(operation, classteacher_postgres, QString("postgres"), evaluation::class_teacher_mode::classTeacher())
+    ->Unit(benchmark::kMillisecond)->Iterations(9)->UseManualTime();
 
 int main(int argc, char **argv)
 {

@@ -3,14 +3,20 @@
 // reads them: the driver on the session's worker thread, each sheet checked
 // and stored on this thread (duplicate search, objective line rewritten, one
 // INSERT), on SQLite and, with SUITE_PG_* set, on PostgreSQL.
-// Yardsticks: the same run through the session storing nothing, and the same
-// exchanges with the driver alone on this thread.
+// Yardsticks: the same run through the session storing nothing, the same
+// exchanges with the driver alone on this thread, and the driver alone with each
+// sheet's row written by one hand-prepared INSERT in a commit of its own (the
+// least that storing every sheet as it comes can cost); the ratio to the last
+// is printed after the results.
 #include "ReaderRig.h"
 #include "reading/AnswerStore.h"
 #include "reading/ReadingRun.h"
+#include "frame/Database.h"
 #include "tests/support/TempDatabase.h"
 
 #include <QCoreApplication>
+#include <QSqlError>
+#include <QSqlQuery>
 
 namespace {
 
@@ -94,18 +100,55 @@ void readWithDriverAlone(benchmark::State &state)
     finish(state, stored);
 }
 
+void readAndInsertByHand(benchmark::State &state, const QString &engine)
+{
+    if (benchsupport::skipWithoutServer(state, engine))
+        return;
+    testsupport::TempDatabase t(engine);
+    benchreader::ReaderRig rig;
+    if (!rig.bindHere(state, reading::kCommandBufferSize))
+        return;
+    const QString text = sheets();
+    QSqlQuery insert(t.db());
+    insert.prepare("INSERT INTO ac_stud_answer1 (num_code, grade_code, course_name, group_name, exam_code, answer_result) "
+                   "VALUES (?, '0101', '数学', '', ?, ?)");
+    int stored = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        frame::exec(t.db(), "DELETE FROM ac_stud_answer1");
+        rig.load(text);
+        state.ResumeTiming();
+        int number = 0;
+        stored = reading::runReading(rig.link(), "pg.txt", false, [&](const QString &line) {
+                     insert.addBindValue(++number);
+                     insert.addBindValue(line.mid(1, 9));
+                     insert.addBindValue(line);
+                     return insert.exec() ? reading::SheetVerdict::stored()
+                                          : reading::SheetVerdict::failed(insert.lastError().text());
+                 }).stored;
+    }
+    finish(state, stored);
+}
+
 } // namespace
 
 BENCHMARK_CAPTURE(readAndStore, sqlite, QString("sqlite"))->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(readAndStore, postgres, QString("postgres"))->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(readThroughSessionOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(readWithDriverAlone)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(readAndInsertByHand, sqlite, QString("sqlite"))->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(readAndInsertByHand, postgres, QString("postgres"))->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    benchsupport::RecordingReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
+    QList<std::pair<QString, QString>> pairs;
+    for (const QString engine : {"sqlite", "postgres"})
+        pairs.append({"readAndStore/" + engine + "/real_time", "readAndInsertByHand/" + engine + "/real_time"});
+    benchsupport::printRatios(reporter, pairs);
     return 0;
 }

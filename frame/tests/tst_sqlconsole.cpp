@@ -35,10 +35,21 @@ struct Console {
         if (form)
             form->close();
     }
+    // Types the text over what the box holds, as the operator does, and presses 执行.
     void run(const QString &text) const
     {
         MessageBox::clear();
-        form->findChild<QPlainTextEdit *>("Memo1")->setPlainText(text);
+        auto *memo = form->findChild<QPlainTextEdit *>("Memo1");
+        memo->setFocus();
+        QTest::keyClick(memo, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(memo, Qt::Key_Delete);
+        const QStringList lines = text.split(u'\n');
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            if (i > 0)
+                QTest::keyClick(memo, Qt::Key_Return);
+            QTest::keyClicks(memo, lines[i]);
+        }
+        QCOMPARE(memo->toPlainText(), text);
         QTest::mouseClick(form->findChild<QPushButton *>("BitBtn9"), Qt::LeftButton);
     }
     QString status() const { return form->findChild<QLabel *>("StatusPanel")->text(); }
@@ -323,9 +334,9 @@ private slots:
         {
             Console c;
             c.run(text);
+            QCOMPARE(operators(), before);
             QCOMPARE(MessageBox::shown().size(), 1);
             QVERIFY2(MessageBox::last().caption == QString("错误！"), qPrintable(text + " -> " + MessageBox::last().text));
-            QCOMPARE(operators(), before);
             // The window stays usable, still read-only.
             c.run("select operator from pub_operator order by operator");
             QCOMPARE(c.column(0), (QStringList{"SuperMan", "ro"}));

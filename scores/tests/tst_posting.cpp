@@ -218,6 +218,17 @@ private slots:
             QCOMPARE(code->text(), QString("0100"));
             QCOMPARE(courseRows(t.db(), exam.examId, "数学"), QStringList{expected});
         }
+
+        // The lowest and the highest score the column holds are saved as typed.
+        for (const auto &[typed, expected] : {std::pair{"0", "02=0.00"}, {"9999.99", "02=9999.99"}}) {
+            code->setText("0099");
+            score->clear();
+            QTest::keyClicks(score, typed);
+            MessageBox::setNextAnswer(QMessageBox::Yes);
+            QTest::keyClick(score, Qt::Key_Return);
+            QCOMPARE(MessageBox::last().text, QString("此考生成绩数据已经存在，要覆盖它吗？"));
+            QCOMPARE(courseRows(t.db(), exam.examId, "数学"), QStringList{expected});
+        }
     }
 
     // Scores typed one after the other by keyboard: Enter in the exam code moves

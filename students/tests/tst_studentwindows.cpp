@@ -22,6 +22,7 @@
 #include "frame/windows/DesktopLinks.h"
 #include "frame/windows/ShowForm.h"
 #include "tests/support/HabitChecks.h"
+#include "tests/support/SharedTextWorkbook.h"
 #include "tests/support/TempDatabase.h"
 
 #include <QAction>
@@ -595,6 +596,15 @@ private slots:
         FileDialog::setNextFileName(junk);
         click(w, "btn_browse");
         QVERIFY(MessageBox::last().text.contains(junk));
+        QCOMPARE(w->sheet()->model()->rowCount(), 4);
+        // A small file whose 600,000 cells all show one text of 8 MB: refused
+        // with a message before its text is copied into every cell.
+        const QString bomb = dir.filePath("bomb.xlsx");
+        QVERIFY(testsupport::writeSharedTextWorkbook(bomb, 8 << 20, 600, 1000));
+        QVERIFY(QFileInfo(bomb).size() < 1 << 20);
+        FileDialog::setNextFileName(bomb);
+        click(w, "btn_browse");
+        QVERIFY2(MessageBox::last().text.contains("过大"), qPrintable(MessageBox::last().text));
         QCOMPARE(w->sheet()->model()->rowCount(), 4);
 
         click(w, "btn_import");

@@ -1,10 +1,12 @@
-// Renders each program's login window, main window and one list window into
-// PNG files, as they look on a fresh machine: the programs' folder given on
-// the command line (a copy of the built programs' files), its new SQLite
-// database, the super user's first password, the login through the login
-// window. Run offscreen by scripts/screenshots.
+// Renders each program's login window, main window and one list window, a
+// report preview (RollBook's class list) and DbKeeper's window into PNG files,
+// as they look on a fresh machine: the programs' folder given on the command
+// line (a copy of the built programs' files), its new SQLite database, the
+// super user's first password, the login through the login window. Run
+// offscreen by scripts/screenshots.
 //
 //   screenshots <programs folder> <output folder>
+#include "backup/windows/Tfrm_main.h"
 #include "evaluation/windows/MainWindow.h"
 #include "scores/windows/MainWindow.h"
 #include "staff/windows/MainWindow.h"
@@ -24,6 +26,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
+#include <QPrintPreviewDialog>
 #include <QPushButton>
 #include <QTextStream>
 #include <functional>
@@ -40,12 +43,13 @@ struct Program {
     std::function<QMainWindow *()> create;
     QString listCommand; // the command that opens the list window shown
     QString thenPress;   // a button of that window pressed before the picture (a query's "查询")
+    QString previewButton; // a button of the list window opening a report preview, if shown
 };
 
 QList<Program> programs()
 {
     return {
-        {"rollbook", frame::ProgramInfo::rollBook(), [] { return new students::TFmain; }, "act_class"},
+        {"rollbook", frame::ProgramInfo::rollBook(), [] { return new students::TFmain; }, "act_class", {}, "btn_print"},
         {"scoredesk", frame::ProgramInfo::scoreDesk(), [] { return new scores::Tfrm_main; }, "act_exam_list"},
         {"meritboard", frame::ProgramInfo::meritBoard(), [] { return new evaluation::Tfrm_main; }, "act_teacher"},
         {"timetabler", frame::ProgramInfo::timetabler(), [] { return new timetable::Tfrm_main; }, "act_teacher"},
@@ -123,7 +127,32 @@ bool render(const Program &p, const QDir &out)
         }
         button->click();
     }
-    return save(main.get(), out, p.file + "-list");
+    if (!save(main.get(), out, p.file + "-list"))
+        return false;
+    if (p.previewButton.isEmpty())
+        return true;
+    auto *print = main->findChild<QPushButton *>(p.previewButton);
+    if (!print) {
+        QTextStream(stderr) << p.file << ": no button " << p.previewButton << "\n";
+        return false;
+    }
+    print->click();
+    auto *preview = main->findChild<QPrintPreviewDialog *>();
+    if (!preview) {
+        QTextStream(stderr) << p.file << ": " << p.previewButton << " opened no preview\n";
+        return false;
+    }
+    preview->resize(1000, 760);
+    return save(preview, out, p.file + "-preview");
+}
+
+// DbKeeper's one window, as the tool opens it.
+bool renderKeeper(const QDir &out)
+{
+    QApplication::setApplicationName(backup::Tfrm_main::title());
+    backup::Tfrm_main window;
+    window.show();
+    return save(&window, out, "dbkeeper-backup");
 }
 
 } // namespace
@@ -155,5 +184,5 @@ int main(int argc, char **argv)
         if (!render(p, out))
             return 1;
     frame::Database::close();
-    return 0;
+    return renderKeeper(out) ? 0 : 1;
 }
