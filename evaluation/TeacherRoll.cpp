@@ -1,5 +1,6 @@
 #include "TeacherRoll.h"
 #include "frame/ClassRun.h"
+#include "frame/ColumnLimit.h"
 #include "frame/Database.h"
 #include "frame/InsertRows.h"
 #include "frame/TextChecks.h"
@@ -34,6 +35,9 @@ QString rollMessage(RollCheck check)
 
 namespace {
 
+// The roll's columns in the order of a roll entry.
+const QStringList kRollColumns{"id", "teacher_name", "grade_code", "class_code", "course_name"};
+
 RollEntry trimmed(const RollEntry &e)
 {
     return {frame::boundText(e.id), frame::boundText(e.teacherName), frame::boundText(e.gradeCode),
@@ -45,9 +49,10 @@ RollCheck check(const RollEntry &e, bool allRequired = true)
     if (allRequired && (e.id.isEmpty() || e.teacherName.isEmpty() || e.gradeCode.isEmpty() || e.classList.isEmpty() ||
         e.courseName.isEmpty()))
         return RollCheck::Empty;
-    if (e.id.size() > 4 || e.teacherName.size() > 20 || e.gradeCode.size() > 4 || e.classList.size() > 200 ||
-        e.courseName.size() > 20)
-        return RollCheck::TooWide;
+    const QStringList values{e.id, e.teacherName, e.gradeCode, e.classList, e.courseName};
+    for (int i = 0; i < kRollColumns.size(); ++i)
+        if (!frame::ColumnLimit::of("eva_teacher_list", kRollColumns[i]).refusal({}, values[i]).isEmpty())
+            return RollCheck::TooWide;
     return RollCheck::Ok;
 }
 
@@ -57,8 +62,6 @@ bool exists(const QSqlDatabase &db, const RollEntry &e)
                          {e.gradeCode, e.id, e.courseName})
                .toInt() > 0;
 }
-
-const QStringList kRollColumns{"id", "teacher_name", "grade_code", "class_code", "course_name"};
 
 QVariantList rollValues(const RollEntry &e)
 {

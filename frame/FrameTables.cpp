@@ -50,11 +50,13 @@ QList<TableDef> frameTables()
                .col("grade_code", "varchar(4)", true)
                .col("course_name", "varchar(20)", true)
                .col("score", "numeric(7,3)")
+               .nonNegative({"score"})
                .key({"grade_code", "course_name", "id"});
     out << TableDef("eva_score_model")
                .col("id", "int", true)
                .col("item_name", "varchar(200)")
                .col("score", "numeric(7,3)")
+               .nonNegative({"id", "score"})
                .key({"id"});
     out << TableDef("eva_read_answer")
                .col("class_code", "varchar(20)")
@@ -69,7 +71,8 @@ QList<TableDef> frameTables()
         .col("teacher_name", "varchar(20)")
         .col("course_name", "varchar(20)");
     addAnswerCounters(readScore);
-    readScore.col("all_score", "int").col("end1", "numeric(7,3)").col("end2", "numeric(7,3)").index({"class_code", "id"});
+    // The computation's intermediates: end1 sums cards x full score x rate, end2 counts the cards.
+    readScore.col("all_score", "int").col("end1", "numeric(18,3)").col("end2", "numeric(18,3)").index({"class_code", "id"});
     out << readScore;
 
     TableDef teacherScore("eva_teacher_score");

@@ -44,6 +44,16 @@ QDateTime dateTimeOf(const QVariant &v)
 
 double twoDecimals(double v) { return std::round(v * 100.0) / 100.0; } // half away from zero
 
+// A checked number as its column stores it: rounded to the column's decimals
+// (two where the schema does not say), half away from zero.
+double storedNumber(const ColumnLimit &limit, const QString &text)
+{
+    if (!limit.isNumber())
+        return twoDecimals(text.toDouble());
+    const double unit = std::pow(10.0, limit.scale);
+    return std::round(text.toDouble() * unit) / unit;
+}
+
 QVariant fromDb(const GridColumn &c, const QVariant &v)
 {
     switch (c.kind) {
@@ -78,8 +88,13 @@ GridModel::GridModel(QString table, QStringList keyFields, QList<GridColumn> col
         throw std::invalid_argument("grid: a table needs a key");
     for (const QString &k : m_keyFields)
         requirePlainName(k);
-    for (const GridColumn &c : m_columns)
+    for (GridColumn &c : m_columns) {
         requirePlainName(c.field);
+        if (!c.limit.isKnown())
+            c.limit = ColumnLimit::of(m_table, c.field);
+        if (c.limit.kind == ColumnLimit::Kind::Text && (c.width <= 0 || c.width > c.limit.width))
+            c.width = c.limit.width;
+    }
 }
 
 void GridModel::setLargeFields(const QStringList &fields)
@@ -385,7 +400,11 @@ QString GridModel::checkValue(const GridColumn &c, const QVariant &typed, QVaria
     switch (c.kind) {
     case GridColumn::Text:
         if (c.width > 0 && text.size() > c.width)
-            return QStringLiteral("“%1”最多%2个字!").arg(c.title).arg(c.width);
+            return QStringLiteral("%1最多%2个字！").arg(c.title).arg(c.width);
+        // A number column shown as typed text still holds only what fits it.
+        if (c.limit.isNumber())
+            if (QString refusal = c.limit.refusal(c.title, text); !refusal.isEmpty())
+                return refusal;
         *stored = boundText(text);
         return {};
     case GridColumn::Integer: {
@@ -395,7 +414,9 @@ QString GridModel::checkValue(const GridColumn &c, const QVariant &typed, QVaria
         }
         static const QRegularExpression whole(QStringLiteral("^-?[0-9]{1,18}$"));
         if (!whole.match(text).hasMatch())
-            return QStringLiteral("“%1”必须为有效数值!").arg(c.title);
+            return QStringLiteral("%1必须为有效数值！").arg(c.title);
+        if (QString refusal = c.limit.refusal(c.title, text); !refusal.isEmpty())
+            return refusal;
         *stored = text.toLongLong();
         return {};
     }
@@ -406,21 +427,23 @@ QString GridModel::checkValue(const GridColumn &c, const QVariant &typed, QVaria
         }
         static const QRegularExpression number(QStringLiteral("^-?([0-9]{1,15}(\\.[0-9]*)?|\\.[0-9]+)$"));
         if (!number.match(text).hasMatch())
-            return QStringLiteral("“%1”必须为有效数值!").arg(c.title);
-        *stored = twoDecimals(text.toDouble());
+            return QStringLiteral("%1必须为有效数值！").arg(c.title);
+        if (QString refusal = c.limit.refusal(c.title, text); !refusal.isEmpty())
+            return refusal;
+        *stored = storedNumber(c.limit, text);
         return {};
     }
     case GridColumn::Date: {
         const QDate d = isText ? QDate::fromString(text, QStringLiteral("yyyy-MM-dd")) : typed.toDate();
         if (!d.isValid())
-            return QStringLiteral("“%1”不是有效的日期!").arg(c.title);
+            return QStringLiteral("%1不是有效的日期！").arg(c.title);
         *stored = d;
         return {};
     }
     case GridColumn::DateTime: {
         const QDateTime d = isText ? dateTimeOf(text) : typed.toDateTime();
         if (!d.isValid())
-            return QStringLiteral("“%1”不是有效的日期!").arg(c.title);
+            return QStringLiteral("%1不是有效的日期！").arg(c.title);
         *stored = d;
         return {};
     }

@@ -1,4 +1,5 @@
 #pragma once
+#include "ColumnLimit.h"
 #include "SqlFilter.h"
 
 #include <QAbstractTableModel>
@@ -10,14 +11,17 @@
 namespace frame {
 
 // One column of a list grid: the table's field, its title, how its cells are
-// shown, checked and bound, and whether the operator may edit it.
-//   {"grade_code", "年级代码", GridColumn::Text, 4}          text of at most 4 characters
+// shown, checked and bound, and whether the operator may edit it. A field the
+// schema declares takes its limits from there (characters, digits, sign), so
+// `width` is needed only for a field the schema does not know, or to keep a
+// cell narrower than its column.
+//   {"grade_code", "年级代码"}                               as wide as its column
 //   {"prsnum", "班级人数", GridColumn::Integer, 0, true}     read-only whole number
 struct GridColumn {
     enum Kind {
         Text,     // trimmed; at most `width` characters when width > 0; empty is '' (never NULL)
         Integer,  // whole number; empty is NULL
-        Decimal,  // number shown and stored with two decimals; empty is NULL
+        Decimal,  // number shown with two decimals, stored with the column's; empty is NULL
         Date,     // yyyy-MM-dd
         DateTime, // yyyy-MM-dd HH:mm:ss
     };
@@ -26,10 +30,13 @@ struct GridColumn {
     Kind kind = Text;
     int width = 0;
     bool readOnly = false;
+    // What the column holds; the model reads it from the schema unless it is
+    // set already (a field of a table the schema does not declare).
+    ColumnLimit limit = {};
 };
 
 // The rows of one table as a list window shows them, addressed by a key field.
-// An edited cell is checked by its column's kind and width; a refused value is
+// An edited cell is checked by its column's kind and limit; a refused value is
 // reported (refused) and the cell keeps its old value. Accepted edits are
 // written with one bound UPDATE ... WHERE key = ? either when the grid leaves
 // the row (the default: submitRow) or at once (WriteBack::AtOnce); a write the
@@ -119,8 +126,8 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
 
-    // The value a typed text stands for in a column of this kind, or the
-    // message that refuses it. Empty message = accepted.
+    // The value a typed text stands for in this column, or the message that
+    // refuses it (naming the column by its title). Empty message = accepted.
     static QString checkValue(const GridColumn &column, const QVariant &typed, QVariant *stored);
 
 signals:

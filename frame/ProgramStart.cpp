@@ -2,7 +2,7 @@
 #include "Database.h"
 #include "MessageBox.h"
 #include "OperatorLogin.h"
-#include "SchemaRegistry.h"
+#include "SchemaUpdate.h"
 #include "windows/LoginForm.h"
 #include "windows/CommandPictures.h"
 #include "windows/DesktopHabits.h"
@@ -20,6 +20,17 @@ bool prepareDatabase(QWidget *parent)
     QSqlDatabase db = Database::db();
     try {
         createMissingTables(db);
+    } catch (const DbError &e) {
+        MessageBox::error(parent, "数据库初始化失败：" + e.message());
+        return false;
+    }
+    try {
+        widenNarrowColumns(db);
+    } catch (const DbError &e) {
+        // The programs still work on the narrower columns; the server then refuses what does not fit them.
+        MessageBox::error(parent, "数据库列宽更新失败：" + e.message());
+    }
+    try {
         if (!OperatorLogin(db, Session::program().moduleCode).isNewDatabase())
             return true;
     } catch (const DbError &e) {

@@ -2,6 +2,8 @@
 #include "Database.h"
 
 #include <QRegularExpression>
+#include <algorithm>
+#include <stdexcept>
 #include <QSet>
 #include <QSqlQuery>
 
@@ -30,6 +32,17 @@ TableDef &TableDef::index(const QStringList &cols)
 TableDef &TableDef::unique(const QStringList &cols)
 {
     indexes.append({cols, true});
+    return *this;
+}
+
+TableDef &TableDef::nonNegative(const QStringList &cols)
+{
+    for (const QString &name : cols) {
+        auto c = std::find_if(columns.begin(), columns.end(), [&](const ColumnDef &d) { return d.name == name; });
+        if (c == columns.end())
+            throw std::invalid_argument("schema: no column " + name.toStdString() + " in " + this->name.toStdString());
+        c->nonNegative = true;
+    }
     return *this;
 }
 

@@ -15,6 +15,8 @@ struct ColumnDef {
     QString name;
     QString type;
     bool notNull = false;
+    // Never below zero (counts, hours, places): typed values refuse a minus sign.
+    bool nonNegative = false;
 };
 
 struct IndexDef {
@@ -36,6 +38,8 @@ struct TableDef {
     TableDef &key(const QStringList &cols);
     TableDef &index(const QStringList &cols);
     TableDef &unique(const QStringList &cols);
+    // Marks declared number columns that can never be below zero.
+    TableDef &nonNegative(const QStringList &cols);
     // The same columns under another name (work and backup copies of a table).
     TableDef renamed(const QString &newName) const;
 };

@@ -1,6 +1,11 @@
 #include "SchemaUpdate.h"
 #include "Database.h"
+#include "ColumnLimit.h"
 #include "SchemaRegistry.h"
+
+#include <QMap>
+#include <QRegularExpression>
+#include <QSqlQuery>
 
 namespace frame {
 
@@ -18,6 +23,24 @@ bool SchemaUpdate::need_update()
     return m_version < kCurrent;
 }
 
+TableDef SchemaUpdate::summaryTable()
+{
+    TableDef sum("eva_read_sumscore");
+    sum.col("id", "varchar(4)", true)
+        .col("teacher_name", "varchar(20)")
+        .col("course_name", "varchar(20)")
+        .col("grade_code", "varchar(4)")
+        .col("class_code", "varchar(200)");
+    for (int n = 1; n <= 20; ++n)
+        for (const char letter : {'a', 'b', 'c', 'd'})
+            sum.col(QString("x%1%2").arg(n).arg(QChar(letter)), "int");
+    sum.col("all_score", "int").col("end1", "numeric(7,3)").col("end2", "numeric(7,3)");
+    for (int n = 1; n <= 20; ++n)
+        sum.col(QString("x%1").arg(n), "int");
+    sum.col("part_score", "int");
+    return sum;
+}
+
 QStringList SchemaUpdate::firstStepStatements() const
 {
     const Engine engine = Database::engine(m_db);
@@ -28,20 +51,7 @@ QStringList SchemaUpdate::firstStepStatements() const
         out << QString("ALTER TABLE eva_read_score ADD \tx%1 INTEGER").arg(n);
     out << "ALTER TABLE eva_read_score ADD part_score INTEGER";
 
-    TableDef sum("eva_read_sumscore");
-    sum.col("id", "varchar(4)", true)
-        .col("teacher_name", "varchar(10)")
-        .col("course_name", "varchar(10)")
-        .col("grade_code", "varchar(4)")
-        .col("class_code", "varchar(50)");
-    for (int n = 1; n <= 20; ++n)
-        for (const char letter : {'a', 'b', 'c', 'd'})
-            sum.col(QString("x%1%2").arg(n).arg(QChar(letter)), "int");
-    sum.col("all_score", "int").col("end1", "numeric(7,3)").col("end2", "numeric(7,3)");
-    for (int n = 1; n <= 20; ++n)
-        sum.col(QString("x%1").arg(n), "int");
-    sum.col("part_score", "int");
-    out << createTableSql(engine, sum);
+    out << createTableSql(engine, summaryTable());
 
     TableDef record("UpdateRecord");
     record.id("ID")
@@ -96,6 +106,138 @@ void SchemaUpdate::update_database(const std::function<void(const QString &, con
             return;
         }
     }
+}
+
+namespace {
+
+// A column as stored, in the portable spelling ("varchar(10)", "numeric(7,3)"); empty when neither.
+QMap<QString, QString> storedTypes(const QSqlDatabase &db, const QString &table)
+{
+    QMap<QString, QString> out;
+    if (Database::engine(db) == Engine::Postgres) {
+        QSqlQuery q = exec(db,
+                           "SELECT column_name, data_type, character_maximum_length, numeric_precision, numeric_scale "
+                           "FROM information_schema.columns WHERE table_schema = current_schema() AND table_name = ?",
+                           {table.toLower()});
+        while (q.next()) {
+            const QString type = q.value(1).toString();
+            if (type == QLatin1String("character varying") && !q.value(2).isNull())
+                out.insert(q.value(0).toString().toLower(), QString("varchar(%1)").arg(q.value(2).toInt()));
+            else if (type == QLatin1String("numeric") && !q.value(3).isNull())
+                out.insert(q.value(0).toString().toLower(),
+                           QString("numeric(%1,%2)").arg(q.value(3).toInt()).arg(q.value(4).toInt()));
+        }
+        return out;
+    }
+    QSqlQuery q = exec(db, "SELECT name, type FROM pragma_table_info(?)", {table});
+    while (q.next())
+        out.insert(q.value(0).toString().toLower(), q.value(1).toString().toLower().remove(QLatin1Char(' ')));
+    return out;
+}
+
+bool isVarchar(const ColumnLimit &l, const QString &type) { return l.kind == ColumnLimit::Kind::Text && type.startsWith("varchar"); }
+bool isNumeric(const QString &type) { return type.startsWith("numeric") || type.startsWith("decimal"); }
+
+// Whether the declared type holds every value of the stored one and more.
+bool widens(const QString &declared, const QString &stored)
+{
+    const ColumnLimit d = ColumnLimit::ofType(declared);
+    const ColumnLimit s = ColumnLimit::ofType(stored);
+    if (isVarchar(d, declared.toLower()) && isVarchar(s, stored))
+        return d.width > s.width;
+    if (isNumeric(declared.toLower()) && isNumeric(stored))
+        return d.digits >= s.digits && d.scale >= s.scale && (d.digits > s.digits || d.scale > s.scale);
+    return false;
+}
+
+QString plainName(QString name) { return name.remove(QLatin1Char('"')).toLower(); }
+
+// PostgreSQL changes a column's type in place, but not under a view that reads it.
+void widenOnPostgres(const QSqlDatabase &db, const QString &table, const QList<ColumnDef> &columns)
+{
+    QSqlQuery views = exec(db,
+                           "SELECT DISTINCT v.relname, pg_get_viewdef(v.oid) FROM pg_depend d "
+                           "JOIN pg_rewrite r ON r.oid = d.objid JOIN pg_class v ON v.oid = r.ev_class "
+                           "WHERE d.refobjid = CAST(? AS regclass) AND v.oid <> d.refobjid AND v.relkind = 'v'",
+                           {table.toLower()});
+    QList<QPair<QString, QString>> kept;
+    while (views.next())
+        kept.append({views.value(0).toString(), views.value(1).toString()});
+    for (const auto &v : kept)
+        exec(db, "DROP VIEW " + v.first);
+    for (const ColumnDef &c : columns)
+        exec(db, "ALTER TABLE " + table + " ALTER COLUMN " + c.name + " TYPE " + sqlType(Engine::Postgres, c.type));
+    for (const auto &v : kept)
+        exec(db, "CREATE VIEW " + v.first + " AS " + v.second);
+}
+
+// SQLite keeps a table's declaration as its CREATE text: the table is made
+// again from that text with the wider types, its rows copied over, and its
+// indexes and the views that read it made again as they were.
+void widenOnSqlite(const QSqlDatabase &db, const QString &table, const QList<ColumnDef> &columns)
+{
+    QString create = scalar(db, "SELECT sql FROM sqlite_master WHERE type = 'table' AND lower(name) = lower(?)", {table})
+                         .toString();
+    for (const ColumnDef &c : columns) {
+        const QRegularExpression type("((?:^|[(,])\\s*\"?" + QRegularExpression::escape(plainName(c.name)) +
+                                          "\"?\\s+)(?:varchar|numeric|decimal)\\s*\\([^)]*\\)",
+                                      QRegularExpression::CaseInsensitiveOption);
+        create.replace(type, "\\1" + sqlType(Engine::Sqlite, c.type));
+    }
+    const QString work = table + "_widening";
+    const QRegularExpression head("^\\s*CREATE\\s+TABLE\\s+\"?" + QRegularExpression::escape(table) + "\"?",
+                                  QRegularExpression::CaseInsensitiveOption);
+    create.replace(head, "CREATE TABLE " + work);
+    const QStringList indexes = column(
+        db, "SELECT sql FROM sqlite_master WHERE type IN ('index', 'trigger') AND lower(tbl_name) = lower(?) AND sql IS NOT NULL",
+        {table});
+    QList<QPair<QString, QString>> views;
+    const QRegularExpression reads("\\b" + QRegularExpression::escape(table) + "\\b", QRegularExpression::CaseInsensitiveOption);
+    QSqlQuery v = exec(db, "SELECT name, sql FROM sqlite_master WHERE type = 'view'");
+    while (v.next())
+        if (reads.match(v.value(1).toString()).hasMatch())
+            views.append({v.value(0).toString(), v.value(1).toString()});
+    for (const auto &view : views)
+        exec(db, "DROP VIEW " + view.first);
+    exec(db, create);
+    exec(db, "INSERT INTO " + work + " SELECT * FROM " + table);
+    exec(db, "DROP TABLE " + table);
+    exec(db, "ALTER TABLE " + work + " RENAME TO " + table);
+    for (const QString &sql : indexes)
+        exec(db, sql);
+    for (const auto &view : views)
+        exec(db, view.second);
+}
+
+} // namespace
+
+QStringList widenNarrowColumns(const QSqlDatabase &db)
+{
+    QList<TableDef> tables = SchemaRegistry::tables();
+    tables << SchemaUpdate::summaryTable();
+    QStringList widened;
+    Transaction tx(db);
+    for (const TableDef &t : tables) {
+        if (!tableExists(db, t.name))
+            continue;
+        const QMap<QString, QString> stored = storedTypes(db, t.name);
+        QList<ColumnDef> narrow;
+        for (const ColumnDef &c : t.columns) {
+            const QString now = stored.value(plainName(c.name));
+            if (!now.isEmpty() && widens(c.type, now)) {
+                narrow << c;
+                widened << t.name + "." + plainName(c.name);
+            }
+        }
+        if (narrow.isEmpty())
+            continue;
+        if (Database::engine(db) == Engine::Postgres)
+            widenOnPostgres(db, t.name, narrow);
+        else
+            widenOnSqlite(db, t.name, narrow);
+    }
+    tx.commit();
+    return widened;
 }
 
 } // namespace frame

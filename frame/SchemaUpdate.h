@@ -1,9 +1,20 @@
 #pragma once
+#include "SchemaRegistry.h"
+
 #include <QSqlDatabase>
 #include <QStringList>
 #include <functional>
 
 namespace frame {
+
+// Widens, at program start, every column a database holds narrower than
+// declared (a varchar of fewer characters, a numeric of fewer digits before or
+// after the point), in place with its rows kept, so that a value one table
+// takes is never refused by another; nothing is ever made narrower. Covers the
+// registered tables and the tables the version ladder creates; tables the
+// database lacks are left to their creator. One transaction; throws DbError
+// (nothing changed then). Returns "table.column" of each widened column.
+QStringList widenNarrowColumns(const QSqlDatabase &db);
 
 // The version ladder that brings an older evaluation schema up to the current
 // version: columns added to three evaluation tables, the summary table, the
@@ -18,6 +29,10 @@ public:
     // Reads the stored version; true when it sorts before the current one or cannot be read.
     bool need_update();
     QString version() const { return m_version; }
+
+    // The evaluation summary table the first rung creates. Its names, courses
+    // and class lists are as wide as the teacher roll's they are summed from.
+    static TableDef summaryTable();
 
     // Statements of one rung, in order: from no version to "5.00.09", and from "5.00.09" on.
     QStringList firstStepStatements() const;

@@ -62,6 +62,7 @@ QList<TableDef> readingTables()
         .col("each_score", "numeric(6,2)")
         .col("part_score", "numeric(6,2)")
         .col("bool_part", "varchar(1)")
+        .nonNegative({"start_mark", "end_mark", "each_score", "part_score"})
         .index({"grade_code", "course_name", "start_mark"});
     out << standard;
 

@@ -1,5 +1,6 @@
 #include "ScoreTransfer.h"
 #include "Cents.h"
+#include "frame/ColumnLimit.h"
 #include "frame/Database.h"
 #include "frame/InsertRows.h"
 #include "frame/SqlDecimal.h"
@@ -50,7 +51,9 @@ ScoreImport importSubjectiveScores(const QSqlDatabase &db, const ReadingScope &t
         if (code.isEmpty() && typed.isEmpty())
             continue;
         const QString score = importedScore(typed);
-        if (code.isEmpty() || score.isEmpty())
+        // A code its column cannot hold is refused with the row, as a bad score is.
+        const bool codeFits = frame::ColumnLimit::of("ac_stud_score2", "exam_code").refusal({}, code).isEmpty();
+        if (code.isEmpty() || score.isEmpty() || !codeFits)
             errors << code + "\t" + typed;
         else
             good.append({code, score});

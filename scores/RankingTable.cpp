@@ -24,7 +24,8 @@ struct Fixed {
 };
 // Columns, types and export titles of the table, in order; the courses follow.
 const QList<Fixed> kFixed = {
-    {"stud_status", "varchar(20)", "学籍号"}, {"class_code", "varchar(6)", "班级号"},
+    // A class code as long as the register's (the code layout allows 8 characters).
+    {"stud_status", "varchar(20)", "学籍号"}, {"class_code", "varchar(8)", "班级号"},
     {"class_name", "varchar(50)", "班级名称"}, {"stud_name", "varchar(20)", "姓名"},
     {"stud_code", "varchar(8)", "学号"},       {"exam_code", "varchar(15)", "考号"},
     {"class_place", "int", "班级名次"},        {"grade_place", "int", "年级名次"},

@@ -44,6 +44,7 @@ QList<TableDef> scoreTables()
         .col("exam_score", "numeric(6,2)")
         .col("bool_absence", "varchar(1)")
         .col("temp_score", "numeric(10,2)")
+        .nonNegative({"score1", "score2", "exam_score"})
         .index({"exam_id", "class_code", "course_name"})
         .index({"exam_id", "course_name", "exam_code"})
         .index({"exam_id", "stud_code"});
@@ -60,6 +61,7 @@ QList<TableDef> scoreTables()
                .col("end_code", "varchar(10)")
                .col("place", "varchar(30)")
                .col("class_restrict", "varchar(40)")
+               .nonNegative({"id", "prsnum"})
                .index({"grade_code", "group_name", "id"});
 
     out << TableDef("ac_class")
@@ -69,6 +71,7 @@ QList<TableDef> scoreTables()
                .col("class_name", "varchar(50)")
                .col("prsnum", "int")
                .col("charge_teacher", "varchar(20)")
+               .nonNegative({"prsnum"})
                .index({"class_code"})
                .index({"grade_code"});
 

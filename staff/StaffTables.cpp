@@ -55,6 +55,7 @@ QList<TableDef> staffTables()
                .col("gain_level", "varchar(20)")
                .col("gain_note", "varchar(100)")
                .col("unit", "varchar(100)")
+               .nonNegative({"attend_peoplecount"})
                .index({"teacher_code"});
 
     out << TableDef("xx_tea_lwlz")
@@ -69,6 +70,7 @@ QList<TableDef> staffTables()
                .col("worktogether", "varchar(100)")
                .col("gain_note", "varchar(100)")
                .col("memo", "varchar(200)")
+               .nonNegative({"lw_wordcount"})
                .index({"teacher_code"});
 
     out << TableDef("xx_fbk")

@@ -42,7 +42,7 @@ QString rowFromSheet(const QString &grade, const QStringList &cells, StagedRow &
         const QString column = importColumns()[i];
         const QString text = cells.value(i).trimmed();
         if (stagedScoreColumns().contains(column)) {
-            const auto v = parseStagedScore(text);
+            const auto v = parseStagedScore(column, text);
             if (!v)
                 return QStringLiteral("“%1”不是有效的分数：%2").arg(importHeaders()[i], text);
             row.insert(column, *v);

@@ -1,5 +1,6 @@
 #include "StagedStudent.h"
 
+#include "frame/ColumnLimit.h"
 #include "frame/Database.h"
 #include "frame/TextChecks.h"
 
@@ -8,21 +9,31 @@
 
 namespace students {
 
-const QList<QPair<QString, int>> &stagedTextColumns()
+namespace {
+
+const QString kStagingTable = QStringLiteral("xj_new_student_info");
+const QString kArchiveTable = QStringLiteral("xj_student_info");
+
+} // namespace
+
+const QStringList &stagedTextColumns()
 {
-    static const QList<QPair<QString, int>> columns{
-        {"stud_archive", 14},      {"stud_status", 14},        {"stud_code", 8},
-        {"class_code", 8},         {"class_name", 40},         {"grade_code", 8},
-        {"stud_name", 10},         {"stud_sex", 2},            {"stud_nation", 6},
-        {"stud_polvis", 8},        {"stud_native", 50},        {"stud_register", 10},
-        {"stud_reg_adress", 50},   {"stud_home_address", 100}, {"stud_tel", 11},
-        {"stud_origin", 50},       {"stud_father", 10},        {"stud_father_unit", 50},
-        {"stud_father_duty", 20},  {"stud_father_unittel", 11}, {"stud_monther", 10},
-        {"stud_monther_unit", 50}, {"stud_monther_duty", 20},  {"stud_monther_unittel", 11},
-        {"stud_kind_1", 1},        {"stud_kind_2", 1},         {"stud_kind_3", 1},
-        {"flag_switchin", 1},      {"flag_group", 1},
+    static const QStringList columns{
+        "stud_archive",      "stud_status",      "stud_code",           "class_code",       "class_name",
+        "grade_code",        "stud_name",        "stud_sex",            "stud_nation",      "stud_polvis",
+        "stud_native",       "stud_register",    "stud_reg_adress",     "stud_home_address", "stud_tel",
+        "stud_origin",       "stud_father",      "stud_father_unit",    "stud_father_duty", "stud_father_unittel",
+        "stud_monther",      "stud_monther_unit", "stud_monther_duty",  "stud_monther_unittel", "stud_kind_1",
+        "stud_kind_2",       "stud_kind_3",      "flag_switchin",       "flag_group",
     };
     return columns;
+}
+
+int stagedWidth(const QString &column)
+{
+    const frame::ColumnLimit staged = frame::ColumnLimit::of(kStagingTable, column);
+    const frame::ColumnLimit archive = frame::ColumnLimit::of(kArchiveTable, column);
+    return archive.kind == frame::ColumnLimit::Kind::Text ? qMin(staged.width, archive.width) : staged.width;
 }
 
 const QStringList &stagedScoreColumns()
@@ -37,13 +48,14 @@ const QStringList &stagedDateColumns()
     return columns;
 }
 
-std::optional<double> parseStagedScore(const QString &typed)
+std::optional<double> parseStagedScore(const QString &column, const QString &typed)
 {
     const QString t = typed.trimmed();
     if (t.isEmpty())
         return 0.0;
-    static const QRegularExpression fits(QStringLiteral("^\\d{1,3}(\\.\\d?)?$|^\\.\\d$"));
-    if (!fits.match(t).hasMatch())
+    static const QRegularExpression plain(QStringLiteral("^\\d*\\.?\\d*$"));
+    if (t == QLatin1String(".") || !plain.match(t).hasMatch() ||
+        !frame::ColumnLimit::of(kStagingTable, column).refusal({}, t).isEmpty())
         return std::nullopt;
     return t.toDouble();
 }
@@ -65,13 +77,16 @@ std::optional<QDate> parseStagedDate(const QString &typed)
 
 std::optional<StagedProblem> checkStagedRow(const StagedRow &row)
 {
-    for (const auto &[column, width] : stagedTextColumns())
-        if (row.value(column).toString().size() > width)
+    for (const QString &column : stagedTextColumns())
+        if (const int width = stagedWidth(column); row.value(column).toString().size() > width)
             return StagedProblem{column, QStringLiteral("超过%1个字符").arg(width)};
     for (const QString &column : stagedScoreColumns()) {
         const QVariant v = row.value(column);
-        if (v.isValid() && !v.isNull() && (v.toDouble() < 0 || v.toDouble() >= 1000))
-            return StagedProblem{column, QStringLiteral("不是有效的分数（0至999.9，最多一位小数）")};
+        const frame::ColumnLimit limit = frame::ColumnLimit::of(kStagingTable, column);
+        // Digits past the column's scale are noise of the double, not typed ones.
+        if (v.isValid() && !v.isNull() && !limit.refusal({}, QString::number(v.toDouble(), 'f', limit.scale)).isEmpty())
+            return StagedProblem{column, QStringLiteral("不是有效的分数（0至%1，最多%2位小数）")
+                                             .arg(limit.widest(), QStringLiteral("零一两三四五六七八九").at(limit.scale % 10))};
     }
     return std::nullopt;
 }
@@ -104,8 +119,8 @@ qint64 insertStagedRow(const QSqlDatabase &db, const StagedRow &row)
         marks << "?";
         values << row.value(column);
     };
-    for (const auto &c : stagedTextColumns())
-        put(c.first);
+    for (const QString &c : stagedTextColumns())
+        put(c);
     for (const QString &c : stagedScoreColumns())
         put(c);
     for (const QString &c : stagedDateColumns())
@@ -121,10 +136,11 @@ std::optional<QString> sumOfScores(const StagedEntry &entry)
 {
     qint64 tenths = 0;
     for (int n = 1; n <= 7; ++n) {
-        const QString t = entry.texts.value(QString("score%1").arg(n)).trimmed();
+        const QString column = QString("score%1").arg(n);
+        const QString t = entry.texts.value(column).trimmed();
         if (t.isEmpty())
             continue;
-        const auto v = parseStagedScore(t);
+        const auto v = parseStagedScore(column, t);
         if (!v)
             return std::nullopt;
         tenths += qRound64(*v * 10);
@@ -168,12 +184,12 @@ StagedRow StagedEntryBook::rowOf(const StagedEntry &e, bool modifying)
 {
     static const QStringList entered{"stud_status", "stud_code", "class_code", "class_name"};
     StagedRow row;
-    for (const auto &c : stagedTextColumns()) {
-        if (c.first.startsWith("stud_kind") || c.first == "flag_switchin" || c.first == "flag_group")
+    for (const QString &c : stagedTextColumns()) {
+        if (c.startsWith("stud_kind") || c == "flag_switchin" || c == "flag_group")
             continue;
-        if (!modifying && entered.contains(c.first))
+        if (!modifying && entered.contains(c))
             continue;
-        row.insert(c.first, e.texts.value(c.first).trimmed());
+        row.insert(c, e.texts.value(c).trimmed());
     }
     const auto flag = [](bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"); };
     row.insert("stud_kind_1", flag(e.formal));
@@ -182,7 +198,7 @@ StagedRow StagedEntryBook::rowOf(const StagedEntry &e, bool modifying)
     row.insert("flag_switchin", flag(e.switchedIn));
     row.insert("flag_group", e.marker.trimmed().left(1));
     for (const QString &c : stagedScoreColumns()) {
-        const auto v = parseStagedScore(e.texts.value(c));
+        const auto v = parseStagedScore(c, e.texts.value(c));
         row.insert(c, v ? QVariant(*v) : QVariant(-1.0)); // -1 fails checkStagedRow
     }
     const auto date = [](const QDate &d) { return d.isValid() ? QVariant(d) : QVariant(); };

@@ -13,16 +13,20 @@ namespace students {
 // ready to bind (texts trimmed, scores as numbers, dates as QDate or null).
 using StagedRow = QHash<QString, QVariant>;
 
-// The text columns of a staged student with the widths the archive gives them
-// (in characters), so that what is staged can always be saved to the archive.
-const QList<QPair<QString, int>> &stagedTextColumns();
+// The text columns of a staged student.
+const QStringList &stagedTextColumns();
+// The characters a staged text column takes: what the staging table holds and,
+// for a column the archive has too, no more than the archive holds, so that
+// what is staged can always be saved to the archive.
+int stagedWidth(const QString &column);
 // all_score and score1 ... score7.
 const QStringList &stagedScoreColumns();
 // stud_birth, stud_incorp_time, stud_enter_time.
 const QStringList &stagedDateColumns();
 
-// A score as typed: empty is 0, otherwise a number that fits numeric(4,1).
-std::optional<double> parseStagedScore(const QString &typed);
+// A score as typed for a score column: empty is 0, otherwise a number without
+// sign that fits the column.
+std::optional<double> parseStagedScore(const QString &column, const QString &typed);
 // A date as typed or read from a workbook: yyyy-MM-dd or yyyy-M-d (with "/" or
 // "." too), optionally followed by a time; empty is null. nullopt when unreadable.
 std::optional<QDate> parseStagedDate(const QString &typed);

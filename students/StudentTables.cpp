@@ -43,7 +43,8 @@ void addLeavingColumns(TableDef &t)
         .col("stud_monther", "varchar(10)")
         .col("stud_monther_unit", "varchar(50)")
         .col("stud_monther_duty", "varchar(20)")
-        .col("stud_monther_unittel", "varchar(11)");
+        .col("stud_monther_unittel", "varchar(11)")
+        .nonNegative({"all_score"});
 }
 
 QList<TableDef> studentTables()
@@ -63,6 +64,7 @@ QList<TableDef> studentTables()
                .col("class_name", "varchar(50)")
                .col("class_prsnum", "int")
                .col("charge_teacher", "varchar(10)")
+               .nonNegative({"class_prsnum"})
                .unique({"class_code"})
                .index({"grade_code"});
 
@@ -73,7 +75,8 @@ QList<TableDef> studentTables()
     addLeavingColumns(student);
     student.col("class_name", "varchar(50)")
         .col("exam_code", "varchar(10)")
-        .col("exam_placecode", "varchar(3)")
+        // Any room number the exam-room list holds (a whole number of up to 10 digits).
+        .col("exam_placecode", "varchar(10)")
         .col("exam_place", "varchar(40)")
         .col("pass", "varchar(50)")
         .col("group_name", "varchar(20)")
@@ -122,6 +125,7 @@ QList<TableDef> studentTables()
         .col("stud_kind_3", "varchar(1)")
         .col("flag_switchin", "varchar(1)")
         .col("flag_group", "varchar(1)")
+        .nonNegative({"all_score", "score1", "score2", "score3", "score4", "score5", "score6", "score7"})
         .index({"grade_code", "class_code"})
         .index({"class_code"}) // the division numbers each class by its code alone
         .index({"stud_status"});
@@ -177,6 +181,7 @@ QList<TableDef> studentTables()
                .col("all_score", "numeric(4,1)")
                .col("stud_incorp_time", "datetime")
                .col("stud_grad_date", "date")
+               .nonNegative({"all_score"})
                .index({"stud_status"})
                .index({"stud_code"})
                .index({"stud_grad_date"});
@@ -205,7 +210,8 @@ QList<TableDef> studentTables()
                .col("gain_note", "varchar(100)")
                .col("unit", "varchar(100)")
                .col("teacher_code", "varchar(10)")
-               .col("teacher", "varchar(10)")
+               // The coach's name as the teacher archive holds it.
+               .col("teacher", "varchar(20)")
                .index({"stud_status"});
 
     out << TableDef("ac_grade_group")

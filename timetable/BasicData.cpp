@@ -2,9 +2,8 @@
 #include "BasicLists.h"
 
 #include "frame/Database.h"
-#include "frame/SchemaRegistry.h"
+#include "frame/ColumnLimit.h"
 
-#include <QRegularExpression>
 
 namespace timetable {
 
@@ -166,11 +165,10 @@ QString nextListEntry(const QStringList &list, const QString &current)
 
 SaveResult checkWidths(const QString &table, const QList<TypedField> &fields)
 {
-    for (const TypedField &f : fields) {
-        const int width = registeredWidth(table, f.column);
-        if (width > 0 && f.value.toString().size() > width)
-            return {QString("%1不能超过%2个字！").arg(f.label).arg(width), f.box};
-    }
+    for (const TypedField &f : fields)
+        if (const QString refusal = frame::ColumnLimit::of(table, f.column).refusal(f.label, f.value.toString());
+            !refusal.isEmpty())
+            return {refusal, f.box};
     return {};
 }
 
@@ -179,20 +177,6 @@ bool isWholeNumber(const QString &text)
     bool ok = false;
     text.trimmed().toInt(&ok);
     return ok;
-}
-
-int registeredWidth(const QString &table, const QString &column)
-{
-    static const QRegularExpression varchar(QStringLiteral("^varchar\\((\\d+)\\)$"));
-    const frame::TableDef *def = frame::SchemaRegistry::find(table);
-    if (!def)
-        return 0;
-    for (const frame::ColumnDef &c : def->columns)
-        if (c.name == column) {
-            const QRegularExpressionMatch m = varchar.match(c.type);
-            return m.hasMatch() ? m.captured(1).toInt() : 0;
-        }
-    return 0;
 }
 
 } // namespace timetable

@@ -46,9 +46,6 @@ QStringList suggestedGrades();
 // entered at once; the first entry for a text not in the list, the last stays.
 QString nextListEntry(const QStringList &list, const QString &current);
 
-// The width a text column of a timetable table was created with (0: not limited).
-int registeredWidth(const QString &table, const QString &column);
-
 // A typed value for a column, with the label and box that name it to the operator.
 struct TypedField {
     QString column;
@@ -56,7 +53,8 @@ struct TypedField {
     QString box;
     QVariant value; // texts are trimmed before use
 };
-// Refuses the first text longer than its column, the same on both engines.
+// Refuses the first value that does not fit its declared column (too long, too
+// many digits, a minus sign on a count), the same on both engines.
 SaveResult checkWidths(const QString &table, const QList<TypedField> &fields);
 bool isWholeNumber(const QString &text);
 

@@ -40,6 +40,7 @@ TableDef teachingPlan()
         .col("course_hour", "int")
         .col("course_hour_first", "int")
         .col("teacher", "varchar(20)")
+        .nonNegative({"course_hour", "course_hour_first"})
         .index({"grade_name", "class_code", "course"})
         .index({"grade_name", "teacher"});
 }
@@ -54,6 +55,7 @@ TableDef appointTable(const QString &name)
         .col("course_hour", "int")
         .col("teacher", "varchar(20)")
         .col("flag", "varchar(4)")
+        .nonNegative({"course_hour"})
         .index({"grade_name", "class_code", "course"});
 }
 
@@ -92,6 +94,7 @@ QList<TableDef> timetableTables()
                .col("am_hour", "int")
                .col("pm_hour", "int")
                .col("night_hour", "int")
+               .nonNegative({"week_day", "day_hour", "am_hour", "pm_hour", "night_hour"})
                .index({"grade_name"});
     // Its id lets the weekly-hours grid write an edited count back to its row.
     out << TableDef("pk_grade_week_time")
@@ -102,6 +105,7 @@ QList<TableDef> timetableTables()
                .col("course", "varchar(20)")
                .col("course_hour", "int")
                .col("memo", "varchar(200)")
+               .nonNegative({"course_hour"})
                .index({"grade_name"});
     out << appointTable("pk_appoint") << appointTable("pk_appoint_temp");
     out << TableDef("pk_teach_course")
@@ -117,7 +121,8 @@ QList<TableDef> timetableTables()
                .col("week", "varchar(10)")
                .col("am_pm", "varchar(10)")
                .col("the_hour", "int")
-               .col("memo", "varchar(200)");
+               .col("memo", "varchar(200)")
+               .nonNegative({"the_hour"});
 
     const TableDef plan = teachingPlan();
     TableDef planBackup = plan.renamed("pk_teach_course_result_bak");
@@ -138,7 +143,12 @@ QList<TableDef> timetableTables()
                .col("operator", "varchar(10)")
                .col("week", "varchar(4)")
                .col("am_pm", "varchar(10)");
-    out << TableDef("pk_limit_teacher").id().col("teacher", "varchar(20)").col("week", "varchar(4)").col("course_hour", "int");
+    out << TableDef("pk_limit_teacher")
+               .id()
+               .col("teacher", "varchar(20)")
+               .col("week", "varchar(4)")
+               .col("course_hour", "int")
+               .nonNegative({"course_hour"});
     for (const char *name : {"pk_limit_field", "pk_limit_link", "pk_limit_across"})
         out << TableDef(name).id().col("grade_name", "varchar(20)").col("course", "varchar(20)");
     out << TableDef("pk_limit_addclass")

@@ -395,6 +395,42 @@ private slots:
         QCOMPARE(number(db, "SELECT a2 FROM eva_teacher_score WHERE class_code = '010102'"), 0.0);
     }
 
+    // The intermediates hold any cards x full score: 60 cards marking A on an
+    // item of 200 points sum to 12000, past what a seven-digit column held.
+    void computationHoldsCardsTimesFullScore_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("fullScore");
+        QTest::addColumn<int>("marksA");
+        QTest::addColumn<int>("marksB");
+        QTest::addColumn<double>("end1");
+        QTest::addColumn<double>("end2");
+        QTest::addColumn<double>("score");
+        for (const QString &e : testsupport::engines()) {
+            QTest::addRow("%s: 60 cards x 200", qPrintable(e)) << e << "200" << 60 << 0 << 12000.0 << 60.0 << 200.0;
+            QTest::addRow("%s: 10000 cards x 9999.999", qPrintable(e))
+                << e << "9999.999" << 9000 << 1000 << 97499990.25 << 10000.0 << 9749.999;
+        }
+    }
+    void computationHoldsCardsTimesFullScore()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QString, fullScore);
+        QFETCH(int, marksA);
+        QFETCH(int, marksB);
+        EvaluationDb t(engine);
+        const QSqlDatabase db = t.db();
+        addRollRow(db, "0001", "王", "0101", "01", "语文");
+        addItem(db, "0101", "语文", 1, fullScore);
+        frame::exec(db, "INSERT INTO eva_read_score (id, class_code, teacher_name, course_name, x1a, x1b) "
+                        "VALUES ('0001', '010101', '王', '语文', ?, ?)",
+                    {marksA, marksB});
+        QCOMPARE(computer(db, "010101", class_teacher_mode::ordinary(), {}, {}), ComputeResult::Done);
+        QTEST(number(db, "SELECT end1 FROM eva_read_score WHERE id = '0001'"), "end1");
+        QTEST(number(db, "SELECT end2 FROM eva_read_score WHERE id = '0001'"), "end2");
+        QTEST(number(db, "SELECT a1 FROM eva_teacher_score WHERE id = '0001' AND class_code = '010101'"), "score");
+    }
+
     void reportPattern_data() { testsupport::addEngineRows(); }
     void reportPattern()
     {

@@ -126,6 +126,29 @@ private slots:
         QCOMPARE(count(db, "SELECT count(*) FROM eva_teacher_sumscore"), 6);
     }
 
+    // The item summary holds what the roll holds: a name of 11 characters, a
+    // course of 20 and a teacher of 26 classes.
+    void itemSummaryTakesWhatTheRollTakes_data() { testsupport::addEngineRows(); }
+    void itemSummaryTakesWhatTheRollTakes()
+    {
+        QFETCH(QString, engine);
+        EvaluationDb t(engine);
+        const QSqlDatabase db = t.db();
+        const QString name = "阿卜杜热合曼·买买提明";
+        const QString course = QString(20, QChar(0x8bfe));
+        QString classes;
+        for (int n = 1; n <= 26; ++n)
+            classes += QString("%1").arg(n, 2, 10, QChar('0'));
+        addRollRow(db, "0001", name, "0101", classes, course);
+        exec(db, "INSERT INTO eva_read_score (id, class_code, teacher_name, course_name, x1a, x1) VALUES ('0001', '010126', ?, ?, 5, 5)",
+             {name, course});
+        summariseItems(db, class_teacher_mode::ordinary(), 4);
+        QCOMPARE(text(db, "SELECT teacher_name FROM eva_read_sumscore"), name);
+        QCOMPARE(text(db, "SELECT course_name FROM eva_read_sumscore"), course);
+        QCOMPARE(text(db, "SELECT class_code FROM eva_read_sumscore"), classes);
+        QCOMPARE(count(db, "SELECT x1a FROM eva_read_sumscore"), 5);
+    }
+
     void classTeacherRollCuts_data()
     {
         QTest::addColumn<QString>("list");

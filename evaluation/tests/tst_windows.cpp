@@ -742,13 +742,15 @@ private slots:
         const QList<std::tuple<QString, QString, QString, QString>> cases{
             {"item_name", " 教学方法 ", "", "教学方法 4.5"},
             {"score", " 6.5 ", "", "方法 6.5"},
-            {"score", "1.2345", "", "方法 1.235"},
-            {"score", "abc", "分数必须是数字！", "方法 4.5"},
-            {"score", "99999", "分数必须是数字！", "方法 4.5"},
-            {"score", "123456789", "“分数”最多8个字!", "方法 4.5"},
+            {"score", "1.235", "", "方法 1.235"},
+            {"score", "1.2345", "分数最多4位整数、3位小数！", "方法 4.5"},
+            {"score", "abc", "分数必须为有效数值！", "方法 4.5"},
+            {"score", "99999", "分数最多4位整数、3位小数！", "方法 4.5"},
+            {"score", "-1", "分数不能为负数！", "方法 4.5"},
+            {"score", "123456789", "分数最多4位整数、3位小数！", "方法 4.5"},
             {"score", " ", "录入项目不能为空！", "方法 4.5"},
             {"item_name", "  ", "录入项目不能为空！", "方法 4.5"},
-            {"item_name", longName, "“项目名称”最多200个字!", "方法 4.5"},
+            {"item_name", longName, "项目名称最多200个字！", "方法 4.5"},
         };
         for (const QString &e : testsupport::engines())
             for (const auto &[field, typed, message, stored] : cases)

@@ -46,11 +46,11 @@ class RollGrid : public frame::GridModel {
 public:
     RollGrid(std::function<void()> written, QObject *parent)
         : frame::GridModel("eva_teacher_list", QStringList{"grade_code", "id", "course_name"},
-                           {{"id", "编号", frame::GridColumn::Text, 4},
-                            {"teacher_name", "教师姓名", frame::GridColumn::Text, 20},
-                            {"grade_code", "年级代码", frame::GridColumn::Text, 4},
-                            {"class_code", "班级列表", frame::GridColumn::Text, 200},
-                            {"course_name", "课程名", frame::GridColumn::Text, 20}},
+                           {{"id", "编号"},
+                            {"teacher_name", "教师姓名"},
+                            {"grade_code", "年级代码"},
+                            {"class_code", "班级列表"},
+                            {"course_name", "课程名"}},
                            parent),
           m_written(std::move(written))
     {
@@ -191,11 +191,13 @@ Tfrm_teacher_mainten::Tfrm_teacher_mainten(QWidget *parent) : frame::EditDialog(
 {
     setObjectName("Tfrm_teacher_mainten");
     idBox()->setObjectName("edit_key"); // the dialog's own number box is edit_id
-    edit_id = addEdit("edit_id", QStringLiteral("编号"), 4);
-    edit_teacher = addEdit("edit_teacher", QStringLiteral("姓名"), 20);
-    edit_grade = addEdit("edit_grade", QStringLiteral("年级代码"), 4);
-    edit_class = addEdit("edit_class", QStringLiteral("班级列表"), 200);
+    const QString roll = QStringLiteral("eva_teacher_list");
+    edit_id = addEdit("edit_id", QStringLiteral("编号"), roll, "id");
+    edit_teacher = addEdit("edit_teacher", QStringLiteral("姓名"), roll, "teacher_name");
+    edit_grade = addEdit("edit_grade", QStringLiteral("年级代码"), roll, "grade_code");
+    edit_class = addEdit("edit_class", QStringLiteral("班级列表"), roll, "class_code");
     edit_coursename = addCombo("edit_coursename", QStringLiteral("课程"), rollCourses(), true);
+    checkColumn(edit_coursename, QStringLiteral("课程"), roll, "course_name");
 }
 
 void Tfrm_teacher_mainten::prepared()

@@ -26,10 +26,6 @@ namespace {
 const QString kStandardSelect = QStringLiteral(
     "SELECT id, item_name, grade_code, course_name, score FROM eva_score_stand WHERE grade_code = ? AND course_name = ?");
 
-// The widths of the item dialog's boxes, which the grid's cells keep too.
-constexpr int kItemNameWidth = 200;
-constexpr int kScoreWidth = 8;
-
 // The items edited in place. A row is addressed by its grade, course and
 // number, which stay as they are (the dialog keeps the number of an item it
 // changes; grade and course are the window's choice). Name and score pass the
@@ -39,7 +35,7 @@ public:
     StandardGrid()
         : frame::GridModel("eva_score_stand", QStringList{"grade_code", "course_name", "id"},
                            {{"id", "编号", frame::GridColumn::Text, 4, true},
-                            {"item_name", "项目名称", frame::GridColumn::Text, kItemNameWidth},
+                            {"item_name", "项目名称"},
                             {"grade_code", "年级代码", frame::GridColumn::Text, 4, true},
                             {"course_name", "课程名", frame::GridColumn::Text, 20, true},
                             // A score is stored rounded to thousandths ("4.500"), wider than typed.
@@ -51,10 +47,8 @@ public:
         if (role != Qt::EditRole || !index.isValid() || !(flags(index) & Qt::ItemIsEditable))
             return frame::GridModel::setData(index, value, role);
         const bool score = columns()[index.column()].field == QLatin1String("score");
-        frame::GridColumn typedColumn = columns()[index.column()];
-        typedColumn.width = score ? kScoreWidth : kItemNameWidth;
         QVariant typed;
-        if (const QString message = checkValue(typedColumn, value, &typed); !message.isEmpty()) {
+        if (const QString message = checkValue(columns()[index.column()], value, &typed); !message.isEmpty()) {
             emit refused(message);
             return false;
         }
@@ -232,8 +226,8 @@ Tfrm_teacher_pgbz_mainten::Tfrm_teacher_pgbz_mainten(QWidget *parent) : frame::E
     setObjectName("Tfrm_teacher_pgbz_mainten");
     idBox()->setObjectName("edit_key"); // the dialog's own number box is edit_id
     edit_id = addEdit("edit_id", QStringLiteral("编号"), 2);
-    edit_item = addEdit("edit_item", QStringLiteral("项目名称"), kItemNameWidth);
-    edit_score = addEdit("edit_score", QStringLiteral("分数"), kScoreWidth);
+    edit_item = addEdit("edit_item", QStringLiteral("项目名称"), "eva_score_stand", "item_name");
+    edit_score = addEdit("edit_score", QStringLiteral("分数"), "eva_score_stand", "score");
     edit_grade = addEdit("edit_grade", QStringLiteral("年级代码"));
     edit_course = addEdit("edit_course", QStringLiteral("课程"));
     edit_grade->setEnabled(false);
@@ -298,7 +292,7 @@ public:
     explicit ModelGrid(QObject *parent)
         : frame::GridModel("eva_score_model", "id",
                            {{"id", "编号", frame::GridColumn::Integer},
-                            {"item_name", "项目名称", frame::GridColumn::Text, 200},
+                            {"item_name", "项目名称"},
                             {"score", "分数", frame::GridColumn::Text}},
                            parent)
     {

@@ -467,7 +467,7 @@ private slots:
         // An edited cell is written when the cursor leaves the row; a refused value is shown.
         grid->selectKey(1);
         QVERIFY(!grid->model()->setData(grid->currentIndex().siblingAtColumn(2), "2026-13-01"));
-        QCOMPARE(MessageBox::last().text, QString("“出生日期”不是有效的日期!"));
+        QCOMPARE(MessageBox::last().text, QString("出生日期不是有效的日期！"));
         QVERIFY(grid->model()->setData(grid->currentIndex().siblingAtColumn(2), "2010-03-02"));
         grid->selectKey(3);
         QCOMPARE(scalar(db, "SELECT born FROM kit_pupil WHERE id = 1").toDate(), QDate(2010, 3, 2));

@@ -5,6 +5,8 @@
 #include "frame/MessageBox.h"
 #include "tests/support/TempDatabase.h"
 
+#include <QMap>
+#include <QSqlQuery>
 #include <QTest>
 
 using namespace frame;
@@ -17,6 +19,32 @@ private:
         QStringList failed;
         QStringList unknown;
     };
+    // The declared type of a column as the database holds it now ("varchar(10)", "numeric(7,3)").
+    static QString storedType(const QSqlDatabase &db, const QString &table, const QString &name)
+    {
+        if (Database::engine(db) == Engine::Sqlite)
+            return scalar(db, "SELECT lower(type) FROM pragma_table_info(?) WHERE name = ?", {table, name}).toString();
+        QSqlQuery q = exec(db,
+                           "SELECT data_type, character_maximum_length, numeric_precision, numeric_scale "
+                           "FROM information_schema.columns WHERE table_schema = current_schema() "
+                           "AND table_name = ? AND column_name = ?",
+                           {table.toLower(), name.toLower()});
+        if (!q.next())
+            return {};
+        if (q.value(0).toString() == "numeric")
+            return QString("numeric(%1,%2)").arg(q.value(2).toInt()).arg(q.value(3).toInt());
+        return QString("varchar(%1)").arg(q.value(1).toInt());
+    }
+    // A table as an older version of the programs created it: these columns narrower.
+    static void createOldTable(const QSqlDatabase &db, TableDef def, const QMap<QString, QString> &oldTypes)
+    {
+        for (ColumnDef &c : def.columns)
+            c.type = oldTypes.value(c.name, c.type);
+        exec(db, createTableSql(Database::engine(db), def));
+        for (const QString &ix : createIndexSql(def))
+            exec(db, ix);
+    }
+
     static Run runLadder(const QSqlDatabase &db)
     {
         Run r;
@@ -121,6 +149,82 @@ private slots:
         QCOMPARE(r.unknown.size(), reported ? 1 : 0);
         QVERIFY(r.failed.isEmpty());
         QCOMPARE(column(t.db(), "SELECT Version FROM Version"), QStringList{stored});
+    }
+
+    // A database made by the programs before a column was widened keeps its
+    // rows, indexes and the view over the summary, and gets the wider columns.
+    void olderDatabaseGetsWiderColumns_data() { testsupport::addEngineRows(); }
+    void olderDatabaseGetsWiderColumns()
+    {
+        QFETCH(QString, engine);
+        TempDatabase t(engine, false);
+        const QSqlDatabase db = t.db();
+        const QMap<QString, QMap<QString, QString>> old{
+            {"eva_read_score", {{"end1", "numeric(7,3)"}, {"end2", "numeric(7,3)"}}},
+            {"xj_student_info", {{"exam_placecode", "varchar(3)"}}},
+            {"eva_read_sumscore", {{"teacher_name", "varchar(10)"}, {"course_name", "varchar(10)"}, {"class_code", "varchar(50)"}}}};
+        for (const TableDef &def : SchemaRegistry::tables())
+            createOldTable(db, def, old.value(def.name));
+        runLadder(db);
+        // The summary as the ladder created it then, under its view.
+        exec(db, "DROP VIEW VTeacherScore");
+        exec(db, "DROP TABLE eva_read_sumscore");
+        createOldTable(db, SchemaUpdate::summaryTable(), old.value("eva_read_sumscore"));
+        exec(db, SchemaUpdate(db).secondStepStatements().first());
+
+        exec(db, "INSERT INTO eva_read_score (id, class_code, course_name, x1a, end1, end2, x20) "
+                 "VALUES ('0001', '200601', '语文', 60, 6000, 60, 5)");
+        exec(db, "INSERT INTO xj_student_info (stud_code, stud_name, exam_placecode, exam_code) VALUES ('01', '张三', '123', '0101')");
+        exec(db, "INSERT INTO eva_teacher_sumscore (id, course_name, all_score) VALUES ('0001', '思想品德与社会', 90)");
+        exec(db, "INSERT INTO eva_read_sumscore (id, teacher_name, course_name, class_code, x1a) "
+                 "VALUES ('0001', '买买提明', '思想品德与社会', '0102', 7)");
+        const qint64 studentId = scalar(db, "SELECT id FROM xj_student_info").toLongLong();
+        QCOMPARE(storedType(db, "eva_read_sumscore", "teacher_name"), QString("varchar(10)"));
+
+        QCOMPARE(widenNarrowColumns(db).size(), 6);
+        QCOMPARE(storedType(db, "eva_read_score", "end1"), QString("numeric(18,3)"));
+        QCOMPARE(storedType(db, "eva_read_score", "end2"), QString("numeric(18,3)"));
+        QCOMPARE(storedType(db, "xj_student_info", "exam_placecode"), QString("varchar(10)"));
+        QCOMPARE(storedType(db, "eva_read_sumscore", "teacher_name"), QString("varchar(20)"));
+        QCOMPARE(storedType(db, "eva_read_sumscore", "course_name"), QString("varchar(20)"));
+        QCOMPARE(storedType(db, "eva_read_sumscore", "class_code"), QString("varchar(200)"));
+        QCOMPARE(storedType(db, "eva_read_sumscore", "grade_code"), QString("varchar(4)"));
+
+        // Rows, the columns the ladder added, keys and indexes are kept.
+        QCOMPARE(scalar(db, "SELECT end1 FROM eva_read_score").toDouble(), 6000.0);
+        QCOMPARE(scalar(db, "SELECT x20 FROM eva_read_score").toInt(), 5);
+        QCOMPARE(scalar(db, "SELECT exam_placecode FROM xj_student_info WHERE id = ?", {studentId}).toString(), QString("123"));
+        exec(db, "INSERT INTO xj_student_info (stud_code, exam_placecode) VALUES ('02', '1000')");
+        QVERIFY(scalar(db, "SELECT id FROM xj_student_info WHERE stud_code = '02'").toLongLong() > studentId);
+        const QString indexes = engine == "sqlite"
+                                    ? "SELECT count(*) FROM sqlite_master WHERE type = 'index' AND tbl_name = ? AND sql IS NOT NULL"
+                                    : "SELECT count(*) FROM pg_indexes WHERE tablename = ? AND indexname LIKE 'ix_%'";
+        QCOMPARE(scalar(db, indexes, {"xj_student_info"}).toInt(), 4);
+        QCOMPARE(scalar(db, indexes, {"eva_read_score"}).toInt(), 1);
+
+        // The view reads the wider summary; what the roll holds now fits on both engines.
+        exec(db, "UPDATE eva_read_sumscore SET teacher_name = '阿卜杜热合曼·买买提明', class_code = ?", {QString(200, '1')});
+        QSqlQuery q = exec(db, "SELECT x1a FROM VTeacherScore WHERE id = '0001'");
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toInt(), 7);
+        exec(db, "UPDATE eva_read_score SET end1 = 999999999999999.999");
+
+        // Once wide, nothing more to do; a column wider than declared is never narrowed.
+        QVERIFY(widenNarrowColumns(db).isEmpty());
+        if (engine == "postgres")
+            exec(db, "ALTER TABLE xj_student_info ALTER COLUMN exam_placecode TYPE varchar(30)");
+        QVERIFY(widenNarrowColumns(db).isEmpty());
+    }
+
+    // A new database is made wide from the start: nothing to widen.
+    void freshDatabaseIsWideAlready_data() { testsupport::addEngineRows(); }
+    void freshDatabaseIsWideAlready()
+    {
+        QFETCH(QString, engine);
+        TempDatabase t(engine);
+        runLadder(t.db());
+        QVERIFY(widenNarrowColumns(t.db()).isEmpty());
+        QCOMPARE(storedType(t.db(), "eva_read_sumscore", "teacher_name"), QString("varchar(20)"));
     }
 
     void updateWindowShowsFailedStatementsWithTheirText()

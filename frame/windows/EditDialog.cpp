@@ -32,7 +32,10 @@ EditDialog::EditDialog(QWidget *parent) : QWidget(parent)
     m_ok = makeButton(this, "btn_ok", QStringLiteral("确定"));
     QPushButton *cancel = makeButton(this, "btn_cancel", QStringLiteral("取消"));
     layout->addLayout(buttonRow({m_ok, cancel}));
-    connect(m_ok, &QPushButton::clicked, this, [this] { confirm(); });
+    connect(m_ok, &QPushButton::clicked, this, [this] {
+        if (m_columns.fit(this, m_refusalCaption, m_refusalIcon))
+            confirm();
+    });
     connect(cancel, &QPushButton::clicked, this, &EditDialog::closeDialog);
 }
 
@@ -78,11 +81,39 @@ QLineEdit *EditDialog::addEdit(const QString &objectName, const QString &label, 
     e->setObjectName(objectName);
     if (maxLength > 0) {
         e->setMaxLength(maxLength);
-        const int chars = qMin(maxLength, kWidestBoxInCharacters);
-        e->setMinimumWidth(e->fontMetrics().horizontalAdvance(QString(qMax(chars, 6), QChar(0x4e2d))) / 2 + 24);
+        widenFor(e, maxLength);
     }
     m_form->addRow(label, e);
     return e;
+}
+
+void EditDialog::widenFor(QLineEdit *e, int characters)
+{
+    const int chars = qMin(characters, kWidestBoxInCharacters);
+    e->setMinimumWidth(e->fontMetrics().horizontalAdvance(QString(qMax(chars, 6), QChar(0x4e2d))) / 2 + 24);
+}
+
+QLineEdit *EditDialog::addEdit(const QString &objectName, const QString &label, const QString &table,
+                               const QString &field)
+{
+    const ColumnLimit limit = ColumnLimit::of(table, field);
+    // A number too wide is refused with a message on "确定", not cut at the box.
+    QLineEdit *e = addEdit(objectName, label, limit.isNumber() ? 0 : limit.maxChars());
+    if (limit.isKnown())
+        widenFor(e, limit.maxChars());
+    m_columns.add(e, label, limit);
+    return e;
+}
+
+void EditDialog::checkColumn(QWidget *box, const QString &label, const QString &table, const QString &field)
+{
+    m_columns.add(box, label, table, field);
+}
+
+void EditDialog::setRefusalCaption(const QString &caption, MsgIcon icon)
+{
+    m_refusalCaption = caption;
+    m_refusalIcon = icon;
 }
 
 QComboBox *EditDialog::addCombo(const QString &objectName, const QString &label, const QStringList &items,
@@ -103,12 +134,7 @@ void EditDialog::addRow(const QString &label, QLayout *row) { m_form->addRow(lab
 
 void EditDialog::refuse(QWidget *field, const QString &message, const QString &caption, MsgIcon icon)
 {
-    MessageBox::show(this, caption, message, icon);
-    if (!field || !field->isEnabled())
-        return;
-    field->setFocus();
-    if (auto *e = qobject_cast<QLineEdit *>(field))
-        e->selectAll();
+    refuseInBox(this, field, message, caption, icon);
 }
 
 bool EditDialog::require(QWidget *field, const QString &text, const QString &message)

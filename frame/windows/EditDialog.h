@@ -1,4 +1,5 @@
 #pragma once
+#include "ColumnBoxes.h"
 #include "frame/MessageBox.h"
 
 #include <QVariant>
@@ -38,7 +39,8 @@ signals:
 
 protected:
     explicit EditDialog(QWidget *parent = nullptr);
-    // "确定": check the boxes, save, emit saved() (see saveDone()).
+    // "确定": check the boxes, save, emit saved() (see saveDone()). Runs only
+    // when every box tied to a declared column fits it.
     virtual void confirm() = 0;
     // Called at the end of prepare(): a dialog refreshes its lists here.
     virtual void prepared() {}
@@ -46,7 +48,15 @@ protected:
 
     // A box of at most maxLength characters (0 = no limit), wide enough for them.
     QLineEdit *addEdit(const QString &objectName, const QString &label, int maxLength = 0);
+    // A box for a declared column: as many characters as the column holds
+    // (digits only for a count), and "确定" refuses a value that does not fit
+    // it, naming the label, before confirm() runs.
+    QLineEdit *addEdit(const QString &objectName, const QString &label, const QString &table, const QString &field);
     QComboBox *addCombo(const QString &objectName, const QString &label, const QStringList &items, bool editable);
+    // Ties a box made otherwise (an editable combo box, a box beside others) to a declared column.
+    void checkColumn(QWidget *box, const QString &label, const QString &table, const QString &field);
+    // The caption and icon of the refusals of "确定" (default "提示", information).
+    void setRefusalCaption(const QString &caption, MsgIcon icon);
     void addRow(const QString &label, QWidget *field);
     void addRow(const QString &label, QLayout *row);
     QFormLayout *form() const { return m_form; }
@@ -74,7 +84,12 @@ protected:
 private:
     QFormLayout *m_form;
     QLineEdit *m_id;
+    void widenFor(QLineEdit *box, int characters);
+
     QPushButton *m_ok;
+    ColumnBoxes m_columns;
+    QString m_refusalCaption = QStringLiteral("提示");
+    MsgIcon m_refusalIcon = MsgIcon::Information;
     bool m_placed = false;
 };
 

@@ -1,8 +1,11 @@
 #include "Grid.h"
 #include "FormParts.h"
+#include "KeyFilters.h"
 #include "frame/Database.h"
 
 #include <QHeaderView>
+#include <QLineEdit>
+#include <QStyledItemDelegate>
 #include <QScrollBar>
 #include <QStyle>
 #include <QSortFilterProxyModel>
@@ -10,6 +13,28 @@
 namespace frame {
 
 namespace {
+
+// A number cell edited as the text typed, so that the check sees every digit
+// (a spin box would drop a third decimal, or a digit past its range, unseen).
+class TypedNumberDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &) const override
+    {
+        auto *editor = new QLineEdit(parent);
+        editor->setFrame(false);
+        return editor;
+    }
+    void setEditorData(QWidget *editor, const QModelIndex &index) const override
+    {
+        static_cast<QLineEdit *>(editor)->setText(index.data(Qt::DisplayRole).toString());
+    }
+    void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override
+    {
+        model->setData(index, static_cast<QLineEdit *>(editor)->text());
+    }
+};
+
 constexpr QAbstractItemView::EditTriggers kEditTriggers =
     QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed;
 constexpr int kWidestFittedColumn = 360;
@@ -26,6 +51,13 @@ Grid::Grid(GridModel *model, QWidget *parent, SortDirection direction) : QTableV
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(model->isReadOnly() ? QAbstractItemView::NoEditTriggers : kEditTriggers);
+    // Counts (lessons, days, seats) take digits only, as their boxes in the dialogs do.
+    for (int c = 0; c < model->columns().size(); ++c) {
+        if (model->columns()[c].limit.isCount())
+            digitsOnlyColumn(this, c);
+        else if (model->columns()[c].kind == GridColumn::Decimal)
+            setItemDelegateForColumn(c, new TypedNumberDelegate(this));
+    }
     horizontalHeader()->setStretchLastSection(true);
     horizontalHeader()->setMinimumSectionSize(40);
     watchCurrentRow();

@@ -100,7 +100,8 @@ private slots:
         addScore2(t, "物理", "", "999", "2");
         const QString book = QDir(t.appDir()).filePath("主观.xlsx");
         frame::Workbook::writeRows(book, {{"考号", "成绩"}, {"101", "80"}, {"102", ""}, {"103", "abc"}, {"", "50"},
-                                          {"", ""}, {"104", "12.345"}});
+                                          {"", ""}, {"104", "12.345"},
+                                          {QString(31, '1'), "60"}});
         Tfrm_impscore2_excel w(target);
         w.show();
         QCOMPARE(w.windowTitle(), QString("导入学生主观成绩"));
@@ -132,6 +133,8 @@ private slots:
         const QString memo = child<QPlainTextEdit>(&w, "memo_errors")->toPlainText();
         QVERIFY(memo.contains("103\tabc"));
         QVERIFY(memo.contains("\t50"));
+        // An exam code wider than its column is refused with its row, on both engines.
+        QVERIFY(memo.contains(QString(31, '1') + "\t60"));
         QVERIFY(w.result() != QDialog::Accepted);
     }
 

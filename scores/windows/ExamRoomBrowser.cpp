@@ -40,15 +40,15 @@ Tfrm_examplace_brower::Tfrm_examplace_brower(const RoomScope &scope, bool readOn
     setWindowTitle(QStringLiteral("考场浏览"));
     // The group is the list's scope: it is shown, not edited here.
     auto *model = new frame::GridModel("xj_student_info", "id",
-                                       {{"grade_code", "年级代码", GridColumn::Text, 10},
-                                        {"group_name", "年级组", GridColumn::Text, 20, true},
-                                        {"stud_status", "学籍号", GridColumn::Text, 20},
-                                        {"class_code", "班级代码", GridColumn::Text, 20},
-                                        {"stud_code", "学号", GridColumn::Text, 20},
-                                        {"stud_name", "姓名", GridColumn::Text, 20},
-                                        {"exam_placecode", "考场号", GridColumn::Text, 3},
-                                        {"exam_code", "考号", GridColumn::Text, 10},
-                                        {"exam_place", "考场位置", GridColumn::Text, 40}},
+                                       {{"grade_code", "年级代码"},
+                                        {"group_name", "年级组", GridColumn::Text, 0, true},
+                                        {"stud_status", "学籍号"},
+                                        {"class_code", "班级代码"},
+                                        {"stud_code", "学号"},
+                                        {"stud_name", "姓名"},
+                                        {"exam_placecode", "考场号"},
+                                        {"exam_code", "考号"},
+                                        {"exam_place", "考场位置"}},
                                        this);
     model->setReadOnly(readOnly);
     m_grid = new frame::Grid(model, this, frame::toggleDirection(&sort_ascending));

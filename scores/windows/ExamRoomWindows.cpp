@@ -48,12 +48,12 @@ Tfrm_exam_place::Tfrm_exam_place(QWidget *parent)
     : ListWindow(QStringLiteral("考场编排"), QStringLiteral("考试编排设置："),
                  new frame::GridModel("ac_exam_place", "place_key",
                                       {{"id", "考场编号", GridColumn::Integer},
-                                       {"grade_code", "年级代码", GridColumn::Text, 10},
-                                       {"start_code", "起始考号", GridColumn::Text, 10},
+                                       {"grade_code", "年级代码"},
+                                       {"start_code", "起始考号"},
                                        {"prsnum", "人数", GridColumn::Integer},
-                                       {"end_code", "终止考号", GridColumn::Text, 10},
-                                       {"place", "考试位置", GridColumn::Text, 30},
-                                       {"class_restrict", "班级约束", GridColumn::Text, 40}}),
+                                       {"end_code", "终止考号"},
+                                       {"place", "考试位置"},
+                                       {"class_restrict", "班级约束"}}),
                  parent, frame::toggleDirection(&sort_ascending))
 {
     setObjectName("Tfrm_exam_place");
@@ -301,12 +301,13 @@ frame::Report Tfrm_exam_place::listReport() const
 Tfrm_exam_place_mainten::Tfrm_exam_place_mainten(QWidget *parent) : EditDialog(parent)
 {
     setObjectName("Tfrm_exam_place_mainten");
-    m_number = addEdit("edit_number", QStringLiteral("考场编号"), 9);
-    m_start = addEdit("edit_start", QStringLiteral("起始考号"), 10);
-    m_seats = addEdit("edit_prsnum", QStringLiteral("人数"), 9);
-    m_end = addEdit("edit_end", QStringLiteral("终止考号"), 10);
-    m_place = addEdit("edit_place", QStringLiteral("考试位置"), 30);
-    m_restrict = addEdit("edit_restrict", QStringLiteral("班级约束"), 40);
+    const QString rooms = QStringLiteral("ac_exam_place");
+    m_number = addEdit("edit_number", QStringLiteral("考场编号"), rooms, "id");
+    m_start = addEdit("edit_start", QStringLiteral("起始考号"), rooms, "start_code");
+    m_seats = addEdit("edit_prsnum", QStringLiteral("人数"), rooms, "prsnum");
+    m_end = addEdit("edit_end", QStringLiteral("终止考号"), rooms, "end_code");
+    m_place = addEdit("edit_place", QStringLiteral("考试位置"), rooms, "place");
+    m_restrict = addEdit("edit_restrict", QStringLiteral("班级约束"), rooms, "class_restrict");
     m_grade = addCombo("cmb_grade", QStringLiteral("年级代码"), {}, false);
     m_group = addCombo("cmb_group", QStringLiteral("年级组"), {}, false);
     m_grade->setEnabled(false);

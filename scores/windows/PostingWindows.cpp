@@ -202,6 +202,7 @@ Tfrm_exam_write::Tfrm_exam_write(const ExamInfo &exam, QWidget *parent)
     m_fields->addWidget(m_examCode, m_nextRow++, 2);
     m_fields->addWidget(new QLabel(QStringLiteral("成绩"), this), m_nextRow, 1);
     m_fields->addWidget(m_score, m_nextRow++, 2);
+    m_columns.add(m_score, QStringLiteral("成绩"), "ac_current_score", "exam_score");
     auto *save = frame::makeButton(this, "btn_save", "保存");
     auto *back = frame::makeButton(this, "btn_return", "返回");
     connect(save, &QPushButton::clicked, this, &Tfrm_exam_write::save);
@@ -239,6 +240,9 @@ void Tfrm_exam_write::save()
     const std::optional<double> score = parseScore(m_score->text(), &ok);
     if (!ok || !score || *score < 0 || *score >= 10000.0)
         return refuse(m_score, QStringLiteral("考号和科目成绩必须是有效数值数据！！！"), true);
+    // More decimals than the column keeps are refused, not rounded away.
+    if (!m_columns.fit(this))
+        return;
     const QString course = chosenCourse();
     if (course.isEmpty())
         return;

@@ -1,5 +1,6 @@
 #pragma once
 #include "scores/ScorePosting.h"
+#include "frame/windows/ColumnBoxes.h"
 
 #include <QDialog>
 
@@ -64,6 +65,7 @@ private:
 
     QLineEdit *m_examCode;
     QLineEdit *m_score;
+    frame::ColumnBoxes m_columns;
     bool m_filled = false;
 };
 

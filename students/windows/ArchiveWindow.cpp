@@ -43,16 +43,7 @@ const QStringList kPresetGrades{"", "0101", "0102", "0103", "0201", "0202", "020
 
 QList<frame::GridColumn> archiveGridColumns()
 {
-    static const QHash<QString, int> widths{
-        {"stud_archive", 14}, {"stud_status", 14},       {"stud_code", 8},         {"grade_code", 8},
-        {"class_code", 8},    {"class_name", 40},        {"stud_name", 10},        {"stud_sex", 2},
-        {"stud_polvis", 8},   {"stud_nation", 6},        {"stud_origin", 50},      {"stud_native", 50},
-        {"stud_register", 10}, {"stud_reg_adress", 50},  {"stud_home_address", 100}, {"stud_tel", 11},
-        {"stud_father", 10},  {"stud_father_unit", 50},  {"stud_father_duty", 20}, {"stud_father_unittel", 11},
-        {"stud_monther", 10}, {"stud_monther_unit", 50}, {"stud_monther_duty", 20}, {"stud_monther_unittel", 11},
-        {"stud_kind_1", 1},   {"stud_kind_2", 1},        {"stud_kind_3", 1},       {"flag_switchin", 1},
-        {"exam_code", 10},    {"exam_placecode", 3},     {"exam_place", 40},       {"group_name", 20},
-        {"if_stat", 1}};
+    // Each text column is as wide as its declaration (see frame::GridColumn).
     QList<frame::GridColumn> out;
     for (const ArchiveColumn &c : archiveColumns()) {
         frame::GridColumn col{c.field, c.title};
@@ -60,8 +51,6 @@ QList<frame::GridColumn> archiveGridColumns()
             col.kind = frame::GridColumn::Date;
         else if (c.field == "all_score")
             col.kind = frame::GridColumn::Decimal;
-        else
-            col.width = widths.value(c.field);
         out << col;
     }
     // The query's extra column: shown, never written.

@@ -9,6 +9,7 @@
 #include "frame/Database.h"
 #include "frame/MessageBox.h"
 #include "frame/Report.h"
+#include "frame/windows/ColumnBoxes.h"
 #include "frame/windows/EnterMovesFocus.h"
 #include "frame/windows/FormParts.h"
 #include "frame/windows/KeyFilters.h"
@@ -89,13 +90,11 @@ QList<C> resumeColumns()
 
 QList<C> awardGridColumns()
 {
-    return {{"gain_year", "获奖年度", C::Text, 100},     {"stud_status", "学籍号", C::Text, 14},
-            {"stud_name", "获奖学生姓名", C::Text, 10},  {"class_code", "学生班级", C::Text, 50},
-            {"duty", "职务", C::Text, 100},              {"item_name", "获奖项目", C::Text, 100},
-            {"gain_note", "获奖情况", C::Text, 100},     {"gain_level", "级别", C::Text, 100},
-            {"unit", "主办单位/颁奖单位", C::Text, 100}, {"teacher_code", "教师编号", C::Text, 10},
-            {"teacher", "指导老师", C::Text, 10},        {"pub_date", "公布成绩时间", C::Text, 100},
-            {"award", "奖品", C::Text, 100}};
+    return {{"gain_year", "获奖年度"},     {"stud_status", "学籍号"},          {"stud_name", "获奖学生姓名"},
+            {"class_code", "学生班级"},    {"duty", "职务"},                   {"item_name", "获奖项目"},
+            {"gain_note", "获奖情况"},     {"gain_level", "级别"},             {"unit", "主办单位/颁奖单位"},
+            {"teacher_code", "教师编号"},  {"teacher", "指导老师"},            {"pub_date", "公布成绩时间"},
+            {"award", "奖品"}};
 }
 
 frame::SortDirection orderChoice(QComboBox **combo)
@@ -621,21 +620,21 @@ void Tfrm_resume_add::add()
 
 namespace {
 
+// Each box is as long as its column of xj_stud_gain.
 struct AwardBox {
     QString column, name, label;
-    int width;
 };
 
 const QList<AwardBox> &awardBoxes()
 {
     static const QList<AwardBox> boxes{
-        {"gain_year", "edit_year", "获奖年度", 100},       {"gain_level", "edit_level", "获奖级别", 100},
-        {"stud_name", "edit_name", "学生姓名", 10},        {"class_code", "edit_class", "学生班级", 50},
-        {"unit", "edit_unit", "主办单位", 100},            {"item_name", "edit_item", "获奖项目（比赛名称）", 100},
-        {"gain_note", "edit_note", "获奖情况（奖项）", 100}, {"teacher", "edit_teacher", "指导老师", 10},
-        {"duty", "Edit_duty", "学生职务", 100},            {"pub_date", "Edit_pub_date", "公布成绩时间", 100},
-        {"award", "edit_award", "奖    品", 100},          {"stud_status", "edit_status", "学生学籍号", 14},
-        {"teacher_code", "edit_teachercode", "教师编号", 10}};
+        {"gain_year", "edit_year", "获奖年度"},       {"gain_level", "edit_level", "获奖级别"},
+        {"stud_name", "edit_name", "学生姓名"},       {"class_code", "edit_class", "学生班级"},
+        {"unit", "edit_unit", "主办单位"},            {"item_name", "edit_item", "获奖项目（比赛名称）"},
+        {"gain_note", "edit_note", "获奖情况（奖项）"}, {"teacher", "edit_teacher", "指导老师"},
+        {"duty", "Edit_duty", "学生职务"},            {"pub_date", "Edit_pub_date", "公布成绩时间"},
+        {"award", "edit_award", "奖    品"},          {"stud_status", "edit_status", "学生学籍号"},
+        {"teacher_code", "edit_teachercode", "教师编号"}};
     return boxes;
 }
 
@@ -646,11 +645,12 @@ QWidget *awardBox(QWidget *parent, const AwardBox &b)
         c->setEditable(true);
         c->addItems({"", "县", "市", "省", "国家"});
         c->setObjectName(b.name);
+        frame::fitBoxToColumn(c, frame::ColumnLimit::of("xj_stud_gain", b.column));
         return c;
     }
     auto *e = new QLineEdit(parent);
     e->setObjectName(b.name);
-    e->setMaxLength(b.width);
+    frame::fitBoxToColumn(e, frame::ColumnLimit::of("xj_stud_gain", b.column));
     return e;
 }
 

@@ -111,10 +111,10 @@ private slots:
             const auto row = [&](const char *name) { return &QTest::newRow(qPrintable(e + " " + name)); };
             *row("grade renamed") << e << "pk_grade" << "grade_name" << " 初一(1) " << "" << "初一(1)";
             *row("grade name taken") << e << "pk_grade" << "grade_name" << "初二" << gradeTaken << "初一";
-            *row("grade name too wide") << e << "pk_grade" << "grade_name" << long21 << "年级名称不能超过20个字！"
+            *row("grade name too wide") << e << "pk_grade" << "grade_name" << long21 << "年级名称最多20个字！"
                                         << "初一";
             *row("head teacher") << e << "pk_class" << "teacher" << "王老师" << "" << "王老师";
-            *row("head teacher too wide") << e << "pk_class" << "teacher" << long21 << "班主任不能超过20个字！"
+            *row("head teacher too wide") << e << "pk_class" << "teacher" << long21 << "班主任最多20个字！"
                                           << "班主任01";
             *row("class memo") << e << "pk_class" << "memo" << "实验班" << "" << "实验班";
             *row("class number") << e << "pk_class" << "class_code" << "05" << "" << "05";
@@ -138,7 +138,7 @@ private slots:
             *row("meeting repeated") << e << "pk_prep_course" << "the_hour" << "2" << "" << "2";
             *row("preset teacher") << e << "pk_teach_course" << "teacher" << "李四" << "" << "李四";
             *row("preset teacher too wide") << e << "pk_teach_course" << "teacher" << long21
-                                            << "教师不能超过20个字！" << "张三";
+                                            << "教师最多20个字！" << "张三";
         }
     }
     void cellsCheckedAsTheDialogs()

@@ -21,15 +21,14 @@ BasicDialog::BasicDialog(const QString &objectName, QWidget *parent) : EditDialo
 QLineEdit *BasicDialog::addTableEdit(const QString &objectName, const QString &label, const QString &table,
                                      const QString &column)
 {
-    return addEdit(objectName, label, widthOf(table, column));
+    return addEdit(objectName, label, table, column);
 }
 
 QComboBox *BasicDialog::addTableCombo(const QString &objectName, const QString &label, const QString &table,
                                       const QString &column, const QStringList &items)
 {
     QComboBox *c = addCombo(objectName, label, items, true);
-    if (const int width = widthOf(table, column))
-        c->lineEdit()->setMaxLength(width);
+    checkColumn(c, label, table, column);
     return c;
 }
 

@@ -5,6 +5,7 @@
 
 #include "frame/Database.h"
 #include "frame/MessageBox.h"
+#include "frame/windows/ColumnBoxes.h"
 #include "frame/windows/EnterMovesFocus.h"
 #include "frame/windows/FormParts.h"
 #include "frame/windows/ShowForm.h"
@@ -25,10 +26,10 @@ Tfrm_pub_para::Tfrm_pub_para(QWidget *parent) : QWidget(parent)
     auto *form = new QFormLayout;
     m_school = new QLineEdit(this);
     m_school->setObjectName("edit_school");
-    m_school->setMaxLength(registeredWidth("pk_pub_para", "school_name"));
+    frame::fitBoxToColumn(m_school, frame::ColumnLimit::of("pk_pub_para", "school_name"));
     m_table = new QLineEdit(this);
     m_table->setObjectName("edit_table");
-    m_table->setMaxLength(registeredWidth("pk_pub_para", "course_table"));
+    frame::fitBoxToColumn(m_table, frame::ColumnLimit::of("pk_pub_para", "course_table"));
     form->addRow(QStringLiteral("学校名称："), m_school);
     form->addRow(QStringLiteral("课表名称："), m_table);
     QPushButton *ok = frame::makeButton(this, "btn_ok", QStringLiteral("确定"));

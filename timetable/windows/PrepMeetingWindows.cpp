@@ -18,7 +18,8 @@ Tfrm_prep_course_mainten::Tfrm_prep_course_mainten(QWidget *parent) : BasicDialo
                            QString("一 二 三 四 五 六 七").split(' '));
     m_amPm = addTableCombo("combo_ampm", QStringLiteral("午别"), "pk_prep_course", "am_pm",
                            {QStringLiteral("上午"), QStringLiteral("下午")});
-    m_hour = addCombo("combo_hour", QStringLiteral("节次"), QString("1 2 3 4 5 6 7 8 9").split(' '), true);
+    m_hour = addTableCombo("combo_hour", QStringLiteral("节次"), "pk_prep_course", "the_hour",
+                           QString("1 2 3 4 5 6 7 8 9").split(' '));
     addMemo();
 }
 

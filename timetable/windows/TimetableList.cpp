@@ -72,6 +72,4 @@ TimetableList::TimetableList(const QString &objectName, const QString &caption, 
 
 void TimetableList::loadRows() { model()->load(frame::Database::db(), {}, m_orderBy); }
 
-int widthOf(const QString &table, const QString &column) { return registeredWidth(table, column); }
-
 } // namespace timetable

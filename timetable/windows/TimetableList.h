@@ -28,7 +28,4 @@ private:
     bool m_ascending = true;
 };
 
-// A box in a dialog whose width is its column's.
-int widthOf(const QString &table, const QString &column);
-
 } // namespace timetable

@@ -1,0 +1,99 @@
+#include "ColumnBoxes.h"
+#include "KeyFilters.h"
+#include "frame/MessageBox.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QRegularExpression>
+
+namespace frame {
+
+namespace {
+
+constexpr char kColumnProperty[] = "declaredColumn";
+
+QLineEdit *lineEditOf(QWidget *box)
+{
+    if (auto *e = qobject_cast<QLineEdit *>(box))
+        return e;
+    if (auto *c = qobject_cast<QComboBox *>(box))
+        return c->lineEdit();
+    return nullptr;
+}
+
+QString plainLabel(QString label)
+{
+    static const QRegularExpression tail(QStringLiteral("[\\s:：*]+$"));
+    static const QRegularExpression head(QStringLiteral("^[\\s*]+"));
+    return label.remove(tail).remove(head).remove(QLatin1Char(' '));
+}
+
+} // namespace
+
+QString boxText(const QWidget *box)
+{
+    if (auto *e = qobject_cast<const QLineEdit *>(box))
+        return e->text();
+    if (auto *c = qobject_cast<const QComboBox *>(box))
+        return c->currentText();
+    return {};
+}
+
+void fitBoxToColumn(QWidget *box, const ColumnLimit &limit)
+{
+    QLineEdit *edit = lineEditOf(box);
+    if (!edit)
+        return;
+    if (limit.kind == ColumnLimit::Kind::Text)
+        edit->setMaxLength(limit.width);
+    if (limit.isCount())
+        digitsOnly(edit);
+}
+
+void ColumnBoxes::add(QWidget *box, const QString &label, const QString &table, const QString &field)
+{
+    box->setProperty(kColumnProperty, QString(table + QLatin1Char('.') + field));
+    add(box, label, ColumnLimit::of(table, field));
+}
+
+QString boxColumn(const QWidget *box) { return box->property(kColumnProperty).toString(); }
+
+void ColumnBoxes::add(QWidget *box, const QString &label, const ColumnLimit &limit)
+{
+    fitBoxToColumn(box, limit);
+    m_boxes.append({box, plainLabel(label), limit});
+}
+
+QString ColumnBoxes::refusal(const QWidget *box) const
+{
+    for (const Box &b : m_boxes)
+        if (b.box == box)
+            return b.limit.refusal(b.label, boxText(box));
+    return {};
+}
+
+bool ColumnBoxes::fit(QWidget *window, const QString &caption, MsgIcon icon) const
+{
+    for (const Box &b : m_boxes) {
+        if (!b.box || !b.box->isEnabled())
+            continue;
+        const QString message = b.limit.refusal(b.label, boxText(b.box));
+        if (message.isEmpty())
+            continue;
+        refuseInBox(window, b.box, message, caption, icon);
+        return false;
+    }
+    return true;
+}
+
+void refuseInBox(QWidget *window, QWidget *box, const QString &message, const QString &caption, MsgIcon icon)
+{
+    MessageBox::show(window, caption, message, icon);
+    if (!box || !box->isEnabled())
+        return;
+    box->setFocus();
+    if (QLineEdit *e = lineEditOf(box))
+        e->selectAll();
+}
+
+} // namespace frame
