@@ -1,4 +1,5 @@
 #pragma once
+#include <QObject>
 #include <QSqlDatabase>
 #include <QString>
 #include <QVariantList>
@@ -17,5 +18,14 @@ void addCourseRows(const QSqlDatabase &db, qint64 examId, const QString &course,
 
 int count(const QSqlDatabase &db, const QString &sql, const QVariantList &binds = {});
 QStringList distinctClasses(const QSqlDatabase &db, qint64 examId);
+
+// A window's control by its objectName; a test without it cannot go on.
+template <class T> T *child(const QObject *parent, const QString &name)
+{
+    T *c = parent->findChild<T *>(name);
+    if (!c)
+        qFatal("no control %s", qPrintable(name));
+    return c;
+}
 
 } // namespace scorestest

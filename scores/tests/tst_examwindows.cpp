@@ -36,14 +36,6 @@ using testsupport::TempDatabase;
 
 namespace {
 
-template <class T> T *child(const QObject *parent, const QString &name)
-{
-    T *c = parent->findChild<T *>(name);
-    if (!c)
-        qFatal("no control %s", qPrintable(name));
-    return c;
-}
-
 void type(QWidget *w, const QString &name, const QString &text) { child<QLineEdit>(w, name)->setText(text); }
 void click(QWidget *w, const QString &name) { child<QPushButton>(w, name)->click(); }
 

@@ -28,14 +28,6 @@ using testsupport::TempDatabase;
 
 namespace {
 
-template <class T> T *child(const QObject *parent, const QString &name)
-{
-    T *c = parent->findChild<T *>(name);
-    if (!c)
-        qFatal("no control %s", qPrintable(name));
-    return c;
-}
-
 // Grade 0101, one class of four students (exam codes 901010101 .. 901010104), an exam with its roster.
 ExamInfo prepareExam(const QSqlDatabase &db)
 {

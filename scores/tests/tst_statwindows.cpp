@@ -39,14 +39,6 @@ using testsupport::TempDatabase;
 
 namespace {
 
-template <class T> T *child(const QObject *parent, const QString &name)
-{
-    T *c = parent->findChild<T *>(name);
-    if (!c)
-        qFatal("no control %s", qPrintable(name));
-    return c;
-}
-
 void click(QWidget *w, const QString &name) { child<QPushButton>(w, name)->click(); }
 
 template <class W> W *statWindow(const QWidget *launcher)

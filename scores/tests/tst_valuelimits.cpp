@@ -31,14 +31,6 @@ using testsupport::TempDatabase;
 
 namespace {
 
-template <class T> T *child(const QObject *parent, const QString &name)
-{
-    T *c = parent->findChild<T *>(name);
-    if (!c)
-        qFatal("no control %s", qPrintable(name));
-    return c;
-}
-
 QString lastMessage() { return MessageBox::shown().isEmpty() ? QString() : MessageBox::last().text; }
 
 QStringList scoresOf(const QSqlDatabase &db, qint64 examId)

@@ -45,14 +45,6 @@ using testsupport::TempDatabase;
 
 namespace {
 
-template <class T> T *child(const QObject *parent, const QString &name)
-{
-    T *c = parent->findChild<T *>(name);
-    if (!c)
-        qFatal("no control %s", qPrintable(name));
-    return c;
-}
-
 // The open child windows of class W.
 template <class W> QList<W *> openWindows(const Tfrm_main &main)
 {
