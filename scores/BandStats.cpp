@@ -70,25 +70,22 @@ StatTable scoreBands(const ExamScores &scores, const ScoreBandRun &run, const Cl
         BestScores best;
     };
     QList<ClassFigures> figures;
-    {
-        QSqlQuery q = sql.exec(scores.db());
-        while (q.next()) {
-            ClassFigures f{q.value(0).toString(), q.value(1).toInt() - q.value(2).toInt(),
-                           q.value(3).toInt(),
-                           q.value(4).toInt(),
-                           q.value(5).toInt(),
-                           ScoreSums::read(q, 6),
-                           {},
-                           q.value(12 + int(bands.size())).toInt(),
-                           {}};
-            // Under the any-course rule the absent are counted below, from all their rows.
-            if (run.absentAnyCourse)
-                f.participants = q.value(1).toInt();
-            for (int i = 0; i < bands.size(); ++i)
-                f.inBand << q.value(12 + i).toInt();
-            figures << f;
-        }
-    }
+    sql.forEachRow(scores.db(), [&](const QSqlQuery &q) {
+        ClassFigures f{q.value(0).toString(), q.value(1).toInt() - q.value(2).toInt(),
+                       q.value(3).toInt(),
+                       q.value(4).toInt(),
+                       q.value(5).toInt(),
+                       ScoreSums::read(q, 6),
+                       {},
+                       q.value(12 + int(bands.size())).toInt(),
+                       {}};
+        // Under the any-course rule the absent are counted below, from all their rows.
+        if (run.absentAnyCourse)
+            f.participants = q.value(1).toInt();
+        for (int i = 0; i < bands.size(); ++i)
+            f.inBand << q.value(12 + i).toInt();
+        figures << f;
+    });
     if (run.absentAnyCourse) {
         const BoundSql absent = "SELECT COALESCE(a.class_code, ''), count(DISTINCT COALESCE(a.stud_code, '')) "
                                 "FROM ac_current_score a WHERE " + scores.inScope() + " AND "

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
+#include <functional>
 
 namespace scores {
 
@@ -37,6 +38,11 @@ public:
     const QVariantList &binds() const { return m_binds; }
     // Runs it, forward only. Throws frame::DbError.
     QSqlQuery exec(const QSqlDatabase &db) const;
+    // Runs a select and hands each row to `row`. On a server the connection keeps
+    // the statement prepared from its first run on, as a statistic's statement
+    // is long and runs again and again: the server then neither parses nor
+    // (once it has a plan that fits any values) plans it again. Throws frame::DbError.
+    void forEachRow(const QSqlDatabase &db, const std::function<void(const QSqlQuery &)> &row) const;
 
 private:
     QString m_text;

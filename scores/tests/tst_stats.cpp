@@ -629,6 +629,65 @@ private slots:
         QCOMPARE(count(db, "SELECT count(*) FROM ac_current_score WHERE temp_score IS NOT NULL"), 0);
     }
 
+    // A statistic's statement runs again and again on one connection (kept
+    // prepared on a server): each run sees its own values and the rows as they
+    // are now, also inside a transaction, after a failure, and after the server
+    // ended the session.
+    void statementsRunAgainWithTheirOwnValues_data() { testsupport::addEngineRows(); }
+    void statementsRunAgainWithTheirOwnValues()
+    {
+        QFETCH(QString, engine);
+        TempDatabase t(engine);
+        const QSqlDatabase db = t.db();
+        const qint64 exam = makeExam(db, 2, 2);
+        score(db, exam, "01030101", "语文", 90);
+        score(db, exam, "01030102", "语文", 80);
+        score(db, exam, "01030201", "数学", 70);
+        const auto studentsOf = [&](const QString &course) {
+            return BoundSql("SELECT stud_code FROM ac_current_score WHERE exam_id = ? AND course_name = ? "
+                            "ORDER BY stud_code",
+                            {exam, course});
+        };
+        const auto read = [&](const QString &course) {
+            QStringList out;
+            studentsOf(course).forEachRow(db, [&](const QSqlQuery &q) { out << q.value(0).toString(); });
+            return out;
+        };
+        const QStringList chinese{"01030101", "01030102"}, maths{"01030201"};
+        // More runs than a server takes before it plans the statement for any values.
+        for (int i = 0; i < 8; ++i) {
+            QCOMPARE(read("语文"), chinese);
+            QCOMPARE(read("数学"), maths);
+        }
+
+        {
+            frame::Transaction tx(db);
+            score(db, exam, "01030202", "数学", 60);
+            QCOMPARE(read("数学"), QStringList({"01030201", "01030202"}));
+        }
+        QCOMPARE(read("数学"), maths);
+
+        bool failed = false;
+        try {
+            studentsOf("语文").forEachRow(db, [](const QSqlQuery &) { throw std::runtime_error("stop"); });
+        } catch (const std::runtime_error &) {
+            failed = true;
+        }
+        QVERIFY(failed);
+        QVERIFY_THROWS_EXCEPTION(frame::DbError,
+                                 BoundSql("SELECT no_such_column FROM ac_current_score WHERE exam_id = ?", {exam})
+                                     .forEachRow(db, [](const QSqlQuery &) {}));
+        QCOMPARE(read("语文"), chinese);
+
+        if (engine != QLatin1String("postgres"))
+            return;
+        const int pid = frame::scalar(db, "SELECT pg_backend_pid()").toInt();
+        testsupport::postgresAdmin({QString("SELECT pg_terminate_backend(%1, 5000)").arg(pid)});
+        // A read outside a transaction loses nothing by running again on a new connection.
+        QCOMPARE(read("语文"), chinese);
+        QCOMPARE(read("数学"), maths);
+    }
+
     void placeBandsCountGradePlaces_data() { testsupport::addEngineRows(); }
     void placeBandsCountGradePlaces()
     {
