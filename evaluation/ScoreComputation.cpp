@@ -82,18 +82,19 @@ QStringList itemColumns()
     return out;
 }
 
-void createWorkTables(const QSqlDatabase &db)
+void prepareWorkTables(const QSqlDatabase &db)
 {
-    // Made and dropped inside the computation's transaction: a failed one leaves none behind.
+    // Made once per connection and emptied after each computation, inside its
+    // transaction: a failed one leaves neither tables nor rows behind.
     QStringList scores, items;
     for (int n = 1; n <= kMaxItems; ++n)
         scores << itemColumn(n) + " BIGINT";
     for (const QString &c : itemColumns().mid(2))
         items << c + " BIGINT";
-    frame::exec(db, "CREATE TEMP TABLE " + kWorkScores +
+    frame::exec(db, "CREATE TEMP TABLE IF NOT EXISTS " + kWorkScores +
                         " (seq INTEGER PRIMARY KEY, class_code TEXT, grade_code TEXT, id TEXT, teacher_name TEXT, "
                         "course_name TEXT, " + scores.join(", ") + ", e1 BIGINT, e2 BIGINT)");
-    frame::exec(db, "CREATE TEMP TABLE " + kWorkItems + " (grade_code TEXT, course_name TEXT, " +
+    frame::exec(db, "CREATE TEMP TABLE IF NOT EXISTS " + kWorkItems + " (grade_code TEXT, course_name TEXT, " +
                         items.join(", ") + ", PRIMARY KEY (grade_code, course_name))");
 }
 
@@ -237,7 +238,7 @@ QStringList computeClasses(const QSqlDatabase &db, const QStringList &classCodes
                 classBinds);
 
     if (!workRows.isEmpty()) {
-        createWorkTables(db);
+        prepareWorkTables(db);
         frame::insertRows(db, kWorkScores, {"seq", "class_code", "grade_code", "id", "teacher_name", "course_name"},
                           workRows);
         frame::insertRows(db, kWorkItems, itemColumns(), itemRows);
@@ -263,7 +264,7 @@ QStringList computeClasses(const QSqlDatabase &db, const QStringList &classCodes
                             "eva_read_score.class_code = w.class_code AND eva_read_score.id = w.id AND "
                             "eva_read_score.course_name = w.course_name");
         for (const QString &table : {kWorkScores, kWorkItems})
-            frame::exec(db, "DROP TABLE " + table);
+            frame::exec(db, "DELETE FROM " + table);
     }
     tx.commit();
     return refused;
