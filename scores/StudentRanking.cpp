@@ -24,8 +24,10 @@ QList<StudentScores> readStudentScores(const ExamScores &scores, const QStringLi
                    + " AND COALESCE(a.stud_code, '') NOT IN (" + scores.absentAnywhere() + ")";
     if (leftOut == LeftOut::AbsentOrUnmarked)
         sql += " AND NOT (" + scores.unmarked() + ")";
-    // Sorted here rather than by the server, which would sort the rows before grouping them.
-    sql += " GROUP BY " + keys;
+    // Sorted here rather than by the server, which would sort the rows before grouping them. The
+    // groups are named in the order of that sort: SQLite, grouping by sorting, hands them out in
+    // it (as a rule), which leaves the sort here a check.
+    sql += " GROUP BY a.class_code, a.stud_code, a.stud_name, a.exam_code" + QString(withStatus ? ", a.stud_status" : "");
 
     QList<StudentScores> out;
     QSqlQuery q = sql.exec(scores.db());
@@ -42,10 +44,12 @@ QList<StudentScores> readStudentScores(const ExamScores &scores, const QStringLi
         }
         out << std::move(s);
     }
-    std::sort(out.begin(), out.end(), [](const StudentScores &a, const StudentScores &b) {
+    const auto before = [](const StudentScores &a, const StudentScores &b) {
         return std::tie(a.classCode, a.studCode, a.studName, a.examCode, a.studStatus)
                < std::tie(b.classCode, b.studCode, b.studName, b.examCode, b.studStatus);
-    });
+    };
+    if (!std::is_sorted(out.cbegin(), out.cend(), before))
+        std::sort(out.begin(), out.end(), before);
     // A student whose rows name him in more than one way takes his scores from all of them.
     // Most students have one group: only the others get a list.
     QHash<QString, int> firstGroup;
