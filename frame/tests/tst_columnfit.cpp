@@ -14,13 +14,8 @@
 #include "frame/windows/Grid.h"
 #include "frame/windows/ListWindow.h"
 #include "frame/windows/MdiMainWindow.h"
+#include "tests/support/AllPrograms.h"
 #include "tests/support/TempDatabase.h"
-
-#include "evaluation/windows/MainWindow.h"
-#include "scores/windows/MainWindow.h"
-#include "staff/windows/MainWindow.h"
-#include "students/windows/MainWindow.h"
-#include "timetable/windows/MainWindow.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -43,20 +38,6 @@
 using namespace frame;
 
 namespace {
-
-struct Program {
-    const char *name;
-    ProgramInfo (*info)();
-    std::function<MdiMainWindow *()> create;
-};
-
-const Program programs[] = {
-    {"RollBook", &ProgramInfo::rollBook, [] { return new students::TFmain; }},
-    {"ScoreDesk", &ProgramInfo::scoreDesk, [] { return new scores::Tfrm_main; }},
-    {"MeritBoard", &ProgramInfo::meritBoard, [] { return new evaluation::Tfrm_main; }},
-    {"Timetabler", &ProgramInfo::timetabler, [] { return new timetable::Tfrm_main; }},
-    {"StaffDesk", &ProgramInfo::staffDesk, [] { return new staff::Tfrm_main; }},
-};
 
 // Commands that leave the program or hand over to the desktop.
 bool skipped(const QAction *a)
@@ -273,7 +254,7 @@ private slots:
         exec(t.db(), "INSERT INTO ac_current_score (exam_id, grade_code, class_code, stud_code, exam_code, course_name) "
                      "VALUES (1, '0101', '010101', '01010101', '0101', ''), (1, '0101', '010101', '01010101', '0101', '语文')");
         read_only_user = false;
-        for (const Program &p : programs) {
+        for (const testsupport::Program &p : testsupport::allPrograms()) {
             Session::setProgram(p.info());
             std::unique_ptr<MdiMainWindow> main(p.create());
             main->resize(1600, 1000);
@@ -302,7 +283,7 @@ private slots:
         qInfo("%lld columns edited in %lld windows", qlonglong(m_found.columns.size()), qlonglong(m_found.windows.size()));
         QVERIFY2(m_found.problems.isEmpty(), qPrintable(m_found.problems.join("\n")));
         // The windows of every program were reached.
-        for (const Program &p : programs)
+        for (const testsupport::Program &p : testsupport::allPrograms())
             QVERIFY2(std::any_of(m_found.columns.cbegin(), m_found.columns.cend(),
                                  [&](const Edited &e) { return e.where.startsWith(p.name); }),
                      p.name);

@@ -5,13 +5,8 @@
 #include "frame/ProgramStart.h"
 #include "frame/Session.h"
 #include "frame/windows/CommandPictures.h"
+#include "tests/support/AllPrograms.h"
 #include "tests/support/TempDatabase.h"
-
-#include "evaluation/windows/MainWindow.h"
-#include "scores/windows/MainWindow.h"
-#include "staff/windows/MainWindow.h"
-#include "students/windows/MainWindow.h"
-#include "timetable/windows/MainWindow.h"
 
 #include <QAction>
 #include <QApplication>
@@ -29,27 +24,13 @@ using namespace frame;
 
 namespace {
 
-struct Program {
-    const char *name;
-    ProgramInfo (*info)();
-    std::function<QMainWindow *()> create;
-};
-
-const Program programs[] = {
-    {"RollBook", &ProgramInfo::rollBook, [] { return new students::TFmain; }},
-    {"ScoreDesk", &ProgramInfo::scoreDesk, [] { return new scores::Tfrm_main; }},
-    {"MeritBoard", &ProgramInfo::meritBoard, [] { return new evaluation::Tfrm_main; }},
-    {"Timetabler", &ProgramInfo::timetabler, [] { return new timetable::Tfrm_main; }},
-    {"StaffDesk", &ProgramInfo::staffDesk, [] { return new staff::Tfrm_main; }},
-};
-
 QImage picture(const QIcon &icon) { return icon.pixmap(QSize(32, 32)).toImage(); }
 
 void addProgramRows()
 {
     QTest::addColumn<int>("program");
-    for (int i = 0; i < int(std::size(programs)); ++i)
-        QTest::newRow(programs[i].name) << i;
+    for (int i = 0; i < int(testsupport::allPrograms().size()); ++i)
+        QTest::newRow(testsupport::allPrograms()[i].name) << i;
 }
 
 } // namespace
@@ -67,7 +48,7 @@ private slots:
     void toolBarButtonsShowTheirCommandsPicture()
     {
         QFETCH(int, program);
-        const Program &p = programs[program];
+        const testsupport::Program &p = testsupport::allPrograms()[program];
         testsupport::TempDatabase t("sqlite");
         Session::setProgram(p.info());
         std::unique_ptr<QMainWindow> main(p.create());
@@ -126,14 +107,14 @@ private slots:
     void windowsCarryTheProgramsIcon()
     {
         QFETCH(int, program);
-        const Program &p = programs[program];
+        const testsupport::Program &p = testsupport::allPrograms()[program];
         const ProgramInfo info = p.info();
         testsupport::TempDatabase t("sqlite");
         setUpApplication(*qApp, info);
         const QImage icon = picture(QApplication::windowIcon());
         QVERIFY(!icon.isNull());
         QCOMPARE(icon, picture(programIcon(info.title)));
-        for (const Program &other : programs) {
+        for (const testsupport::Program &other : testsupport::allPrograms()) {
             if (&other != &p)
                 QVERIFY2(icon != picture(programIcon(other.info().title)), other.name);
         }

@@ -10,13 +10,8 @@
 #include "frame/windows/MdiMainWindow.h"
 #include "frame/windows/WindowFit.h"
 #include "tests/support/HabitChecks.h"
+#include "tests/support/AllPrograms.h"
 #include "tests/support/TempDatabase.h"
-
-#include "evaluation/windows/MainWindow.h"
-#include "scores/windows/MainWindow.h"
-#include "staff/windows/MainWindow.h"
-#include "students/windows/MainWindow.h"
-#include "timetable/windows/MainWindow.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -104,20 +99,6 @@ protected:
 
 private:
     QPushButton *m_late;
-};
-
-struct Program {
-    const char *name;
-    ProgramInfo (*info)();
-    std::function<MdiMainWindow *()> create;
-};
-
-const Program programs[] = {
-    {"RollBook", &ProgramInfo::rollBook, [] { return new students::TFmain; }},
-    {"ScoreDesk", &ProgramInfo::scoreDesk, [] { return new scores::Tfrm_main; }},
-    {"MeritBoard", &ProgramInfo::meritBoard, [] { return new evaluation::Tfrm_main; }},
-    {"Timetabler", &ProgramInfo::timetabler, [] { return new timetable::Tfrm_main; }},
-    {"StaffDesk", &ProgramInfo::staffDesk, [] { return new staff::Tfrm_main; }},
 };
 
 // A window of two steps: the first asks one thing, the second many.
@@ -351,7 +332,7 @@ private slots:
         QTest::addColumn<QStringList>("steps");
         QTest::addColumn<QString>("rows"); // statement filling the list first
         const auto row = [](int program, const QStringList &steps, const QString &rows = {}) {
-            QTest::addRow("%s: %s", programs[program].name, qPrintable(steps.join(" > "))) << program << steps << rows;
+            QTest::addRow("%s: %s", testsupport::allPrograms()[program].name, qPrintable(steps.join(" > "))) << program << steps << rows;
         };
         row(0, {"act_grade", "btn_add"});
         row(0, {"act_class", "btn_add"});
@@ -386,7 +367,7 @@ private slots:
         QFETCH(int, program);
         QFETCH(QStringList, steps);
         QFETCH(QString, rows);
-        const Program &p = programs[program];
+        const testsupport::Program &p = testsupport::allPrograms()[program];
         testsupport::TempDatabase t("sqlite");
         if (!rows.isEmpty()) {
             QSqlQuery q(t.db());
