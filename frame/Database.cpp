@@ -41,6 +41,16 @@ PGconn *serverConnection(const QSqlDatabase &db)
     return *static_cast<PGconn *const *>(handle.constData());
 }
 
+sqlite3 *fileConnection(const QSqlDatabase &db)
+{
+    if (Database::engine(db) != Engine::Sqlite || !db.isOpen())
+        return nullptr;
+    const QVariant handle = db.driver()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3 *const *>(handle.constData());
+}
+
 namespace {
 
 // The server connection is gone (server restarted, network down, session ended

@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 struct pg_conn;
+struct sqlite3;
 
 namespace frame {
 
@@ -53,6 +54,9 @@ DbError statementError(const QSqlDatabase &db, const QSqlError &error, const QSt
 // PostgreSQL: libpq's connection under the driver, for what the driver cannot
 // do itself (COPY); null for SQLite or a closed connection.
 pg_conn *serverConnection(const QSqlDatabase &db);
+// SQLite: the database handle under the driver, for what the driver does slowly
+// or not at all (many rows, progress); null for PostgreSQL or a closed connection.
+sqlite3 *fileConnection(const QSqlDatabase &db);
 
 // Runs a statement with bound values; throws DbError on failure.
 QSqlQuery exec(const QSqlDatabase &db, const QString &sql, const QVariantList &binds = {});

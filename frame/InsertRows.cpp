@@ -1,15 +1,18 @@
 #include "InsertRows.h"
 #include "Database.h"
+#include "SqliteNative.h"
 
 #include <QDate>
 #include <QDateTime>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTime>
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
 #include <libpq-fe.h>
+#include <sqlite3.h>
 
 namespace frame {
 
@@ -144,6 +147,27 @@ void copyRows(const QSqlDatabase &db, PGconn *conn, const QString &table, const 
         throw *failure;
 }
 
+// Every row through one statement prepared once, bound and run row by row
+// under SQLite's own interface: the driver's binding of each value costs
+// several times what SQLite needs to store it.
+void insertNatively(const QSqlDatabase &db, sqlite3 *conn, const QString &table, const QStringList &columns,
+                    const QList<QVariantList> &rows)
+{
+    const QString sql = "INSERT INTO " + table + " (" + columns.join(", ") + ") VALUES (" +
+                        QStringList(columns.size(), QStringLiteral("?")).join(", ") + ")";
+    const sqlitenative::Statement statement = sqlitenative::prepare(db, conn, sql);
+    for (const QVariantList &row : rows) {
+        Q_ASSERT(row.size() == columns.size());
+        for (qsizetype c = 0; c < row.size(); ++c)
+            if (const int bound = sqlitenative::bind(statement.get(), int(c) + 1, row[c]); bound != SQLITE_OK)
+                throw sqlitenative::error(db, conn, bound, sql);
+        const int stepped = sqlite3_step(statement.get());
+        if (stepped != SQLITE_DONE)
+            throw sqlitenative::error(db, conn, stepped, sql);
+        sqlite3_reset(statement.get());
+    }
+}
+
 void insertStatements(const QSqlDatabase &db, const QString &table, const QStringList &columns,
                       const QList<QVariantList> &rows)
 {
@@ -182,8 +206,16 @@ void insertRows(const QSqlDatabase &db, const QString &table, const QStringList 
 {
     if (rows.isEmpty())
         return;
-    if (PGconn *conn = serverConnection(db))
+    if (PGconn *conn = serverConnection(db)) {
         copyRows(db, conn, table, columns, rows);
+        return;
+    }
+    sqlite3 *file = fileConnection(db);
+    const bool native = file != nullptr && std::all_of(rows.cbegin(), rows.cend(), [](const QVariantList &row) {
+        return std::all_of(row.cbegin(), row.cend(), sqlitenative::bindable);
+    });
+    if (native)
+        insertNatively(db, file, table, columns, rows);
     else
         insertStatements(db, table, columns, rows);
 }

@@ -14,14 +14,6 @@ namespace frame::sqlconsole {
 
 namespace {
 
-sqlite3 *handleOf(const QSqlDatabase &db)
-{
-    const QVariant handle = db.driver()->handle();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
-        return nullptr;
-    return *static_cast<sqlite3 *const *>(handle.constData());
-}
-
 int onProgress(void *watch) { return static_cast<Watch *>(watch)->mustStop() ? 1 : 0; }
 
 // The handler is on the console's own connection for the length of a run.
@@ -57,7 +49,7 @@ qint64 sizeOf(const QVariant &value)
 
 void runOnSqlite(const QSqlDatabase &session, const QStringList &statements, Watch &watch, SqlRun &result)
 {
-    const ProgressHandler handler(handleOf(session), watch);
+    const ProgressHandler handler(fileConnection(session), watch);
     ShownRows shown(result);
     const auto failed = [&](const QSqlQuery &q, const QString &statement) {
         if (watch.stop() == Stop::Cancelled || watch.stop() == Stop::TimedOut)

@@ -14,8 +14,8 @@ using testsupport::TempDatabase;
 class InsertRowsTest : public QObject {
     Q_OBJECT
 private slots:
-    // Three columns make chunks of 666 rows on PostgreSQL and 16 on SQLite: the counts sit on
-    // either side of a chunk's end.
+    // Row counts on either side of the sizes in which rows travel (666 three-column rows of
+    // COPY text per send on PostgreSQL, 16 rows per statement through the driver on SQLite).
     void chunks_data()
     {
         QTest::addColumn<QString>("engine");
@@ -105,6 +105,62 @@ private slots:
             QCOMPARE(q.value(0).toString(), expected.toString());
         QVERIFY(q.next());
         QVERIFY(q.value(0).isNull());
+    }
+
+    // On SQLite the rows go in under SQLite's own interface: every value must be
+    // stored as the driver stores it bound alone (storage class and value, in
+    // columns of each affinity), and a row holding a value of another type goes
+    // through the driver.
+    void sqliteStoresValuesAsTheDriverDoes()
+    {
+        TempDatabase t("sqlite", false);
+        const QSqlDatabase db = t.db();
+        const QStringList columns{"i", "r", "n", "t", "b"};
+        for (const QString table : {"ours", "driver"})
+            exec(db, "CREATE TABLE " + table + " (k int, i int, r real, n numeric(7,3), t varchar(20), b)");
+        const QList<QVariant> values{QVariant(),
+                                     QVariant(QString()),
+                                     QVariant(QString("")),
+                                     QVariant(QString("3.000")),
+                                     QVariant(QString("3.375")),
+                                     QVariant(QString("-0.500")),
+                                     QVariant(QString(" 12 ")),
+                                     QVariant(QString("成绩")),
+                                     QVariant(QString(QChar(0xD800))),
+                                     QVariant(7),
+                                     QVariant(-7),
+                                     QVariant(true),
+                                     QVariant(false),
+                                     QVariant(4294967295u),
+                                     QVariant(qint64(-9007199254740993)),
+                                     QVariant(0.1),
+                                     QVariant(3.0),
+                                     QVariant(QDate(2008, 2, 29))};
+        QList<QVariantList> rows;
+        for (qsizetype k = 0; k < values.size(); ++k)
+            rows << QVariantList{int(k), values[k], values[k], values[k], values[k], values[k]};
+        Transaction tx(db);
+        // The rows of plain values, then the row of dates (through the driver).
+        insertRows(db, "ours", QStringList{"k"} + columns, rows.mid(0, rows.size() - 1));
+        insertRows(db, "ours", QStringList{"k"} + columns, rows.mid(rows.size() - 1));
+        for (const QVariantList &row : rows)
+            exec(db, "INSERT INTO driver (k, i, r, n, t, b) VALUES (?, ?, ?, ?, ?, ?)", row);
+        tx.commit();
+        const QString stored = "SELECT k, typeof(i), quote(i), typeof(r), quote(r), typeof(n), quote(n), typeof(t), "
+                               "quote(t), typeof(b), quote(b) FROM %1 ORDER BY k";
+        QSqlQuery ours = exec(db, stored.arg("ours")), driver = exec(db, stored.arg("driver"));
+        int seen = 0;
+        while (driver.next()) {
+            QVERIFY(ours.next());
+            for (int c = 0; c < 11; ++c)
+                QVERIFY2(ours.value(c) == driver.value(c),
+                         qPrintable(QString("value %1, column %2: %3 against %4")
+                                        .arg(driver.value(0).toInt()).arg(c).arg(ours.value(c).toString(),
+                                                                                  driver.value(c).toString())));
+            ++seen;
+        }
+        QVERIFY(!ours.next());
+        QCOMPARE(seen, values.size());
     }
 
     // A row the database refuses fails the call with the database's reason, and
