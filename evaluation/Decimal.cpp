@@ -47,10 +47,20 @@ bool toMilli(const QVariant &value, Milli *out)
 
 QString milliText(Milli value)
 {
-    const bool negative = value < 0;
-    const qint64 a = negative ? -value : value;
-    return (negative ? QStringLiteral("-") : QString()) + QString::number(a / 1000) + "." +
-           QString::number(a % 1000).rightJustified(3, '0');
+    // Built backwards in a buffer: the computations write tens of thousands of these.
+    char text[32];
+    char *at = text + sizeof text;
+    quint64 a = value < 0 ? 0 - quint64(value) : quint64(value);
+    for (int place = 0; place < 3; ++place, a /= 10)
+        *--at = char('0' + a % 10);
+    *--at = '.';
+    do {
+        *--at = char('0' + a % 10);
+        a /= 10;
+    } while (a != 0);
+    if (value < 0)
+        *--at = '-';
+    return QString::fromLatin1(at, text + sizeof text - at);
 }
 
 } // namespace evaluation

@@ -1,6 +1,8 @@
 #include "ScoreComputation.h"
+#include "ItemScores.h"
 #include "frame/Database.h"
 #include "frame/InsertRows.h"
+#include "frame/RowReading.h"
 #include "frame/SqlDecimal.h"
 #include "students/StudCodeLayout.h"
 
@@ -50,12 +52,9 @@ QString noTeachersMessage(const QString &gradeCode)
 
 namespace {
 
-// Work tables of one computation, on the program's own connection: the
-// teachers of the computed classes, to receive their item scores in
-// thousandths, and per grade and course its items, each item's full score
-// times each rate and whether that full score is whole (NULL: no such item).
-const QString kWorkScores = QStringLiteral("eva_work_score");
-const QString kWorkItems = QStringLiteral("eva_work_item");
+// Work table of one computation, on the program's own connection: the sums of
+// each computed teacher's highest item, to be written to his counts row.
+const QString kWorkEnds = QStringLiteral("eva_work_end");
 const QString kLetters = QStringLiteral("abcd");
 
 struct Teacher {
@@ -67,71 +66,69 @@ struct Item {
     Milli fullScore = 0;
 };
 
-QString itemColumn(int n) { return QString("m%1").arg(n); }
-QString wholeColumn(int n) { return QString("w%1").arg(n); }
-QString worthColumn(int n, QChar letter) { return QString("f%1%2").arg(n).arg(letter); }
+// One teacher of one computed class, with the items of his grade and course.
+struct WorkRow {
+    QString classCode, id, name, course;
+    qsizetype items = 0;
+};
 
-QStringList itemColumns()
+void prepareWorkTable(const QSqlDatabase &db)
 {
-    QStringList out{"grade_code", "course_name"};
-    for (int n = 1; n <= kMaxItems; ++n) {
-        out << wholeColumn(n);
+    // Made once per connection and emptied after each computation, inside its
+    // transaction: a failed one leaves neither table nor rows behind.
+    frame::exec(db, "CREATE TEMP TABLE IF NOT EXISTS " + kWorkEnds +
+                        " (class_code TEXT, id TEXT, course_name TEXT, e1 BIGINT, e2 BIGINT)");
+}
+
+QString placeholders(qsizetype n) { return QStringList(n, QStringLiteral("?")).join(", "); }
+
+// Keys of the counts rows: class, teacher and course as stored.
+struct CountsKey {
+    QString classCode, id, course;
+    bool operator==(const CountsKey &) const = default;
+};
+size_t qHash(const CountsKey &key, size_t seed = 0) { return qHashMulti(seed, key.classCode, key.id, key.course); }
+
+// The counts rows of the classes and courses; an empty count is 0.
+QHash<CountsKey, MarkCounts> readMarkCounts(const QSqlDatabase &db, const QVariantList &classBinds, const QStringList &courses,
+                                    const QList<int> &numbers)
+{
+    QStringList columns{"class_code", "id", "course_name"};
+    for (const int n : numbers)
         for (const QChar letter : kLetters)
-            out << worthColumn(n, letter);
-    }
+            columns << QString("x%1%2").arg(n).arg(letter);
+    QVariantList binds = classBinds;
+    for (const QString &course : courses)
+        binds << course;
+    QHash<CountsKey, MarkCounts> out;
+    frame::forEachRow(db,
+                      "SELECT " + columns.join(", ") + " FROM eva_read_score WHERE class_code IN (" +
+                          placeholders(classBinds.size()) + ") AND course_name IN (" + placeholders(courses.size()) + ")",
+                      binds, [&](const frame::RowValues &row) {
+                          CountsKey key{row.text(0), row.text(1), row.text(2)};
+                          if (out.contains(key))
+                              return; // a second row of the same teacher: the first one counts
+                          MarkCounts counts{};
+                          int at = 3;
+                          for (const int n : numbers)
+                              for (qint64 &count : counts[n]) {
+                                  bool ok = false;
+                                  count = row.whole(at++, &ok);
+                                  if (!ok)
+                                      throw frame::DbError(
+                                          QStringLiteral("班级%1教师%2的测评计数不是整数，请重新统计此班的读卡结果。")
+                                              .arg(key.classCode, key.id),
+                                          QString());
+                              }
+                          out.insert(std::move(key), counts);
+                      });
     return out;
 }
 
-void prepareWorkTables(const QSqlDatabase &db)
-{
-    // Made once per connection and emptied after each computation, inside its
-    // transaction: a failed one leaves neither tables nor rows behind.
-    QStringList scores, items;
-    for (int n = 1; n <= kMaxItems; ++n)
-        scores << itemColumn(n) + " BIGINT";
-    for (const QString &c : itemColumns().mid(2))
-        items << c + " BIGINT";
-    frame::exec(db, "CREATE TEMP TABLE IF NOT EXISTS " + kWorkScores +
-                        " (seq INTEGER PRIMARY KEY, class_code TEXT, grade_code TEXT, id TEXT, teacher_name TEXT, "
-                        "course_name TEXT, " + scores.join(", ") + ", e1 BIGINT, e2 BIGINT)");
-    frame::exec(db, "CREATE TEMP TABLE IF NOT EXISTS " + kWorkItems + " (grade_code TEXT, course_name TEXT, " +
-                        items.join(", ") + ", PRIMARY KEY (grade_code, course_name))");
-}
-
-// Every item of every teacher at once (the items of the given numbers). Item
-// n: each mark is worth its rate of the full score; count * score * rate / 100
-// is cut to a whole number when the full score is whole (sums s in
-// hundred-thousandths); the average over the marks (d, or 1000 for none) is
-// rounded half away from zero to thousandths. A teacher without counts has no
-// marks. The scratch sums of his highest item go to e1 and e2.
-QString itemsUpdateSql(const QList<int> &numbers)
-{
-    QStringList sums, set, lastSum, lastMarks;
-    for (const int n : numbers) {
-        QStringList terms, marks;
-        for (const QChar letter : kLetters) {
-            const QString count = QString("COALESCE(r.x%1%2, 0)").arg(n).arg(letter);
-            const QString worth = count + " * i." + worthColumn(n, letter);
-            terms << "CASE WHEN i." + wholeColumn(n) + " = 1 THEN (" + worth + " / 100000) * 100000 ELSE " + worth + " END";
-            marks << count;
-        }
-        const QString s = QString("t.s%1").arg(n), d = QString("t.d%1").arg(n);
-        sums << terms.join(" + ") + QString(" AS s%1").arg(n)
-             << "COALESCE(NULLIF(" + marks.join(" + ") + QString(", 0), 1000) AS d%1").arg(n);
-        set << itemColumn(n) + " = " + frame::roundedQuotientSql(s, d + " * 100");
-        lastSum.prepend("WHEN " + s + " IS NOT NULL THEN " + frame::roundedQuotientSql(s, "100"));
-        lastMarks.prepend("WHEN " + s + " IS NOT NULL THEN " + d);
-    }
-    // The sums are made once per row (not folded into each expression that uses them).
-    return "WITH t AS MATERIALIZED (SELECT w.seq, " + sums.join(", ") + " FROM " + kWorkScores + " w JOIN " + kWorkItems +
-           " i ON i.grade_code = w.grade_code AND i.course_name = w.course_name LEFT JOIN eva_read_score r "
-           "ON r.class_code = w.class_code AND r.id = w.id AND r.course_name = w.course_name) UPDATE " + kWorkScores +
-           " SET " + set.join(", ") + ", e1 = CASE " + lastSum.join(" ") + " END, e2 = CASE " + lastMarks.join(" ") +
-           " END FROM t WHERE " + kWorkScores + ".seq = t.seq";
-}
-
 // The classes of one role computed in one transaction; returns the classes
-// refused for a grade without teachers of the role.
+// refused for a grade without teachers of the role. A teacher without a
+// counts row has no marks; the sums of his highest item go to his counts
+// row's end1 and end2.
 QStringList computeClasses(const QSqlDatabase &db, const QStringList &classCodes, class_teacher_mode mode,
                            const RateTexts &rateTexts, const CodeWidths &widths)
 {
@@ -147,45 +144,59 @@ QStringList computeClasses(const QSqlDatabase &db, const QStringList &classCodes
     QVariantList gradeBinds;
     for (const QString &g : grades)
         gradeBinds << g;
-    const QString inGrades = "grade_code IN (" + QStringList(gradeBinds.size(), "?").join(", ") + ")";
+    const QString inGrades = "grade_code IN (" + placeholders(gradeBinds.size()) + ")";
 
     frame::Transaction tx(db);
     // The roll of each grade, in the roll's order, each teacher with the classes he teaches.
     QHash<QString, QList<std::pair<Teacher, QStringList>>> roll; // grade -> teacher and classes
-    QSqlQuery t = frame::exec(db,
-                              "SELECT grade_code, id, teacher_name, course_name, class_code FROM eva_teacher_list WHERE " +
-                                  inGrades + " AND " + mode.condition(),
-                              gradeBinds);
-    while (t.next()) {
-        const QString g = t.value(0).toString();
-        roll[g].append({Teacher{t.value(1).toString().trimmed(), t.value(2).toString().trimmed(),
-                                t.value(3).toString().trimmed()},
-                        taughtClasses(t.value(4).toString(), g, widths.classLen)});
-    }
+    QStringList rollCourses;
+    frame::forEachRow(db,
+                      "SELECT grade_code, id, teacher_name, course_name, class_code FROM eva_teacher_list WHERE " +
+                          inGrades + " AND " + mode.condition(),
+                      gradeBinds, [&](const frame::RowValues &t) {
+                          const QString g = t.text(0);
+                          const Teacher teacher{t.text(1).trimmed(), t.text(2).trimmed(), t.text(3).trimmed()};
+                          if (!rollCourses.contains(teacher.course))
+                              rollCourses << teacher.course;
+                          roll[g].append({teacher, taughtClasses(t.text(4), g, widths.classLen)});
+                      });
 
-    // The items of each grade and course; numbers the counts cannot hold, and
-    // scores that are no number, are left out.
+    // The items of each grade and course of the roll (a course stored with
+    // blanks around it holds its name, so the filter lets it through); numbers
+    // the counts cannot hold, and scores that are no number, are left out.
     QHash<QString, QList<Item>> standards; // grade + NUL + course -> items
-    QSqlQuery s = frame::exec(db, "SELECT grade_code, course_name, id, score FROM eva_score_stand WHERE " + inGrades, gradeBinds);
-    while (s.next()) {
-        bool ok = false;
-        const int n = s.value(2).toString().trimmed().toInt(&ok);
-        Item item{n, 0};
-        if (!ok || n < 1 || n > kMaxItems || !toMilli(s.value(3), &item.fullScore))
-            continue;
-        QList<Item> &items = standards[s.value(0).toString() + QChar(0) + s.value(1).toString().trimmed()];
-        // Two rows of one number ("1" and "01"): the later one counts.
-        const auto same = std::find_if(items.begin(), items.end(), [&](const Item &o) { return o.number == n; });
-        if (same != items.end())
-            *same = item;
-        else
-            items << item;
+    if (!rollCourses.isEmpty()) {
+        QStringList holds;
+        QVariantList binds = gradeBinds;
+        for (const QString &course : rollCourses) {
+            holds << "course_name LIKE ? ESCAPE '\\'";
+            binds << "%" + frame::likePrefix(course) + "%";
+        }
+        frame::forEachRow(db,
+                          "SELECT grade_code, course_name, id, score FROM eva_score_stand WHERE " + inGrades + " AND (" +
+                              holds.join(" OR ") + ")",
+                          binds, [&](const frame::RowValues &s) {
+                              bool ok = false;
+                              const int n = s.text(2).trimmed().toInt(&ok);
+                              Item item{n, 0};
+                              if (!ok || n < 1 || n > kMaxItems || !toMilli(s.value(3), &item.fullScore))
+                                  return;
+                              QList<Item> &items = standards[s.text(0) + QChar(0) + s.text(1).trimmed()];
+                              // Two rows of one number ("1" and "01"): the later one counts.
+                              const auto same =
+                                  std::find_if(items.begin(), items.end(), [&](const Item &o) { return o.number == n; });
+                              if (same != items.end())
+                                  *same = item;
+                              else
+                                  items << item;
+                          });
     }
 
     const std::array<qint64, 4> rates = ratesOf(rateTexts);
-    QStringList refused, computed;
-    QList<QVariantList> workRows, itemRows;
-    QSet<QString> itemKeys;
+    QStringList refused, computed, courses;
+    QList<WorkRow> workRows;
+    QList<ItemWorths> worths;
+    QHash<QString, qsizetype> worthsOf; // grade + NUL + course -> its items in worths
     QList<int> numbers; // the item numbers in use, rising
     for (const QString &c : classes) {
         const QString g = c.left(widths.gradeLen);
@@ -207,24 +218,20 @@ QStringList computeClasses(const QSqlDatabase &db, const QStringList &classCodes
             const QList<Item> items = standards.value(key);
             if (items.isEmpty())
                 continue; // a course without items gets no row
-            workRows << QVariantList{workRows.size() + 1, c, g, teacher.id, teacher.name, teacher.course};
-            if (itemKeys.contains(key))
-                continue;
-            itemKeys << key;
-            QVariantList row{g, teacher.course};
-            for (int n = 1; n <= kMaxItems; ++n) {
-                const auto item = std::find_if(items.cbegin(), items.cend(), [n](const Item &i) { return i.number == n; });
-                if (item == items.cend()) {
-                    row << QVariantList(5, QVariant());
-                    continue;
+            auto found = worthsOf.constFind(key);
+            if (found == worthsOf.cend()) {
+                ItemWorths row;
+                for (const Item &item : items) {
+                    addItemWorth(row, item.number, item.fullScore, rates);
+                    if (!numbers.contains(item.number))
+                        numbers.insert(std::lower_bound(numbers.begin(), numbers.end(), item.number), item.number);
                 }
-                row << (item->fullScore % 1000 == 0 ? 1 : 0);
-                for (const qint64 rate : rates)
-                    row << item->fullScore * rate;
-                if (!numbers.contains(n))
-                    numbers.insert(std::lower_bound(numbers.begin(), numbers.end(), n), n);
+                worths << row;
+                found = worthsOf.insert(key, worths.size() - 1);
             }
-            itemRows << row;
+            if (!courses.contains(teacher.course))
+                courses << teacher.course;
+            workRows << WorkRow{c, teacher.id, teacher.name, teacher.course, found.value()};
         }
     }
     if (computed.isEmpty())
@@ -233,38 +240,44 @@ QStringList computeClasses(const QSqlDatabase &db, const QStringList &classCodes
     QVariantList classBinds;
     for (const QString &c : computed)
         classBinds << c;
-    frame::exec(db, "DELETE FROM eva_teacher_score WHERE class_code IN (" + QStringList(classBinds.size(), "?").join(", ") +
-                        ") AND " + mode.condition(),
+    frame::exec(db, "DELETE FROM eva_teacher_score WHERE class_code IN (" + placeholders(classBinds.size()) + ") AND " +
+                        mode.condition(),
                 classBinds);
 
     if (!workRows.isEmpty()) {
-        prepareWorkTables(db);
-        frame::insertRows(db, kWorkScores, {"seq", "class_code", "grade_code", "id", "teacher_name", "course_name"},
-                          workRows);
-        frame::insertRows(db, kWorkItems, itemColumns(), itemRows);
-        frame::exec(db, itemsUpdateSql(numbers));
-
-        const frame::Engine engine = frame::Database::engine(db);
+        const QHash<CountsKey, MarkCounts> counts = readMarkCounts(db, classBinds, courses, numbers);
         const int part = partItems(rateTexts.part);
-        QStringList scoreColumns, scores, all, partSum;
-        for (int n = 1; n <= kMaxItems; ++n) {
-            scoreColumns << QString("a%1").arg(n);
-            scores << frame::decimalSql(engine, itemColumn(n), 3);
-            all << "COALESCE(" + itemColumn(n) + ", 0)";
-            if (n <= part)
-                partSum << "COALESCE(" + itemColumn(n) + ", 0)";
+        const MarkCounts none{};
+        QList<QVariantList> scoreRows, endRows;
+        scoreRows.reserve(workRows.size());
+        for (const WorkRow &row : workRows) {
+            const auto read = counts.constFind(CountsKey{row.classCode, row.id, row.course});
+            const MarkCounts &marks = read == counts.cend() ? none : read.value();
+            const TeacherScores scores = scoreTeacher(worths[row.items], marks, part);
+            QVariantList out{row.id, row.name, row.course, row.classCode};
+            for (int n = 1; n <= kMaxItems; ++n)
+                out << (scores.items[n] ? QVariant(milliText(*scores.items[n])) : QVariant());
+            out << milliText(scores.all) << milliText(scores.part);
+            scoreRows << out;
+            if (read != counts.cend())
+                endRows << QVariantList{row.classCode, row.id, row.course, scores.end1, scores.end2};
         }
-        frame::exec(db, "INSERT INTO eva_teacher_score (id, teacher_name, course_name, class_code, " +
-                            scoreColumns.join(", ") + ", all_score, part_score) SELECT id, teacher_name, course_name, "
-                            "class_code, " + scores.join(", ") + ", " + frame::decimalSql(engine, all.join(" + "), 3) +
-                            ", " + frame::decimalSql(engine, partSum.join(" + "), 3) + " FROM " + kWorkScores +
-                            " ORDER BY seq");
-        frame::exec(db, "UPDATE eva_read_score SET end1 = " + frame::decimalSql(engine, "w.e1", 3) +
-                            ", end2 = w.e2 FROM " + kWorkScores + " w WHERE w.e2 IS NOT NULL AND "
-                            "eva_read_score.class_code = w.class_code AND eva_read_score.id = w.id AND "
-                            "eva_read_score.course_name = w.course_name");
-        for (const QString &table : {kWorkScores, kWorkItems})
-            frame::exec(db, "DELETE FROM " + table);
+        QStringList scoreColumns{"id", "teacher_name", "course_name", "class_code"};
+        for (int n = 1; n <= kMaxItems; ++n)
+            scoreColumns << QString("a%1").arg(n);
+        frame::insertRows(db, "eva_teacher_score", scoreColumns << "all_score" << "part_score", scoreRows);
+
+        if (!endRows.isEmpty()) {
+            prepareWorkTable(db);
+            frame::insertRows(db, kWorkEnds, {"class_code", "id", "course_name", "e1", "e2"}, endRows);
+            // A row already holding its sums is left alone (a server would write a new version of it).
+            const QString end1 = frame::decimalSql(frame::Database::engine(db), "w.e1", 3);
+            frame::exec(db, "UPDATE eva_read_score SET end1 = " + end1 + ", end2 = w.e2 FROM " + kWorkEnds +
+                                " w WHERE eva_read_score.class_code = w.class_code AND eva_read_score.id = w.id AND "
+                                "eva_read_score.course_name = w.course_name AND (eva_read_score.end1 IS DISTINCT FROM " +
+                                end1 + " OR eva_read_score.end2 IS DISTINCT FROM w.e2)");
+            frame::exec(db, "DELETE FROM " + kWorkEnds);
+        }
     }
     tx.commit();
     return refused;

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <limits>
 #include <tuple>
 
 using namespace evaluation;
@@ -314,6 +315,128 @@ private slots:
         Milli score = -1;
         QVERIFY(toMilli(frame::scalar(db, "SELECT a1 FROM eva_teacher_score WHERE id = '0001'"), &score));
         QTEST(milliText(score), "expected");
+    }
+
+    // Thousandths as the decimal text the score columns are handed.
+    void milliTexts_data()
+    {
+        QTest::addColumn<qint64>("value");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("zero") << qint64(0) << "0.000";
+        QTest::newRow("thousandths only") << qint64(5) << "0.005";
+        QTest::newRow("whole") << qint64(3000) << "3.000";
+        QTest::newRow("fraction") << qint64(3375) << "3.375";
+        QTest::newRow("negative fraction") << qint64(-500) << "-0.500";
+        QTest::newRow("negative") << qint64(-12345) << "-12.345";
+        QTest::newRow("large") << qint64(97499990250) << "97499990.250";
+        QTest::newRow("largest") << std::numeric_limits<qint64>::max() << "9223372036854775.807";
+        QTest::newRow("smallest") << std::numeric_limits<qint64>::min() << "-9223372036854775.808";
+    }
+    void milliTexts()
+    {
+        QFETCH(qint64, value);
+        QTEST(milliText(value), "expected");
+    }
+
+    // Computing again after the counts changed follows them, in the item
+    // scores and in the counts row's sums; computing again without a change
+    // keeps every value.
+    void recomputationFollowsTheCounts_data() { testsupport::addEngineRows(); }
+    void recomputationFollowsTheCounts()
+    {
+        QFETCH(QString, engine);
+        EvaluationDb t(engine);
+        const QSqlDatabase db = t.db();
+        addRollRow(db, "0001", "王", "0101", "01", "语文");
+        addRollRow(db, "0002", "李", "0101", "01", "数学");
+        addItem(db, "0101", "语文", 1, "10");
+        addItem(db, "0101", "数学", 1, "5");
+        addItem(db, "0101", "数学", 2, "4.5");
+        frame::exec(db, "INSERT INTO eva_read_score (id, class_code, teacher_name, course_name, x1a, x1b) "
+                        "VALUES ('0001', '010101', '王', '语文', 2, 1)");
+        frame::exec(db, "INSERT INTO eva_read_score (id, class_code, teacher_name, course_name, x1b, x2c) "
+                        "VALUES ('0002', '010101', '李', '数学', 3, 2)");
+        const auto values = [&] {
+            return QStringList{text(db, "SELECT a1 || '/' || all_score FROM eva_teacher_score WHERE id = '0001'"),
+                               text(db, "SELECT a2 || '/' || all_score FROM eva_teacher_score WHERE id = '0002'"),
+                               text(db, "SELECT end1 || '/' || end2 FROM eva_read_score WHERE id = '0001'"),
+                               text(db, "SELECT end1 || '/' || end2 FROM eva_read_score WHERE id = '0002'")};
+        };
+        QVERIFY(computeAll(db, class_teacher_mode::ordinary(), {}, {}).isEmpty());
+        QCOMPARE(number(db, "SELECT a1 FROM eva_teacher_score WHERE id = '0001'"), 9.0);
+        QCOMPARE(number(db, "SELECT end1 FROM eva_read_score WHERE id = '0001'"), 27.0);
+        QCOMPARE(number(db, "SELECT end2 FROM eva_read_score WHERE id = '0001'"), 3.0);
+        QCOMPARE(number(db, "SELECT a1 FROM eva_teacher_score WHERE id = '0002'"), 3.667);
+        QCOMPARE(number(db, "SELECT end1 FROM eva_read_score WHERE id = '0002'"), 4.5);
+        const QStringList first = values();
+        QVERIFY(computeAll(db, class_teacher_mode::ordinary(), {}, {}).isEmpty());
+        QCOMPARE(values(), first);
+
+        frame::exec(db, "UPDATE eva_read_score SET x1a = 0, x1b = 0, x1d = 4 WHERE id = '0001'");
+        QVERIFY(computeAll(db, class_teacher_mode::ordinary(), {}, {}).isEmpty());
+        QCOMPARE(number(db, "SELECT a1 FROM eva_teacher_score WHERE id = '0001'"), 2.5);
+        QCOMPARE(number(db, "SELECT end1 FROM eva_read_score WHERE id = '0001'"), 10.0);
+        QCOMPARE(number(db, "SELECT end2 FROM eva_read_score WHERE id = '0001'"), 4.0);
+        // The other teacher's values stay.
+        QCOMPARE(values()[1], first[1]);
+        QCOMPARE(values()[3], first[3]);
+        QCOMPARE(count(db, "SELECT count(*) FROM eva_teacher_score"), 2);
+
+        // The same sum over fewer marks: only end2 changes.
+        frame::exec(db, "UPDATE eva_read_score SET x1c = 2, x1d = 0 WHERE id = '0001'");
+        QVERIFY(computeAll(db, class_teacher_mode::ordinary(), {}, {}).isEmpty());
+        QCOMPARE(number(db, "SELECT a1 FROM eva_teacher_score WHERE id = '0001'"), 5.0);
+        QCOMPARE(number(db, "SELECT end1 FROM eva_read_score WHERE id = '0001'"), 10.0);
+        QCOMPARE(number(db, "SELECT end2 FROM eva_read_score WHERE id = '0001'"), 2.0);
+    }
+
+    // A grade's items count for a course stored with blanks around its name,
+    // for the ordinary teachers and for the class teachers alike.
+    void itemsOfACourseStoredWithBlanks_data() { testsupport::addEngineRows(); }
+    void itemsOfACourseStoredWithBlanks()
+    {
+        QFETCH(QString, engine);
+        EvaluationDb t(engine);
+        const QSqlDatabase db = t.db();
+        addRollRow(db, "0001", "王", "0101", "01", " 语文");
+        addRollRow(db, "0009", "赵", "0101", "01", "班主任");
+        addItem(db, "0101", QString(" 语文") + QChar(0x3000), 1, "5");
+        addItem(db, "0101", QString("\t班主任 "), 1, "8");
+        addItem(db, "0101", "班主任", 2, "10");
+        addItem(db, "0101", "数学", 3, "10"); // another course's item
+        frame::exec(db, "INSERT INTO eva_read_score (id, class_code, teacher_name, course_name, x1b) "
+                        "VALUES ('0001', '010101', '王', '语文', 1)");
+        frame::exec(db, "INSERT INTO eva_read_score (id, class_code, teacher_name, course_name, x2a) "
+                        "VALUES ('0009', '010101', '赵', '班主任', 1)");
+        QVERIFY(computeAll(db, class_teacher_mode::ordinary(), {}, {}).isEmpty());
+        QVERIFY(computeAll(db, class_teacher_mode::classTeacher(), {}, {}).isEmpty());
+        QCOMPARE(number(db, "SELECT a1 FROM eva_teacher_score WHERE id = '0001'"), 3.0);
+        QCOMPARE(number(db, "SELECT a3 FROM eva_teacher_score WHERE id = '0001'"), -1.0);
+        QCOMPARE(number(db, "SELECT a2 FROM eva_teacher_score WHERE id = '0009'"), 10.0);
+        QCOMPARE(number(db, "SELECT all_score FROM eva_teacher_score WHERE id = '0009'"), 10.0);
+    }
+
+    // A count that is no whole number (typed into the file by hand) stops the
+    // computation with a message, and the scores computed before stay.
+    void countsThatAreNoNumberStopTheComputation()
+    {
+        EvaluationDb t("sqlite");
+        const QSqlDatabase db = t.db();
+        addRollRow(db, "0001", "王", "0101", "01", "语文");
+        addItem(db, "0101", "语文", 1, "5");
+        frame::exec(db, "INSERT INTO eva_read_score (id, class_code, teacher_name, course_name, x1b) "
+                        "VALUES ('0001', '010101', '王', '语文', 1)");
+        QCOMPARE(computer(db, "010101", class_teacher_mode::ordinary(), {}, {}), ComputeResult::Done);
+        frame::exec(db, "UPDATE eva_read_score SET x1a = 'abc'");
+        try {
+            computer(db, "010101", class_teacher_mode::ordinary(), {}, {});
+            QFAIL("a count that is no number was taken");
+        } catch (const frame::DbError &e) {
+            QVERIFY2(e.message().contains("010101") && e.message().contains("0001") && e.message().contains("整数"),
+                     qPrintable(e.message()));
+        }
+        QCOMPARE(number(db, "SELECT a1 FROM eva_teacher_score WHERE id = '0001'"), 3.0);
+        QCOMPARE(number(db, "SELECT end2 FROM eva_read_score WHERE id = '0001'"), 1.0);
     }
 
     void classLists_data()
