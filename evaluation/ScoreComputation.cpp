@@ -89,9 +89,26 @@ struct CountsKey {
 };
 size_t qHash(const CountsKey &key, size_t seed = 0) { return qHashMulti(seed, key.classCode, key.id, key.course); }
 
+// The marks on a counts row (its columns from the fourth on, in item order).
+MarkCounts marksOf(const frame::RowValues &row, const QList<int> &numbers, const CountsKey &key)
+{
+    MarkCounts counts{};
+    int at = 3;
+    for (const int n : numbers)
+        for (qint64 &count : counts[n]) {
+            bool ok = false;
+            count = row.whole(at++, &ok);
+            if (!ok)
+                throw frame::DbError(QStringLiteral("班级%1教师%2的测评计数不是整数，请重新统计此班的读卡结果。")
+                                         .arg(key.classCode, key.id),
+                                     QString());
+        }
+    return counts;
+}
+
 // The counts rows of the classes and courses; an empty count is 0.
-QHash<CountsKey, MarkCounts> readMarkCounts(const QSqlDatabase &db, const QVariantList &classBinds, const QStringList &courses,
-                                    const QList<int> &numbers)
+QHash<CountsKey, MarkCounts> readMarkCounts(const QSqlDatabase &db, const QVariantList &classBinds,
+                                            const QStringList &courses, const QList<int> &numbers)
 {
     QStringList columns{"class_code", "id", "course_name"};
     for (const int n : numbers)
@@ -106,21 +123,8 @@ QHash<CountsKey, MarkCounts> readMarkCounts(const QSqlDatabase &db, const QVaria
                           placeholders(classBinds.size()) + ") AND course_name IN (" + placeholders(courses.size()) + ")",
                       binds, [&](const frame::RowValues &row) {
                           CountsKey key{row.text(0), row.text(1), row.text(2)};
-                          if (out.contains(key))
-                              return; // a second row of the same teacher: the first one counts
-                          MarkCounts counts{};
-                          int at = 3;
-                          for (const int n : numbers)
-                              for (qint64 &count : counts[n]) {
-                                  bool ok = false;
-                                  count = row.whole(at++, &ok);
-                                  if (!ok)
-                                      throw frame::DbError(
-                                          QStringLiteral("班级%1教师%2的测评计数不是整数，请重新统计此班的读卡结果。")
-                                              .arg(key.classCode, key.id),
-                                          QString());
-                              }
-                          out.insert(std::move(key), counts);
+                          if (!out.contains(key)) // a second row of the same teacher: the first one counts
+                              out.insert(key, marksOf(row, numbers, key));
                       });
     return out;
 }

@@ -43,7 +43,10 @@ private slots:
             for (int c = 0; c < 6; ++c) {
                 const QVariant ours = row.value(c), theirs = driver[at][c];
                 QVERIFY2(ours.isNull() == theirs.isNull() && ours.toString() == theirs.toString(),
-                         qPrintable(QString("row %1 column %2: %3 against %4").arg(at).arg(c).arg(ours.toString(), theirs.toString())));
+                         qPrintable(QString("row %1 column %2: %3 against %4")
+                                        .arg(at)
+                                        .arg(c)
+                                        .arg(ours.toString(), theirs.toString())));
                 if (engine == "sqlite" && !theirs.isNull())
                     QCOMPARE(ours.typeId(), theirs.typeId());
                 QCOMPARE(row.text(c), theirs.isNull() ? QString() : theirs.toString());
@@ -105,10 +108,12 @@ private slots:
         {
             Transaction tx(db);
             int seen = 0;
-            QVERIFY_THROWS_EXCEPTION(std::runtime_error, forEachRow(db, "SELECT k FROM probe ORDER BY k", {}, [&](const RowValues &) {
-                                         if (++seen == 2)
-                                             throw std::runtime_error("stop");
-                                     }));
+            const auto stopAtTheSecond = [&](const RowValues &) {
+                if (++seen == 2)
+                    throw std::runtime_error("stop");
+            };
+            QVERIFY_THROWS_EXCEPTION(std::runtime_error,
+                                     forEachRow(db, "SELECT k FROM probe ORDER BY k", {}, stopAtTheSecond));
             exec(db, "INSERT INTO probe VALUES (4)");
             tx.commit();
         }
