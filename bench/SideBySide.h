@@ -24,8 +24,11 @@ inline double median(std::vector<double> values)
 
 // `check` runs once before the timing: an empty text when the job and the
 // yardstick agree, else what differs (the benchmark then stops with it).
+// `untimed`, when given, runs before every run of the job and of the
+// yardstick, outside their time (to give both the same starting point).
 inline void sideBySide(benchmark::State &state, const std::function<void()> &job,
-                       const std::function<void()> &yardstick, const std::function<QString()> &check, int students)
+                       const std::function<void()> &yardstick, const std::function<QString()> &check, int students,
+                       const std::function<void()> &untimed = {})
 {
     if (const QString differs = check(); !differs.isEmpty()) {
         state.SkipWithError(qPrintable("the job and its yardstick differ: " + differs));
@@ -33,10 +36,14 @@ inline void sideBySide(benchmark::State &state, const std::function<void()> &job
     }
     std::vector<double> ours, theirs, ratios;
     for (auto _ : state) {
+        if (untimed)
+            untimed();
         QElapsedTimer timer;
         timer.start();
         job();
         const double a = timer.nsecsElapsed() / 1e6;
+        if (untimed)
+            untimed();
         timer.restart();
         yardstick();
         const double b = timer.nsecsElapsed() / 1e6;

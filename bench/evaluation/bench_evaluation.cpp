@@ -135,7 +135,7 @@ QList<double> itemScores(const QSqlDatabase &db, evaluation::class_teacher_mode 
 // database doing the arithmetic. (Rows are replaced, not updated: SQLite
 // leaves a page alone when an UPDATE writes the values it holds, so an
 // UPDATE after the computation would write nothing.)
-void insertByHand(const QSqlDatabase &db, evaluation::class_teacher_mode mode)
+void insertByHand(const QSqlDatabase &db, evaluation::class_teacher_mode mode, bool withEndSums = false)
 {
     QStringList columns, scores;
     for (int n = 1; n <= 15; ++n) {
@@ -152,12 +152,21 @@ void insertByHand(const QSqlDatabase &db, evaluation::class_teacher_mode mode)
     frame::exec(db, "INSERT INTO eva_teacher_score (id, teacher_name, course_name, class_code, " + columns.join(", ") +
                         ") SELECT id, teacher_name, course_name, class_code, " + scores.join(", ") +
                         " FROM eva_read_score WHERE " + mode.condition());
+    // The counts rows' sums of the highest item (15), as the computation keeps them.
+    if (withEndSums)
+        frame::exec(db, "UPDATE eva_read_score SET end1 = (COALESCE(x15a,0)*5*100 + COALESCE(x15b,0)*5*75 + "
+                        "COALESCE(x15c,0)*5*50 + COALESCE(x15d,0)*5*25) / 100.0, end2 = COALESCE(x15a,0)+"
+                        "COALESCE(x15b,0)+COALESCE(x15c,0)+COALESCE(x15d,0) WHERE " + mode.condition());
     tx.commit();
 }
 
 // One clerk's operation, computing every class of one role, beside the
-// yardstick's statement for that role's rows, interleaved.
-void operation(benchmark::State &state, const QString &engine, evaluation::class_teacher_mode mode)
+// yardstick's statement for that role's rows, interleaved. Computing again
+// over the same counts leaves the counts rows' end sums as they are; with
+// `fresh` they are cleared before every run of either (outside its time), so
+// that each run writes them all, as the first computation after the cards were
+// read does, and the yardstick writes them too, by one more statement.
+void operation(benchmark::State &state, const QString &engine, evaluation::class_teacher_mode mode, bool fresh)
 {
     auto t = school(state, engine);
     if (!t)
@@ -166,7 +175,10 @@ void operation(benchmark::State &state, const QString &engine, evaluation::class
     for (int c = 0; c < kClasses; ++c)
         evaluation::analyse_cards(db, classCode(c), evaluation::CardLayout{}, {});
     const auto job = [&] { evaluation::computeAll(db, mode, {}, {}); };
-    const auto byHand = [&] { insertByHand(db, mode); };
+    const auto clearEndSums = [&] {
+        frame::exec(db, "UPDATE eva_read_score SET end1 = NULL, end2 = NULL WHERE " + mode.condition());
+    };
+    const auto byHand = [&] { insertByHand(db, mode, fresh); };
     // The computation rounds to thousandths; the yardstick keeps the quotient whole.
     const auto check = [&]() -> QString {
         job();
@@ -180,7 +192,8 @@ void operation(benchmark::State &state, const QString &engine, evaluation::class
                 return QString("score %1: %2 against %3").arg(i).arg(ours[i]).arg(theirs[i]);
         return {};
     };
-    benchsupport::sideBySide(state, job, byHand, check, kClasses * kCards);
+    benchsupport::sideBySide(state, job, byHand, check, kClasses * kCards,
+                             fresh ? std::function<void()>(clearEndSums) : std::function<void()>());
 }
 
 } // namespace
@@ -191,13 +204,21 @@ BENCHMARK_CAPTURE(compute, sqlite, QString("sqlite"))->Unit(benchmark::kMillisec
 BENCHMARK_CAPTURE(compute, postgres, QString("postgres"))->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK_CAPTURE(yardstick, sqlite, QString("sqlite"))->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK_CAPTURE(yardstick, postgres, QString("postgres"))->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
-BENCHMARK_CAPTURE(operation, ordinary_sqlite, QString("sqlite"), evaluation::class_teacher_mode::ordinary())
+BENCHMARK_CAPTURE(operation, ordinary_sqlite, QString("sqlite"), evaluation::class_teacher_mode::ordinary(), false)
     ->Unit(benchmark::kMillisecond)->Iterations(9)->UseManualTime();
-BENCHMARK_CAPTURE(operation, ordinary_postgres, QString("postgres"), evaluation::class_teacher_mode::ordinary())
+BENCHMARK_CAPTURE(operation, ordinary_postgres, QString("postgres"), evaluation::class_teacher_mode::ordinary(), false)
     ->Unit(benchmark::kMillisecond)->Iterations(9)->UseManualTime();
-BENCHMARK_CAPTURE(operation, classteacher_sqlite, QString("sqlite"), evaluation::class_teacher_mode::classTeacher())
+BENCHMARK_CAPTURE(operation, ordinary_fresh_sqlite, QString("sqlite"), evaluation::class_teacher_mode::ordinary(), true)
     ->Unit(benchmark::kMillisecond)->Iterations(9)->UseManualTime();
-BENCHMARK_CAPTURE(operation, classteacher_postgres, QString("postgres"), evaluation::class_teacher_mode::classTeacher())
+BENCHMARK_CAPTURE(operation, ordinary_fresh_postgres, QString("postgres"), evaluation::class_teacher_mode::ordinary(), true)
+    ->Unit(benchmark::kMillisecond)->Iterations(9)->UseManualTime();
+BENCHMARK_CAPTURE(operation, classteacher_sqlite, QString("sqlite"), evaluation::class_teacher_mode::classTeacher(), false)
+    ->Unit(benchmark::kMillisecond)->Iterations(9)->UseManualTime();
+BENCHMARK_CAPTURE(operation, classteacher_postgres, QString("postgres"), evaluation::class_teacher_mode::classTeacher(), false)
+    ->Unit(benchmark::kMillisecond)->Iterations(9)->UseManualTime();
+BENCHMARK_CAPTURE(operation, classteacher_fresh_sqlite, QString("sqlite"), evaluation::class_teacher_mode::classTeacher(), true)
+    ->Unit(benchmark::kMillisecond)->Iterations(9)->UseManualTime();
+BENCHMARK_CAPTURE(operation, classteacher_fresh_postgres, QString("postgres"), evaluation::class_teacher_mode::classTeacher(), true)
     ->Unit(benchmark::kMillisecond)->Iterations(9)->UseManualTime();
 
 int main(int argc, char **argv)
