@@ -2,11 +2,16 @@
 #include "Database.h"
 #include "SqliteNative.h"
 
+#include <QHash>
+#include <QObject>
+#include <QSqlDriver>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
+#include <libpq-fe.h>
 #include <sqlite3.h>
 
 namespace frame {
@@ -76,6 +81,60 @@ private:
     int m_count;
 };
 
+// The statements one server connection keeps prepared, by text. A child of
+// the connection's driver, so they end with it.
+class KeptStatements : public QObject {
+public:
+    explicit KeptStatements(QSqlDriver *driver) : QObject(driver) {}
+
+    static KeptStatements &of(const QSqlDatabase &db)
+    {
+        QSqlDriver *driver = db.driver();
+        KeptStatements *kept = nullptr;
+        for (QObject *child : driver->children())
+            if ((kept = dynamic_cast<KeptStatements *>(child)) != nullptr)
+                break;
+        if (kept == nullptr)
+            kept = new KeptStatements(driver);
+        return *kept;
+    }
+
+    // The text's statement (prepared on its first use) run with the values;
+    // null when it failed. A failed one is let go and the caller runs the
+    // statement afresh, which reports the error if it is the statement's own:
+    // a connection opened again is a new session, which knows none of the
+    // statements prepared before.
+    std::shared_ptr<QSqlQuery> run(const QSqlDatabase &db, const QString &text, const QVariantList &binds)
+    {
+        std::shared_ptr<QSqlQuery> &kept = m_byText[text];
+        if (kept == nullptr) {
+            kept = std::make_shared<QSqlQuery>(db);
+            kept->setForwardOnly(true);
+            if (!kept->prepare(text)) {
+                m_byText.remove(text);
+                return nullptr;
+            }
+        }
+        for (int i = 0; i < binds.size(); ++i)
+            kept->bindValue(i, binds[i]);
+        if (!kept->exec()) {
+            m_byText.remove(text);
+            return nullptr;
+        }
+        return kept;
+    }
+
+private:
+    QHash<QString, std::shared_ptr<QSqlQuery>> m_byText;
+};
+
+void handOut(QSqlQuery &q, const std::function<void(const RowValues &)> &visit)
+{
+    const DriverRow row(q);
+    while (q.next())
+        visit(row);
+}
+
 void readNatively(const QSqlDatabase &db, sqlite3 *conn, const QString &sql, const QVariantList &binds,
                   const std::function<void(const RowValues &)> &visit)
 {
@@ -104,10 +163,26 @@ void forEachRow(const QSqlDatabase &db, const QString &sql, const QVariantList &
         readNatively(db, conn, sql, binds, visit);
         return;
     }
-    QSqlQuery q = exec(db, sql, binds);
-    const DriverRow row(q);
-    while (q.next())
-        visit(row);
+    // On a server, a statement run outside a transaction stays prepared on the
+    // connection from its first run on: the server then neither parses nor
+    // (once it has a plan that fits any values) plans it again. Inside a
+    // transaction a failed statement would spoil the rest of it, so there the
+    // statement is prepared for this run alone.
+    PGconn *session = serverConnection(db);
+    const std::shared_ptr<QSqlQuery> kept = session != nullptr && PQtransactionStatus(session) == PQTRANS_IDLE
+        ? KeptStatements::of(db).run(db, sql, binds)
+        : nullptr;
+    if (kept == nullptr) {
+        QSqlQuery q = exec(db, sql, binds);
+        handOut(q, visit);
+        return;
+    }
+    // The rows are let go however the caller's work ends, ready for the next run.
+    struct Release {
+        QSqlQuery &query;
+        ~Release() { query.finish(); }
+    } release{*kept};
+    handOut(*kept, visit);
 }
 
 } // namespace frame

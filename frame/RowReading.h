@@ -27,7 +27,9 @@ public:
 };
 
 // Runs a SELECT with the values bound as exec() binds them and hands each row
-// to `visit`, in order. Throws DbError.
+// to `visit`, in order. On a server, outside a transaction, the connection
+// keeps the statement prepared from its first run on (for statements that run
+// again and again, such as a statistic's). Throws DbError.
 void forEachRow(const QSqlDatabase &db, const QString &sql, const QVariantList &binds,
                 const std::function<void(const RowValues &)> &visit);
 

@@ -70,7 +70,7 @@ StatTable scoreBands(const ExamScores &scores, const ScoreBandRun &run, const Cl
         BestScores best;
     };
     QList<ClassFigures> figures;
-    sql.forEachRow(scores.db(), [&](const QSqlQuery &q) {
+    sql.forEachRow(scores.db(), [&](const frame::RowValues &q) {
         ClassFigures f{q.value(0).toString(), q.value(1).toInt() - q.value(2).toInt(),
                        q.value(3).toInt(),
                        q.value(4).toInt(),

@@ -43,7 +43,7 @@ BoundSql ScoreSums::columns(const QString &v, const QString &counted, int leftOu
            + " > " + low + " THEN " + v + " END)";
 }
 
-ScoreSums ScoreSums::read(const QSqlQuery &q, int first)
+ScoreSums ScoreSums::read(const frame::RowValues &q, int first)
 {
     ScoreSums s;
     s.count = q.value(first).toInt();
@@ -139,7 +139,7 @@ LineCounts &LineCounts::operator+=(const LineCounts &other)
     return *this;
 }
 
-LineCounts LineCounts::read(const QSqlQuery &q, int first)
+LineCounts LineCounts::read(const frame::RowValues &q, int first)
 {
     LineCounts c;
     for (int i = 0; i < 8; ++i)
@@ -169,10 +169,10 @@ ClassCourseScores::ClassCourseScores(const ExamScores &scores, const QStringList
     const BoundSql sql = "SELECT k, c, " + ScoreSums::columns("COALESCE(v, 0)", "counted", 0)
                          + LineCounts::columns("v", "c", courses, fullScores, lines) + " FROM (" + eachRowOnce(m_rows)
                          + ") x GROUP BY k, c";
-    QSqlQuery q = sql.exec(scores.db());
-    while (q.next())
+    sql.forEachRow(scores.db(), [&](const frame::RowValues &q) {
         m_byClass[q.value(0).toString()].insert(q.value(1).toString(),
                                                 Sums{ScoreSums::read(q, 2), LineCounts::read(q, 8)});
+    });
 }
 
 QHash<QString, QList<double>> ClassCourseScores::descending(const QStringList &classCodes) const

@@ -44,7 +44,7 @@ struct ScoreSums {
 
     // Six aggregates over `value` for the rows whose `counted` is 1, in the order read() takes them.
     static BoundSql columns(const QString &value, const QString &counted, int leftOut);
-    static ScoreSums read(const QSqlQuery &q, int first);
+    static ScoreSums read(const frame::RowValues &q, int first);
 
     // The best n, or none when dropping the rest would drop a score above the left-out one.
     std::optional<BestScores> best(int n, int leftOut) const;
@@ -65,7 +65,7 @@ struct LineCounts {
     // at the full score listed for the row's course (column `course`).
     static BoundSql columns(const QString &value, const QString &course, const QStringList &courses,
                             const QStringList &fullScores, const PassLines &lines);
-    static LineCounts read(const QSqlQuery &q, int first);
+    static LineCounts read(const frame::RowValues &q, int first);
 
     LineCounts &operator+=(const LineCounts &other);
     int passed(const QString &listed, double best) const { return m_counts[slot(listed, best)]; }

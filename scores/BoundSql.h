@@ -1,4 +1,6 @@
 #pragma once
+#include "frame/RowReading.h"
+
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
@@ -38,11 +40,10 @@ public:
     const QVariantList &binds() const { return m_binds; }
     // Runs it, forward only. Throws frame::DbError.
     QSqlQuery exec(const QSqlDatabase &db) const;
-    // Runs a select and hands each row to `row`. On a server the connection keeps
-    // the statement prepared from its first run on, as a statistic's statement
-    // is long and runs again and again: the server then neither parses nor
-    // (once it has a plan that fits any values) plans it again. Throws frame::DbError.
-    void forEachRow(const QSqlDatabase &db, const std::function<void(const QSqlQuery &)> &row) const;
+    // Runs a select and hands each row to `row` (frame::forEachRow: a statistic's
+    // long statement, run again and again, stays prepared on a server connection).
+    // Throws frame::DbError.
+    void forEachRow(const QSqlDatabase &db, const std::function<void(const frame::RowValues &)> &row) const;
 
 private:
     QString m_text;

@@ -650,7 +650,7 @@ private slots:
         };
         const auto read = [&](const QString &course) {
             QStringList out;
-            studentsOf(course).forEachRow(db, [&](const QSqlQuery &q) { out << q.value(0).toString(); });
+            studentsOf(course).forEachRow(db, [&](const frame::RowValues &q) { out << q.value(0).toString(); });
             return out;
         };
         const QStringList chinese{"01030101", "01030102"}, maths{"01030201"};
@@ -669,14 +669,14 @@ private slots:
 
         bool failed = false;
         try {
-            studentsOf("语文").forEachRow(db, [](const QSqlQuery &) { throw std::runtime_error("stop"); });
+            studentsOf("语文").forEachRow(db, [](const frame::RowValues &) { throw std::runtime_error("stop"); });
         } catch (const std::runtime_error &) {
             failed = true;
         }
         QVERIFY(failed);
         QVERIFY_THROWS_EXCEPTION(frame::DbError,
                                  BoundSql("SELECT no_such_column FROM ac_current_score WHERE exam_id = ?", {exam})
-                                     .forEachRow(db, [](const QSqlQuery &) {}));
+                                     .forEachRow(db, [](const frame::RowValues &) {}));
         QCOMPARE(read("语文"), chinese);
 
         if (engine != QLatin1String("postgres"))
