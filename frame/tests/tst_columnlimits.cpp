@@ -5,6 +5,7 @@
 #include "frame/GridModel.h"
 #include "frame/MessageBox.h"
 #include "frame/SchemaRegistry.h"
+#include "frame/TextChecks.h"
 #include "frame/windows/EditDialog.h"
 #include "frame/windows/Grid.h"
 #include "tests/support/GridTyping.h"
@@ -67,6 +68,36 @@ public:
 
 protected:
     void confirm() override { ++confirmed; }
+};
+
+// A dialog with words of its own for a name left empty and a mark that is no
+// number, beside a box the column alone checks.
+class MarkDialog : public EditDialog {
+    Q_OBJECT
+public:
+    MarkDialog()
+    {
+        setObjectName("MarkDialog");
+        m_name = addEdit("edit_name", "课程：", "kit_lesson", "name");
+        addEdit("edit_hours", "课时：", "kit_lesson", "hours");
+        m_mark = addEdit("edit_mark", "分数：", "kit_lesson", "mark");
+    }
+    int confirmed = 0;
+
+protected:
+    BoxRefusal ownRefusal() const override
+    {
+        if (m_name->text().trimmed().isEmpty())
+            return {"edit_name", "课程不可为空！"};
+        if (!m_mark->text().isEmpty() && !is_number_text(m_mark->text()))
+            return {"edit_mark", "分数必须为有效数字！"};
+        return {};
+    }
+    void confirm() override { ++confirmed; }
+
+private:
+    QLineEdit *m_name;
+    QLineEdit *m_mark;
 };
 
 } // namespace
@@ -245,6 +276,44 @@ private slots:
         QCOMPARE(MessageBox::last().caption, QString("提示"));
         QCOMPARE(dialog.focusWidget(), edit);
         QCOMPARE(edit->selectedText(), held);
+    }
+
+    // A dialog's own words and the columns' checks are one pass through the
+    // boxes: the first box at fault is refused, in the dialog's words where it
+    // has some for that box, else in the column's.
+    void ownWordsFirst_data()
+    {
+        QTest::addColumn<QStringList>("typed"); // name, hours, mark
+        QTest::addColumn<QString>("refusal");
+        QTest::addColumn<QString>("box");
+        QTest::newRow("own words, before a later column") << QStringList{"", "1234567890", "7a"} << "课程不可为空！" << "edit_name";
+        QTest::newRow("column, before later own words") << QStringList{"语文", "1234567890", "7a"} << "课时最多9位整数！"
+                                                         << "edit_hours";
+        QTest::newRow("own words before the column's, one box") << QStringList{"语文", "5", "7a"} << "分数必须为有效数字！"
+                                                                 << "edit_mark";
+        QTest::newRow("column where no own words") << QStringList{"语文", "5", "123.45"} << "分数最多3位整数、1位小数！"
+                                                    << "edit_mark";
+        QTest::newRow("all fit") << QStringList{"语文", "5", "80.5"} << "" << "";
+    }
+    void ownWordsFirst()
+    {
+        QFETCH(QStringList, typed);
+        QFETCH(QString, refusal);
+        QFETCH(QString, box);
+        MarkDialog dialog;
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        const QStringList boxes{"edit_name", "edit_hours", "edit_mark"};
+        for (int i = 0; i < boxes.size(); ++i) {
+            auto *edit = dialog.findChild<QLineEdit *>(boxes[i]);
+            edit->setFocus();
+            testsupport::typeKeys(edit, typed[i]);
+        }
+        QTest::mouseClick(dialog.okButton(), Qt::LeftButton);
+        QCOMPARE(dialog.confirmed, refusal.isEmpty() ? 1 : 0);
+        QCOMPARE(MessageBox::shown().isEmpty() ? QString() : MessageBox::last().text, refusal);
+        if (!refusal.isEmpty())
+            QCOMPARE(dialog.focusWidget(), dialog.findChild<QLineEdit *>(box));
     }
 };
 

@@ -21,6 +21,16 @@ QLineEdit *lineEditOf(QWidget *box)
     return nullptr;
 }
 
+// Where the box comes as the focus moves through the window (-1: not in it).
+int focusPlace(const QWidget *window, const QWidget *box)
+{
+    int place = 0;
+    for (const QWidget *w = window->nextInFocusChain(); w && w != window; w = w->nextInFocusChain(), ++place)
+        if (w == box || box->isAncestorOf(w))
+            return place;
+    return -1;
+}
+
 QString plainLabel(QString label)
 {
     static const QRegularExpression tail(QStringLiteral("[\\s:：*]+$"));
@@ -74,16 +84,32 @@ QString ColumnBoxes::refusal(const QWidget *box) const
 
 bool ColumnBoxes::fit(QWidget *window, const QString &caption, MsgIcon icon) const
 {
+    return fit(window, nullptr, {}, caption, icon);
+}
+
+bool ColumnBoxes::fit(QWidget *window, QWidget *ownBox, const QString &ownMessage, const QString &caption,
+                      MsgIcon icon) const
+{
+    QWidget *box = nullptr;
+    QString message;
     for (const Box &b : m_boxes) {
         if (!b.box || !b.box->isEnabled())
             continue;
-        const QString message = b.limit.refusal(b.label, boxText(b.box));
-        if (message.isEmpty())
-            continue;
-        refuseInBox(window, b.box, message, caption, icon);
-        return false;
+        message = b.limit.refusal(b.label, boxText(b.box));
+        if (!message.isEmpty()) {
+            box = b.box;
+            break;
+        }
     }
-    return true;
+    if (!ownMessage.isEmpty()
+        && (message.isEmpty() || !ownBox || focusPlace(window, ownBox) <= focusPlace(window, box))) {
+        box = ownBox;
+        message = ownMessage;
+    }
+    if (message.isEmpty())
+        return true;
+    refuseInBox(window, box, message, caption, icon);
+    return false;
 }
 
 void refuseInBox(QWidget *window, QWidget *box, const QString &message, const QString &caption, MsgIcon icon)

@@ -31,6 +31,13 @@ public:
     // True when every enabled box fits. Otherwise the first that does not is
     // refused: the message (caption given) and the focus on it, its text selected.
     bool fit(QWidget *window, const QString &caption = QStringLiteral("提示"), MsgIcon icon = MsgIcon::Information) const;
+    // The same, with the window's own refusal of a box in its own words (empty
+    // message: none): of the two, the box the focus reaches first in the window
+    // is refused, and for one box the window's words come before the column's
+    // general message. So a window's checks and the columns' read as one pass
+    // through the boxes.
+    bool fit(QWidget *window, QWidget *ownBox, const QString &ownMessage, const QString &caption = QStringLiteral("提示"),
+             MsgIcon icon = MsgIcon::Information) const;
 
 private:
     struct Box {

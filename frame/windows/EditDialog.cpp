@@ -33,7 +33,9 @@ EditDialog::EditDialog(QWidget *parent) : QWidget(parent)
     QPushButton *cancel = makeButton(this, "btn_cancel", QStringLiteral("取消"));
     layout->addLayout(buttonRow({m_ok, cancel}));
     connect(m_ok, &QPushButton::clicked, this, [this] {
-        if (m_columns.fit(this, m_refusalCaption, m_refusalIcon))
+        const BoxRefusal own = ownRefusal();
+        QWidget *ownBox = own.box.isEmpty() ? nullptr : findChild<QWidget *>(own.box);
+        if (m_columns.fit(this, ownBox, own.message, m_refusalCaption, m_refusalIcon))
             confirm();
     });
     connect(cancel, &QPushButton::clicked, this, &EditDialog::closeDialog);

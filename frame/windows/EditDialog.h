@@ -38,10 +38,23 @@ signals:
     void saved();
 
 protected:
+    // Why a box's value or a save was refused: the objectName of the box at
+    // fault and the message (empty = nothing refused).
+    struct BoxRefusal {
+        QString box;
+        QString message;
+    };
+
     explicit EditDialog(QWidget *parent = nullptr);
     // "确定": check the boxes, save, emit saved() (see saveDone()). Runs only
-    // when every box tied to a declared column fits it.
+    // when every box tied to a declared column fits it and ownRefusal() has none.
     virtual void confirm() = 0;
+    // The dialog's own checks of what its boxes hold, in its own words (a box
+    // left empty, a number that is none), run on "确定" in one pass with the
+    // checks of the boxes tied to columns: the box the focus reaches first is
+    // refused, and for one box these words come before the column's general
+    // message. Only checks that need no database belong here.
+    virtual BoxRefusal ownRefusal() const { return {}; }
     // Called at the end of prepare(): a dialog refreshes its lists here.
     virtual void prepared() {}
     void showEvent(QShowEvent *event) override;
@@ -68,11 +81,6 @@ protected:
     bool require(QWidget *field, const QString &text, const QString &message);
     // Runs a database step; an error is shown with the database's text. False on error.
     bool run(const std::function<void()> &step);
-    // Why a save was refused: the objectName of the box at fault and the message (empty = saved).
-    struct BoxRefusal {
-        QString box;
-        QString message;
-    };
     // Runs a save that names the box it refuses: a refusal is shown with the
     // caption and icon and the focus goes to that box; a database error is shown
     // with its text. True when saved, and saved() is emitted.
