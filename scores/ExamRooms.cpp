@@ -1,5 +1,6 @@
 #include "ExamRooms.h"
 #include "RankingTableName.h"
+#include "frame/ColumnLimit.h"
 #include "frame/Database.h"
 #include "frame/TextChecks.h"
 
@@ -23,13 +24,14 @@ const QString kRoomFields =
 
 QVariantList scopeBinds(const RoomScope &scope) { return {boundText(scope.grade), boundText(scope.group)}; }
 
-// Digits only, nothing else (is_digit_text admits blanks), and at most `maxDigits`.
-bool isWholeNumber(const QString &text, int maxDigits)
+// Digits only, nothing else (is_digit_text admits blanks).
+bool isDigits(const QString &text)
 {
-    if (text.isEmpty() || text.size() > maxDigits)
-        return false;
-    return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+    return !text.isEmpty() && std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; });
 }
+
+// Digits only, and at most `maxDigits`.
+bool isWholeNumber(const QString &text, int maxDigits) { return text.size() <= maxDigits && isDigits(text); }
 
 QList<ExamRoom> readRooms(QSqlQuery &&q)
 {
@@ -185,18 +187,26 @@ std::optional<RoomEntryRefusal> ExamRooms::checkEntry(const RoomEntry &e)
 {
     const QString number = e.number.trimmed(), start = e.startCode.trimmed(), seats = e.seats.trimmed(),
                   end = e.endCode.trimmed();
+    // A number of digits too wide for its column is refused in the column's words, as the dialog's box is.
+    const auto tooWide = [](const QString &field, const QString &label, const QString &text) {
+        return frame::ColumnLimit::of(QStringLiteral("ac_exam_place"), field).refusal(label, text);
+    };
     if (number.isEmpty())
         return RoomEntryRefusal{RoomField::Number, QStringLiteral("考场编号不可为空！")};
-    if (!isWholeNumber(number, 9))
+    if (!isDigits(number))
         return RoomEntryRefusal{RoomField::Number, QStringLiteral("考场编号必须为有效数字！")};
+    if (const QString r = tooWide(QStringLiteral("id"), QStringLiteral("考场编号"), number); !r.isEmpty())
+        return RoomEntryRefusal{RoomField::Number, r};
     if (start.isEmpty())
         return RoomEntryRefusal{RoomField::StartCode, QStringLiteral("起始考号不可为空！")};
     if (!isWholeNumber(start, 10))
         return RoomEntryRefusal{RoomField::StartCode, QStringLiteral("起始考号必须为有效数字！")};
     if (seats.isEmpty())
         return RoomEntryRefusal{RoomField::Seats, QStringLiteral("考场人数不可为空！")};
-    if (!isWholeNumber(seats, 9))
+    if (!isDigits(seats))
         return RoomEntryRefusal{RoomField::Seats, QStringLiteral("考场人数必须为有效数字！")};
+    if (const QString r = tooWide(QStringLiteral("prsnum"), QStringLiteral("人数"), seats); !r.isEmpty())
+        return RoomEntryRefusal{RoomField::Seats, r};
     if (end.isEmpty())
         return RoomEntryRefusal{RoomField::EndCode, QStringLiteral("终止考号不可为空！")};
     if (!isWholeNumber(end, 10))

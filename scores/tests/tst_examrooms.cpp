@@ -89,9 +89,11 @@ private slots:
         QTest::newRow("no number") << QStringList{" ", "0101", "30", "0130", "一楼"} << int(RoomField::Number) << "考场编号不可为空！";
         QTest::newRow("number with blank") << QStringList{"1 2", "0101", "30", "0130", "一楼"} << int(RoomField::Number) << "考场编号必须为有效数字！";
         QTest::newRow("number with quote") << QStringList{"1'", "0101", "30", "0130", "一楼"} << int(RoomField::Number) << "考场编号必须为有效数字！";
+        QTest::newRow("number too wide") << QStringList{"1234567890", "", "30", "0130", "一楼"} << int(RoomField::Number) << "考场编号最多9位整数！";
         QTest::newRow("no start") << QStringList{"1", "", "30", "0130", "一楼"} << int(RoomField::StartCode) << "起始考号不可为空！";
         QTest::newRow("start not digits") << QStringList{"1", "01a1", "30", "0130", "一楼"} << int(RoomField::StartCode) << "起始考号必须为有效数字！";
         QTest::newRow("no seats") << QStringList{"1", "0101", "", "0130", "一楼"} << int(RoomField::Seats) << "考场人数不可为空！";
+        QTest::newRow("seats too wide") << QStringList{"1", "0101", "1234567890", "", ""} << int(RoomField::Seats) << "人数最多9位整数！";
         QTest::newRow("seats with blank") << QStringList{"1", "0101", "3 0", "0130", "一楼"} << int(RoomField::Seats) << "考场人数必须为有效数字！";
         QTest::newRow("no end") << QStringList{"1", "0101", "30", " ", "一楼"} << int(RoomField::EndCode) << "终止考号不可为空！";
         QTest::newRow("end not digits") << QStringList{"1", "0101", "30", "01-30", "一楼"} << int(RoomField::EndCode) << "终止考号必须为有效数字！";

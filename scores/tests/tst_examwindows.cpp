@@ -13,6 +13,7 @@
 #include "frame/Session.h"
 #include "frame/Workbook.h"
 #include "frame/windows/Grid.h"
+#include "tests/support/GridTyping.h"
 #include "tests/support/TempDatabase.h"
 
 #include <QAction>
@@ -87,6 +88,61 @@ private slots:
         frame::read_only_user = false;
         frame::Session::setProgram(frame::ProgramInfo::scoreDesk());
         sort_ascending = false;
+    }
+
+    // The room dialog's refusals, typed by the keys: the first box at fault
+    // is refused in the dialog's own words (a box left empty), a number too
+    // wide for its column in the column's words; the focus stays on the box
+    // and nothing is written.
+    void roomDialogRefusals_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QStringList>("typed"); // 考场编号, 起始考号, 人数, 终止考号, 考试位置
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("box");
+        const QString wide = "1234567890";
+        const QList<std::tuple<const char *, QStringList, QString, QString>> cases{
+            {"no number, seats too wide", {"", "0101", wide, "0130", "一楼"}, "考场编号不可为空！", "edit_number"},
+            {"no start, seats too wide", {"1", "", wide, "0130", "一楼"}, "起始考号不可为空！", "edit_start"},
+            {"start not digits", {"1", "01a1", "30", "0130", "一楼"}, "起始考号必须为有效数字！", "edit_start"},
+            {"no seats", {"1", "0101", "", "0130", "一楼"}, "考场人数不可为空！", "edit_prsnum"},
+            {"no end", {"1", "0101", "30", "", "一楼"}, "终止考号不可为空！", "edit_end"},
+            {"no place, seats too wide", {"1", "0101", wide, "0130", ""}, "人数最多9位整数！", "edit_prsnum"},
+            {"no place", {"1", "0101", "30", "0130", ""}, "考场位置不可为空！", "edit_place"},
+            {"number too wide, no start", {wide, "", "30", "0130", "一楼"}, "考场编号最多9位整数！", "edit_number"},
+        };
+        for (const QString &e : testsupport::engines())
+            for (const auto &[name, typed, message, box] : cases)
+                QTest::addRow("%s %s", qPrintable(e), name) << e << typed << message << box;
+    }
+    void roomDialogRefusals()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QStringList, typed);
+        QFETCH(QString, message);
+        QFETCH(QString, box);
+        TempDatabase t(engine);
+        addGrade(t.db(), "2006", 1, 30);
+        addClass(t.db(), "2006", "200601", "一班");
+        Tfrm_exam_place w;
+        w.show();
+        click(&w, "btn_add");
+        auto *d = w.findChild<Tfrm_exam_place_mainten *>();
+        QVERIFY(d);
+        const QStringList boxes{"edit_number", "edit_start", "edit_prsnum", "edit_end", "edit_place"};
+        for (int i = 0; i < boxes.size(); ++i) {
+            auto *edit = child<QLineEdit>(d, boxes[i]);
+            edit->setFocus();
+            testsupport::typeKeys(edit, typed[i]);
+            QCOMPARE(edit->text(), typed[i]);
+        }
+        MessageBox::clear();
+        QTest::mouseClick(d->okButton(), Qt::LeftButton);
+        QCOMPARE(MessageBox::shown().size(), 1);
+        QCOMPARE(MessageBox::last().text, message);
+        QCOMPARE(MessageBox::last().caption, QString("提示"));
+        QCOMPARE(d->focusWidget(), child<QLineEdit>(d, box));
+        QCOMPARE(count(t.db(), "SELECT count(*) FROM ac_exam_place"), 0);
     }
 
     // Rooms are added through the dialog (checks, proposed end code, next

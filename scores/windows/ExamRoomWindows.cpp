@@ -334,14 +334,23 @@ bool Tfrm_exam_place_mainten::eventFilter(QObject *watched, QEvent *event)
     return EditDialog::eventFilter(watched, event);
 }
 
+RoomEntry Tfrm_exam_place_mainten::entry() const
+{
+    return {m_number->text(), m_start->text(), m_seats->text(), m_end->text(), m_place->text(), m_restrict->text()};
+}
+
+frame::EditDialog::BoxRefusal Tfrm_exam_place_mainten::ownRefusal() const
+{
+    const auto refusal = ExamRooms::checkEntry(entry());
+    if (!refusal)
+        return {};
+    const QLineEdit *boxes[] = {m_number, m_start, m_seats, m_end, m_place, m_restrict};
+    return {boxes[int(refusal->field)]->objectName(), refusal->message};
+}
+
 void Tfrm_exam_place_mainten::confirm()
 {
-    const RoomEntry entry{m_number->text(), m_start->text(), m_seats->text(),
-                          m_end->text(),    m_place->text(), m_restrict->text()};
-    if (const auto refusal = ExamRooms::checkEntry(entry)) {
-        QLineEdit *boxes[] = {m_number, m_start, m_seats, m_end, m_place, m_restrict};
-        return refuse(boxes[int(refusal->field)], refusal->message);
-    }
+    const RoomEntry entry = this->entry();
     const RoomScope scope{m_grade->currentText(), m_group->currentText()};
     if (!run([&] { ExamRooms::addRoom(frame::Database::db(), scope, entry); }))
         return;

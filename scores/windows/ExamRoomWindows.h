@@ -56,10 +56,12 @@ public:
     void setScope(const RoomScope &scope);
 
 protected:
+    BoxRefusal ownRefusal() const override;
     void confirm() override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    RoomEntry entry() const;
     QLineEdit *m_number, *m_start, *m_seats, *m_end, *m_place, *m_restrict;
     QComboBox *m_grade, *m_group;
 };
