@@ -63,6 +63,7 @@ QString numberText(const QString &id)
 
 } // namespace
 
+ItemCheck checkItemAdd(const StandardItem &item) { return checkItem(trimmed(item), true); }
 ItemCheck checkItemChange(const StandardItem &item) { return checkItem(trimmed(item), false); }
 
 QString storedScore(const QString &score)
@@ -74,9 +75,9 @@ QString storedScore(const QString &score)
 
 ItemCheck addStandardItem(const QSqlDatabase &db, const StandardItem &item)
 {
-    StandardItem i = trimmed(item);
-    if (const ItemCheck c = checkItem(i, true); c != ItemCheck::Ok)
+    if (const ItemCheck c = checkItemAdd(item); c != ItemCheck::Ok)
         return c;
+    StandardItem i = trimmed(item);
     i.id = numberText(i.id);
     if (frame::scalar(db, "SELECT count(*) FROM eva_score_stand WHERE grade_code = ? AND course_name = ? AND id = ?",
                       {i.gradeCode, i.courseName, i.id})

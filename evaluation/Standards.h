@@ -21,6 +21,9 @@ QString itemMessage(ItemCheck check);
 ItemCheck checkItemNumber(const QString &id);
 ItemCheck checkScore(const QString &score);
 
+// The checks of a new item (values trimmed): every value present, the number
+// 1..20, the score a number.
+ItemCheck checkItemAdd(const StandardItem &item);
 // The checks of a change to an item whose number stays (values trimmed): name
 // and score present, the score a number. The dialog and the grid share them.
 ItemCheck checkItemChange(const StandardItem &item);

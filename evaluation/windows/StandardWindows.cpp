@@ -255,9 +255,26 @@ void Tfrm_teacher_pgbz_mainten::setItem(const QString &id, const QString &name, 
     edit_item->setFocus();
 }
 
+StandardItem Tfrm_teacher_pgbz_mainten::item() const
+{
+    return {edit_id->text(), edit_item->text(), edit_grade->text(), edit_course->text(), edit_score->text()};
+}
+
+frame::EditDialog::BoxRefusal Tfrm_teacher_pgbz_mainten::ownRefusal() const
+{
+    const bool change = !edit_id->isEnabled();
+    const ItemCheck check = change ? checkItemChange(item()) : checkItemAdd(item());
+    // A score that is no number is the score column's to refuse.
+    if (check == ItemCheck::Empty)
+        return {(change ? edit_item : edit_id)->objectName(), itemMessage(check)};
+    if (check == ItemCheck::BadNumber)
+        return {edit_id->objectName(), itemMessage(check)};
+    return {};
+}
+
 void Tfrm_teacher_pgbz_mainten::confirm()
 {
-    const StandardItem item{edit_id->text(), edit_item->text(), edit_grade->text(), edit_course->text(), edit_score->text()};
+    const StandardItem item = this->item();
     const bool change = !edit_id->isEnabled();
     ItemCheck check = ItemCheck::Ok;
     if (!run([&] {

@@ -52,9 +52,11 @@ public:
 
 protected:
     void prepared() override;
+    BoxRefusal ownRefusal() const override;
     void confirm() override;
 
 private:
+    StandardItem item() const;
     QLineEdit *edit_id, *edit_item, *edit_score, *edit_grade, *edit_course;
 };
 
