@@ -146,15 +146,15 @@ int sumSubjectiveScores(const QSqlDatabase &db, const QString &sourceGrade, cons
         return 0;
     const auto [condition, sourceBinds] = sourceScores(sourceGrade, sourceGroup, courses);
     // Summed in hundredths, per exam code only (the group may be NULL or '' for the same student).
+    // Rows without an exam code sum into one row without a code, apart from those whose code is ''.
     const QString cents = "SUM(" + frame::scaledSql(frame::Database::engine(db), "COALESCE(score, 0)", 2) + ")";
     frame::Transaction tx(db);
     const qint64 last = lastRowId(db, "ac_stud_score2");
     const int written =
         exec(db,
              "INSERT INTO ac_stud_score2 (grade_code, course_name, group_name, exam_code, score) "
-             "SELECT ?, ?, ?, COALESCE(exam_code, ''), " + frame::decimalSql(frame::Database::engine(db), cents, 2) +
-                 " FROM ac_stud_score2 WHERE " + condition +
-                 " GROUP BY COALESCE(exam_code, '') ORDER BY COALESCE(exam_code, '')",
+             "SELECT ?, ?, ?, exam_code, " + frame::decimalSql(frame::Database::engine(db), cents, 2) +
+                 " FROM ac_stud_score2 WHERE " + condition + " GROUP BY exam_code ORDER BY exam_code NULLS FIRST",
              target.values() + sourceBinds)
             .numRowsAffected();
     exec(db, "DELETE FROM ac_stud_score2 WHERE " + target.condition() + " AND id <= ?", target.binds() << last);

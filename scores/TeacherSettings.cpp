@@ -9,11 +9,46 @@ namespace scores {
 
 using frame::exec;
 
-int CourseTeachers::add(const QSqlDatabase &db, const QString &course, const QString &gradeCode,
-                        const QString &classRun, const QString &teacher, int classLen)
+namespace {
+
+// The refusal of a class the teacher already has for the course in another row than `except`; empty when none.
+QString listedAlready(const QSqlDatabase &db, const QString &course, const QString &classCode, const QString &teacher,
+                     qint64 except)
 {
+    if (!frame::scalar(db,
+                       "SELECT 1 FROM ac_course_teacher WHERE course_name = ? AND class_code = ? AND teacher = ? "
+                       "AND id <> ? LIMIT 1",
+                       {frame::boundText(course), frame::boundText(classCode), frame::boundText(teacher), except})
+             .isValid())
+        return {};
+    return QStringLiteral("班级%1的%2已有任课教师%3，不能重复设置！")
+        .arg(classCode.trimmed(), course.trimmed(), teacher.trimmed());
+}
+
+void setRefusal(QString *refusal, const QString &text)
+{
+    if (refusal)
+        *refusal = text;
+}
+
+} // namespace
+
+int CourseTeachers::add(const QSqlDatabase &db, const QString &course, const QString &gradeCode,
+                        const QString &classRun, const QString &teacher, int classLen, QString *refusal)
+{
+    setRefusal(refusal, {});
     const QStringList classes = frame::classCodesOfRun(gradeCode, classRun, classLen);
+    for (qsizetype i = 0; i < classes.size(); ++i)
+        if (classes.indexOf(classes.at(i)) < i) {
+            setRefusal(refusal, QStringLiteral("班级列表中的班级%1出现了两次，请检查！").arg(classes.at(i)));
+            return 0;
+        }
     frame::Transaction tx(db);
+    for (const QString &classCode : classes)
+        if (const QString listed = listedAlready(db, course, classCode, teacher, -1); !listed.isEmpty()) {
+            setRefusal(refusal, listed);
+            return 0;
+        }
     for (const QString &classCode : classes)
         exec(db, "INSERT INTO ac_course_teacher (course_name, grade_code, class_code, teacher) VALUES (?, ?, ?, ?)",
              {frame::boundText(course), frame::boundText(gradeCode), classCode, frame::boundText(teacher)});
@@ -21,11 +56,19 @@ int CourseTeachers::add(const QSqlDatabase &db, const QString &course, const QSt
     return int(classes.size());
 }
 
-void CourseTeachers::change(const QSqlDatabase &db, qint64 id, const QString &course, const QString &classCode,
-                            const QString &teacher)
+bool CourseTeachers::change(const QSqlDatabase &db, qint64 id, const QString &course, const QString &classCode,
+                            const QString &teacher, QString *refusal)
 {
+    setRefusal(refusal, {});
+    frame::Transaction tx(db);
+    if (const QString listed = listedAlready(db, course, classCode, teacher, id); !listed.isEmpty()) {
+        setRefusal(refusal, listed);
+        return false;
+    }
     exec(db, "UPDATE ac_course_teacher SET course_name = ?, class_code = ?, teacher = ? WHERE id = ?",
          {frame::boundText(course), frame::boundText(classCode), frame::boundText(teacher), id});
+    tx.commit();
+    return true;
 }
 
 void CourseTeachers::remove(const QSqlDatabase &db, qint64 id)
@@ -38,7 +81,7 @@ int CourseTeachers::importFromEvaluation(const QSqlDatabase &db)
     frame::Transaction tx(db);
     exec(db, "DELETE FROM ac_course_teacher");
     const int n = exec(db, "INSERT INTO ac_course_teacher (teacher, grade_code, class_code, course_name) "
-                           "SELECT teacher_name, grade_code, class_code, course_name FROM eva_class_teacher")
+                           "SELECT DISTINCT teacher_name, grade_code, class_code, course_name FROM eva_class_teacher")
                       .numRowsAffected();
     tx.commit();
     return n;

@@ -9,13 +9,18 @@ namespace scores {
 class CourseTeachers {
 public:
     // One row per class number of the run (cut by classLen), in one transaction; returns the rows written.
+    // A teacher has a class once per course: a class he already has for the course, or one the run
+    // names twice, writes nothing, returns 0 and says which in *refusal.
     static int add(const QSqlDatabase &db, const QString &course, const QString &gradeCode, const QString &classRun,
-                   const QString &teacher, int classLen);
-    // The class box holds a full class code and is stored as typed.
-    static void change(const QSqlDatabase &db, qint64 id, const QString &course, const QString &classCode,
-                       const QString &teacher);
+                   const QString &teacher, int classLen, QString *refusal = nullptr);
+    // The class box holds a full class code and is stored as typed. Refused (false,
+    // nothing written, *refusal says why) when another row holds the same teacher,
+    // course and class.
+    static bool change(const QSqlDatabase &db, qint64 id, const QString &course, const QString &classCode,
+                       const QString &teacher, QString *refusal = nullptr);
     static void remove(const QSqlDatabase &db, qint64 id);
-    // Replaces every row by the class-teacher roll of the evaluation program, in one transaction.
+    // Replaces every row by the class-teacher roll of the evaluation program (each
+    // teacher, class and course once), in one transaction.
     static int importFromEvaluation(const QSqlDatabase &db);
 };
 

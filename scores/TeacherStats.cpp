@@ -62,13 +62,18 @@ StatTable teacherStats(const ExamScores &scores, const QList<CourseTeacher> &tea
     }
     // One pass over the course rows, summed up per class and course; each
     // teacher's figures are those of his classes together.
+    // A class listed twice for a teacher and course is still one class of his.
     QStringList courses;
     QSet<QString> allClasses;
+    QList<QStringList> classesOf;
     for (const CourseTeacher &ct : teachers) {
         if (!courses.contains(ct.course))
             courses << ct.course;
-        for (const QString &k : ct.classCodes)
+        QStringList own = ct.classCodes;
+        own.removeDuplicates();
+        for (const QString &k : own)
             allClasses.insert(k);
+        classesOf << own;
     }
     const ClassCourseScores sums(scores, courses, BoundSql::listOr(QStringList(absentees.cbegin(), absentees.cend()),
                                                                   scores.absentAnywhere()),
@@ -85,7 +90,7 @@ StatTable teacherStats(const ExamScores &scores, const QList<CourseTeacher> &tea
     for (int i = 0; i < teachers.size(); ++i) {
         Figures &f = figures[i];
         QSet<QString> absent;
-        for (const QString &k : QSet<QString>(teachers[i].classCodes.cbegin(), teachers[i].classCodes.cend())) {
+        for (const QString &k : classesOf[i]) {
             const auto byCourse = sums.byClass().constFind(k);
             if (byCourse != sums.byClass().cend())
                 if (const auto c = byCourse->constFind(teachers[i].course); c != byCourse->cend()) {
@@ -105,12 +110,12 @@ StatTable teacherStats(const ExamScores &scores, const QList<CourseTeacher> &tea
     if (!unsure.isEmpty()) {
         QStringList classCodes;
         for (int i : unsure)
-            classCodes += teachers[i].classCodes;
+            classCodes += classesOf[i];
         classCodes.removeDuplicates();
         const QHash<QString, QList<double>> scoresOf = sums.descending(classCodes);
         for (int i : unsure) {
             QList<double> all;
-            for (const QString &k : QSet<QString>(teachers[i].classCodes.cbegin(), teachers[i].classCodes.cend()))
+            for (const QString &k : classesOf[i])
                 all += scoresOf.value(k + '|' + teachers[i].course);
             std::sort(all.begin(), all.end(), std::greater<double>());
             figures[i].best = bestOf(all, figures[i].participants);
@@ -120,7 +125,7 @@ StatTable teacherStats(const ExamScores &scores, const QList<CourseTeacher> &tea
 
     for (int i = 0; i < teachers.size(); ++i) {
         const CourseTeacher &ct = teachers[i];
-        const QStringList &l = ct.classCodes;
+        const QStringList &l = classesOf[i];
         QString numbers;
         int shouldSit = 0;
         for (const QString &code : l) {

@@ -480,6 +480,7 @@ private slots:
         addItem(db, "0101", "语文", 2, "10");
         addItem(db, "0101", "语文", 3, "4.5");
         addItem(db, "0101", "班主任", 1, "10");
+        addItem(db, "0101", "数学", 1, "5"); // 0002's course has items: only his classes keep him out of 010101
         frame::exec(db, "INSERT INTO eva_read_score (id, class_code, teacher_name, course_name, x1b, x2a, x2b, x3b) "
                         "VALUES ('0001', '010101', '王', '语文', 1, 1, 1, 1)");
         frame::exec(db, "INSERT INTO eva_read_score (id, class_code, teacher_name, course_name, x1a) "

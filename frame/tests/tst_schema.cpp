@@ -3,10 +3,13 @@
 #include "frame/SchemaUpdate.h"
 #include "frame/windows/UpdateDatabaseForm.h"
 #include "frame/MessageBox.h"
+#include "frame/ProgramStart.h"
+#include "frame/Session.h"
 #include "tests/support/TempDatabase.h"
 
 #include <QMap>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTest>
 
 using namespace frame;
@@ -151,14 +154,12 @@ private slots:
         QCOMPARE(column(t.db(), "SELECT Version FROM Version"), QStringList{stored});
     }
 
-    // A database made by the programs before a column was widened keeps its
-    // rows, indexes and the view over the summary, and gets the wider columns.
-    void olderDatabaseGetsWiderColumns_data() { testsupport::addEngineRows(); }
-    void olderDatabaseGetsWiderColumns()
+private:
+    // A database as the programs made it before these columns were widened,
+    // the summary and its view as the ladder created them then, a row in each
+    // narrow table and an operator. Returns the student's id.
+    static qint64 createOldLayout(const QSqlDatabase &db)
     {
-        QFETCH(QString, engine);
-        TempDatabase t(engine, false);
-        const QSqlDatabase db = t.db();
         const QMap<QString, QMap<QString, QString>> old{
             {"eva_read_score", {{"end1", "numeric(7,3)"}, {"end2", "numeric(7,3)"}}},
             {"xj_student_info", {{"exam_placecode", "varchar(3)"}}},
@@ -166,7 +167,6 @@ private slots:
         for (const TableDef &def : SchemaRegistry::tables())
             createOldTable(db, def, old.value(def.name));
         runLadder(db);
-        // The summary as the ladder created it then, under its view.
         exec(db, "DROP VIEW VTeacherScore");
         exec(db, "DROP TABLE eva_read_sumscore");
         createOldTable(db, SchemaUpdate::summaryTable(), old.value("eva_read_sumscore"));
@@ -178,17 +178,73 @@ private slots:
         exec(db, "INSERT INTO eva_teacher_sumscore (id, course_name, all_score) VALUES ('0001', '思想品德与社会', 90)");
         exec(db, "INSERT INTO eva_read_sumscore (id, teacher_name, course_name, class_code, x1a) "
                  "VALUES ('0001', '买买提明', '思想品德与社会', '0102', 7)");
-        const qint64 studentId = scalar(db, "SELECT id FROM xj_student_info").toLongLong();
-        QCOMPARE(storedType(db, "eva_read_sumscore", "teacher_name"), QString("varchar(10)"));
+        exec(db, "INSERT INTO pub_operator (operator, pass, module_code, level) VALUES ('alice', 'x', '5', '1')");
+        return scalar(db, "SELECT id FROM xj_student_info").toLongLong();
+    }
+    // The types of the columns an older database held narrower.
+    static QStringList widenedTypes(const QSqlDatabase &db)
+    {
+        QStringList out;
+        for (const auto &[table, name] : QList<std::pair<QString, QString>>{{"eva_read_score", "end1"},
+                                                                             {"eva_read_score", "end2"},
+                                                                             {"xj_student_info", "exam_placecode"},
+                                                                             {"eva_read_sumscore", "teacher_name"},
+                                                                             {"eva_read_sumscore", "course_name"},
+                                                                             {"eva_read_sumscore", "class_code"},
+                                                                             {"eva_read_sumscore", "grade_code"}})
+            out << table + "." + name + " " + storedType(db, table, name);
+        return out;
+    }
+    static inline const QStringList kOldTypes{
+        "eva_read_score.end1 numeric(7,3)",          "eva_read_score.end2 numeric(7,3)",
+        "xj_student_info.exam_placecode varchar(3)", "eva_read_sumscore.teacher_name varchar(10)",
+        "eva_read_sumscore.course_name varchar(10)", "eva_read_sumscore.class_code varchar(50)",
+        "eva_read_sumscore.grade_code varchar(4)"};
+    static inline const QStringList kWideTypes{
+        "eva_read_score.end1 numeric(18,3)",          "eva_read_score.end2 numeric(18,3)",
+        "xj_student_info.exam_placecode varchar(10)", "eva_read_sumscore.teacher_name varchar(20)",
+        "eva_read_sumscore.course_name varchar(20)",  "eva_read_sumscore.class_code varchar(200)",
+        "eva_read_sumscore.grade_code varchar(4)"};
+    // The rows of the older database, one line each (whole numbers as integers on both engines).
+    static QStringList keptRows(const QSqlDatabase &db)
+    {
+        QStringList out;
+        for (const char *sql : {"SELECT id, class_code, x1a, CAST(end1 AS INTEGER), CAST(end2 AS INTEGER), x20 "
+                                "FROM eva_read_score",
+                                "SELECT stud_code, stud_name, exam_placecode, exam_code FROM xj_student_info",
+                                "SELECT id, teacher_name, course_name, class_code, x1a FROM eva_read_sumscore",
+                                "SELECT id, course_name, CAST(all_score AS INTEGER), x1a FROM VTeacherScore",
+                                "SELECT operator, module_code FROM pub_operator"}) {
+            QSqlQuery q = exec(db, QString::fromUtf8(sql));
+            while (q.next()) {
+                QStringList values;
+                for (int i = 0; i < q.record().count(); ++i)
+                    values << q.value(i).toString();
+                out << values.join('|');
+            }
+        }
+        return out;
+    }
+    static inline const QStringList kOldRows{"0001|200601|60|6000|60|5", "01|张三|123|0101",
+                                             "0001|买买提明|思想品德与社会|0102|7", "0001|思想品德与社会|90|7",
+                                             "alice|5"};
+
+private slots:
+    // A database made by the programs before a column was widened keeps its
+    // rows, indexes and the view over the summary, and gets the wider columns.
+    void olderDatabaseGetsWiderColumns_data() { testsupport::addEngineRows(); }
+    void olderDatabaseGetsWiderColumns()
+    {
+        QFETCH(QString, engine);
+        TempDatabase t(engine, false);
+        const QSqlDatabase db = t.db();
+        const qint64 studentId = createOldLayout(db);
+        QCOMPARE(widenedTypes(db), kOldTypes);
+        QCOMPARE(keptRows(db), kOldRows);
 
         QCOMPARE(widenNarrowColumns(db).size(), 6);
-        QCOMPARE(storedType(db, "eva_read_score", "end1"), QString("numeric(18,3)"));
-        QCOMPARE(storedType(db, "eva_read_score", "end2"), QString("numeric(18,3)"));
-        QCOMPARE(storedType(db, "xj_student_info", "exam_placecode"), QString("varchar(10)"));
-        QCOMPARE(storedType(db, "eva_read_sumscore", "teacher_name"), QString("varchar(20)"));
-        QCOMPARE(storedType(db, "eva_read_sumscore", "course_name"), QString("varchar(20)"));
-        QCOMPARE(storedType(db, "eva_read_sumscore", "class_code"), QString("varchar(200)"));
-        QCOMPARE(storedType(db, "eva_read_sumscore", "grade_code"), QString("varchar(4)"));
+        QCOMPARE(widenedTypes(db), kWideTypes);
+        QCOMPARE(keptRows(db), kOldRows);
 
         // Rows, the columns the ladder added, keys and indexes are kept.
         QCOMPARE(scalar(db, "SELECT end1 FROM eva_read_score").toDouble(), 6000.0);
@@ -214,6 +270,22 @@ private slots:
         if (engine == "postgres")
             exec(db, "ALTER TABLE xj_student_info ALTER COLUMN exam_placecode TYPE varchar(30)");
         QVERIFY(widenNarrowColumns(db).isEmpty());
+    }
+
+    // A program started on an older database finds the wider columns and its rows.
+    void programStartWidensOlderDatabase_data() { testsupport::addEngineRows(); }
+    void programStartWidensOlderDatabase()
+    {
+        QFETCH(QString, engine);
+        TempDatabase t(engine, false);
+        Session::setProgram(ProgramInfo::meritBoard());
+        createOldLayout(t.db());
+        QCOMPARE(widenedTypes(t.db()), kOldTypes);
+
+        QVERIFY(prepareDatabase(nullptr));
+        QVERIFY2(MessageBox::shown().isEmpty(), qPrintable(MessageBox::last().text));
+        QCOMPARE(widenedTypes(t.db()), kWideTypes);
+        QCOMPARE(keptRows(t.db()), kOldRows);
     }
 
     // A new database is made wide from the start: nothing to widen.

@@ -240,6 +240,48 @@ private slots:
         QCOMPARE(results.planAbsentCodes().count, kMaxAbsentCodes);
     }
 
+    // The bound is on all gaps together: several wide gaps, each within it, are refused as one wide gap is.
+    void absentCodeBoundCountsEveryGap_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QStringList>("codes");
+        QTest::addColumn<qint64>("planned"); // 0: refused
+        for (const QString &e : testsupport::engines()) {
+            QTest::addRow("%s: three gaps of 59,999", qPrintable(e))
+                << e << QStringList{"200701001", "200761001", "200821001", "200881001"} << qint64(0);
+            QTest::addRow("%s: two gaps together at the bound", qPrintable(e))
+                << e << QStringList{"200701001", "200751002", "200801003"} << kMaxAbsentCodes;
+            QTest::addRow("%s: two gaps together one past it", qPrintable(e))
+                << e << QStringList{"200701001", "200751002", "200801004"} << qint64(0);
+        }
+    }
+    void absentCodeBoundCountsEveryGap()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QStringList, codes);
+        QFETCH(qint64, planned);
+        TempDatabase t(engine);
+        auto w = openWindow(t);
+        w->pages()->setCurrentIndex(5);
+        for (const QString &code : codes)
+            exec(t.db(), "INSERT INTO ac_stud_allscore (grade_code, course_name, group_name, exam_code, all_score) "
+                         "VALUES ('0101', '数学', '', ?, 80)",
+                 {code});
+        const AbsentCodePlan plan =
+            ReadingResults(t.db(), ReadingScope::trimmed("0101", "数学", ""), 9).planAbsentCodes();
+        QCOMPARE(plan.count, planned);
+        QCOMPARE(plan.refusal.isEmpty(), planned > 0);
+
+        MessageBox::setNextAnswer(QMessageBox::No);
+        click(w.get(), "btn_absent");
+        QCOMPARE(MessageBox::shown().size(), 1);
+        if (planned > 0)
+            QCOMPARE(MessageBox::last().text, QString("将在已有的考号之间添加%1个缺考考号，确定要添加吗？").arg(planned));
+        else
+            QVERIFY2(MessageBox::last().text.contains("没有添加缺考考号"), qPrintable(MessageBox::last().text));
+        QCOMPARE(frame::scalar(t.db(), "SELECT count(*) FROM ac_stud_allscore").toInt(), int(codes.size()));
+    }
+
     void analysisPage_data() { testsupport::addEngineRows(); }
     void analysisPage()
     {

@@ -34,13 +34,17 @@ QStringList scores2(const TempDatabase &t, const ReadingScope &s)
 {
     QStringList out;
     QSqlQuery q = exec(t.db(),
-                       "SELECT exam_code, score FROM ac_stud_score2 WHERE " + s.condition() + " ORDER BY exam_code", s.binds());
+                       "SELECT exam_code, score FROM ac_stud_score2 WHERE " + s.condition() +
+                           " ORDER BY exam_code NULLS FIRST",
+                       s.binds());
     while (q.next())
-        out << q.value(0).toString() + "=" + centsText(centsOf(q.value(1)).value_or(-1));
+        out << (q.value(0).isNull() ? QString("NULL") : q.value(0).toString()) + "=" +
+                   centsText(centsOf(q.value(1)).value_or(-1));
     return out;
 }
 
-void addScore2(const TempDatabase &t, const QString &course, const QVariant &group, const QString &code, const QVariant &score)
+void addScore2(const TempDatabase &t, const QString &course, const QVariant &group, const QVariant &code,
+               const QVariant &score)
 {
     exec(t.db(),
          "INSERT INTO ac_stud_score2 (grade_code, course_name, group_name, exam_code, score) VALUES ('0101', ?, ?, ?, ?)",
@@ -173,9 +177,13 @@ private slots:
         addScore2(t, "生物", "", "101", QVariant(QMetaType::fromType<QString>()));
         addScore2(t, "生物", "", "102", "7");
         addScore2(t, "理综", "", "101", "100"); // the target, also in its own list
+        // Rows without an exam code sum into one without a code, apart from those whose code is empty.
+        addScore2(t, "物理", "", QVariant(QMetaType::fromType<QString>()), "3");
+        addScore2(t, "化学", "", QVariant(QMetaType::fromType<QString>()), "4");
+        addScore2(t, "化学", "", "", "1");
         const ReadingScope target = ReadingScope::trimmed("0101", "理综", "");
-        QCOMPARE(sumSubjectiveScores(t.db(), "0101", "", {"物理", "化学", "生物", "物理", "理综"}, target), 2);
-        QCOMPARE(scores2(t, target), (QStringList{"101=130.50", "102=7.00"}));
+        QCOMPARE(sumSubjectiveScores(t.db(), "0101", "", {"物理", "化学", "生物", "物理", "理综"}, target), 4);
+        QCOMPARE(scores2(t, target), (QStringList{"NULL=7.00", "=1.00", "101=130.50", "102=7.00"}));
     }
 
     void dialogsFromTheReadingWindow_data() { testsupport::addEngineRows(); }
@@ -186,6 +194,7 @@ private slots:
         school(t);
         addScore2(t, "物理", "", "101", "10");
         addScore2(t, "化学", "", "101", "20");
+        addScore2(t, "生物", "", QVariant(QMetaType::fromType<QString>()), "5");
         Tfrm_read w(0, &sortAscending);
         w.show();
         QTest::qWaitFor([&] { return w.driverSettled(); }, 10000);
@@ -216,7 +225,7 @@ private slots:
         click(&w, "btn_sum_scores");
         QCOMPARE(MessageBox::last().text, QString("计算完成！请把主客观成绩合成来查看结果！"));
         QCOMPARE(w.pages()->currentIndex(), 5);
-        QCOMPARE(scores2(t, ReadingScope::trimmed("0101", "理综", "")), QStringList{"101=30.00"});
+        QCOMPARE(scores2(t, ReadingScope::trimmed("0101", "理综", "")), (QStringList{"NULL=5.00", "101=30.00"}));
 
         // A copy with card-type keys; then the objective page.
         AnswerStore(t.db(), ReadingScope::trimmed("0101", "物理", "")).storeKey("A000000000AB", true);

@@ -146,6 +146,12 @@ private slots:
         QCOMPARE(CourseTeachers::importFromEvaluation(db), 2);
         QCOMPARE(frame::column(db, "SELECT teacher || class_code || course_name FROM ac_course_teacher ORDER BY 1"),
                  (QStringList{"李老师010102数学", "王老师010101语文"}));
+        // A roll naming a teacher's class twice (a class list "0101") gives the class once.
+        exec(db, "INSERT INTO eva_class_teacher (grade_code, class_code, id, teacher_name, course_name) "
+                 "VALUES ('0101', '010101', 'T01', '王老师', '语文')");
+        QCOMPARE(CourseTeachers::importFromEvaluation(db), 2);
+        QCOMPARE(frame::column(db, "SELECT teacher || class_code || course_name FROM ac_course_teacher ORDER BY 1"),
+                 (QStringList{"李老师010102数学", "王老师010101语文"}));
     }
 
     void webAccountsKeepHashesOnly_data() { testsupport::addEngineRows(); }

@@ -381,6 +381,34 @@ private slots:
         standard->close();
     }
 
+    // A class listed twice for one teacher and course is one class of his: its
+    // students should sit once, and the class is named once.
+    void teacherWithAClassListedTwice_data() { testsupport::addEngineRows(); }
+    void teacherWithAClassListedTwice()
+    {
+        QFETCH(QString, engine);
+        TempDatabase t(engine);
+        copyTemplates(t.appDir());
+        fillExam(t.db());
+        exec(t.db(), "INSERT INTO ac_course_teacher (teacher, grade_code, class_code, course_name) VALUES "
+                     "('王', '0103', '010301', '语文'), ('王', '0103', '010301', '语文'), ('李', '0103', '010302', '语文')");
+        Tfrm_search launcher;
+        auto *w = openStat<Tfrm_teacher_avg>(launcher, "btn_teacher");
+        auto *all = child<QListWidget>(w, "list_allcourse");
+        all->setCurrentItem(all->findItems("语文", Qt::MatchExactly).first());
+        QTest::mouseClick(child<QPushButton>(w, "btn_select"), Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(w, "btn_preview"), Qt::LeftButton);
+        QVERIFY2(previewShown(w), qPrintable(MessageBox::last().text));
+        // 科目, 任课教师, 任课班级, 应考, 实考, 平均分
+        QStringList wang;
+        for (const QStringList &row : reportTable(frame::previewedReports().last()).mid(1))
+            if (row.value(1) == "王")
+                wang = row.mid(0, 6);
+        QCOMPARE(wang.mid(0, 5), (QStringList{"语文", "王", "01", "2", "2"}));
+        QCOMPARE(wang.value(5).toDouble(), 80.0);
+        w->close();
+    }
+
     void rankingListsPreviewAndPrintAll()
     {
         TempDatabase t("sqlite");

@@ -15,6 +15,8 @@
 #include "frame/PasswordHash.h"
 #include "frame/Session.h"
 #include "frame/windows/LoginForm.h"
+#include "tests/support/GridTyping.h"
+#include "tests/support/HabitChecks.h"
 #include "tests/support/TempDatabase.h"
 #include "reading/windows/ReadWindow.h"
 #include "reading/windows/ReaderTypeWindow.h"
@@ -677,6 +679,90 @@ private slots:
         grade->setText("0101");
         click(dialog, "btn_ok");
         QCOMPARE(count(t.db(), "SELECT count(*) FROM ac_exam_list"), 1);
+    }
+
+    // A teacher has a class once per course. The clerk types, by keys, a class
+    // the teacher has already, and a run that names one class twice: refused
+    // with the class named, the focus in the class list, nothing written; a
+    // change onto another row of the teacher likewise.
+    void courseTeacherClassOnce_data() { testsupport::addEngineRows(); }
+    void courseTeacherClassOnce()
+    {
+        QFETCH(QString, engine);
+        TempDatabase t(engine);
+        const QSqlDatabase db = t.db();
+        exec(db, "INSERT INTO ac_class (grade_code, class_code, prsnum) VALUES ('0101', '010101', 0)");
+        Tfrm_main main;
+        testsupport::showActive(&main);
+        main.command("act_courseteacher")->trigger();
+        auto *teachers = openWindow<Tfrm_CourseTeacher>(main);
+        QTest::mouseClick(child<QPushButton>(teachers, "btn_add"), Qt::LeftButton);
+        auto *d = openWindow<Tfrm_courseteacher_mainten>(main);
+        QVERIFY(d);
+        auto *course = child<QLineEdit>(d, "edit_course");
+        auto *teacher = child<QLineEdit>(d, "edit_teacher");
+        auto *classes = child<QLineEdit>(d, "edit_classlist");
+        auto *ok = child<QPushButton>(d, "btn_ok");
+        auto enter = [&](const QString &c, const QString &name, const QString &run) {
+            for (QLineEdit *box : {course, teacher, classes})
+                box->clear();
+            testsupport::typeKeys(course, c);
+            testsupport::typeKeys(teacher, name);
+            testsupport::typeKeys(classes, run);
+            MessageBox::clear();
+            QTest::mouseClick(ok, Qt::LeftButton);
+        };
+        auto rows = [&] {
+            return frame::column(db, "SELECT teacher || ' ' || course_name || ' ' || class_code FROM ac_course_teacher "
+                                     "ORDER BY teacher, course_name, class_code");
+        };
+        const QStringList stored{"李 语文 010102", "王 数学 010102", "王 语文 010101", "王 语文 010102"};
+
+        enter("语文", "王", "0102");
+        enter("数学", "王", "02");
+        enter("语文", "李", "02");
+        QVERIFY2(MessageBox::shown().isEmpty(), qPrintable(MessageBox::last().text));
+        QCOMPARE(rows(), stored);
+
+        const QList<std::tuple<QString, QString, QString, QString>> refused{
+            {"语文", "王", "02", "班级010102的语文已有任课教师王，不能重复设置！"},
+            {"语文", "王", "0302", "班级010102的语文已有任课教师王，不能重复设置！"},
+            {"语文", "王", "0303", "班级列表中的班级010103出现了两次，请检查！"},
+        };
+        for (const auto &[c, name, run, message] : refused) {
+            enter(c, name, run);
+            QCOMPARE(MessageBox::shown().size(), 1);
+            QCOMPARE(MessageBox::last().text, message);
+            QCOMPARE(MessageBox::last().caption, QString("提示"));
+            QCOMPARE(d->focusWidget(), classes);
+            QCOMPARE(rows(), stored);
+        }
+        QCOMPARE(gridColumn(teachers, 1).size(), stored.size());
+        QTest::mouseClick(child<QPushButton>(d, "btn_cancel"), Qt::LeftButton);
+        settle();
+
+        // 王's 数学 row changed to 语文: he has 010102 in 语文 already.
+        const int mathRow = gridColumn(teachers, 2).indexOf("数学");
+        selectRow(teachers, mathRow);
+        QTest::mouseClick(child<QPushButton>(teachers, "btn_modi"), Qt::LeftButton);
+        d = openWindow<Tfrm_courseteacher_mainten>(main);
+        QVERIFY(d);
+        course = child<QLineEdit>(d, "edit_course");
+        course->clear();
+        testsupport::typeKeys(course, "语文");
+        MessageBox::clear();
+        QTest::mouseClick(child<QPushButton>(d, "btn_ok"), Qt::LeftButton);
+        QCOMPARE(MessageBox::last().text, QString("班级010102的语文已有任课教师王，不能重复设置！"));
+        QCOMPARE(d->focusWidget(), child<QLineEdit>(d, "edit_classlist"));
+        QCOMPARE(rows(), stored);
+        // Changing the row to a class he has not yet in 语文 is taken.
+        auto *cls = child<QLineEdit>(d, "edit_classlist");
+        cls->clear();
+        testsupport::typeKeys(cls, "010103");
+        MessageBox::clear();
+        QTest::mouseClick(child<QPushButton>(d, "btn_ok"), Qt::LeftButton);
+        QVERIFY2(MessageBox::shown().isEmpty(), qPrintable(MessageBox::last().text));
+        QCOMPARE(rows(), (QStringList{"李 语文 010102", "王 语文 010101", "王 语文 010102", "王 语文 010103"}));
     }
 
     void titleClicksShareOneToggle()

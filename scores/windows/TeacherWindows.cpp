@@ -110,18 +110,25 @@ void Tfrm_courseteacher_mainten::confirm()
         !require(m_classes, m_classes->text(), QStringLiteral("班级列表不可为空！")))
         return;
     const QSqlDatabase db = frame::Database::db();
+    QString refusal;
     if (isChange()) {
-        if (run([&] { CourseTeachers::change(db, id(), m_course->text(), m_classes->text(), m_teacher->text()); })) {
-            emit saved();
-            closeDialog();
-        }
+        if (!run([&] {
+                CourseTeachers::change(db, id(), m_course->text(), m_classes->text(), m_teacher->text(), &refusal);
+            }))
+            return;
+        if (!refusal.isEmpty())
+            return refuse(m_classes, refusal);
+        emit saved();
+        closeDialog();
         return;
     }
     if (!run([&] {
             CourseTeachers::add(db, m_course->text(), m_grade->text(), m_classes->text(), m_teacher->text(),
-                                students::code_layout().ClassLen());
+                                students::code_layout().ClassLen(), &refusal);
         }))
         return;
+    if (!refusal.isEmpty())
+        return refuse(m_classes, refusal);
     emit saved();
     m_classes->clear();
     m_teacher->clear();
