@@ -213,7 +213,6 @@ SqlRun SqlConsole::run(const QString &text, const std::function<void()> &keepAli
     SqlRun result;
     if (m_running)
         return result;
-    result.isQuery = text.trimmed().left(6).toUpper() == u"SELECT";
     const QStringList statements = splitStatements(text);
     if (statements.isEmpty())
         return result;

@@ -40,7 +40,7 @@ namespace frame {
 QStringList splitStatements(const QString &text);
 
 struct SqlRun {
-    bool isQuery = false;  // the trimmed text begins with "SELECT": rows are shown and counted
+    bool isQuery = false;  // a statement returned rows, as the engine tells: the last one's are shown and counted
     QStringList columns;   // of the rows shown
     QList<QVariantList> rows;
     qint64 count = 0;      // rows read (query), or rows changed by all statements (command)

@@ -93,7 +93,7 @@ public:
         while (Result r = next()) {
             switch (PQresultStatus(r.get())) {
             case PGRES_SINGLE_TUPLE:
-                if (!result.isQuery || m_watch.stop() == Stop::Truncated)
+                if (m_watch.stop() == Stop::Truncated)
                     break;
                 if (!collecting) {
                     shown.begin(columnsOf(r.get()));
@@ -105,7 +105,7 @@ public:
                 }
                 break;
             case PGRES_TUPLES_OK:
-                if (result.isQuery && m_watch.stop() != Stop::Truncated) {
+                if (m_watch.stop() != Stop::Truncated) {
                     if (!collecting)
                         shown.begin(columnsOf(r.get()));
                     shown.end();

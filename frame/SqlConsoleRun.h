@@ -62,14 +62,16 @@ private:
     Stop m_stop = Stop::None;
 };
 
-// The rows a run shows: each result of a query text replaces the one before,
-// and the rows stop at the console's row and byte limits.
+// The rows a run shows: each statement that returns rows (whatever its first
+// word) makes the run a query and replaces the rows before, and the rows stop
+// at the console's row and byte limits.
 class ShownRows {
 public:
     explicit ShownRows(SqlRun &run) : m_run(run) {}
 
     void begin(const QStringList &columns)
     {
+        m_run.isQuery = true;
         m_run.columns = columns;
         m_run.rows.clear();
         m_run.truncated = false;

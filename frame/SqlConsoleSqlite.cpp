@@ -62,9 +62,7 @@ void runOnSqlite(const QSqlDatabase &session, const QStringList &statements, Wat
         q.setForwardOnly(true);
         if (!q.exec(statement))
             throw failed(q, statement);
-        if (q.isSelect()) {
-            if (!result.isQuery)
-                continue; // a command text shows no rows
+        if (q.isSelect()) { // the statement has result columns
             const QSqlRecord rec = q.record();
             QStringList columns;
             for (int c = 0; c < rec.count(); ++c)

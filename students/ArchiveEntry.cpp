@@ -1,9 +1,9 @@
 #include "ArchiveEntry.h"
 
 #include "frame/Database.h"
+#include "frame/PhotoFile.h"
 
 #include <QBuffer>
-#include <QFile>
 #include <QImageReader>
 #include <QRegularExpression>
 
@@ -96,10 +96,10 @@ QByteArray ArchiveEntry::photo(qint64 id) const
 
 Refused ArchiveEntry::setPhoto(qint64 id, const QString &jpegFile)
 {
-    QFile file(jpegFile);
-    if (!file.open(QIODevice::ReadOnly))
-        return refusal(QStringLiteral("无法读取照片文件：%1").arg(jpegFile));
-    const QByteArray bytes = file.readAll();
+    QString why;
+    const QByteArray bytes = frame::readPhotoFile(jpegFile, &why);
+    if (!why.isEmpty())
+        return refusal(why);
     QBuffer buffer;
     buffer.setData(bytes);
     QImageReader reader(&buffer, "jpeg");

@@ -41,7 +41,8 @@ public:
     // The photo of one archive row (empty when none).
     QByteArray photo(qint64 id) const;
     // Stores a JPEG file as the photo of the row; a file that is not a
-    // readable JPEG is refused and the row stays as it was.
+    // readable JPEG, or larger than a photo may be (frame::kMaxPhotoBytes),
+    // is refused and the row stays as it was.
     Refused setPhoto(qint64 id, const QString &jpegFile);
 
 private:

@@ -74,6 +74,17 @@ int count(const QSqlDatabase &db) { return scalar(db, "SELECT count(*) FROM t_co
 // A statement that runs on and on, on either engine.
 const QString kEndless = "WITH RECURSIVE r(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM r) SELECT count(*) FROM r";
 
+// One row per engine for a full operator, one for a read-only operator.
+void addOperatorRows()
+{
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<bool>("readOnly");
+    for (const QString &engine : testsupport::engines()) {
+        QTest::addRow("%s", qPrintable(engine)) << engine << false;
+        QTest::addRow("%s, read-only", qPrintable(engine)) << engine << true;
+    }
+}
+
 } // namespace
 
 class SqlConsoleTest : public QObject {
@@ -144,10 +155,10 @@ private slots:
         QCOMPARE(c.grid()->model()->rowCount(), 0);
         QCOMPARE(scalar(t.db(), "SELECT sum(score) FROM t_console").toInt(), 6 + 31 + 1);
 
-        // Only a text that begins with SELECT shows rows.
+        // Rows show whatever the first word.
         c.run("with x as (select code from t_console) select * from x");
-        QCOMPARE(c.status(), QString("影响记录数：0"));
-        QCOMPARE(c.grid()->model()->rowCount(), 0);
+        QCOMPARE(c.status(), QString("查询记录数：3"));
+        QCOMPARE(c.grid()->model()->rowCount(), 3);
         c.run("SELECT 1 AS one; select code from t_console where code = '04'");
         QCOMPARE(c.status(), QString("查询记录数：1"));
         QCOMPARE(c.column(0), QStringList{"04"});
@@ -372,15 +383,7 @@ private slots:
 
     // A statement that never ends stops at the time limit, on the server's
     // clock and on the console's, and the console goes on working.
-    void timeLimit_data()
-    {
-        QTest::addColumn<QString>("engine");
-        QTest::addColumn<bool>("readOnly");
-        for (const QString &engine : testsupport::engines()) {
-            QTest::addRow("%s", qPrintable(engine)) << engine << false;
-            QTest::addRow("%s, read-only", qPrintable(engine)) << engine << true;
-        }
-    }
+    void timeLimit_data() { addOperatorRows(); }
     void timeLimit()
     {
         QFETCH(QString, engine);
@@ -469,6 +472,68 @@ private slots:
             c.run("select count(*) from t_big");
             QCOMPARE(c.column(0), QStringList{"320"});
             QCOMPARE(MessageBox::last().text, QString("语句执行完毕"));
+        }
+    }
+
+    // Whatever its first word, a statement that returns rows shows them, as the
+    // engine reports them, under the same limits as any query.
+    void everyResultWithRowsShows_data() { addOperatorRows(); }
+    void everyResultWithRowsShows()
+    {
+        QFETCH(QString, engine);
+        QFETCH(bool, readOnly);
+        TempDatabase t(engine);
+        seed(t.db());
+        read_only_user = readOnly;
+        Console c;
+
+        // An endless recursive query stops at the row limit with its message.
+        // Were its rows thrown away it would run on to the time limit: the
+        // operator gives up long before that and presses "取消".
+        QTimer patience;
+        patience.setSingleShot(true);
+        connect(&patience, &QTimer::timeout, c.form,
+                [&] { QTest::mouseClick(c.form->findChild<QPushButton *>("btn_cancel"), Qt::LeftButton); });
+        patience.start(120 * 1000);
+        c.run("WITH RECURSIVE r(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM r) SELECT n FROM r");
+        const bool gaveUp = !patience.isActive();
+        patience.stop();
+        QVERIFY2(!gaveUp, "the statement ran on until the operator stopped it");
+        QCOMPARE(MessageBox::shown().size(), 1);
+        QCOMPARE(MessageBox::last().text, SqlConsole::truncatedMessage());
+        QCOMPARE(c.status(), QString("查询记录数：100000"));
+        QCOMPARE(c.grid()->model()->rowCount(), 100000);
+        QCOMPARE(c.column(0).last(), QString("100000"));
+
+        struct Case {
+            QString text;
+            QStringList firstColumn; // empty: any rows
+            bool writes;
+        };
+        const QList<Case> cases = {
+            {"WITH t AS (SELECT 1 AS a UNION ALL SELECT 2) SELECT a FROM t", {"1", "2"}, false},
+            {"  with x as (select code from t_console) select * from x order by code", {"01", "02", "03"}, false},
+            {"VALUES (1, 'x'), (2, 'y')", {"1", "2"}, false},
+            {"-- the plan\nEXPLAIN SELECT code FROM t_console WHERE score > 5", {}, false},
+            {"update t_console set score = score + 1 where code = '01'; values ('after')", {"after"}, true},
+            {"insert into t_console values ('04', 'd', 1) returning code", {"04"}, true},
+        };
+        for (const Case &k : cases) {
+            if (readOnly && k.writes)
+                continue;
+            c.run(k.text);
+            QCOMPARE(MessageBox::last().text, QString("语句执行完毕"));
+            const int rows = c.grid()->model()->rowCount();
+            QVERIFY2(rows > 0, qPrintable(k.text));
+            if (!k.firstColumn.isEmpty())
+                QCOMPARE(c.column(0), k.firstColumn);
+            QCOMPARE(c.status(), QString("查询记录数：%1").arg(rows));
+        }
+        // A text of commands alone still counts the rows they changed.
+        if (!readOnly) {
+            c.run("delete from t_console where code = '04'");
+            QCOMPARE(c.status(), QString("影响记录数：1"));
+            QCOMPARE(c.grid()->model()->rowCount(), 0);
         }
     }
 

@@ -17,6 +17,7 @@
 
 #include "frame/FileDialog.h"
 #include "frame/MessageBox.h"
+#include "frame/PhotoFile.h"
 #include "frame/Session.h"
 #include "frame/Workbook.h"
 #include "frame/windows/DesktopLinks.h"
@@ -41,10 +42,12 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QScopeGuard>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTabBar>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
@@ -264,6 +267,54 @@ private slots:
         const QByteArray stored = scalar(db, "SELECT photo FROM xj_student_info").toByteArray();
         click(&w, "btn_photo"); // no file queued: cancelled
         QCOMPARE(scalar(db, "SELECT photo FROM xj_student_info").toByteArray(), stored);
+    }
+
+    // A picture past the size of a photo is refused with the frame's message,
+    // before anything is stored; the student keeps the photo he had.
+    void oversizedPhotoRefused_data() { testsupport::addEngineRows(); }
+    void oversizedPhotoRefused()
+    {
+        QFETCH(QString, engine);
+        TempDatabase t(engine);
+        const QSqlDatabase db = t.db();
+        fillSchool(db, 1, 1);
+        Tfrm_stud_add w;
+        w.show();
+        auto *tabs = child<QTabWidget>(&w, "pages")->tabBar();
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+        frame::Grid *grid = w.grid();
+        const QModelIndex second = grid->model()->index(1, 0);
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(second).center());
+        QCOMPARE(grid->currentRow(), 1);
+        const qint64 id = grid->gridModel()->idAt(1);
+        const auto photo = [&] { return scalar(db, "SELECT photo FROM xj_student_info WHERE id = ?", {id}).toByteArray(); };
+        const auto embed = [&](const QString &file) {
+            MessageBox::clear();
+            FileDialog::setNextFileName(file);
+            QTest::mouseClick(child<QPushButton>(&w, "btn_photo"), Qt::LeftButton);
+        };
+
+        QTemporaryDir dir;
+        QImage image(10, 10, QImage::Format_RGB32);
+        image.fill(Qt::blue);
+        const QString small = dir.filePath("small.jpg");
+        QVERIFY(image.save(small, "JPEG"));
+        embed(small);
+        QVERIFY(MessageBox::shown().isEmpty());
+        const QByteArray stored = photo();
+        QVERIFY(!QImage::fromData(stored, "JPEG").isNull());
+
+        // The same picture followed by zeros to one byte past the limit (a sparse file).
+        const QString huge = dir.filePath("huge.jpg");
+        QVERIFY(QFile::copy(small, huge));
+        QFile grown(huge);
+        QVERIFY(grown.resize(kMaxPhotoBytes + 1));
+        embed(huge);
+        QCOMPARE(MessageBox::shown().size(), 1);
+        QCOMPARE(MessageBox::last().text, "照片文件过大（超过 8 MB），请换一张较小的照片：" + huge);
+        QCOMPARE(photo(), stored);
+        QCOMPARE(child<QLineEdit>(&w, "ed_photo_file")->text(), small);
+        QVERIFY(!w.shownPhoto().isNull());
     }
 
     void intakeFromEntryToArchive_data() { testsupport::addEngineRows(); }
