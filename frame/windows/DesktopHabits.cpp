@@ -1,4 +1,5 @@
 #include "DesktopHabits.h"
+#include "DateSections.h"
 #include "EnterMovesFocus.h"
 #include "EscapeCancels.h"
 #include "Grid.h"
@@ -165,6 +166,7 @@ void installDesktopHabits(QApplication &app)
         app.installEventFilter(filter);
         app.installEventFilter(new SelectOnEntry(&app));
         installEscapeCancels(app);
+        installDateSections(app);
         installWindowFit(app);
         app.installEventFilter(new FitColumnsOfEveryGrid(&app));
     }
