@@ -1,6 +1,7 @@
 #include "EvaluationFixture.h"
 #include "evaluation/EvaluationSettings.h"
 #include "evaluation/ScoreComputation.h"
+#include "evaluation/TeacherRoll.h"
 #include "evaluation/VendorCardReading.h"
 #include "evaluation/windows/CardReadWindow.h"
 #include "evaluation/windows/VendorReadWindow.h"
@@ -11,6 +12,7 @@
 #include "reading/tests/ReaderFixture.h"
 
 #include <QComboBox>
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -50,6 +52,20 @@ public:
 private:
     reading::VendorInterface &m;
 };
+
+// The card file of the README's example of the simulated reader, as it stands there.
+QString readmeCards()
+{
+    QFile readme(QStringLiteral(SUITE_README));
+    if (!readme.open(QIODevice::ReadOnly))
+        return {};
+    const QString text = QString::fromUtf8(readme.readAll());
+    const QString fence = QStringLiteral("```text\n");
+    const qsizetype named = text.indexOf(QStringLiteral("`cards.txt`:"));
+    const qsizetype open = named < 0 ? -1 : text.indexOf(fence, named);
+    const qsizetype close = open < 0 ? -1 : text.indexOf(QStringLiteral("```"), open + fence.size());
+    return close < 0 ? QString() : text.mid(open + fence.size(), close - open - fence.size());
+}
 
 void click(QWidget *w, const QString &name)
 {
@@ -120,6 +136,53 @@ private slots:
         // Item 1: A, B, A of 5 -> (2*5 + 1*5*75/100 cut to 3) / 3; item 2: B, B, A of 10 -> (2*10*75/100 + 10) / 3.
         QCOMPARE(number(db, "SELECT a1 FROM eva_teacher_score"), 4.333);
         QCOMPARE(number(db, "SELECT a2 FROM eva_teacher_score"), 8.333);
+        w.close();
+    }
+
+    // The README's two cards, read through the serial K7 driver from the
+    // simulator with the card layout and rolls the README sets, count and
+    // compute to the figures it gives.
+    void readmeExample_data() { testsupport::addEngineRows(); }
+    void readmeExample()
+    {
+        QFETCH(QString, engine);
+        EvaluationDb t(engine);
+        const QSqlDatabase db = t.db();
+        const QString cards = readmeCards();
+        QCOMPARE(cards.split('\n', Qt::SkipEmptyParts).size(), 2);
+        readingtest::installDrivers(t.appDir());
+        readingtest::SimulatedK7 reader;
+        reader.load(cards);
+        card_layout() = CardLayout{2, 7, 4, 2};
+        addRollRow(db, "0001", "王老师", "0101", "01", "语文");
+        addRollRow(db, "0009", "赵老师", "0101", "01", "班主任");
+        generateClassTeacherRoll(db, 2);
+        for (const char *course : {"语文", "班主任"})
+            for (int n = 1; n <= 3; ++n)
+                addItem(db, "0101", QString::fromUtf8(course), n, "20");
+
+        Tfrm_read w;
+        w.show();
+        QVERIFY(QTest::qWaitFor([&] { return w.driverSettled(); }, 15000));
+        QVERIFY(MessageBox::shown().isEmpty());
+        w.findChild<QComboBox *>("edit_read_class")->setEditText("010101");
+        readAndWait(w, "btn_start");
+        QCOMPARE(MessageBox::shown().size(), 1); // the question only: no card left ends the run quietly
+        QCOMPARE(w.findChild<QLineEdit *>("Edit12")->text(), QString("2"));
+        MessageBox::setNextAnswer(QMessageBox::Ok);
+        click(&w, "btn_analyse");
+        QCOMPARE(MessageBox::last().text, QString("评估数据计算完成！"));
+        QCOMPARE(computer(db, "010101", class_teacher_mode::ordinary(), {}, {}), ComputeResult::Done);
+        QCOMPARE(computer(db, "010101", class_teacher_mode::classTeacher(), {}, {}), ComputeResult::Done);
+        const QList<std::pair<const char *, QList<double>>> expected{{"0001", {17.5, 15, 15, 47.5}},
+                                                                     {"0009", {20, 17.5, 17.5, 55}}};
+        for (const auto &[id, scores] : expected) {
+            const QVariantList who{QString::fromLatin1(id)};
+            QCOMPARE(number(db, "SELECT a1 FROM eva_teacher_score WHERE id = ?", who), scores[0]);
+            QCOMPARE(number(db, "SELECT a2 FROM eva_teacher_score WHERE id = ?", who), scores[1]);
+            QCOMPARE(number(db, "SELECT a3 FROM eva_teacher_score WHERE id = ?", who), scores[2]);
+            QCOMPARE(number(db, "SELECT all_score FROM eva_teacher_score WHERE id = ?", who), scores[3]);
+        }
         w.close();
     }
 

@@ -1,6 +1,8 @@
 #include "DesktopHabits.h"
+#include "DateSections.h"
 #include "EnterMovesFocus.h"
 #include "EscapeCancels.h"
+#include "Grid.h"
 #include "WindowFit.h"
 
 #include <QAbstractButton>
@@ -17,6 +19,7 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QTabBar>
+#include <QTableView>
 #include <QTranslator>
 
 namespace frame {
@@ -124,6 +127,20 @@ private:
     QString m_textBefore;
 };
 
+// Every table view of the program keeps its columns as wide as its titles and
+// values, whatever model it shows (Qt's calendar sizes its own).
+class FitColumnsOfEveryGrid : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Polish)
+            if (auto *view = qobject_cast<QTableView *>(watched); view && !view->inherits("QCalendarView"))
+                keepColumnsFitted(view);
+        return false;
+    }
+};
+
 bool takesFocus(const QWidget *w, const QWidget *window)
 {
     return (w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisibleTo(window) && !w->focusProxy();
@@ -149,7 +166,9 @@ void installDesktopHabits(QApplication &app)
         app.installEventFilter(filter);
         app.installEventFilter(new SelectOnEntry(&app));
         installEscapeCancels(app);
+        installDateSections(app);
         installWindowFit(app);
+        app.installEventFilter(new FitColumnsOfEveryGrid(&app));
     }
 }
 

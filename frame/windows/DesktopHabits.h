@@ -5,8 +5,12 @@
 // - a box the focus enters by Tab, by Enter or by the program selects its
 //   whole text, so typing replaces it; a click places the cursor;
 // - Escape in a dialog presses its "取消" or "关闭" (EscapeCancels.h);
+// - a click into a date box selects the part clicked, for typing over it
+//   (DateSections.h);
 // - dialogs and tool windows open with their title and the page in sight
 //   whole (WindowFit.h);
+// - the columns of every table view show their titles and values whole
+//   (keepColumnsFitted, Grid.h);
 // - Qt's own texts (standard buttons, file and print dialogs, the print
 //   preview's tool tips) read in Chinese, as the programs' captions do,
 //   whatever the machine's locale.

@@ -41,8 +41,9 @@ QPlainTextEdit *BasicDialog::addMemo(const QString &label)
     return m_memo;
 }
 
-bool BasicDialog::trySave(const std::function<SaveResult()> &save, SaveResult *result)
+bool BasicDialog::saveForNextEntry(const std::function<SaveResult()> &save, SaveResult *result)
 {
+    const bool change = isChange();
     SaveResult r;
     if (!run([&] { r = save(); }))
         return false;
@@ -54,6 +55,10 @@ bool BasicDialog::trySave(const std::function<SaveResult()> &save, SaveResult *r
         return false;
     }
     emit saved();
+    if (change) {
+        closeDialog();
+        return false;
+    }
     return true;
 }
 

@@ -21,8 +21,12 @@ protected:
     QComboBox *addTableCombo(const QString &objectName, const QString &label, const QString &table,
                              const QString &column, const QStringList &items);
     QPlainTextEdit *addMemo(const QString &label = QStringLiteral("备注"));
-    // Saves; a refusal is shown on its box, a database error as such. True when saved.
-    bool trySave(const std::function<SaveResult()> &save, SaveResult *result = nullptr);
+    // Saves; a refusal is shown on its box, a database error as such. A new
+    // row's save keeps the dialog open for the next entry: true, and the
+    // dialog prepares it. A changed row's save closes the dialog, as the
+    // suite's other editing dialogs do, so the row just changed is not
+    // overwritten by the next entry: false.
+    bool saveForNextEntry(const std::function<SaveResult()> &save, SaveResult *result = nullptr);
     // Grade names for a box.
     QStringList grades();
     QPlainTextEdit *m_memo = nullptr;

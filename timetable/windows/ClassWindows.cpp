@@ -36,7 +36,7 @@ void Tfrm_class_mainten::setValues(const QString &grade, const QString &cls, con
 void Tfrm_class_mainten::confirm()
 {
     SaveResult r;
-    if (!trySave([&] {
+    if (!saveForNextEntry([&] {
             return saveClass(frame::Database::db(), int(id()), m_grade->currentText(), m_class->currentText(),
                              m_teacher->text(), memoText(m_memo));
         }, &r))

@@ -62,7 +62,7 @@ void Tfrm_course_mainten::setValues(const QString &course, const QString &type, 
 void Tfrm_course_mainten::confirm()
 {
     SaveResult r;
-    if (!trySave([&] {
+    if (!saveForNextEntry([&] {
             return saveCourse(frame::Database::db(), int(id()), m_grade->currentText(), m_course->currentText(),
                               m_type->currentText(), memoText(m_memo));
         }, &r))

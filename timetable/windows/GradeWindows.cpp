@@ -16,7 +16,7 @@ void Tfrm_grade_mainten::setValues(const QString &grade) { m_grade->setEditText(
 
 void Tfrm_grade_mainten::confirm()
 {
-    if (!trySave([&] { return saveGrade(frame::Database::db(), int(id()), m_grade->currentText()); }))
+    if (!saveForNextEntry([&] { return saveGrade(frame::Database::db(), int(id()), m_grade->currentText()); }))
         return;
     m_grade->setFocus();
     m_grade->lineEdit()->selectAll();

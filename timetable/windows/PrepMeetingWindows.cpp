@@ -47,7 +47,7 @@ void Tfrm_prep_course_mainten::setValues(const QStringList &v)
 
 void Tfrm_prep_course_mainten::confirm()
 {
-    if (!trySave([&] {
+    if (!saveForNextEntry([&] {
             return savePrepMeeting(frame::Database::db(), int(id()),
                                    {m_grade->currentText(), m_course->currentText(), m_week->currentText(),
                                     m_amPm->currentText(), m_hour->currentText(), memoText(m_memo)});

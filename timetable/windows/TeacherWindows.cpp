@@ -49,7 +49,7 @@ void Tfrm_teacher_mainten::setValues(const QString &grade, const QString &course
 
 void Tfrm_teacher_mainten::confirm()
 {
-    if (!trySave([&] {
+    if (!saveForNextEntry([&] {
             return saveTeacher(frame::Database::db(), int(id()), m_grade->currentText(), m_teacher->text(),
                                m_course->currentText(), m_duties->text(), memoText(m_memo));
         }))

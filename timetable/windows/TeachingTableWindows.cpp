@@ -80,7 +80,7 @@ Tfrm_teach_course_mainten::Tfrm_teach_course_mainten(QWidget *parent)
 
 void Tfrm_teach_course_mainten::confirm()
 {
-    if (!trySave([&] {
+    if (!saveForNextEntry([&] {
             return savePresetTeaching(frame::Database::db(), int(id()),
                                       {m_grade->currentText(), m_course->currentText(), m_class->currentText(),
                                        m_teacher->currentText()});
@@ -105,7 +105,7 @@ void Tfrm_teach_course_mainten2::setWeeklyLessons(const QString &n) { m_weekHour
 
 void Tfrm_teach_course_mainten2::confirm()
 {
-    if (!trySave([&] {
+    if (!saveForNextEntry([&] {
             return savePlanRow(frame::Database::db(), int(id()),
                                {m_grade->currentText(), m_course->currentText(), m_class->currentText(),
                                 m_teacher->currentText()},

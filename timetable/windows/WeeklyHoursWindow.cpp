@@ -67,8 +67,10 @@ Tfrm_grade_week_time::Tfrm_grade_week_time(QWidget *parent) : QWidget(parent)
 
     connect(m_gradeGrid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             &Tfrm_grade_week_time::showCourses);
-    // An edited count is written when the grid leaves its row; the total follows after the move.
-    connect(m_courseGrid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+    // A count is written as soon as its cell is committed, and the total
+    // follows it then (once the write, or the row put back, is done).
+    m_courses->setWriteBack(frame::GridModel::WriteBack::AtOnce);
+    connect(m_courses, &QAbstractItemModel::dataChanged, this,
             [this] { QTimer::singleShot(0, this, &Tfrm_grade_week_time::showTotal); });
     connect(reset, &QPushButton::clicked, this, [this] {
         if (!frame::MessageBox::confirm(this, QStringLiteral("设置的课时数都将清0，确定要初始化吗？")))
