@@ -87,6 +87,9 @@ public:
 private:
     void beginCopy(const dumptext::CopyHead &head)
     {
+        dumptext::requirePlainName(m_file, head.table);
+        for (const QString &c : head.columns)
+            dumptext::requirePlainName(m_file, c);
         const QSet<QString> known = m_columns.value(head.table);
         if (known.isEmpty())
             throw BackupError::notSuiteBackup(m_file, "备份文件中有本系统没有的数据表：" + head.table);
@@ -95,7 +98,7 @@ private:
             if (!known.contains(c))
                 throw BackupError::notSuiteBackup(m_file, QString("备份文件中数据表 %1 的列 %2 是本系统的数据表没有的。")
                                                               .arg(head.table, c));
-            quoted << frame::quoteName(m_db, c);
+            quoted << frame::quoteName(c);
         }
         // The rows are in the dump's encoding.
         if (!m_encoding.isEmpty() && !m_encodingSet) {
@@ -103,7 +106,7 @@ private:
                 throw BackupError::damaged(m_file, "无法识别的字符编码：" + QString::fromLatin1(m_encoding));
             m_encodingSet = true;
         }
-        const QString table = frame::quoteName(m_db, head.table);
+        const QString table = frame::quoteName(head.table);
         // The new database's own rows (the schema version) give way to the dump's.
         if (!m_emptied.contains(head.table)) {
             frame::exec(m_db, "DELETE FROM " + table);
@@ -153,9 +156,9 @@ void continueIdentities(const QSqlDatabase &db)
         identities.append({q.value(0).toString(), q.value(1).toString()});
     for (const auto &[table, column] : identities)
         frame::exec(db,
-                    "SELECT setval(pg_get_serial_sequence(?, ?), COALESCE(max(" + frame::quoteName(db, column) +
-                        "), 0) + 1, false) FROM " + frame::quoteName(db, table),
-                    {frame::quoteName(db, table), column});
+                    "SELECT setval(pg_get_serial_sequence(?, ?), COALESCE(max(" + frame::quoteName(column) +
+                        "), 0) + 1, false) FROM " + frame::quoteName(table),
+                    {frame::quoteName(table), column});
 }
 
 } // namespace

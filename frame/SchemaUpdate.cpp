@@ -164,11 +164,11 @@ void widenOnPostgres(const QSqlDatabase &db, const QString &table, const QList<C
     while (views.next())
         kept.append({views.value(0).toString(), views.value(1).toString()});
     for (const auto &v : kept)
-        exec(db, "DROP VIEW " + v.first);
+        exec(db, "DROP VIEW " + quoteName(v.first));
     for (const ColumnDef &c : columns)
         exec(db, "ALTER TABLE " + table + " ALTER COLUMN " + c.name + " TYPE " + sqlType(Engine::Postgres, c.type));
     for (const auto &v : kept)
-        exec(db, "CREATE VIEW " + v.first + " AS " + v.second);
+        exec(db, "CREATE VIEW " + quoteName(v.first) + " AS " + v.second);
 }
 
 // SQLite keeps a table's declaration as its CREATE text: the table is made
@@ -198,7 +198,7 @@ void widenOnSqlite(const QSqlDatabase &db, const QString &table, const QList<Col
         if (reads.match(v.value(1).toString()).hasMatch())
             views.append({v.value(0).toString(), v.value(1).toString()});
     for (const auto &view : views)
-        exec(db, "DROP VIEW " + view.first);
+        exec(db, "DROP VIEW " + quoteName(view.first));
     exec(db, create);
     exec(db, "INSERT INTO " + work + " SELECT * FROM " + table);
     exec(db, "DROP TABLE " + table);
