@@ -12,6 +12,8 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include <functional>
+
 #include <libpq-fe.h>
 
 namespace backup {
@@ -30,6 +32,56 @@ bool isFrameLine(const QString &line)
            || line.startsWith(QLatin1String("SELECT pg_catalog.")) || mark.match(line).hasMatch();
 }
 
+// Cuts pg_restore's text into lines as it arrives. Each byte is searched for
+// a line break once, and the lines handed on are dropped from the buffer only
+// once they outweigh what is left, so reading costs as much as the text is
+// long; a line longer than the limit refuses the file before it is held whole.
+class LineReader {
+public:
+    LineReader(const QString &file, qsizetype limit) : m_file(file), m_limit(limit) {}
+
+    void add(const QByteArray &bytes, const std::function<void(QByteArrayView)> &line)
+    {
+        m_buffer += bytes;
+        for (;;) {
+            const qsizetype end = m_buffer.indexOf('\n', m_searched);
+            m_searched = end < 0 ? m_buffer.size() : end + 1;
+            requireWithinLimit((end < 0 ? m_buffer.size() : end) - m_start);
+            if (end < 0)
+                break;
+            line(QByteArrayView(m_buffer).sliced(m_start, end - m_start));
+            m_start = m_searched;
+        }
+        if (m_start > m_buffer.size() - m_start) {
+            m_buffer.remove(0, m_start);
+            m_searched -= m_start;
+            m_start = 0;
+        }
+    }
+
+    // The last line, when the text does not end with a line break.
+    void finish(const std::function<void(QByteArrayView)> &line)
+    {
+        if (m_start < m_buffer.size())
+            line(QByteArrayView(m_buffer).sliced(m_start));
+        m_buffer.clear();
+        m_start = m_searched = 0;
+    }
+
+private:
+    void requireWithinLimit(qsizetype length) const
+    {
+        if (length > m_limit)
+            throw BackupError::damaged(m_file, QString("其中有一行数据长于 %1 MB。").arg(m_limit / (1024 * 1024)));
+    }
+
+    QString m_file;
+    qsizetype m_limit;
+    QByteArray m_buffer;
+    qsizetype m_start = 0;    // where the line being read begins
+    qsizetype m_searched = 0; // how far the buffer has been searched for its end
+};
+
 class RowLoader {
 public:
     RowLoader(const QString &file, const QSqlDatabase &db, PGconn *conn) : m_file(file), m_db(db), m_conn(conn)
@@ -40,14 +92,14 @@ public:
             m_columns[q.value(0).toString()].insert(q.value(1).toString());
     }
 
-    void line(const QByteArray &bytes)
+    void line(QByteArrayView bytes)
     {
         if (m_copying) {
-            if (bytes == "\\.") {
+            if (bytes == QByteArrayView("\\.")) {
                 endCopy();
                 return;
             }
-            if (PQputCopyData(m_conn, bytes.constData(), int(bytes.size())) != 1 || PQputCopyData(m_conn, "\n", 1) != 1)
+            if (PQputCopyData(m_conn, bytes.data(), int(bytes.size())) != 1 || PQputCopyData(m_conn, "\n", 1) != 1)
                 throw BackupError("数据恢复失败：" + serverText(m_conn));
             return;
         }
@@ -182,17 +234,8 @@ void loadDumpRows(const QString &file, const QSqlDatabase &db, const Progress &p
     text.start();
     if (!text.waitForStarted())
         throw BackupError(QString("无法启动 %1：%2").arg(QDir::toNativeSeparators(tool), text.errorString()));
-    QByteArray pending;
-    const auto feed = [&](bool all) {
-        qsizetype from = 0;
-        for (qsizetype end; (end = pending.indexOf('\n', from)) >= 0; from = end + 1)
-            loader.line(pending.mid(from, end - from));
-        pending.remove(0, from);
-        if (all && !pending.isEmpty()) {
-            loader.line(pending);
-            pending.clear();
-        }
-    };
+    LineReader lines(file, kDumpLineLimit);
+    const auto toLoader = [&](QByteArrayView line) { loader.line(line); };
     try {
         while (text.state() != QProcess::NotRunning || text.bytesAvailable() > 0) {
             if (text.bytesAvailable() == 0 && !text.waitForReadyRead(100)) {
@@ -200,11 +243,10 @@ void loadDumpRows(const QString &file, const QSqlDatabase &db, const Progress &p
                     progress(-1);
                 continue;
             }
-            pending += text.readAllStandardOutput();
-            feed(false);
+            lines.add(text.readAllStandardOutput(), toLoader);
         }
-        pending += text.readAllStandardOutput();
-        feed(true);
+        lines.add(text.readAllStandardOutput(), toLoader);
+        lines.finish(toLoader);
     } catch (...) {
         loader.abort();
         text.kill();

@@ -540,6 +540,34 @@ private slots:
         QCOMPARE(workDatabases(), QStringList());
     }
 
+    // A row line that runs on past 64 MB without a line break (the programs'
+    // longest rows, those with a photo, are far shorter) marks a damaged
+    // file: it is refused before the line is held whole, and the database in
+    // use stays as it was.
+    void restoreRefusesOverlongLine()
+    {
+        if (!testsupport::engines().contains("postgres"))
+            QSKIP("no PostgreSQL server");
+        TempDatabase t("postgres");
+        addOperator(t.db(), "alice", "one");
+        frame::exec(t.db(), "CREATE TABLE keeper_notes (body text)");
+        // The server keeps it compressed, and so does the backup file.
+        frame::exec(t.db(), "INSERT INTO keeper_notes VALUES (repeat('x', ?))", {64 * 1024 * 1024 + 1});
+        QTemporaryDir dir;
+        const QString file = dir.filePath("edu.DAT");
+        backupDatabase(jobFor(t, file), t.appDir());
+        QVERIFY(QFileInfo(file).size() < 4 * 1024 * 1024);
+        frame::exec(t.db(), "UPDATE pub_operator SET pass = 'changed'");
+        const QStringList before = operators(t.db());
+
+        const QString refusal = restoreRefusal(t, file, false);
+        QVERIFY2(refusal.contains(QRegularExpression("^数据备份文件已损坏：.*\n其中有一行数据长于 64 MB。\n\n数据库没有任何改动。$")),
+                 qPrintable(refusal));
+        reopenConnection(t);
+        QCOMPARE(operators(frame::Database::db()), before);
+        QCOMPARE(workDatabases(), QStringList());
+    }
+
     // A failed backup keeps the backup file that was there and leaves nothing beside it.
     void failedBackupKeepsOldFile_data()
     {
