@@ -66,7 +66,7 @@ QStringList SchemaUpdate::firstStepStatements() const
     return out;
 }
 
-QStringList SchemaUpdate::secondStepStatements() const
+QString SchemaUpdate::teacherScoreView()
 {
     QStringList counters;
     for (int n = 1; n <= 20; ++n)
@@ -75,10 +75,14 @@ QStringList SchemaUpdate::secondStepStatements() const
     for (int n = 1; n <= 20; ++n)
         counters << QString("r.x%1").arg(n);
     // Every summary row, with the counters beside it where a counter row matches.
-    const QString view = "CREATE VIEW VTeacherScore AS SELECT s.*, " + counters.join(", ") +
-                         " FROM eva_teacher_sumscore s LEFT JOIN eva_read_sumscore r"
-                         " ON r.id = s.id AND r.course_name = s.course_name";
-    return {view, "UPDATE Version SET Version = '" + kCurrent + "'"};
+    return "CREATE VIEW VTeacherScore AS SELECT s.*, " + counters.join(", ") +
+           " FROM eva_teacher_sumscore s LEFT JOIN eva_read_sumscore r"
+           " ON r.id = s.id AND r.course_name = s.course_name";
+}
+
+QStringList SchemaUpdate::secondStepStatements() const
+{
+    return {teacherScoreView(), "UPDATE Version SET Version = '" + kCurrent + "'"};
 }
 
 void SchemaUpdate::update_database(const std::function<void(const QString &, const QString &)> &onError,

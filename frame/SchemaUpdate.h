@@ -34,6 +34,9 @@ public:
     // and class lists are as wide as the teacher roll's they are summed from.
     static TableDef summaryTable();
 
+    // The view VTeacherScore as the second rung makes it.
+    static QString teacherScoreView();
+
     // Statements of one rung, in order: from no version to "5.00.09", and from "5.00.09" on.
     QStringList firstStepStatements() const;
     QStringList secondStepStatements() const;

@@ -8,6 +8,7 @@
 
 #include "frame/Database.h"
 #include "frame/IniFile.h"
+#include "frame/SchemaUpdate.h"
 #include "frame/SqlConsole.h"
 #include "tests/support/TempDatabase.h"
 
@@ -566,6 +567,62 @@ private slots:
         reopenConnection(t);
         QCOMPARE(operators(frame::Database::db()), before);
         QCOMPARE(workDatabases(), QStringList());
+    }
+
+    // A SQLite backup becomes the database as it is: each of its views,
+    // triggers and indexes must be one the programs make, word for word
+    // (blanks and line breaks aside), or the file is refused and nothing
+    // changes. A view of the programs' name that reads the operators'
+    // password hashes is not theirs.
+    void sqliteBackupHoldsOnlyTheProgramsObjects_data()
+    {
+        QTest::addColumn<QStringList>("statements"); // run on the backup file
+        QTest::addColumn<QString>("refused");        // the object the refusal names; empty: restored
+        QString spread = frame::SchemaUpdate::teacherScoreView();
+        spread.replace(", ", " ,\n    ").replace(" FROM ", "\n  FROM  ");
+        QTest::newRow("as the programs made it") << QStringList() << "";
+        QTest::newRow("the view with other blanks and line breaks")
+            << QStringList{"DROP VIEW VTeacherScore", spread} << "";
+        QTest::newRow("the view reading the operators")
+            << QStringList{"DROP VIEW VTeacherScore",
+                           "CREATE VIEW VTeacherScore AS WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) "
+                           "SELECT s.*, p.operator, p.pass FROM eva_teacher_sumscore s, pub_operator p, n"}
+            << "view VTeacherScore";
+        QTest::newRow("an index of the programs' name on another column")
+            << QStringList{"DROP INDEX ix_pk_teacher_course_t_teacher",
+                           "CREATE INDEX ix_pk_teacher_course_t_teacher ON pk_teacher_course_t (grade_name)"}
+            << "index ix_pk_teacher_course_t_teacher";
+        QTest::newRow("an index of its own")
+            << QStringList{"CREATE INDEX planted ON pub_operator (pass)"} << "index planted";
+    }
+    void sqliteBackupHoldsOnlyTheProgramsObjects()
+    {
+        QFETCH(QStringList, statements);
+        QFETCH(QString, refused);
+        TempDatabase t("sqlite");
+        frame::SchemaUpdate ladder(t.db());
+        ladder.need_update();
+        ladder.update_database([](const QString &e, const QString &sql) { QFAIL(qPrintable(e + ": " + sql)); },
+                               [](const QString &v) { QFAIL(qPrintable(v)); });
+        addOperator(t.db(), "alice", "one");
+        QTemporaryDir dir;
+        const QString file = dir.filePath("edu.DAT");
+        backupDatabase(jobFor(t, file), t.appDir());
+        for (const QString &sql : statements)
+            plantInSqliteFile(file, sql);
+        frame::exec(t.db(), "UPDATE pub_operator SET pass = 'changed'");
+
+        const QString refusal = restoreRefusal(t, file, false);
+        if (refused.isEmpty()) {
+            QVERIFY2(refusal.isEmpty(), qPrintable(refusal));
+            QCOMPARE(operators(t.db()), QStringList{"alice=one"});
+            QCOMPARE(frame::scalar(t.db(), "SELECT count(*) FROM VTeacherScore").toInt(), 0);
+            return;
+        }
+        QVERIFY2(refusal.contains(QRegularExpression("^所选文件不是本系统的数据备份文件：.*\n本系统不会建立的数据库对象："
+                                                     + QRegularExpression::escape(refused) + "\n")),
+                 qPrintable(refusal));
+        QCOMPARE(operators(t.db()), QStringList{"alice=changed"});
     }
 
     // A failed backup keeps the backup file that was there and leaves nothing beside it.
