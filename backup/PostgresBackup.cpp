@@ -290,6 +290,9 @@ void PostgresBackup::fill(const QString &database, const QString &file, const QL
         for (const QString &create : dumptext::plainTables(tables, db))
             frame::exec(db, create);
         loadDumpRows(file, db, progress);
+        // The tables are today's whatever version the file was written at;
+        // an older version row would have the next start update them again.
+        update.recordCurrentVersion();
     } catch (const frame::DbError &e) {
         throw BackupError("数据恢复失败：" + e.message());
     }

@@ -112,6 +112,17 @@ void SchemaUpdate::update_database(const std::function<void(const QString &, con
     }
 }
 
+void SchemaUpdate::recordCurrentVersion()
+{
+    if (!need_update())
+        return;
+    Transaction tx(m_db);
+    exec(m_db, "DELETE FROM Version");
+    exec(m_db, "INSERT INTO Version (Version) VALUES (?)", {kCurrent});
+    tx.commit();
+    m_version = kCurrent;
+}
+
 namespace {
 
 // A column as stored, in the portable spelling ("varchar(10)", "numeric(7,3)"); empty when neither.

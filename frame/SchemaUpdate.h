@@ -47,6 +47,14 @@ public:
     void update_database(const std::function<void(const QString &error, const QString &sql)> &onError,
                          const std::function<void(const QString &version)> &onUnknown);
 
+    // For a database whose tables are already those of the current version
+    // but whose version rows came from elsewhere (a backup's rows loaded into
+    // tables a restore made as the programs make them today): a version that
+    // needs an update is replaced by the current one, so that the ladder does
+    // not run its statements again over what is already there. A newer
+    // version is kept. One transaction; throws DbError.
+    void recordCurrentVersion();
+
 private:
     QSqlDatabase m_db;
     QString m_version;
