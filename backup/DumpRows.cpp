@@ -12,6 +12,8 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include <functional>
+
 #include <libpq-fe.h>
 
 namespace backup {
@@ -30,6 +32,56 @@ bool isFrameLine(const QString &line)
            || line.startsWith(QLatin1String("SELECT pg_catalog.")) || mark.match(line).hasMatch();
 }
 
+// Cuts pg_restore's text into lines as it arrives. Each byte is searched for
+// a line break once, and the lines handed on are dropped from the buffer only
+// once they outweigh what is left, so reading costs as much as the text is
+// long; a line longer than the limit refuses the file before it is held whole.
+class LineReader {
+public:
+    LineReader(const QString &file, qsizetype limit) : m_file(file), m_limit(limit) {}
+
+    void add(const QByteArray &bytes, const std::function<void(QByteArrayView)> &line)
+    {
+        m_buffer += bytes;
+        for (;;) {
+            const qsizetype end = m_buffer.indexOf('\n', m_searched);
+            m_searched = end < 0 ? m_buffer.size() : end + 1;
+            requireWithinLimit((end < 0 ? m_buffer.size() : end) - m_start);
+            if (end < 0)
+                break;
+            line(QByteArrayView(m_buffer).sliced(m_start, end - m_start));
+            m_start = m_searched;
+        }
+        if (m_start > m_buffer.size() - m_start) {
+            m_buffer.remove(0, m_start);
+            m_searched -= m_start;
+            m_start = 0;
+        }
+    }
+
+    // The last line, when the text does not end with a line break.
+    void finish(const std::function<void(QByteArrayView)> &line)
+    {
+        if (m_start < m_buffer.size())
+            line(QByteArrayView(m_buffer).sliced(m_start));
+        m_buffer.clear();
+        m_start = m_searched = 0;
+    }
+
+private:
+    void requireWithinLimit(qsizetype length) const
+    {
+        if (length > m_limit)
+            throw BackupError::damaged(m_file, QString("其中有一行数据长于 %1 MB。").arg(m_limit / (1024 * 1024)));
+    }
+
+    QString m_file;
+    qsizetype m_limit;
+    QByteArray m_buffer;
+    qsizetype m_start = 0;    // where the line being read begins
+    qsizetype m_searched = 0; // how far the buffer has been searched for its end
+};
+
 class RowLoader {
 public:
     RowLoader(const QString &file, const QSqlDatabase &db, PGconn *conn) : m_file(file), m_db(db), m_conn(conn)
@@ -40,14 +92,14 @@ public:
             m_columns[q.value(0).toString()].insert(q.value(1).toString());
     }
 
-    void line(const QByteArray &bytes)
+    void line(QByteArrayView bytes)
     {
         if (m_copying) {
-            if (bytes == "\\.") {
+            if (bytes == QByteArrayView("\\.")) {
                 endCopy();
                 return;
             }
-            if (PQputCopyData(m_conn, bytes.constData(), int(bytes.size())) != 1 || PQputCopyData(m_conn, "\n", 1) != 1)
+            if (PQputCopyData(m_conn, bytes.data(), int(bytes.size())) != 1 || PQputCopyData(m_conn, "\n", 1) != 1)
                 throw BackupError("数据恢复失败：" + serverText(m_conn));
             return;
         }
@@ -87,6 +139,9 @@ public:
 private:
     void beginCopy(const dumptext::CopyHead &head)
     {
+        dumptext::requirePlainName(m_file, head.table);
+        for (const QString &c : head.columns)
+            dumptext::requirePlainName(m_file, c);
         const QSet<QString> known = m_columns.value(head.table);
         if (known.isEmpty())
             throw BackupError::notSuiteBackup(m_file, "备份文件中有本系统没有的数据表：" + head.table);
@@ -95,7 +150,7 @@ private:
             if (!known.contains(c))
                 throw BackupError::notSuiteBackup(m_file, QString("备份文件中数据表 %1 的列 %2 是本系统的数据表没有的。")
                                                               .arg(head.table, c));
-            quoted << frame::quoteName(m_db, c);
+            quoted << frame::quoteName(c);
         }
         // The rows are in the dump's encoding.
         if (!m_encoding.isEmpty() && !m_encodingSet) {
@@ -103,7 +158,7 @@ private:
                 throw BackupError::damaged(m_file, "无法识别的字符编码：" + QString::fromLatin1(m_encoding));
             m_encodingSet = true;
         }
-        const QString table = frame::quoteName(m_db, head.table);
+        const QString table = frame::quoteName(head.table);
         // The new database's own rows (the schema version) give way to the dump's.
         if (!m_emptied.contains(head.table)) {
             frame::exec(m_db, "DELETE FROM " + table);
@@ -153,9 +208,9 @@ void continueIdentities(const QSqlDatabase &db)
         identities.append({q.value(0).toString(), q.value(1).toString()});
     for (const auto &[table, column] : identities)
         frame::exec(db,
-                    "SELECT setval(pg_get_serial_sequence(?, ?), COALESCE(max(" + frame::quoteName(db, column) +
-                        "), 0) + 1, false) FROM " + frame::quoteName(db, table),
-                    {frame::quoteName(db, table), column});
+                    "SELECT setval(pg_get_serial_sequence(?, ?), COALESCE(max(" + frame::quoteName(column) +
+                        "), 0) + 1, false) FROM " + frame::quoteName(table),
+                    {frame::quoteName(table), column});
 }
 
 } // namespace
@@ -179,17 +234,8 @@ void loadDumpRows(const QString &file, const QSqlDatabase &db, const Progress &p
     text.start();
     if (!text.waitForStarted())
         throw BackupError(QString("无法启动 %1：%2").arg(QDir::toNativeSeparators(tool), text.errorString()));
-    QByteArray pending;
-    const auto feed = [&](bool all) {
-        qsizetype from = 0;
-        for (qsizetype end; (end = pending.indexOf('\n', from)) >= 0; from = end + 1)
-            loader.line(pending.mid(from, end - from));
-        pending.remove(0, from);
-        if (all && !pending.isEmpty()) {
-            loader.line(pending);
-            pending.clear();
-        }
-    };
+    LineReader lines(file, kDumpLineLimit);
+    const auto toLoader = [&](QByteArrayView line) { loader.line(line); };
     try {
         while (text.state() != QProcess::NotRunning || text.bytesAvailable() > 0) {
             if (text.bytesAvailable() == 0 && !text.waitForReadyRead(100)) {
@@ -197,11 +243,10 @@ void loadDumpRows(const QString &file, const QSqlDatabase &db, const Progress &p
                     progress(-1);
                 continue;
             }
-            pending += text.readAllStandardOutput();
-            feed(false);
+            lines.add(text.readAllStandardOutput(), toLoader);
         }
-        pending += text.readAllStandardOutput();
-        feed(true);
+        lines.add(text.readAllStandardOutput(), toLoader);
+        lines.finish(toLoader);
     } catch (...) {
         loader.abort();
         text.kill();

@@ -6,6 +6,11 @@
 
 namespace backup {
 
+// The longest line of a dump's rows a restore takes, in bytes. The suite's
+// largest rows, those with a photo, are far shorter; a longer line marks a
+// damaged or forged file, which is refused before the line is held whole.
+inline constexpr qsizetype kDumpLineLimit = qsizetype(64) * 1024 * 1024;
+
 // Loads the rows of a PostgreSQL dump into `db`, whose tables are already
 // made: pg_restore only turns the file into text, and of that text only the
 // blocks of rows are used, each sent by a COPY statement the restore builds

@@ -91,19 +91,25 @@ std::optional<CopyHead> copyHead(const QString &line)
     return CopyHead{unquoted(rest.first(nameLength)), *columns};
 }
 
-QStringList plainTables(const QString &file, const QString &schemaText, const QSqlDatabase &db)
+void requirePlainName(const QString &file, const QString &name)
+{
+    if (frame::isPlainName(name))
+        return;
+    // The name as it can be shown: control characters made visible, a long one cut.
+    QString shown;
+    for (const QChar c : name.left(80))
+        shown += c.category() == QChar::Other_Control ? u'?' : c;
+    throw BackupError::notSuiteBackup(file, "其中有本系统不会使用的数据表名或列名：" + shown);
+}
+
+QList<TableText> tableDefinitions(const QString &file, const QString &schemaText)
 {
     static const QRegularExpression column(
         R"(^    (.+?) ([a-z][a-z ]*[a-z](?:\(\d{1,4}(?:,\d{1,4})?\))?(?: without time zone)?))"
         R"(( DEFAULT (-?\d{1,18}(?:\.\d{1,18})?))?( NOT NULL)?,?$)");
     static const QString head = QStringLiteral("CREATE TABLE public.");
-    QHash<QString, QSet<QString>> columns;
-    QSqlQuery have = frame::exec(db, "SELECT table_name, column_name FROM information_schema.columns "
-                                     "WHERE table_schema = current_schema()");
-    while (have.next())
-        columns[have.value(0).toString()].insert(have.value(1).toString());
     const QStringList lines = schemaText.split(u'\n');
-    QStringList out;
+    QList<TableText> out;
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const QString &line = lines[i];
         if (!line.startsWith(head))
@@ -111,35 +117,55 @@ QStringList plainTables(const QString &file, const QString &schemaText, const QS
         const auto refused = [&](const QString &what) {
             return BackupError::notSuiteBackup(file, "无法识别的数据表定义：" + what);
         };
-        const QString table = line.endsWith(QStringLiteral(" ("))
-                                  ? identifier(QStringView(line).sliced(head.size()).chopped(2))
-                                  : QString();
-        if (table.isNull())
+        TableText table;
+        table.name = line.endsWith(QStringLiteral(" ("))
+                         ? identifier(QStringView(line).sliced(head.size()).chopped(2))
+                         : QString();
+        if (table.name.isNull())
             throw refused(line);
-        // The programs' own tables are as the programs make them; columns
-        // added to them later and the other tables come from the column list.
-        const bool known = columns.contains(table);
-        const QString quotedTable = frame::quoteName(db, table);
-        QStringList definitions;
+        requirePlainName(file, table.name);
         for (++i; i < lines.size() && lines[i] != u");"; ++i) {
             const QRegularExpressionMatch m = column.match(lines[i]);
             const QString name = m.hasMatch() ? identifier(m.captured(1)) : QString();
             if (name.isNull() || !plainType().match(m.captured(2)).hasMatch())
                 throw refused(lines[i]);
-            if (known && columns[table].contains(name))
+            requirePlainName(file, name);
+            table.columns.append({name, m.captured(2), m.captured(4), m.hasCaptured(5)});
+        }
+        if (i == lines.size())
+            throw refused(line);
+        out << table;
+    }
+    return out;
+}
+
+QStringList plainTables(const QList<TableText> &tables, const QSqlDatabase &db)
+{
+    QHash<QString, QSet<QString>> columns;
+    QSqlQuery have = frame::exec(db, "SELECT table_name, column_name FROM information_schema.columns "
+                                     "WHERE table_schema = current_schema()");
+    while (have.next())
+        columns[have.value(0).toString()].insert(have.value(1).toString());
+    QStringList out;
+    for (const TableText &table : tables) {
+        // The programs' own tables are as the programs make them; columns
+        // added to them later and the other tables come from the column list.
+        const bool known = columns.contains(table.name);
+        const QString quotedTable = frame::quoteName(table.name);
+        QStringList definitions;
+        for (const TableText::Column &c : table.columns) {
+            if (known && columns[table.name].contains(c.name))
                 continue;
-            QString definition = frame::quoteName(db, name) + u' ' + m.captured(2);
-            if (m.hasCaptured(3))
-                definition += QStringLiteral(" DEFAULT ") + m.captured(4);
-            if (m.hasCaptured(5) && !known)
+            QString definition = frame::quoteName(c.name) + u' ' + c.type;
+            if (!c.defaultValue.isEmpty())
+                definition += QStringLiteral(" DEFAULT ") + c.defaultValue;
+            if (c.notNull && !known)
                 definition += QStringLiteral(" NOT NULL");
             if (known)
                 out << "ALTER TABLE " + quotedTable + " ADD COLUMN " + definition;
             else
                 definitions << definition;
         }
-        if (i == lines.size())
-            throw refused(line);
         if (!known)
             out << "CREATE TABLE " + quotedTable + " (" + definitions.join(", ") + ")";
     }

@@ -25,12 +25,34 @@ struct CopyHead {
 };
 std::optional<CopyHead> copyHead(const QString &line);
 
-// Statements that give `db` the tables and columns of `schemaText`
-// (pg_restore's text of a dump's definitions) that it does not have yet,
-// built from their names and types alone: a plain table for a table it
-// lacks, an added column for a column one of its tables lacks; types from a
-// list of plain types, numeric defaults kept, nothing else. Throws
-// BackupError naming a definition that is not of that kind.
-QStringList plainTables(const QString &file, const QString &schemaText, const QSqlDatabase &db);
+// A plain table of a dump as its definition names it: its columns with their
+// types, numeric defaults and NOT NULL.
+struct TableText {
+    struct Column {
+        QString name;
+        QString type;
+        QString defaultValue; // empty: none
+        bool notNull = false;
+    };
+    QString name;
+    QList<Column> columns;
+};
+
+// The tables of `schemaText` (pg_restore's text of a dump's definitions),
+// taken apart without running anything. Throws BackupError naming a table
+// definition that is not a plain table of plain types, or a table or column
+// name the programs never give (frame::isPlainName), so that no statement is
+// ever built from such a name.
+QList<TableText> tableDefinitions(const QString &file, const QString &schemaText);
+
+// Why `name`, read from the backup `file`, cannot be used: a BackupError when
+// it is not of the kind the programs give their tables and columns.
+void requirePlainName(const QString &file, const QString &name);
+
+// Statements that give `db` the tables and columns of `tables` that it does
+// not have yet, built from their names and types alone: a plain table for a
+// table it lacks, an added column for a column one of its tables lacks; types
+// as checked, numeric defaults kept, nothing else.
+QStringList plainTables(const QList<TableText> &tables, const QSqlDatabase &db);
 
 } // namespace backup::dumptext

@@ -88,7 +88,7 @@ public:
     AdminConnection &operator=(const AdminConnection &) = delete;
 
     QSqlDatabase db() const { return frame::Database::db(adminConnectionName); }
-    QString quoted(const QString &name) const { return frame::quoteName(db(), name); }
+    QString quoted(const QString &name) const { return frame::quoteName(name); }
 
     // Runs one statement; false on failure, with the server's text and SQLSTATE.
     bool run(const QString &sql, QString *error = nullptr, QString *state = nullptr)
@@ -227,7 +227,7 @@ void PostgresBackup::checkSuiteDump(const QString &file, const Progress &progres
     checkedDefinitions(file, progress);
 }
 
-QString PostgresBackup::checkedDefinitions(const QString &file, const Progress &progress) const
+QList<dumptext::TableText> PostgresBackup::checkedDefinitions(const QString &file, const Progress &progress) const
 {
     if (readFileStart(file, 5) != "PGDMP")
         throw BackupError::notSuiteBackup(file, "它不是 PostgreSQL 数据库的备份文件。");
@@ -261,10 +261,10 @@ QString PostgresBackup::checkedDefinitions(const QString &file, const Progress &
     for (const QString &line : schema.output.split(u'\n'))
         if (!line.trimmed().startsWith(QLatin1String("--")) && expression.match(line).hasMatch())
             throw BackupError::notSuiteBackup(file, "本系统的数据表中没有的约束或默认值：" + line.trimmed());
-    return schema.output;
+    return dumptext::tableDefinitions(file, schema.output);
 }
 
-void PostgresBackup::fill(const QString &database, const QString &file, const QString &definitions,
+void PostgresBackup::fill(const QString &database, const QString &file, const QList<dumptext::TableText> &tables,
                           const Progress &progress) const
 {
     frame::ConnectionSettings settings = m_server;
@@ -287,9 +287,12 @@ void PostgresBackup::fill(const QString &database, const QString &file, const QS
         if (!failed.isEmpty())
             throw BackupError("数据恢复失败：" + failed);
         // What the backup has beyond the programs' tables (an exam's ranking table).
-        for (const QString &create : dumptext::plainTables(file, definitions, db))
+        for (const QString &create : dumptext::plainTables(tables, db))
             frame::exec(db, create);
         loadDumpRows(file, db, progress);
+        // The tables are today's whatever version the file was written at;
+        // an older version row would have the next start update them again.
+        update.recordCurrentVersion();
     } catch (const frame::DbError &e) {
         throw BackupError("数据恢复失败：" + e.message());
     }
@@ -298,7 +301,7 @@ void PostgresBackup::fill(const QString &database, const QString &file, const QS
 QStringList PostgresBackup::restore(const QString &file, const QString &database, const Progress &progress) const
 {
     requireValidDatabaseName(database);
-    const QString definitions = checkedDefinitions(file, progress);
+    const QList<dumptext::TableText> tables = checkedDefinitions(file, progress);
     if (!frame::SchemaRegistry::find("pub_operator"))
         throw BackupError("数据恢复失败：本程序中没有本系统数据表的定义。");
 
@@ -324,7 +327,7 @@ QStringList PostgresBackup::restore(const QString &file, const QString &database
 
     const auto dropFresh = [&] { admin.run("DROP DATABASE IF EXISTS " + admin.quoted(fresh)); };
     try {
-        fill(fresh, file, definitions, progress);
+        fill(fresh, file, tables, progress);
     } catch (const BackupError &) {
         dropFresh();
         throw;

@@ -1,4 +1,5 @@
 #pragma once
+#include "DumpText.h"
 #include "Progress.h"
 
 #include "frame/ConnectionSettings.h"
@@ -41,10 +42,11 @@ public:
 
 private:
     QStringList connectionArguments() const;
-    // Checks the file as checkSuiteDump() does; returns pg_restore's text of its definitions.
-    QString checkedDefinitions(const QString &file, const Progress &progress) const;
+    // Checks the file as checkSuiteDump() does; returns the tables its definitions name.
+    QList<dumptext::TableText> checkedDefinitions(const QString &file, const Progress &progress) const;
     // Makes the tables in the new database and loads the file's rows.
-    void fill(const QString &database, const QString &file, const QString &definitions, const Progress &progress) const;
+    void fill(const QString &database, const QString &file, const QList<dumptext::TableText> &tables,
+              const Progress &progress) const;
 
     frame::ConnectionSettings m_server;
 };

@@ -2,9 +2,14 @@
 #include "BackupError.h"
 #include "BackupFiles.h"
 
+#include "frame/SchemaRegistry.h"
+#include "frame/SchemaUpdate.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <QSet>
 #include <QUrl>
 
 #include <memory>
@@ -46,17 +51,32 @@ public:
     // Runs statements that return nothing the caller needs; false on failure.
     bool exec(const char *sql) { return sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
 
-    // The first column of every row; false on failure.
-    bool rows(const char *sql, QStringList &out)
+    // Every row, each column as text; false on failure.
+    bool rows(const char *sql, QList<QStringList> &out)
     {
         sqlite3_stmt *stmt = nullptr;
         if (sqlite3_prepare_v2(m_db, sql, -1, &stmt, nullptr) != SQLITE_OK)
             return false;
         int rc;
-        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW)
-            out << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, 0)));
+        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+            QStringList row;
+            for (int c = 0; c < sqlite3_column_count(stmt); ++c)
+                row << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, c)));
+            out << row;
+        }
         sqlite3_finalize(stmt);
         return rc == SQLITE_DONE;
+    }
+
+    // The first column of every row; false on failure.
+    bool rows(const char *sql, QStringList &out)
+    {
+        QList<QStringList> all;
+        if (!rows(sql, all))
+            return false;
+        for (const QStringList &row : all)
+            out << row.value(0);
+        return true;
     }
 
     // The first column of the first row, or empty.
@@ -116,6 +136,29 @@ bool sameFile(const QString &a, const QString &b)
     return !ca.isEmpty() && ca == QFileInfo(b).canonicalFilePath();
 }
 
+// A definition as it is compared: a run of blanks and line breaks counts as
+// one blank, and none next to brackets and commas.
+QString comparable(QString sql)
+{
+    static const QRegularExpression blanks(R"(\s+)");
+    static const QRegularExpression punctuation(R"( ?([(),]) ?)");
+    return sql.replace(blanks, QStringLiteral(" ")).replace(punctuation, QStringLiteral("\\1")).trimmed();
+}
+
+// The views and indexes the programs make on a database, as compared; they make no triggers.
+const QSet<QString> &programsObjects()
+{
+    static const QSet<QString> made = [] {
+        QSet<QString> out{comparable(frame::SchemaUpdate::teacherScoreView())};
+        for (const frame::TableDef &t : frame::SchemaRegistry::tables())
+            for (const QString &sql : frame::createIndexSql(t))
+                // SQLite keeps the text an object was made with, less "IF NOT EXISTS".
+                out.insert(comparable(QString(sql).replace(QLatin1String(" IF NOT EXISTS"), QString())));
+        return out;
+    }();
+    return made;
+}
+
 // Opens a backup file for reading after checking that it is a sound database of
 // the suite. The file is opened as immutable: nothing writes it while it is read,
 // and no journal or lock file is made beside it.
@@ -141,14 +184,16 @@ std::unique_ptr<Connection> openSuiteDatabase(const QString &file, const Progres
     if (tables.size() != 2)
         throw BackupError::notSuiteBackup(file, "其中没有本系统的数据表。");
     // Statements kept in the file would run in the programs once it is the
-    // database: the suite's databases hold no triggers and one view.
-    QStringList planted;
-    if (!db->rows("SELECT type || ' ' || name FROM sqlite_master WHERE type = 'trigger' "
-                  "OR (type = 'view' AND lower(name) <> 'vteacherscore')",
-                  planted))
+    // database: its views, triggers and indexes must be the programs' own, word
+    // for word. (Indexes SQLite makes for keys keep no text.)
+    QList<QStringList> objects;
+    if (!db->rows("SELECT type, name, sql FROM sqlite_master WHERE type IN ('view', 'trigger', 'index') "
+                  "AND sql IS NOT NULL ORDER BY type DESC, name",
+                  objects))
         throw BackupError::damaged(file, db->errorText());
-    if (!planted.isEmpty())
-        throw BackupError::notSuiteBackup(file, "本系统不会建立的数据库对象：" + planted.first());
+    for (const QStringList &object : objects)
+        if (!programsObjects().contains(comparable(object.value(2))))
+            throw BackupError::notSuiteBackup(file, "本系统不会建立的数据库对象：" + object.value(0) + " " + object.value(1));
     db->reportBusy({});
     return db;
 }
@@ -184,6 +229,8 @@ void SqliteBackup::backup(const QString &source, const QString &target, const Pr
 
 void SqliteBackup::restore(const QString &file, const QString &target, const Progress &progress)
 {
+    if (!frame::SchemaRegistry::find("pub_operator"))
+        throw BackupError("数据恢复失败：本程序中没有本系统数据表的定义。");
     if (sameFile(file, target))
         throw BackupError("数据备份文件就是要恢复的数据库文件本身：" + native(file));
     const std::unique_ptr<Connection> src = openSuiteDatabase(file, progress);

@@ -241,9 +241,21 @@ bool columnExists(const QSqlDatabase &db, const QString &table, const QString &c
     return false;
 }
 
-QString quoteName(const QSqlDatabase &db, const QString &name)
+QString quoteName(const QString &name)
 {
-    return db.driver()->escapeIdentifier(name, QSqlDriver::FieldName);
+    // Not the drivers' escapeIdentifier: it passes a name that already starts
+    // and ends with a quote through unchanged and splits one at its dots.
+    return u'"' + QString(name).replace(u'"', QStringLiteral("\"\"")) + u'"';
+}
+
+bool isPlainName(const QString &name)
+{
+    if (name.isEmpty() || name.toUtf8().size() > 63)
+        return false;
+    for (const QChar c : name)
+        if (c == u'"' || c == u'.' || c.category() == QChar::Other_Control)
+            return false;
+    return true;
 }
 
 QString likePrefix(const QString &typed)

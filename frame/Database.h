@@ -66,8 +66,15 @@ QVariant scalar(const QSqlDatabase &db, const QString &sql, const QVariantList &
 QStringList column(const QSqlDatabase &db, const QString &sql, const QVariantList &binds = {});
 bool tableExists(const QSqlDatabase &db, const QString &table);
 bool columnExists(const QSqlDatabase &db, const QString &table, const QString &columnName);
-// Quotes an identifier for the connection's engine; only for names from fixed lists or integers.
-QString quoteName(const QSqlDatabase &db, const QString &name);
+// A table or column name as SQL text on either engine: always in double quotes,
+// each double quote inside doubled, so that whatever the name holds (a dot, a
+// quote, a statement) it stays one name.
+QString quoteName(const QString &name);
+// Whether a name is of the kind the programs give their tables and columns:
+// not empty, no double quote, no dot, no control character, at most 63 bytes
+// (PostgreSQL cuts longer names). Names from outside (a backup file, a course
+// that becomes a column) are checked with it before any SQL is built from them.
+bool isPlainName(const QString &name);
 // Escapes "%", "_" and "\" so that a typed prefix matches literally in LIKE ... ESCAPE '\'.
 QString likePrefix(const QString &typed);
 // A typed text as it is bound: trimmed, and never a null string, which the SQL

@@ -66,7 +66,7 @@ QStringList SchemaUpdate::firstStepStatements() const
     return out;
 }
 
-QStringList SchemaUpdate::secondStepStatements() const
+QString SchemaUpdate::teacherScoreView()
 {
     QStringList counters;
     for (int n = 1; n <= 20; ++n)
@@ -75,10 +75,14 @@ QStringList SchemaUpdate::secondStepStatements() const
     for (int n = 1; n <= 20; ++n)
         counters << QString("r.x%1").arg(n);
     // Every summary row, with the counters beside it where a counter row matches.
-    const QString view = "CREATE VIEW VTeacherScore AS SELECT s.*, " + counters.join(", ") +
-                         " FROM eva_teacher_sumscore s LEFT JOIN eva_read_sumscore r"
-                         " ON r.id = s.id AND r.course_name = s.course_name";
-    return {view, "UPDATE Version SET Version = '" + kCurrent + "'"};
+    return "CREATE VIEW VTeacherScore AS SELECT s.*, " + counters.join(", ") +
+           " FROM eva_teacher_sumscore s LEFT JOIN eva_read_sumscore r"
+           " ON r.id = s.id AND r.course_name = s.course_name";
+}
+
+QStringList SchemaUpdate::secondStepStatements() const
+{
+    return {teacherScoreView(), "UPDATE Version SET Version = '" + kCurrent + "'"};
 }
 
 void SchemaUpdate::update_database(const std::function<void(const QString &, const QString &)> &onError,
@@ -106,6 +110,17 @@ void SchemaUpdate::update_database(const std::function<void(const QString &, con
             return;
         }
     }
+}
+
+void SchemaUpdate::recordCurrentVersion()
+{
+    if (!need_update())
+        return;
+    Transaction tx(m_db);
+    exec(m_db, "DELETE FROM Version");
+    exec(m_db, "INSERT INTO Version (Version) VALUES (?)", {kCurrent});
+    tx.commit();
+    m_version = kCurrent;
 }
 
 namespace {
@@ -164,11 +179,11 @@ void widenOnPostgres(const QSqlDatabase &db, const QString &table, const QList<C
     while (views.next())
         kept.append({views.value(0).toString(), views.value(1).toString()});
     for (const auto &v : kept)
-        exec(db, "DROP VIEW " + v.first);
+        exec(db, "DROP VIEW " + quoteName(v.first));
     for (const ColumnDef &c : columns)
         exec(db, "ALTER TABLE " + table + " ALTER COLUMN " + c.name + " TYPE " + sqlType(Engine::Postgres, c.type));
     for (const auto &v : kept)
-        exec(db, "CREATE VIEW " + v.first + " AS " + v.second);
+        exec(db, "CREATE VIEW " + quoteName(v.first) + " AS " + v.second);
 }
 
 // SQLite keeps a table's declaration as its CREATE text: the table is made
@@ -198,7 +213,7 @@ void widenOnSqlite(const QSqlDatabase &db, const QString &table, const QList<Col
         if (reads.match(v.value(1).toString()).hasMatch())
             views.append({v.value(0).toString(), v.value(1).toString()});
     for (const auto &view : views)
-        exec(db, "DROP VIEW " + view.first);
+        exec(db, "DROP VIEW " + quoteName(view.first));
     exec(db, create);
     exec(db, "INSERT INTO " + work + " SELECT * FROM " + table);
     exec(db, "DROP TABLE " + table);

@@ -34,6 +34,9 @@ public:
     // and class lists are as wide as the teacher roll's they are summed from.
     static TableDef summaryTable();
 
+    // The view VTeacherScore as the second rung makes it.
+    static QString teacherScoreView();
+
     // Statements of one rung, in order: from no version to "5.00.09", and from "5.00.09" on.
     QStringList firstStepStatements() const;
     QStringList secondStepStatements() const;
@@ -43,6 +46,14 @@ public:
     // matches no rung is reported once through onUnknown and left alone.
     void update_database(const std::function<void(const QString &error, const QString &sql)> &onError,
                          const std::function<void(const QString &version)> &onUnknown);
+
+    // For a database whose tables are already those of the current version
+    // but whose version rows came from elsewhere (a backup's rows loaded into
+    // tables a restore made as the programs make them today): a version that
+    // needs an update is replaced by the current one, so that the ladder does
+    // not run its statements again over what is already there. A newer
+    // version is kept. One transaction; throws DbError.
+    void recordCurrentVersion();
 
 private:
     QSqlDatabase m_db;

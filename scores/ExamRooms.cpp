@@ -326,7 +326,7 @@ ArrangementOutcome ExamRooms::arrangeByRanking(const QSqlDatabase &db, const Roo
         QString status;
     };
     QHash<QString, Ranked> best; // by status number: the best place a student has in the table
-    QSqlQuery r = exec(db, "SELECT stud_status, grade_place FROM " + frame::quoteName(db, table));
+    QSqlQuery r = exec(db, "SELECT stud_status, grade_place FROM " + frame::quoteName(table));
     while (r.next()) {
         const QString status = r.value(0).toString();
         const Ranked entry{!r.value(1).isNull(), r.value(1).toLongLong(), status};

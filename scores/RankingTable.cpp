@@ -143,21 +143,21 @@ QString RankingTable::build(const QSqlDatabase &db, qint64 examId, QRandomGenera
 
     QStringList defs, cols;
     for (const Fixed &f : kFixed) {
-        QString def = frame::quoteName(db, f.name) + ' ' + frame::sqlType(engine, f.type);
+        QString def = frame::quoteName(f.name) + ' ' + frame::sqlType(engine, f.type);
         if (QLatin1String(f.name) == QLatin1String("pre_3"))
             def += QStringLiteral(" DEFAULT 0");
         defs << def;
     }
     for (const QString &c : courses)
-        defs << frame::quoteName(db, c) + ' ' + frame::sqlType(engine, "numeric(6,2)");
-    defs << frame::quoteName(db, kTotal.name) + ' ' + frame::sqlType(engine, kTotal.type);
+        defs << frame::quoteName(c) + ' ' + frame::sqlType(engine, "numeric(6,2)");
+    defs << frame::quoteName(kTotal.name) + ' ' + frame::sqlType(engine, kTotal.type);
     for (const QString &f : t.fields())
-        cols << frame::quoteName(db, f);
-    frame::exec(db, "CREATE TABLE " + frame::quoteName(db, name) + " (" + defs.join(", ") + ")");
-    frame::insertRows(db, frame::quoteName(db, name), cols, t.rows());
+        cols << frame::quoteName(f);
+    frame::exec(db, "CREATE TABLE " + frame::quoteName(name) + " (" + defs.join(", ") + ")");
+    frame::insertRows(db, frame::quoteName(name), cols, t.rows());
     frame::exec(db, "UPDATE ac_exam_list SET temp_table1 = ? WHERE exam_id = ?", {name, examId});
     if (isRankingTableName(exam.table) && frame::tableExists(db, exam.table))
-        frame::exec(db, "DROP TABLE " + frame::quoteName(db, exam.table));
+        frame::exec(db, "DROP TABLE " + frame::quoteName(exam.table));
     tx.commit();
     return name;
 }
@@ -178,20 +178,20 @@ QList<QStringList> RankingTable::exportRows(const QSqlDatabase &db, qint64 examI
     QStringList titles, cols;
     for (const Fixed &f : kFixed) {
         titles << f.title;
-        cols << frame::quoteName(db, f.name);
+        cols << frame::quoteName(f.name);
     }
     titles << kTotal.title;
-    cols << frame::quoteName(db, kTotal.name);
+    cols << frame::quoteName(kTotal.name);
     for (const QString &c : courses) {
         // SQLite would read an unknown quoted column as a text literal.
         if (!frame::columnExists(db, exam.table, c))
             throw StatError(wrong);
         titles << c;
-        cols << frame::quoteName(db, c);
+        cols << frame::quoteName(c);
     }
     QList<QStringList> out{titles};
     QSqlQuery q(db);
-    const QString sql = "SELECT " + cols.join(", ") + " FROM " + frame::quoteName(db, exam.table) +
+    const QString sql = "SELECT " + cols.join(", ") + " FROM " + frame::quoteName(exam.table) +
                         " ORDER BY grade_place, class_code, stud_code";
     if (!q.exec(sql))
         throw StatError(wrong);

@@ -8,9 +8,11 @@
 
 #include "frame/Database.h"
 #include "frame/IniFile.h"
+#include "frame/SchemaUpdate.h"
 #include "frame/SqlConsole.h"
 #include "tests/support/TempDatabase.h"
 
+#include <QProcess>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSqlQuery>
@@ -170,6 +172,55 @@ void plantInSqliteFile(const QString &path, const QString &statement)
         QVERIFY(q.exec(statement));
     }
     QSqlDatabase::removeDatabase(name);
+}
+
+// Restores `file` over the database of `t` (on the server as its superuser
+// when asked, which may run programs there); the refusal, or empty.
+QString restoreRefusal(const TempDatabase &t, const QString &file, bool superuser)
+{
+    KeeperJob job = jobFor(t, file);
+    if (superuser) {
+        const frame::ConnectionSettings admin = TempDatabase::postgresSuperuserSettings(t.settings().databaseName);
+        job.userId = admin.userId;
+        job.password = admin.password;
+    }
+    closeConnection(t);
+    try {
+        restoreDatabase(job, t.appDir());
+    } catch (const BackupError &e) {
+        return e.message();
+    }
+    return {};
+}
+
+// Dumps the database of `t` as a backup does, leaving out the rows of `table`
+// (a file made by hand from a real dump).
+void dumpWithoutRowsOf(const TempDatabase &t, const QString &path, const QString &table)
+{
+    const frame::ConnectionSettings s = t.settings();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("PGPASSWORD", s.password);
+    QProcess dump;
+    dump.setProcessEnvironment(env);
+    dump.start(PostgresBackup::findTool("pg_dump"),
+               {"--host=" + s.host(), "--port=" + QString::number(s.port()), "--username=" + s.userId, "--no-password",
+                "--format=custom", "--file=" + path, "--dbname=" + s.databaseName,
+                "--exclude-table-data=public." + frame::quoteName(table)});
+    QVERIFY(dump.waitForFinished(60000));
+    QVERIFY2(dump.exitCode() == 0, dump.readAllStandardError().constData());
+}
+
+// Changes the first `from` after `after` in a file into `to` of the same length.
+void replaceAfter(const QString &path, const QByteArray &after, const QByteArray &from, const QByteArray &to)
+{
+    QCOMPARE(from.size(), to.size());
+    QByteArray bytes = readFile(path);
+    const qsizetype start = bytes.indexOf(after);
+    QVERIFY2(start >= 0, after.constData());
+    const qsizetype at = bytes.indexOf(from, start);
+    QVERIFY2(at >= 0, from.constData());
+    bytes.replace(at, from.size(), to);
+    writeFile(path, bytes);
 }
 
 void overwrite(const QString &path, qint64 from, qint64 length)
@@ -411,19 +462,7 @@ private slots:
         frame::exec(t.db(), "UPDATE pub_operator SET pass = 'changed'");
         const QStringList before = operators(t.db());
 
-        KeeperJob job = jobFor(t, file);
-        if (superuser) {
-            const frame::ConnectionSettings admin = TempDatabase::postgresSuperuserSettings(t.settings().databaseName);
-            job.userId = admin.userId;
-            job.password = admin.password;
-        }
-        closeConnection(t);
-        QString refusal;
-        try {
-            restoreDatabase(job, t.appDir());
-        } catch (const BackupError &e) {
-            refusal = e.message();
-        }
+        const QString refusal = restoreRefusal(t, file, superuser);
         QVERIFY2(refusal.isEmpty() == restored, qPrintable(refusal));
         QVERIFY(!QFile::exists(marker));
 
@@ -442,6 +481,148 @@ private slots:
         frame::Database::close(look);
         reopenConnection(t);
         QCOMPARE(workDatabases(), QStringList());
+    }
+
+    // Names read from a backup are checked before any statement is built
+    // from them: a name that is a statement, or one whose dot would make a
+    // temporary table hiding the operators' table, refuses the file, even
+    // under a superuser login that may run programs on the server. Nothing
+    // runs and the database in use stays as it was.
+    void restoreRefusesNamesNotOfTheSuite_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<bool>("withoutRows");
+        if (!testsupport::engines().contains("postgres"))
+            return;
+        QTest::newRow("statement in a table name")
+            << "\"x\"(a int);COPY(SELECT 1)TO PROGRAM 'touch MARKER';--\"" << "a" << false;
+        QTest::newRow("statement in a column name")
+            << "keeper_cols" << "\"a\" int);COPY(SELECT 1)TO PROGRAM 'touch MARKER';--\"" << false;
+        // Made like the operators' table; an empty column name stands for that.
+        QTest::newRow("temporary table in place of the operators") << "pg_temp.pub_operator" << "" << true;
+    }
+    void restoreRefusesNamesNotOfTheSuite()
+    {
+        QFETCH(QString, table);
+        QFETCH(QString, column);
+        QFETCH(bool, withoutRows);
+        // Short enough that the name with it stays within the server's 63 bytes.
+        const QString marker = "/tmp/k" + QString::number(QRandomGenerator::global()->bounded(0x100000, 0xffffff), 16);
+        table.replace("MARKER", marker);
+        column.replace("MARKER", marker);
+        TempDatabase t("postgres");
+        addOperator(t.db(), "alice", "one");
+        addOperator(t.db(), "bob", "two");
+        frame::exec(t.db(), "CREATE TABLE " + frame::quoteName(table) + " ("
+                                + (column.isEmpty() ? "LIKE pub_operator" : frame::quoteName(column) + " int") + ")");
+        if (!column.isEmpty())
+            frame::exec(t.db(), "INSERT INTO " + frame::quoteName(table) + " VALUES (1)");
+        QCOMPARE(frame::scalar(t.db(), "SELECT count(*) FROM pg_class WHERE relname = ?", {table}).toInt(), 1);
+        QTemporaryDir dir;
+        const QString file = dir.filePath("edu.DAT");
+        if (withoutRows)
+            dumpWithoutRowsOf(t, file, table);
+        else
+            backupDatabase(jobFor(t, file), t.appDir());
+        frame::exec(t.db(), "UPDATE pub_operator SET pass = 'changed'");
+        const QStringList before = operators(t.db());
+
+        const QString refusal = restoreRefusal(t, file, true);
+        const bool ran = QFile::exists(marker);
+        QFile::remove(marker);
+        QVERIFY(!ran);
+        QVERIFY2(refusal.contains(QRegularExpression("不是本系统的数据备份文件：.*\n其中有本系统不会使用的数据表名或列名："
+                                                     + QRegularExpression::escape(table == "keeper_cols" ? column : table)
+                                                     + "\n\n数据库没有任何改动。$")),
+                 qPrintable(refusal));
+        reopenConnection(t);
+        QCOMPARE(operators(frame::Database::db()), before);
+        QCOMPARE(workDatabases(), QStringList());
+    }
+
+    // A row line that runs on past 64 MB without a line break (the programs'
+    // longest rows, those with a photo, are far shorter) marks a damaged
+    // file: it is refused before the line is held whole, and the database in
+    // use stays as it was.
+    void restoreRefusesOverlongLine()
+    {
+        if (!testsupport::engines().contains("postgres"))
+            QSKIP("no PostgreSQL server");
+        TempDatabase t("postgres");
+        addOperator(t.db(), "alice", "one");
+        frame::exec(t.db(), "CREATE TABLE keeper_notes (body text)");
+        // The server keeps it compressed, and so does the backup file.
+        frame::exec(t.db(), "INSERT INTO keeper_notes VALUES (repeat('x', ?))", {64 * 1024 * 1024 + 1});
+        QTemporaryDir dir;
+        const QString file = dir.filePath("edu.DAT");
+        backupDatabase(jobFor(t, file), t.appDir());
+        QVERIFY(QFileInfo(file).size() < 4 * 1024 * 1024);
+        frame::exec(t.db(), "UPDATE pub_operator SET pass = 'changed'");
+        const QStringList before = operators(t.db());
+
+        const QString refusal = restoreRefusal(t, file, false);
+        QVERIFY2(refusal.contains(QRegularExpression("^数据备份文件已损坏：.*\n其中有一行数据长于 64 MB。\n\n数据库没有任何改动。$")),
+                 qPrintable(refusal));
+        reopenConnection(t);
+        QCOMPARE(operators(frame::Database::db()), before);
+        QCOMPARE(workDatabases(), QStringList());
+    }
+
+    // A SQLite backup becomes the database as it is: each of its views,
+    // triggers and indexes must be one the programs make, word for word
+    // (blanks and line breaks aside), or the file is refused and nothing
+    // changes. A view of the programs' name that reads the operators'
+    // password hashes is not theirs.
+    void sqliteBackupHoldsOnlyTheProgramsObjects_data()
+    {
+        QTest::addColumn<QStringList>("statements"); // run on the backup file
+        QTest::addColumn<QString>("refused");        // the object the refusal names; empty: restored
+        QString spread = frame::SchemaUpdate::teacherScoreView();
+        spread.replace(", ", " ,\n    ").replace(" FROM ", "\n  FROM  ");
+        QTest::newRow("as the programs made it") << QStringList() << "";
+        QTest::newRow("the view with other blanks and line breaks")
+            << QStringList{"DROP VIEW VTeacherScore", spread} << "";
+        QTest::newRow("the view reading the operators")
+            << QStringList{"DROP VIEW VTeacherScore",
+                           "CREATE VIEW VTeacherScore AS WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) "
+                           "SELECT s.*, p.operator, p.pass FROM eva_teacher_sumscore s, pub_operator p, n"}
+            << "view VTeacherScore";
+        QTest::newRow("an index of the programs' name on another column")
+            << QStringList{"DROP INDEX ix_pk_teacher_course_t_teacher",
+                           "CREATE INDEX ix_pk_teacher_course_t_teacher ON pk_teacher_course_t (grade_name)"}
+            << "index ix_pk_teacher_course_t_teacher";
+        QTest::newRow("an index of its own")
+            << QStringList{"CREATE INDEX planted ON pub_operator (pass)"} << "index planted";
+    }
+    void sqliteBackupHoldsOnlyTheProgramsObjects()
+    {
+        QFETCH(QStringList, statements);
+        QFETCH(QString, refused);
+        TempDatabase t("sqlite");
+        frame::SchemaUpdate ladder(t.db());
+        ladder.need_update();
+        ladder.update_database([](const QString &e, const QString &sql) { QFAIL(qPrintable(e + ": " + sql)); },
+                               [](const QString &v) { QFAIL(qPrintable(v)); });
+        addOperator(t.db(), "alice", "one");
+        QTemporaryDir dir;
+        const QString file = dir.filePath("edu.DAT");
+        backupDatabase(jobFor(t, file), t.appDir());
+        for (const QString &sql : statements)
+            plantInSqliteFile(file, sql);
+        frame::exec(t.db(), "UPDATE pub_operator SET pass = 'changed'");
+
+        const QString refusal = restoreRefusal(t, file, false);
+        if (refused.isEmpty()) {
+            QVERIFY2(refusal.isEmpty(), qPrintable(refusal));
+            QCOMPARE(operators(t.db()), QStringList{"alice=one"});
+            QCOMPARE(frame::scalar(t.db(), "SELECT count(*) FROM VTeacherScore").toInt(), 0);
+            return;
+        }
+        QVERIFY2(refusal.contains(QRegularExpression("^所选文件不是本系统的数据备份文件：.*\n本系统不会建立的数据库对象："
+                                                     + QRegularExpression::escape(refused) + "\n")),
+                 qPrintable(refusal));
+        QCOMPARE(operators(t.db()), QStringList{"alice=changed"});
     }
 
     // A failed backup keeps the backup file that was there and leaves nothing beside it.
@@ -547,6 +728,8 @@ private slots:
             row("rule", "不是本系统的数据备份文件：.*\n本系统不会建立的数据库对象：.*RULE");
             row("other schema", "不是本系统的数据备份文件：.*\n本系统不会建立的数据库对象：.*SCHEMA");
             row("other view", "不是本系统的数据备份文件：.*\n本系统没有的视图");
+            // Rows of a suite table under a column it does not have.
+            row("unknown column", "不是本系统的数据备份文件：.*\n备份文件中数据表 pub_operator 的列 lxvel 是本系统的数据表没有的。");
         }
     }
     void restoreRefusesBadFile()
@@ -564,7 +747,7 @@ private slots:
         TempDatabase t(engine);
         addManyOperators(t.db());
         addOperator(t.db(), "alice", "one");
-        if (kind == "truncated" || kind == "damaged" || kind == "index out of step"
+        if (kind == "truncated" || kind == "damaged" || kind == "index out of step" || kind == "unknown column"
             || (engine == "sqlite" && plantedDumps().contains(kind)))
             backupDatabase(jobFor(t, file), t.appDir());
         frame::exec(t.db(), "UPDATE pub_operator SET pass = 'changed' WHERE operator = 'alice'");
@@ -591,6 +774,8 @@ private slots:
             makeSqliteFile(file, true, 4096, false);
         else if (kind == "index out of step")
             putIndexOutOfStep(file);
+        else if (kind == "unknown column")
+            replaceAfter(file, "COPY public.pub_operator (", "level", "lxvel");
         else if (engine == "sqlite" && plantedDumps().contains(kind))
             plantInSqliteFile(file, kind == "trigger"
                                         ? "CREATE TRIGGER planted BEFORE INSERT ON pub_operator BEGIN "

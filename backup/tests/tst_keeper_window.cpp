@@ -5,10 +5,15 @@
 #include "frame/FileDialog.h"
 #include "frame/IniFile.h"
 #include "frame/MessageBox.h"
+#include "frame/PasswordHash.h"
+#include "frame/ProgramStart.h"
+#include "frame/SchemaUpdate.h"
 #include "frame/Session.h"
+#include "frame/windows/LoginForm.h"
 #include "tests/support/TempDatabase.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -207,6 +212,85 @@ private slots:
         QCOMPARE(MessageBox::shown().at(0).text, QString("确认要恢复数据吗？"));
         QVERIFY2(MessageBox::last().text == "数据恢复完毕！", qPrintable(MessageBox::last().text));
         QCOMPARE(operators(frame::Database::db()), QStringList{"alice=one"});
+    }
+
+    // A backup of each version the programs have written is restored through
+    // the window; the first start after it (the tables at start, the schema
+    // update at the login) shows no message, ends at the current version and
+    // keeps the backup's rows.
+    void firstStartAfterRestore_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("version"); // the backed-up database's, "none" for an empty Version table
+        for (const QString &engine : testsupport::engines())
+            for (const QString version : {"5.00.09", "5.00.10"})
+                QTest::addRow("%s: %s", qPrintable(engine), qPrintable(version)) << engine << version;
+        // An empty Version table: on SQLite the file is the database as it was,
+        // and the ladder's statements fail visibly there as they always did.
+        if (testsupport::engines().contains("postgres"))
+            QTest::newRow("postgres: no version row") << "postgres" << "none";
+    }
+    void firstStartAfterRestore()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QString, version);
+        TempDatabase t(engine);
+        QTemporaryDir dir;
+        const QString file = dir.filePath("edu.DAT");
+        {
+            const QSqlDatabase db = t.db();
+            frame::SchemaUpdate ladder(db);
+            if (version == "5.00.09") {
+                for (const QString &sql : ladder.firstStepStatements())
+                    frame::exec(db, sql);
+            } else {
+                ladder.need_update();
+                ladder.update_database([](const QString &e, const QString &sql) { QFAIL(qPrintable(e + ": " + sql)); },
+                                       [](const QString &v) { QFAIL(qPrintable(v)); });
+                if (version == "none")
+                    frame::exec(db, "DELETE FROM Version");
+            }
+            frame::exec(db, "INSERT INTO pub_operator (operator, pass, module_code, level) VALUES ('alice', ?, '5', '1')",
+                        {frame::hashPassword("pw")});
+            frame::exec(db, "INSERT INTO eva_teacher_sumscore (id, course_name, all_score) VALUES ('0001', '语文', 90)");
+            frame::exec(db, "INSERT INTO eva_read_sumscore (id, course_name, x1a) VALUES ('0001', '语文', 7)");
+            backup::backupDatabase(jobFor(t, file), t.appDir());
+            frame::exec(db, "DELETE FROM eva_read_sumscore");
+        }
+
+        closeConnection(t);
+        backup::Tfrm_main window;
+        showWindow(window);
+        control<QTabWidget>(window, "pages")->setCurrentIndex(1);
+        QTest::keyClicks(edit(window, "restore", "password"), t.settings().password);
+        QTest::keyClicks(edit(window, "restore", "file"), file);
+        MessageBox::setNextAnswer(QMessageBox::Yes);
+        click(window, "btn_restore");
+        QVERIFY2(MessageBox::last().text == "数据恢复完毕！", qPrintable(MessageBox::last().text));
+        window.close();
+        reopenConnection(t);
+
+        // MeritBoard starts on the restored database.
+        MessageBox::clear();
+        frame::Session::setProgram(frame::ProgramInfo::meritBoard());
+        QVERIFY(frame::prepareDatabase(nullptr));
+        frame::Tfrm_login login;
+        login.show();
+        login.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&login));
+        auto *name = control<QComboBox>(login, "edit_operator");
+        name->lineEdit()->selectAll();
+        QTest::keyClicks(name, "alice");
+        QTest::keyClicks(control<QLineEdit>(login, "edit_pass"), "pw");
+        click(login, "BitBtn1");
+        QStringList shown;
+        for (const frame::ShownMessage &m : MessageBox::shown())
+            shown << m.text;
+        QCOMPARE(shown, QStringList());
+        QCOMPARE(login.result(), int(QDialog::Accepted));
+        const QSqlDatabase restored = frame::Database::db();
+        QCOMPARE(frame::column(restored, "SELECT Version FROM Version"), QStringList{frame::SchemaUpdate::kCurrent});
+        QCOMPARE(frame::scalar(restored, "SELECT x1a FROM VTeacherScore WHERE id = '0001'").toInt(), 7);
     }
 
     // A failed run shows the reason, and the window is usable again with its normal cursor.

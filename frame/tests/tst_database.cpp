@@ -109,6 +109,64 @@ private slots:
         QVERIFY2(why.startsWith("要保存的数据与已有的记录重复"), qPrintable(why));
         QCOMPARE(scalar(t.db(), "SELECT count(*) FROM pub_operator").toInt(), 1);
     }
+
+    // A name in SQL text is one name whatever it holds: a statement, a
+    // schema before a dot, brackets, quotes. The table made is the one named,
+    // nothing else runs, and the operators' table is the one it was.
+    void namesStayOneName_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("name");
+        const QStringList names{
+            "\"x\"(a int);DELETE FROM pub_operator;--\"", "pg_temp.pub_operator", "main.pub_operator",
+            "[pub_operator]", "a\"b", "\"", "物理[实验]", "语文",
+        };
+        for (const QString &engine : testsupport::engines())
+            for (const QString &name : names)
+                QTest::addRow("%s: %s", qPrintable(engine), qPrintable(name)) << engine << name;
+    }
+    void namesStayOneName()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QString, name);
+        TempDatabase t(engine);
+        exec(t.db(), "INSERT INTO pub_operator (operator, pass, module_code) VALUES ('amy', 'x', '1')");
+        const QString table = quoteName(name);
+        exec(t.db(), "CREATE TABLE " + table + " (" + quoteName(name) + " int)");
+        exec(t.db(), "INSERT INTO " + table + " (" + quoteName(name) + ") VALUES (?)", {7});
+        QCOMPARE(scalar(t.db(), "SELECT " + quoteName(name) + " FROM " + table).toInt(), 7);
+        const QString catalog = t.isPostgres()
+                                    ? "SELECT count(*) FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
+                                      "WHERE c.relkind = 'r' AND c.relname = ? AND n.nspname = current_schema()"
+                                    : "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = ?";
+        QCOMPARE(scalar(t.db(), catalog, {name}).toInt(), 1);
+        if (t.isPostgres())
+            QCOMPARE(scalar(t.db(), "SELECT count(*) FROM pg_class WHERE relpersistence = 't'").toInt(), 0);
+        exec(t.db(), "DROP TABLE " + table);
+        QCOMPARE(scalar(t.db(), "SELECT count(*) FROM pub_operator").toInt(), 1);
+        QCOMPARE(scalar(t.db(), "SELECT count(*) FROM pub_operator WHERE operator = 'amy'").toInt(), 1);
+    }
+
+    void plainNames_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("plain");
+        QTest::newRow("letters") << "pub_operator" << true;
+        QTest::newRow("chinese") << "语文" << true;
+        QTest::newRow("brackets and blanks") << "物理 [实验]" << true;
+        QTest::newRow("63 bytes") << QString(21, QChar(0x8BED)) << true;
+        QTest::newRow("64 bytes") << QString(21, QChar(0x8BED)) + "a" << false;
+        QTest::newRow("empty") << "" << false;
+        QTest::newRow("quote") << "a\"b" << false;
+        QTest::newRow("dot") << "pg_temp.pub_operator" << false;
+        QTest::newRow("line break") << "a\nb" << false;
+        QTest::newRow("nul") << QString("a") + QChar(0) << false;
+    }
+    void plainNames()
+    {
+        QFETCH(QString, name);
+        QTEST(isPlainName(name), "plain");
+    }
 };
 
 QTEST_MAIN(DatabaseTest)

@@ -154,6 +154,39 @@ private slots:
         QCOMPARE(column(t.db(), "SELECT Version FROM Version"), QStringList{stored});
     }
 
+    // Tables already of the current version (as a restore makes them) with a
+    // version row from elsewhere: an older or missing version becomes the
+    // current one, so the ladder runs nothing at the next start; a newer one stays.
+    void recordCurrentVersion_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QStringList>("stored");
+        QTest::addColumn<QString>("recorded");
+        for (const QString &e : testsupport::engines()) {
+            QTest::addRow("%s first rung", qPrintable(e)) << e << QStringList{"5.00.09"} << "5.00.10";
+            QTest::addRow("%s no row", qPrintable(e)) << e << QStringList() << "5.00.10";
+            QTest::addRow("%s unknown", qPrintable(e)) << e << QStringList{"5.00.08", "5.00.09"} << "5.00.10";
+            QTest::addRow("%s current", qPrintable(e)) << e << QStringList{"5.00.10 "} << "5.00.10 ";
+            QTest::addRow("%s later", qPrintable(e)) << e << QStringList{"6.0"} << "6.0";
+        }
+    }
+    void recordCurrentVersion()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QStringList, stored);
+        QFETCH(QString, recorded);
+        TempDatabase t(engine);
+        runLadder(t.db());
+        exec(t.db(), "DELETE FROM Version");
+        for (const QString &v : stored)
+            exec(t.db(), "INSERT INTO Version (Version) VALUES (?)", {v});
+        SchemaUpdate(t.db()).recordCurrentVersion();
+        QCOMPARE(column(t.db(), "SELECT Version FROM Version"), QStringList{recorded});
+        const Run r = runLadder(t.db());
+        QVERIFY(r.failed.isEmpty());
+        QVERIFY(r.unknown.isEmpty());
+    }
+
 private:
     // A database as the programs made it before these columns were widened,
     // the summary and its view as the ladder created them then, a row in each

@@ -431,7 +431,7 @@ private slots:
         const QString first = RankingTable::build(db, exam, random);
         QCOMPARE(stored(), first);
         QVERIFY(frame::tableExists(db, first));
-        const QString q = frame::quoteName(db, first);
+        const QString q = frame::quoteName(first);
         QCOMPARE(count(db, "SELECT count(*) FROM " + q), 3);
         QCOMPARE(count(db, "SELECT avg_score FROM " + q + " WHERE stud_code = '01030101'"), 85);
         // A NULL score counts 0; no row of a course stays NULL.
@@ -458,7 +458,7 @@ private slots:
         QCOMPARE(stored(), third);
 
         // An old table that is gone is no error.
-        exec(db, "DROP TABLE " + frame::quoteName(db, third));
+        exec(db, "DROP TABLE " + frame::quoteName(third));
         const QString fourth = RankingTable::build(db, exam, random);
         QCOMPARE(stored(), fourth);
 
@@ -509,6 +509,50 @@ private slots:
         } catch (const StatError &e) {
             QCOMPARE(e.message(), QString("数据不正确，请重新生成查询数据，再次导出！"));
         }
+    }
+
+    // Course names become columns of the ranking table as they are, brackets
+    // included; a name with a dot, which no backup may carry, is refused
+    // before anything runs, like any other name that cannot be a column.
+    void rankingTableCourseNames_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("course");
+        QTest::addColumn<bool>("built");
+        for (const QString &engine : testsupport::engines()) {
+            QTest::addRow("%s: brackets", qPrintable(engine)) << engine << "物理[实验]" << true;
+            QTest::addRow("%s: bracketed", qPrintable(engine)) << engine << "[语文]" << true;
+            QTest::addRow("%s: dot", qPrintable(engine)) << engine << "数学.A" << false;
+            QTest::addRow("%s: quoted", qPrintable(engine)) << engine << "\"语文\"" << false;
+        }
+    }
+    void rankingTableCourseNames()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QString, course);
+        QFETCH(bool, built);
+        TempDatabase t(engine);
+        const QSqlDatabase db = t.db();
+        const qint64 exam = makeExam(db, 1, 2);
+        score(db, exam, "01030101", course, 90);
+        score(db, exam, "01030102", course, 80);
+        QRandomGenerator random(5);
+        if (!built) {
+            try {
+                RankingTable::build(db, exam, random);
+                QFAIL("the course became a column");
+            } catch (const StatError &e) {
+                QCOMPARE(e.message(), QString("课程名“%1”不能用作统计表的列名，请在课程设置中修改后再统计！").arg(course));
+            }
+            QVERIFY(frame::scalar(db, "SELECT temp_table1 FROM ac_exam_list WHERE exam_id = ?", {exam}).toString().isEmpty());
+            return;
+        }
+        const QString table = RankingTable::build(db, exam, random);
+        QVERIFY(frame::columnExists(db, table, course));
+        const QList<QStringList> rows = RankingTable::exportRows(db, exam);
+        QCOMPARE(rows[0].last(), course);
+        QCOMPARE(rows[1].last().toDouble(), 90.0);
+        QCOMPARE(rows[2].last().toDouble(), 80.0);
     }
 
     void courseListReadsTheExamsRows_data() { testsupport::addEngineRows(); }

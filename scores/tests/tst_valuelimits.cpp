@@ -201,7 +201,7 @@ private slots:
         addCourseRows(t.db(), exam, "语文", 90);
         QRandomGenerator random(1);
         const QString table = RankingTable::build(t.db(), exam, random);
-        QCOMPARE(frame::scalar(t.db(), "SELECT class_code FROM " + frame::quoteName(t.db(), table)).toString(),
+        QCOMPARE(frame::scalar(t.db(), "SELECT class_code FROM " + frame::quoteName(table)).toString(),
                  QString("01031234"));
     }
 };
