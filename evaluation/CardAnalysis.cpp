@@ -135,8 +135,9 @@ AnalysisResult analyse_cards(const QSqlDatabase &db, const QString &classCode, c
     frame::exec(db, "DELETE FROM eva_read_score WHERE class_code = ?", {c});
 
     QList<ClassRollEntry> roll;
+    // A class-teacher roll generated earlier may hold a teacher's class twice; he gets one counts row.
     QSqlQuery r = frame::exec(db,
-                              "SELECT id, teacher_name, course_name FROM eva_class_teacher WHERE class_code = ? "
+                              "SELECT DISTINCT id, teacher_name, course_name FROM eva_class_teacher WHERE class_code = ? "
                               "ORDER BY id, course_name",
                               {c});
     while (r.next())

@@ -245,10 +245,19 @@ int generateClassTeacherRoll(const QSqlDatabase &db, int classLen)
     frame::exec(db, "DELETE FROM eva_class_teacher");
     QSqlQuery roll = frame::exec(db, "SELECT grade_code, class_code, id, teacher_name, course_name FROM eva_teacher_list");
     QList<QVariantList> rows;
+    // A run that names a class twice would give the teacher the class twice and
+    // have his cards counted twice over: each class, teacher and course once.
+    QSet<QStringList> taken;
     while (roll.next()) {
         const QString grade = roll.value(0).toString().trimmed();
-        for (const QString &number : frame::splitClassRun(roll.value(1).toString(), classLen))
-            rows << QVariantList{grade, grade + number, roll.value(2), roll.value(3), roll.value(4)};
+        for (const QString &number : frame::splitClassRun(roll.value(1).toString(), classLen)) {
+            const QVariantList row{grade, grade + number, roll.value(2), roll.value(3), roll.value(4)};
+            const QStringList key{row[1].toString(), row[2].toString(), row[4].toString()};
+            if (!taken.contains(key)) {
+                taken.insert(key);
+                rows << row;
+            }
+        }
     }
     // Written after reading: PostgreSQL streams a forward-only result on the one connection.
     frame::insertRows(db, "eva_class_teacher", {"grade_code", "class_code", "id", "teacher_name", "course_name"}, rows);

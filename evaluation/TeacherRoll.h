@@ -61,7 +61,8 @@ RollImport importRollFile(const QSqlDatabase &db, const QString &path, bool over
 
 // Rebuilds the class-teacher roll from the teacher roll: one row per teacher,
 // course and class, the class code being the grade code followed by one class
-// number of the list as frame::splitClassRun cuts it. One transaction; returns
+// number of the list as frame::splitClassRun cuts it (a class the list names
+// twice, once), in the roll's order. One transaction; returns
 // the rows written. Throws frame::DbError.
 int generateClassTeacherRoll(const QSqlDatabase &db, int classLen);
 

@@ -24,7 +24,8 @@
 //
 // Every statement ends within timeLimitSeconds (then it fails with a message
 // saying so), and no run keeps more than rowLimit rows or byteLimit bytes of
-// values: a larger result stops there and says so.
+// values: a larger result stops there and says so, and the statements after it
+// do not run.
 #include <QSqlDatabase>
 #include <QStringList>
 #include <QVariant>

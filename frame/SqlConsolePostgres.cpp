@@ -275,9 +275,13 @@ void runOnPostgres(const QSqlDatabase &session, const QStringList &statements, b
     Statement statement(conn, watch);
     ShownRows shown(result);
     try {
+        // A statement stopped at the limits ends the text: nothing after it runs.
         if (!readOnly) {
-            for (const QString &sql : statements)
+            for (const QString &sql : statements) {
                 statement.run(sql, false, shown, result);
+                if (result.truncated)
+                    return;
+            }
             return;
         }
         statement.command("BEGIN TRANSACTION READ ONLY");
@@ -293,6 +297,9 @@ void runOnPostgres(const QSqlDatabase &session, const QStringList &statements, b
                     || qstrcmp(PQgetvalue(guard.get(), 0, 0), "on") != 0 || PQtransactionStatus(conn) != PQTRANS_INTRANS)
                     throw DbError(QStringLiteral("只读用户的语句只能在只读事务中执行，其余语句没有执行。"), sql);
                 statement.run(sql, true, shown, result);
+                // Stopping it ended the transaction's work; the rows read stand.
+                if (result.truncated)
+                    break;
             }
         } catch (...) {
             statement.exec("ROLLBACK");

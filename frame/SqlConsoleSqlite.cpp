@@ -82,6 +82,8 @@ void runOnSqlite(const QSqlDatabase &session, const QStringList &statements, Wat
             if (!result.truncated && q.lastError().isValid())
                 throw failed(q, statement);
             shown.end();
+            if (result.truncated)
+                return; // a statement stopped at the limits ends the text
         } else if (!result.isQuery && q.numRowsAffected() > 0) {
             result.count += q.numRowsAffected();
         }

@@ -322,10 +322,18 @@ AbsentCodePlan ReadingResults::planAbsentCodes() const
             widestAt = i;
         }
     }
-    if (total > kMaxAbsentCodes) {
+    // One gap past the bound points at the code read or typed wrong; gaps past
+    // it only together are told by their sum.
+    if (widest > kMaxAbsentCodes) {
         plan.refusal = QStringLiteral("考号%1与%2之间缺少的考号太多，超出了一次考试考号的范围，应是读错或录错了考号。"
                                       "请检查并改正考号后再添加缺考考号！没有添加缺考考号。")
                            .arg(codes.at(widestAt - 1), codes.at(widestAt));
+        return plan;
+    }
+    if (total > kMaxAbsentCodes) {
+        plan.refusal = QStringLiteral("各考号之间共缺少%1个考号，超出了一次考试考号的范围，应是读错或录错了考号。"
+                                      "请检查并改正考号后再添加缺考考号！没有添加缺考考号。")
+                           .arg(qint64(total));
         return plan;
     }
     plan.count = qint64(total);

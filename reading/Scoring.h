@@ -57,8 +57,9 @@ QList<AnalysisRow> analyse(const QList<QString> &lines, const QList<KeyRow> &key
                            int examCodeLength, const CodeSet &codes);
 
 // The exam codes "添加缺考考号" would add: every code between two neighbouring
-// codes of the scope (in exam-code order). A gap wider than an exam's codes can
-// span comes from a mistyped code and is refused before anything is built.
+// codes of the scope (in exam-code order). Gaps wider together than an exam's
+// codes can span come from mistyped codes and are refused before anything is
+// built, naming the two codes around a gap that alone is that wide.
 struct AbsentCodePlan {
     qint64 count = 0;
     QString refusal;         // empty: the codes may be added

@@ -11,9 +11,16 @@ using frame::exec;
 
 namespace {
 
-// The refusal of a class the teacher already has for the course in another row than `except`; empty when none.
-QString listedAlready(const QSqlDatabase &db, const QString &course, const QString &classCode, const QString &teacher,
-                     qint64 except)
+void setRefusal(QString *refusal, const QString &text)
+{
+    if (refusal)
+        *refusal = text;
+}
+
+} // namespace
+
+QString CourseTeachers::listedAlready(const QSqlDatabase &db, const QString &course, const QString &classCode,
+                                     const QString &teacher, qint64 except)
 {
     if (!frame::scalar(db,
                        "SELECT 1 FROM ac_course_teacher WHERE course_name = ? AND class_code = ? AND teacher = ? "
@@ -24,14 +31,6 @@ QString listedAlready(const QSqlDatabase &db, const QString &course, const QStri
     return QStringLiteral("班级%1的%2已有任课教师%3，不能重复设置！")
         .arg(classCode.trimmed(), course.trimmed(), teacher.trimmed());
 }
-
-void setRefusal(QString *refusal, const QString &text)
-{
-    if (refusal)
-        *refusal = text;
-}
-
-} // namespace
 
 int CourseTeachers::add(const QSqlDatabase &db, const QString &course, const QString &gradeCode,
                         const QString &classRun, const QString &teacher, int classLen, QString *refusal)

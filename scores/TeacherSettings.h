@@ -19,6 +19,10 @@ public:
     static bool change(const QSqlDatabase &db, qint64 id, const QString &course, const QString &classCode,
                        const QString &teacher, QString *refusal = nullptr);
     static void remove(const QSqlDatabase &db, qint64 id);
+    // Why a row may not give the teacher this class for the course: a row other
+    // than `except` does already. Empty when it may.
+    static QString listedAlready(const QSqlDatabase &db, const QString &course, const QString &classCode,
+                                 const QString &teacher, qint64 except);
     // Replaces every row by the class-teacher roll of the evaluation program (each
     // teacher, class and course once), in one transaction.
     static int importFromEvaluation(const QSqlDatabase &db);

@@ -1,7 +1,9 @@
 #include "EvaluationFixture.h"
 #include "evaluation/EvaluationReport.h"
 #include "evaluation/EvaluationSettings.h"
+#include "evaluation/Summaries.h"
 #include "evaluation/windows/CardParaWindow.h"
+#include "evaluation/windows/CardReadWindow.h"
 #include "evaluation/windows/CountBrowseWindow.h"
 #include "evaluation/windows/ComputationWindow.h"
 #include "evaluation/windows/MainWindow.h"
@@ -436,6 +438,64 @@ private slots:
         click(classRoll, "btn_generate");
         QCOMPARE(MessageBox::last().text, QString("生成完毕！"));
         QCOMPARE(classRoll->grid()->model()->rowCount(), 3);
+        MessageBox::setNextAnswer(QMessageBox::Yes);
+    }
+
+    // A roll's class list that names a class twice ("0101") gives the teacher
+    // the class once: one class-teacher row, and once the class's cards are
+    // analysed, one counts row holding each card once, summed once.
+    void classNamedTwiceInARunIsOneClass_data() { testsupport::addEngineRows(); }
+    void classNamedTwiceInARunIsOneClass()
+    {
+        QFETCH(QString, engine);
+        EvaluationDb t(engine);
+        const QSqlDatabase db = t.db();
+        addRollRow(db, "0001", "王", "0101", "0101", "语文");
+        addRollRow(db, "0002", "李", "0101", "020302", "数学");
+        addRollRow(db, "0003", "张", "0101", "0201", "英语");
+        reader_type = 0;
+        Tfrm_main main;
+        main.command("act_class_teacher")->trigger();
+        auto *classRoll = openWindows<Tfrm_class_teacher>(main).value(0);
+        QVERIFY(classRoll);
+        MessageBox::clear();
+        click(classRoll, "btn_generate");
+        QCOMPARE(MessageBox::last().text, QString("生成完毕！"));
+        QStringList shown;
+        for (int r = 0; r < classRoll->grid()->model()->rowCount(); ++r)
+            shown << classRoll->grid()->model()->index(r, 1).data().toString() + " " +
+                         classRoll->grid()->model()->index(r, 2).data().toString();
+        QCOMPARE(shown, (QStringList{"010101 0001", "010102 0002", "010103 0002", "010102 0003", "010101 0003"}));
+
+        // Two cards of the class marking 0001; the class analysed in the reading window.
+        const QString card = "A" + QString("0001AB").leftJustified(19, '.') + QString(13 * 19, '.');
+        addCard(db, "010101", 1, "", card);
+        addCard(db, "010101", 2, "", card);
+        main.command("act_read")->trigger();
+        auto *read = openWindows<Tfrm_read>(main).value(0);
+        QVERIFY(read);
+        QVERIFY(QTest::qWaitFor([&] { return read->driverSettled(); }, 15000));
+        QLineEdit *classBox = child<QComboBox>(read, "edit_read_class")->lineEdit();
+        QTest::mouseClick(classBox, Qt::LeftButton);
+        QTest::keyClicks(classBox, "010101");
+        MessageBox::clear();
+        MessageBox::setNextAnswer(QMessageBox::Ok);
+        click(read, "btn_analyse");
+        QCOMPARE(MessageBox::last().text, QString("评估数据计算完成！"));
+        QCOMPARE(frame::column(db, "SELECT id || ' ' || course_name || ' ' || COALESCE(x1a, 0) || ' ' || "
+                                   "COALESCE(x2b, 0) FROM eva_read_score WHERE class_code = '010101' ORDER BY id"),
+                 (QStringList{"0001 语文 2 2", "0003 英语 0 0"}));
+        summariseItems(db, class_teacher_mode::ordinary(), 4);
+        QCOMPARE(count(db, "SELECT x1a FROM eva_read_sumscore WHERE id = '0001'"), 2);
+
+        // A class-teacher roll generated before holds the class twice: analysed, still one counts row.
+        addClassRollRow(db, "010101", "0001", "王", "语文");
+        MessageBox::setNextAnswer(QMessageBox::Ok);
+        click(read, "btn_analyse");
+        QCOMPARE(MessageBox::last().text, QString("评估数据计算完成！"));
+        QCOMPARE(count(db, "SELECT count(*) FROM eva_read_score WHERE class_code = '010101' AND id = '0001'"), 1);
+        summariseItems(db, class_teacher_mode::ordinary(), 4);
+        QCOMPARE(count(db, "SELECT x1a FROM eva_read_sumscore WHERE id = '0001'"), 2);
         MessageBox::setNextAnswer(QMessageBox::Yes);
     }
 

@@ -537,6 +537,36 @@ private slots:
         }
     }
 
+    // A statement stopped at the row limit ends the text: its rows and the limit's
+    // message are shown, as for a statement alone, and nothing after it runs.
+    void rowLimitEndsTheText_data() { addOperatorRows(); }
+    void rowLimitEndsTheText()
+    {
+        QFETCH(QString, engine);
+        QFETCH(bool, readOnly);
+        TempDatabase t(engine);
+        seed(t.db());
+        read_only_user = readOnly;
+        Console c;
+        const QString endless = "WITH RECURSIVE r(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM r) SELECT n FROM r";
+        QStringList after{"SELECT 5"};
+        if (!readOnly)
+            after << "insert into t_console values ('09', 'z', 1)";
+        for (const QString &next : after) {
+            c.run(endless + "; " + next);
+            QCOMPARE(MessageBox::shown().size(), 1);
+            QCOMPARE(MessageBox::last().text, SqlConsole::truncatedMessage());
+            QCOMPARE(c.status(), QString("查询记录数：100000"));
+            QCOMPARE(c.grid()->model()->rowCount(), 100000);
+            QCOMPARE(c.column(0).last(), QString("100000"));
+            QCOMPARE(count(t.db()), 3);
+        }
+        // The console goes on as before.
+        c.run("select count(*) from t_console; select 5");
+        QCOMPARE(MessageBox::last().text, QString("语句执行完毕"));
+        QCOMPARE(c.column(0), QStringList{"5"});
+    }
+
     void newWindowEachTime()
     {
         TempDatabase t("sqlite");

@@ -241,18 +241,31 @@ private slots:
     }
 
     // The bound is on all gaps together: several wide gaps, each within it, are refused as one wide gap is.
+    // The refusal names the two codes of a gap that alone passes the bound, else the number missing in all.
     void absentCodeBoundCountsEveryGap_data()
     {
         QTest::addColumn<QString>("engine");
         QTest::addColumn<QStringList>("codes");
         QTest::addColumn<qint64>("planned"); // 0: refused
+        QTest::addColumn<QString>("refusal");
+        const QString oneGap = "考号%1与%2之间缺少的考号太多，超出了一次考试考号的范围，应是读错或录错了考号。"
+                               "请检查并改正考号后再添加缺考考号！没有添加缺考考号。";
+        const QString allGaps = "各考号之间共缺少%1个考号，超出了一次考试考号的范围，应是读错或录错了考号。"
+                                "请检查并改正考号后再添加缺考考号！没有添加缺考考号。";
         for (const QString &e : testsupport::engines()) {
             QTest::addRow("%s: three gaps of 59,999", qPrintable(e))
-                << e << QStringList{"200701001", "200761001", "200821001", "200881001"} << qint64(0);
+                << e << QStringList{"200701001", "200761001", "200821001", "200881001"} << qint64(0)
+                << allGaps.arg(179997);
             QTest::addRow("%s: two gaps together at the bound", qPrintable(e))
-                << e << QStringList{"200701001", "200751002", "200801003"} << kMaxAbsentCodes;
+                << e << QStringList{"200701001", "200751002", "200801003"} << kMaxAbsentCodes << QString();
             QTest::addRow("%s: two gaps together one past it", qPrintable(e))
-                << e << QStringList{"200701001", "200751002", "200801004"} << qint64(0);
+                << e << QStringList{"200701001", "200751002", "200801004"} << qint64(0) << allGaps.arg(100001);
+            QTest::addRow("%s: one gap alone one past it", qPrintable(e))
+                << e << QStringList{"200701001", "200701003", "200801005"} << qint64(0)
+                << oneGap.arg("200701003", "200801005");
+            QTest::addRow("%s: one gap past it among others", qPrintable(e))
+                << e << QStringList{"200701001", "200761001", "200901003", "200901005"} << qint64(0)
+                << oneGap.arg("200761001", "200901003");
         }
     }
     void absentCodeBoundCountsEveryGap()
@@ -260,6 +273,7 @@ private slots:
         QFETCH(QString, engine);
         QFETCH(QStringList, codes);
         QFETCH(qint64, planned);
+        QFETCH(QString, refusal);
         TempDatabase t(engine);
         auto w = openWindow(t);
         w->pages()->setCurrentIndex(5);
@@ -270,7 +284,7 @@ private slots:
         const AbsentCodePlan plan =
             ReadingResults(t.db(), ReadingScope::trimmed("0101", "数学", ""), 9).planAbsentCodes();
         QCOMPARE(plan.count, planned);
-        QCOMPARE(plan.refusal.isEmpty(), planned > 0);
+        QCOMPARE(plan.refusal, refusal);
 
         MessageBox::setNextAnswer(QMessageBox::No);
         click(w.get(), "btn_absent");
@@ -278,7 +292,7 @@ private slots:
         if (planned > 0)
             QCOMPARE(MessageBox::last().text, QString("将在已有的考号之间添加%1个缺考考号，确定要添加吗？").arg(planned));
         else
-            QVERIFY2(MessageBox::last().text.contains("没有添加缺考考号"), qPrintable(MessageBox::last().text));
+            QCOMPARE(MessageBox::last().text, refusal);
         QCOMPARE(frame::scalar(t.db(), "SELECT count(*) FROM ac_stud_allscore").toInt(), int(codes.size()));
     }
 

@@ -765,6 +765,68 @@ private slots:
         QCOMPARE(rows(), (QStringList{"李 语文 010102", "王 语文 010101", "王 语文 010102", "王 语文 010103"}));
     }
 
+    // The same rule where the grid is edited in place: a row left holding a
+    // class its teacher already has for the course is refused with the
+    // dialog's message and shows its stored values again; nothing is written.
+    // The row is judged as it is left, so two cells typed together count.
+    void courseTeacherGridKeepsAClassOnce_data() { testsupport::addEngineRows(); }
+    void courseTeacherGridKeepsAClassOnce()
+    {
+        QFETCH(QString, engine);
+        TempDatabase t(engine);
+        const QSqlDatabase db = t.db();
+        exec(db, "INSERT INTO ac_class (grade_code, class_code, prsnum) VALUES ('0101', '010101', 0)");
+        for (const char *row : {"王 语文 010101", "王 语文 010102", "王 数学 010102", "李 语文 010102"}) {
+            const QStringList v = QString(row).split(' ');
+            exec(db, "INSERT INTO ac_course_teacher (teacher, course_name, grade_code, class_code) VALUES (?, ?, '0101', ?)",
+                 {v[0], v[1], v[2]});
+        }
+        auto rows = [&] {
+            return frame::column(db, "SELECT teacher || ' ' || course_name || ' ' || class_code FROM ac_course_teacher "
+                                     "ORDER BY id");
+        };
+        const QStringList stored = rows();
+        Tfrm_main main;
+        testsupport::showActive(&main);
+        main.command("act_courseteacher")->trigger();
+        auto *teachers = openWindow<Tfrm_CourseTeacher>(main);
+        QVERIFY(teachers);
+        frame::Grid *grid = teachers->grid();
+        auto shownRow = [&](int viewRow) {
+            return QStringList{gridColumn(teachers, 3).value(viewRow), gridColumn(teachers, 2).value(viewRow),
+                               gridColumn(teachers, 1).value(viewRow)}
+                .join(' ');
+        };
+        QCOMPARE(shownRow(1), QString("王 语文 010102"));
+        // Types into cells of a row by the keys, then leaves the row with the arrow key.
+        auto edit = [&](int viewRow, const QList<std::pair<QString, QString>> &cells) {
+            MessageBox::clear();
+            for (const auto &[title, text] : cells)
+                testsupport::typeIntoCell(grid, viewRow, title, text);
+            QVERIFY(MessageBox::shown().isEmpty());
+            QTest::keyClick(grid, viewRow > 0 ? Qt::Key_Up : Qt::Key_Down);
+        };
+
+        const QList<std::tuple<int, QString, QString, QString>> refused{
+            {1, "班级", "010101", "班级010101的语文已有任课教师王，不能重复设置！"},
+            {2, "课程名", "语文", "班级010102的语文已有任课教师王，不能重复设置！"},
+            {3, "任课教师", "王", "班级010102的语文已有任课教师王，不能重复设置！"},
+        };
+        for (const auto &[row, title, typed, message] : refused) {
+            const QString before = shownRow(row);
+            edit(row, {{title, typed}});
+            QCOMPARE(MessageBox::shown().size(), 1);
+            QCOMPARE(MessageBox::last().text, message);
+            QCOMPARE(rows(), stored);
+            QCOMPARE(shownRow(row), before);
+        }
+
+        // Course and class typed together leave the row holding a class he has not yet in 语文: written.
+        edit(2, {{"课程名", "语文"}, {"班级", "010103"}});
+        QVERIFY2(MessageBox::shown().isEmpty(), qPrintable(MessageBox::last().text));
+        QCOMPARE(rows(), (QStringList{"王 语文 010101", "王 语文 010102", "王 语文 010103", "李 语文 010102"}));
+    }
+
     void titleClicksShareOneToggle()
     {
         TempDatabase t("sqlite");

@@ -43,6 +43,18 @@ Tfrm_CourseTeacher::Tfrm_CourseTeacher(QWidget *parent)
           parent, frame::toggleDirection(&sort_ascending))
 {
     setObjectName("Tfrm_CourseTeacher");
+    // A row edited in place keeps the dialog's rule: left holding a class its
+    // teacher has for the course in another row, it is refused (and shows its
+    // stored values again) before its UPDATE, in the same transaction.
+    model()->setWriteAlongside([m = model()](const QSqlDatabase &db, int row) {
+        if (!m->isChanged(row, "class_code") && !m->isChanged(row, "course_name") && !m->isChanged(row, "teacher"))
+            return;
+        const QString refusal =
+            CourseTeachers::listedAlready(db, m->value(row, "course_name").toString(), m->value(row, "class_code").toString(),
+                                          m->value(row, "teacher").toString(), m->idAt(row));
+        if (!refusal.isEmpty())
+            throw frame::DbError(refusal, {});
+    });
     m_grade = addGradeFilter(this);
     filterRow()->addStretch();
     addEditButtons(CourseTeachers::remove);
