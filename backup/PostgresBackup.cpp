@@ -4,6 +4,7 @@
 #include "BackupFiles.h"
 #include "DumpRows.h"
 #include "DumpText.h"
+#include "SuiteTables.h"
 
 #include "frame/Database.h"
 #include "frame/SchemaRegistry.h"
@@ -244,7 +245,7 @@ QList<dumptext::TableText> PostgresBackup::checkedDefinitions(const QString &fil
         if (!why.isEmpty())
             throw BackupError::notSuiteBackup(file, why);
     }
-    if (!tables.contains("pub_operator") || !tables.contains("version"))
+    if (!holdsSuiteTables(tables))
         throw BackupError::notSuiteBackup(file, "其中没有本系统的数据表。");
 
     // Definitions the suite never writes mark a file that is not its backup

@@ -1,6 +1,7 @@
 #include "SqliteBackup.h"
 #include "BackupError.h"
 #include "BackupFiles.h"
+#include "SuiteTables.h"
 
 #include "frame/SchemaRegistry.h"
 #include "frame/SchemaUpdate.h"
@@ -176,12 +177,9 @@ std::unique_ptr<Connection> openSuiteDatabase(const QString &file, const Progres
     if (problems != QStringList{"ok"})
         throw BackupError::damaged(file, problems.mid(0, 5).join('\n'));
     QStringList tables;
-    // The operator table alone could be any file; the schema version table comes with it in every database of the suite.
-    if (!db->rows("SELECT DISTINCT lower(name) FROM sqlite_master WHERE type = 'table' "
-                  "AND lower(name) IN ('pub_operator', 'version')",
-                  tables))
+    if (!db->rows("SELECT name FROM sqlite_master WHERE type = 'table'", tables))
         throw BackupError::damaged(file, db->errorText());
-    if (tables.size() != 2)
+    if (!holdsSuiteTables(tables))
         throw BackupError::notSuiteBackup(file, "其中没有本系统的数据表。");
     // Statements kept in the file would run in the programs once it is the
     // database: its views, triggers and indexes must be the programs' own, word

@@ -8,6 +8,7 @@
 
 #include "frame/Database.h"
 #include "frame/IniFile.h"
+#include "frame/SchemaRegistry.h"
 #include "frame/SchemaUpdate.h"
 #include "frame/SqlConsole.h"
 #include "tests/support/TempDatabase.h"
@@ -96,6 +97,20 @@ void makePlantedDump(const QString &path, const QString &statements)
     } catch (const BackupError &e) {
         QFAIL(qPrintable(e.message()));
     }
+}
+
+// The tables a database of the suite is left without for a file that must be
+// refused: the version table and every table but the operators, or the version
+// table and one table the programs make at start.
+QStringList droppedTables(const QString &kind)
+{
+    QStringList out{"Version"};
+    if (kind != "operators only")
+        return out << "pk_grade";
+    for (const frame::TableDef &t : frame::SchemaRegistry::tables())
+        if (t.name != "pub_operator")
+            out << t.name;
+    return out;
 }
 
 // Enough rows that the dump's table data, not its table list, fills the end of the file.
@@ -710,6 +725,7 @@ private slots:
             row("truncated", pg ? "已损坏|数据恢复失败" : "已损坏");
             row("damaged", pg ? "已损坏|数据恢复失败" : "已损坏");
             row("operators only", "不是本系统的数据备份文件：.*\n其中没有本系统的数据表");
+            row("no version table, a program table missing", "不是本系统的数据备份文件：.*\n其中没有本系统的数据表");
             if (!pg)
                 row("index out of step", "已损坏");
             if (!pg) {
@@ -741,14 +757,16 @@ private slots:
         const QString file = dir.filePath("bad.DAT");
         if (kind == "foreign" && engine == "postgres")
             makeForeignDump(file);
-        else if (engine == "postgres" && (kind == "operators only" || plantedDumps().contains(kind)))
-            makePlantedDump(file, plantedDumps().value(kind, "DROP TABLE Version"));
+        else if (engine == "postgres" && plantedDumps().contains(kind))
+            makePlantedDump(file, plantedDumps().value(kind));
+        else if (engine == "postgres" && (kind.startsWith("no version table") || kind == "operators only"))
+            makePlantedDump(file, "DROP TABLE " + droppedTables(kind).join("; DROP TABLE "));
 
         TempDatabase t(engine);
         addManyOperators(t.db());
         addOperator(t.db(), "alice", "one");
         if (kind == "truncated" || kind == "damaged" || kind == "index out of step" || kind == "unknown column"
-            || (engine == "sqlite" && plantedDumps().contains(kind)))
+            || (engine == "sqlite" && (plantedDumps().contains(kind) || kind.startsWith("no version table"))))
             backupDatabase(jobFor(t, file), t.appDir());
         frame::exec(t.db(), "UPDATE pub_operator SET pass = 'changed' WHERE operator = 'alice'");
         const QStringList before = operators(t.db());
@@ -774,6 +792,9 @@ private slots:
             makeSqliteFile(file, true, 4096, false);
         else if (kind == "index out of step")
             putIndexOutOfStep(file);
+        else if (kind.startsWith("no version table") && engine == "sqlite")
+            for (const QString &table : droppedTables(kind))
+                plantInSqliteFile(file, "DROP TABLE " + table);
         else if (kind == "unknown column")
             replaceAfter(file, "COPY public.pub_operator (", "level", "lxvel");
         else if (engine == "sqlite" && plantedDumps().contains(kind))

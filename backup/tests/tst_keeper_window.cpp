@@ -5,11 +5,13 @@
 #include "frame/FileDialog.h"
 #include "frame/IniFile.h"
 #include "frame/MessageBox.h"
+#include "frame/OperatorLogin.h"
 #include "frame/PasswordHash.h"
 #include "frame/ProgramStart.h"
 #include "frame/SchemaUpdate.h"
 #include "frame/Session.h"
 #include "frame/windows/LoginForm.h"
+#include "frame/windows/SuperUserSetupDialog.h"
 #include "tests/support/TempDatabase.h"
 
 #include <QApplication>
@@ -18,9 +20,11 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 using frame::FileDialog;
 using frame::MessageBox;
@@ -54,6 +58,67 @@ void showWindow(backup::Tfrm_main &window)
     window.show();
     window.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&window));
+}
+
+// Restores `file` as a clerk does on the window's restore page: the message
+// the run ended with.
+QString restoreThroughWindow(backup::Tfrm_main &window, const QString &password, const QString &file)
+{
+    QTabBar *tabs = control<QTabWidget>(window, "pages")->tabBar();
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+    QTest::keyClicks(edit(window, "restore", "password"), password);
+    QTest::keyClicks(edit(window, "restore", "file"), file);
+    MessageBox::clear();
+    MessageBox::setNextAnswer(QMessageBox::Yes);
+    click(window, "btn_restore");
+    return MessageBox::last().text;
+}
+
+// A program started on the test's database up to its login by `name`, typed
+// and clicked: what it showed on the way, and a last line when the login
+// window did not close with the operator logged in.
+QStringList startAndLogIn(const frame::ProgramInfo &program, const QString &name, const QString &password)
+{
+    MessageBox::clear();
+    frame::Session::setProgram(program);
+    if (!frame::prepareDatabase(nullptr))
+        return {"(the start was left)"};
+    frame::Tfrm_login login;
+    login.show();
+    login.activateWindow();
+    if (!QTest::qWaitForWindowActive(&login))
+        return {"(no login window)"};
+    auto *box = control<QComboBox>(login, "edit_operator");
+    box->lineEdit()->selectAll();
+    QTest::keyClicks(box, name);
+    QTest::keyClicks(control<QLineEdit>(login, "edit_pass"), password);
+    click(login, "BitBtn1");
+    QStringList shown;
+    for (const frame::ShownMessage &m : MessageBox::shown())
+        shown << m.text;
+    if (login.result() != QDialog::Accepted)
+        shown << "(not logged in)";
+    return shown;
+}
+
+// Answers the first start's question for the super user's password.
+void setSuperUserPasswordWhenAsked(const QString &password)
+{
+    QTimer::singleShot(0, [password] {
+        auto *dialog = qobject_cast<frame::SuperUserSetupDialog *>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        QTest::keyClicks(dialog->findChild<QLineEdit *>("edit_super_pass1"), password);
+        QTest::keyClicks(dialog->findChild<QLineEdit *>("edit_super_pass2"), password);
+        QTest::mouseClick(dialog->findChild<QPushButton *>("btn_ok"), Qt::LeftButton);
+    });
+}
+
+// The rows Timetabler keeps in a few of its tables, one text per row.
+QStringList timetableRows(const QSqlDatabase &db)
+{
+    return frame::column(db, "SELECT 'grade ' || grade_name FROM pk_grade "
+                             "UNION ALL SELECT 'class ' || grade_name || class_code || ' ' || teacher FROM pk_class "
+                             "UNION ALL SELECT 'teacher ' || teacher || ' ' || course FROM pk_teacher ORDER BY 1");
 }
 
 } // namespace
@@ -261,36 +326,73 @@ private slots:
         closeConnection(t);
         backup::Tfrm_main window;
         showWindow(window);
-        control<QTabWidget>(window, "pages")->setCurrentIndex(1);
-        QTest::keyClicks(edit(window, "restore", "password"), t.settings().password);
-        QTest::keyClicks(edit(window, "restore", "file"), file);
-        MessageBox::setNextAnswer(QMessageBox::Yes);
-        click(window, "btn_restore");
-        QVERIFY2(MessageBox::last().text == "数据恢复完毕！", qPrintable(MessageBox::last().text));
+        QCOMPARE(restoreThroughWindow(window, t.settings().password, file), QString("数据恢复完毕！"));
         window.close();
         reopenConnection(t);
 
         // MeritBoard starts on the restored database.
-        MessageBox::clear();
-        frame::Session::setProgram(frame::ProgramInfo::meritBoard());
-        QVERIFY(frame::prepareDatabase(nullptr));
-        frame::Tfrm_login login;
-        login.show();
-        login.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&login));
-        auto *name = control<QComboBox>(login, "edit_operator");
-        name->lineEdit()->selectAll();
-        QTest::keyClicks(name, "alice");
-        QTest::keyClicks(control<QLineEdit>(login, "edit_pass"), "pw");
-        click(login, "BitBtn1");
-        QStringList shown;
-        for (const frame::ShownMessage &m : MessageBox::shown())
-            shown << m.text;
-        QCOMPARE(shown, QStringList());
-        QCOMPARE(login.result(), int(QDialog::Accepted));
+        QCOMPARE(startAndLogIn(frame::ProgramInfo::meritBoard(), "alice", "pw"), QStringList());
         const QSqlDatabase restored = frame::Database::db();
         QCOMPARE(frame::column(restored, "SELECT Version FROM Version"), QStringList{frame::SchemaUpdate::kCurrent});
         QCOMPARE(frame::scalar(restored, "SELECT x1a FROM VTeacherScore WHERE id = '0001'").toInt(), 7);
+    }
+
+    // A school that so far uses only Timetabler has every table the programs
+    // make at start but no schema version table, which only the login of
+    // RollBook, ScoreDesk and MeritBoard makes. Its backup is restored through
+    // the window, and RollBook's first start after it, as on the database
+    // that was never backed up, brings the version up without a message and
+    // keeps Timetabler's rows.
+    void timetablerOnlyDatabase_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<bool>("restored");
+        for (const QString &engine : testsupport::engines()) {
+            QTest::addRow("%s: backed up and restored", qPrintable(engine)) << engine << true;
+            QTest::addRow("%s: never backed up", qPrintable(engine)) << engine << false;
+        }
+    }
+    void timetablerOnlyDatabase()
+    {
+        QFETCH(QString, engine);
+        QFETCH(bool, restored);
+        TempDatabase t(engine, false);
+        setSuperUserPasswordWhenAsked("pw");
+        frame::Session::setProgram(frame::ProgramInfo::timetabler());
+        QVERIFY(frame::prepareDatabase(nullptr));
+        QVERIFY(!frame::tableExists(t.db(), "Version"));
+        frame::exec(t.db(), "INSERT INTO pk_grade (grade_name) VALUES ('高一')");
+        frame::exec(t.db(), "INSERT INTO pk_class (grade_name, class_code, teacher) VALUES ('高一', '01', '王老师')");
+        frame::exec(t.db(), "INSERT INTO pk_teacher (grade_name, teacher, course) VALUES ('高一', '王老师', '语文')");
+        const QStringList rows = timetableRows(t.db());
+
+        if (restored) {
+            QTemporaryDir dir;
+            const QString file = dir.filePath("edu.DAT");
+            backup::Tfrm_main window;
+            showWindow(window);
+            QTest::keyClicks(edit(window, "backup", "password"), t.settings().password);
+            QTest::keyClicks(edit(window, "backup", "file"), file);
+            MessageBox::setNextAnswer(QMessageBox::Yes);
+            click(window, "btn_backup");
+            QVERIFY2(MessageBox::last().text == "数据备份完毕！", qPrintable(MessageBox::last().text));
+
+            frame::exec(t.db(), "DELETE FROM pk_class");
+            frame::exec(t.db(), "UPDATE pk_teacher SET course = '数学'");
+            closeConnection(t);
+            QCOMPARE(restoreThroughWindow(window, t.settings().password, file), QString("数据恢复完毕！"));
+            window.close();
+            reopenConnection(t);
+            QCOMPARE(timetableRows(frame::Database::db()), rows);
+        }
+
+        QCOMPARE(startAndLogIn(frame::ProgramInfo::rollBook(), frame::kSuperUser, "pw"), QStringList());
+        const QSqlDatabase db = frame::Database::db();
+        QCOMPARE(frame::column(db, "SELECT Version FROM Version"), QStringList{frame::SchemaUpdate::kCurrent});
+        QCOMPARE(timetableRows(db), rows);
+        // The second start finds the current version and has nothing to update.
+        QCOMPARE(startAndLogIn(frame::ProgramInfo::rollBook(), frame::kSuperUser, "pw"), QStringList());
+        QVERIFY(!frame::SchemaUpdate(db).need_update());
     }
 
     // A failed run shows the reason, and the window is usable again with its normal cursor.
