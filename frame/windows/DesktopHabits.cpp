@@ -2,7 +2,7 @@
 #include "DateSections.h"
 #include "EnterMovesFocus.h"
 #include "EscapeCancels.h"
-#include "Grid.h"
+#include "ColumnFit.h"
 #include "WindowFit.h"
 
 #include <QAbstractButton>

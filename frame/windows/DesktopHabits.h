@@ -10,7 +10,7 @@
 // - dialogs and tool windows open with their title and the page in sight
 //   whole (WindowFit.h);
 // - the columns of every table view show their titles and values whole
-//   (keepColumnsFitted, Grid.h);
+//   (keepColumnsFitted, ColumnFit.h);
 // - Qt's own texts (standard buttons, file and print dialogs, the print
 //   preview's tool tips) read in Chinese, as the programs' captions do,
 //   whatever the machine's locale.
