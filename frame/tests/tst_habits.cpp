@@ -6,6 +6,7 @@
 #include "frame/windows/FirstBoxFocus.h"
 #include "frame/windows/Grid.h"
 #include "frame/windows/MdiMainWindow.h"
+#include "tests/support/HabitChecks.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -14,6 +15,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QImage>
+#include <QStyleOption>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -66,6 +68,15 @@ bool showActive(QWidget *w)
     w->show();
     w->activateWindow();
     return QTest::qWaitForWindowActive(w);
+}
+
+// Shows a window and waits until the application has it as its active window
+// (a window of its own may report itself active before the activation came).
+bool showInFront(QWidget *w)
+{
+    w->show();
+    w->activateWindow();
+    return QTest::qWaitFor([w] { return QApplication::activeWindow() == w; });
 }
 
 } // namespace
@@ -200,6 +211,56 @@ private slots:
         QCOMPARE(total->selectedText(), QString("0"));
         QTest::keyClicks(total, "170");
         QCOMPARE(total->text(), QString("170"));
+    }
+
+    // A control that Enter takes the focus to is drawn focused, as one reached
+    // by Tab is: in a window of its own and in an MDI child.
+    void enterDrawsTheFocusAsTabDoes_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("target");
+        for (const char *window : {"dialog", "area"})
+            for (const char *target : {"button", "check box", "box"})
+                QTest::addRow("%s: %s", window, target) << window << target;
+    }
+    void enterDrawsTheFocusAsTabDoes()
+    {
+        QFETCH(QString, window);
+        QFETCH(QString, target);
+        // The same window twice: the target reached by Tab in one, by Enter in the other.
+        QImage drawn[2];
+        for (const bool byEnter : {false, true}) {
+            QMainWindow main;
+            auto *area = new QMdiArea(&main);
+            main.setCentralWidget(area);
+            auto *form = new QWidget;
+            auto *layout = new QVBoxLayout(form);
+            auto *box = new QLineEdit("2007", form);
+            QWidget *reached = target == "button"      ? static_cast<QWidget *>(new QPushButton("确定", form))
+                               : target == "check box" ? static_cast<QWidget *>(new QCheckBox("住校", form))
+                                                       : static_cast<QWidget *>(new QLineEdit("01", form));
+            layout->addWidget(box);
+            layout->addWidget(reached);
+            enterMovesFocus({box});
+            QWidget *shown = form;
+            if (window == "area") {
+                main.resize(640, 480);
+                QVERIFY(showInFront(&main));
+                area->addSubWindow(form)->show();
+                shown = &main;
+            } else {
+                form->setParent(&main, Qt::Dialog);
+                QVERIFY(showInFront(form));
+            }
+            box->setFocus(Qt::MouseFocusReason);
+            QTest::keyClick(box, byEnter ? Qt::Key_Return : Qt::Key_Tab);
+            QVERIFY(reached->hasFocus());
+            QVERIFY2(testsupport::drawnFocused(reached),
+                     qPrintable(QString("the %1 reached by %2 is not drawn focused").arg(target, byEnter ? "Enter" : "Tab")));
+            QVERIFY(shown->isActiveWindow());
+            drawn[byEnter] = reached->grab().toImage();
+        }
+        QCOMPARE(drawn[1], drawn[0]);
     }
 
     // Escape in a dialog presses its "取消" (or its "关闭"), which asks first

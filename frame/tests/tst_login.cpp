@@ -9,6 +9,7 @@
 #include "frame/windows/LoginForm.h"
 #include "frame/windows/SplashForm.h"
 #include "frame/windows/SuperUserSetupDialog.h"
+#include "tests/support/HabitChecks.h"
 #include "tests/support/TempDatabase.h"
 
 #include <QComboBox>
@@ -181,8 +182,9 @@ private slots:
         QCOMPARE(Session::operatorName(), QString("alice"));
     }
 
-    // Enter after the password reaches the login button; Enter there logs in. The next
-    // login on this computer offers the operator who logged in last.
+    // Enter after the password reaches the login button, drawn focused so the
+    // clerk sees where he is; Enter there logs in. The next login on this
+    // computer offers the operator who logged in last.
     void loginByKeyboardRemembersTheOperator()
     {
         TempDatabase t("sqlite");
@@ -200,7 +202,9 @@ private slots:
             name->setCurrentText("bob");
             pass->setText("b");
             QTest::keyClick(pass, Qt::Key_Return);
-            QVERIFY(login.findChild<QPushButton *>("BitBtn1")->hasFocus());
+            auto *button = login.findChild<QPushButton *>("BitBtn1");
+            QVERIFY(button->hasFocus());
+            QVERIFY2(testsupport::drawnFocused(button), "the login button reached by Enter is not drawn focused");
             QVERIFY(login.isVisible());
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
             QCOMPARE(login.result(), int(QDialog::Accepted));

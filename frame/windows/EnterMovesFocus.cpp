@@ -80,6 +80,9 @@ void focusNextControl(QWidget *from)
     for (QWidget *w = from->nextInFocusChain(); w && w != from; w = w->nextInFocusChain()) {
         if (!window->isAncestorOf(w) || !takesTab(w) || w->focusProxy() || from->isAncestorOf(w) || isReadOnlyBox(w))
             continue;
+        // The style draws the focus of a control the keyboard moved to (a
+        // button's frame) only in a window marked so, as a Tab marks it.
+        w->window()->setAttribute(Qt::WA_KeyboardFocusChange);
         w->setFocus(Qt::TabFocusReason);
         return;
     }

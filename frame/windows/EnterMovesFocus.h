@@ -13,7 +13,8 @@ namespace frame {
 void enterMovesFocus(const QList<QWidget *> &controls);
 // Every line edit, combo box and spin box inside `window`.
 void enterMovesFocusInEdits(QWidget *window);
-// Gives the focus to the next enabled, visible control after `from` in tab order.
+// Gives the focus to the next enabled, visible control after `from` in tab
+// order, drawn focused as after a Tab.
 void focusNextControl(QWidget *from);
 // True for a key press of Return or Enter.
 bool isEnterKey(const QEvent *event);

@@ -1,5 +1,6 @@
 #include "LoginForm.h"
 #include "../IniFile.h"
+#include "EnterMovesFocus.h"
 #include "UpdateDatabaseForm.h"
 #include "../Database.h"
 #include "../MessageBox.h"
@@ -111,7 +112,7 @@ bool Tfrm_login::eventFilter(QObject *watched, QEvent *event)
     if (watched == m_pass && event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-            focusNextChild();
+            focusNextControl(m_pass);
             return true;
         }
     }

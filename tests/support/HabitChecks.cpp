@@ -28,6 +28,7 @@
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QStyle>
+#include <QStyleOption>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
@@ -195,6 +196,15 @@ void checkFocusIn(QWidget *expected)
                                                   .arg(nameOf(QApplication::focusWidget()), nameOf(expected))));
 }
 
+bool drawnFocused(const QWidget *w)
+{
+    if (!w)
+        return false;
+    QStyleOption option;
+    option.initFrom(w);
+    return (option.state & QStyle::State_HasFocus) && (option.state & QStyle::State_KeyboardFocusChange);
+}
+
 void checkEnterWalks(const QList<QWidget *> &stops, QAbstractButton *button)
 {
     QVERIFY(button);
@@ -209,6 +219,9 @@ void checkEnterWalks(const QList<QWidget *> &stops, QAbstractButton *button)
         QVERIFY2(focusIsOn(stops[i + 1]), qPrintable(QString("Enter in %1 went to %2, not to %3")
                                                          .arg(nameOf(stops[i]), nameOf(QApplication::focusWidget()),
                                                               nameOf(stops[i + 1]))));
+        QVERIFY2(drawnFocused(QApplication::focusWidget()),
+                 qPrintable(QString("Enter took the focus to %1, which is not drawn focused as after a Tab")
+                                .arg(nameOf(stops[i + 1]))));
         if (next) {
             QVERIFY2(wholeTextSelected(stops[i + 1], next),
                      qPrintable(QString("Enter into %1 left \"%2\" unselected").arg(nameOf(stops[i + 1]), next->text())));

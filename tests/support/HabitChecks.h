@@ -25,8 +25,11 @@ void showActiveWindow(QWidget *window);
 QWidget *activeChild(QMainWindow *main);
 // The control with the focus is `expected` (or inside it, as an editable list's line).
 void checkFocusIn(QWidget *expected);
-// Enter in each of `stops` moves the focus to the next one, and Enter on the
-// focused `button` presses it. Where Enter in the last box leads to the
+// The style draws `w` focused, as it draws a control reached by Tab: it has the
+// focus, in a window whose focus the keyboard moved.
+bool drawnFocused(const QWidget *w);
+// Enter in each of `stops` moves the focus to the next one, which is drawn
+// focused as after a Tab, and Enter on the focused `button` presses it. Where Enter in the last box leads to the
 // button, the button is the last stop. Each text box among the stops, entered
 // by Enter or by the program, selects its whole text (an empty one is given a
 // text for the check and gets its own back); a click into it places the cursor.
