@@ -6,6 +6,7 @@
 #include "frame/windows/FirstBoxFocus.h"
 #include "frame/windows/Grid.h"
 #include "frame/windows/MdiMainWindow.h"
+#include "frame/windows/ShowForm.h"
 #include "tests/support/HabitChecks.h"
 
 #include <QApplication>
@@ -261,6 +262,70 @@ private slots:
             drawn[byEnter] = reached->grab().toImage();
         }
         QCOMPARE(drawn[1], drawn[0]);
+    }
+
+    // Closing a window brings back the window it was opened from, the one the
+    // clerk was at before: in the MDI area (not the child opened first) and
+    // among windows of their own. A window the program closes while the clerk
+    // is at another leaves him there.
+    void closingHandsTheFrontBack()
+    {
+        QMainWindow main;
+        auto *area = new QMdiArea(&main);
+        main.setCentralWidget(area);
+        main.resize(1000, 700);
+        QVERIFY(showInFront(&main));
+        const auto open = [area](const QString &name) {
+            auto *w = new QWidget;
+            w->setObjectName(name);
+            w->setAttribute(Qt::WA_DeleteOnClose);
+            auto *layout = new QVBoxLayout(w);
+            layout->addWidget(new QLineEdit(w));
+            auto *close = new QPushButton("关闭", w);
+            close->setObjectName("btn_close");
+            layout->addWidget(close);
+            connect(close, &QPushButton::clicked, w, [w] { closeForm(w); });
+            QMdiSubWindow *sub = area->addSubWindow(w);
+            sub->setAttribute(Qt::WA_DeleteOnClose);
+            sub->show();
+            area->setActiveSubWindow(sub);
+            return w;
+        };
+        open("wizard");
+        QWidget *list = open("list");
+        QWidget *dialog = open("dialog");
+        testsupport::checkInFront(dialog);
+        QTest::mouseClick(dialog->findChild<QPushButton *>("btn_close"), Qt::LeftButton);
+        testsupport::checkInFront(list);
+        if (QTest::currentTestFailed())
+            return;
+
+        // Windows of their own: a dialog closed by its button gives the front
+        // back to the window it was opened from, not to one opened earlier.
+        QWidget earlier;
+        earlier.setObjectName("earlier");
+        QVERIFY(showInFront(&earlier));
+        QVERIFY(showInFront(&main));
+        QDialog *own = new QDialog(&main);
+        own->setAttribute(Qt::WA_DeleteOnClose);
+        auto *ownClose = new QPushButton("关闭", own);
+        connect(ownClose, &QPushButton::clicked, own, &QDialog::reject);
+        (new QVBoxLayout(own))->addWidget(ownClose);
+        QVERIFY(showInFront(own));
+        QTest::mouseClick(ownClose, Qt::LeftButton);
+        QTRY_COMPARE(QApplication::activeWindow(), &main);
+        testsupport::checkInFront(list);
+        if (QTest::currentTestFailed())
+            return;
+
+        // The program closes a window the clerk left for another: he stays there.
+        QPointer<QDialog> left = new QDialog(&main);
+        left->setAttribute(Qt::WA_DeleteOnClose);
+        QVERIFY(showInFront(left));
+        QVERIFY(showInFront(&earlier));
+        left->close();
+        QTest::qWait(0);
+        QCOMPARE(QApplication::activeWindow(), &earlier);
     }
 
     // Escape in a dialog presses its "取消" (or its "关闭"), which asks first

@@ -3,6 +3,7 @@
 #include "EnterMovesFocus.h"
 #include "EscapeCancels.h"
 #include "ColumnFit.h"
+#include "OpenerToFront.h"
 #include "WindowFit.h"
 
 #include <QAbstractButton>
@@ -169,6 +170,7 @@ void installDesktopHabits(QApplication &app)
         installDateSections(app);
         installWindowFit(app);
         app.installEventFilter(new FitColumnsOfEveryGrid(&app));
+        installOpenerToFront(app);
     }
 }
 

@@ -11,6 +11,8 @@
 //   whole (WindowFit.h);
 // - the columns of every table view show their titles and values whole
 //   (keepColumnsFitted, ColumnFit.h);
+// - a window that closes hands the front back to the window it was opened
+//   from (OpenerToFront.h);
 // - Qt's own texts (standard buttons, file and print dialogs, the print
 //   preview's tool tips) read in Chinese, as the programs' captions do,
 //   whatever the machine's locale.

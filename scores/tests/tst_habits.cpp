@@ -103,6 +103,38 @@ private slots:
         checkEntryWindow(&main, "act_threeyear", {"edit_status", "edit_title"}, "btn_preview");
     }
 
+    // The room dialog opened from the exam-room window, with the exam list
+    // open before both: when it closes the exam-room window comes back to the
+    // front, not the exam list.
+    void closedRoomDialogBringsBackTheRoomWindow_data()
+    {
+        QTest::addColumn<QString>("close"); // the dialog's "取消", or Escape
+        QTest::newRow("取消") << "btn_cancel";
+        QTest::newRow("Escape") << "Escape";
+    }
+    void closedRoomDialogBringsBackTheRoomWindow()
+    {
+        QFETCH(QString, close);
+        TempDatabase t("sqlite");
+        addGrade(t.db(), "0101", 2, 2);
+        scores::Tfrm_main main;
+        showActive(&main);
+        main.command("act_exam_list")->trigger();
+        QWidget *exams = activeChild(&main);
+        main.command("act_exam_place")->trigger();
+        QWidget *rooms = activeChild(&main);
+        QVERIFY(exams && rooms && rooms != exams);
+        QTest::mouseClick(rooms->findChild<QPushButton *>("btn_add"), Qt::LeftButton);
+        QWidget *dialog = activeChild(&main);
+        QVERIFY(dialog && dialog->objectName() == "Tfrm_exam_place_mainten");
+        if (close == "Escape")
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        else
+            QTest::mouseClick(dialog->findChild<QPushButton *>(close), Qt::LeftButton);
+        QTRY_VERIFY(!main.findChild<QWidget *>("Tfrm_exam_place_mainten"));
+        checkInFront(rooms);
+    }
+
     // A grade group picked from the open list with the mouse is the exam's group.
     void examGroupPickedWithTheMouse()
     {

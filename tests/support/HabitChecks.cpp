@@ -205,6 +205,27 @@ bool drawnFocused(const QWidget *w)
     return (option.state & QStyle::State_HasFocus) && (option.state & QStyle::State_KeyboardFocusChange);
 }
 
+void checkInFront(QWidget *window)
+{
+    QVERIFY(window);
+    auto *sub = qobject_cast<QMdiSubWindow *>(window->parentWidget());
+    QVERIFY2(sub && sub->mdiArea(), qPrintable(nameOf(window) + " is no MDI child"));
+    QMdiArea *area = sub->mdiArea();
+    const auto front = [area] {
+        QMdiSubWindow *active = area->activeSubWindow();
+        return active ? active->widget() : nullptr;
+    };
+    QTRY_VERIFY2(front() == window,
+                 qPrintable(QString("%1 is the active window, not %2").arg(nameOf(front()), nameOf(window))));
+    QMdiSubWindow *top = nullptr;
+    for (QMdiSubWindow *s : area->subWindowList(QMdiArea::StackingOrder))
+        if (s->isVisible())
+            top = s;
+    QVERIFY2(top == sub, qPrintable(QString("%1 lies above %2").arg(nameOf(top ? top->widget() : nullptr), nameOf(window))));
+    QTRY_VERIFY2(focusIsOn(window),
+                 qPrintable(QString("the focus is on %1, not in %2").arg(nameOf(QApplication::focusWidget()), nameOf(window))));
+}
+
 void checkEnterWalks(const QList<QWidget *> &stops, QAbstractButton *button)
 {
     QVERIFY(button);

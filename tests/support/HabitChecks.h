@@ -28,6 +28,9 @@ void checkFocusIn(QWidget *expected);
 // The style draws `w` focused, as it draws a control reached by Tab: it has the
 // focus, in a window whose focus the keyboard moved.
 bool drawnFocused(const QWidget *w);
+// `window`, a child of an MDI area, is in front: the area's active child, above
+// the other children, with the focus inside it.
+void checkInFront(QWidget *window);
 // Enter in each of `stops` moves the focus to the next one, which is drawn
 // focused as after a Tab, and Enter on the focused `button` presses it. Where Enter in the last box leads to the
 // button, the button is the last stop. Each text box among the stops, entered

@@ -1,13 +1,19 @@
 #include "TimetableFixture.h"
 #include "timetable/windows/MainWindow.h"
 
+#include "frame/Database.h"
 #include "frame/MessageBox.h"
 #include "frame/ProgramStart.h"
 #include "frame/Session.h"
+#include "tests/support/GridTyping.h"
 #include "tests/support/HabitChecks.h"
 #include "tests/support/TempDatabase.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
 #include <QTest>
 
 using namespace testsupport;
@@ -84,6 +90,62 @@ private slots:
         timetable::Tfrm_main main;
         showActive(&main);
         checkEntryWindow(&main, "act_report_para", {"edit_school", "edit_table", "btn_ok"}, "btn_ok");
+    }
+
+    // A teacher opened from the setup guide's list for a change or an entry:
+    // when his dialog closes, saved or not, the list comes back to the front,
+    // not the guide that opened the list.
+    void closedDialogBringsBackItsList_data()
+    {
+        QTest::addColumn<QString>("open");  // the list's button that opens the dialog
+        QTest::addColumn<QString>("close"); // "确定" (a change saved closes), "关闭" or Escape
+        QTest::newRow("修改, 确定") << "btn_modi" << "btn_ok";
+        QTest::newRow("修改, 关闭") << "btn_modi" << "btn_cancel";
+        QTest::newRow("添加, Escape") << "btn_add" << "Escape";
+    }
+    void closedDialogBringsBackItsList()
+    {
+        QFETCH(QString, open);
+        QFETCH(QString, close);
+        TempDatabase t("sqlite");
+        fixture::addGrade(t.db(), "初一", 5, 7, 4);
+        frame::exec(t.db(), "INSERT INTO pk_teacher (grade_name, teacher, course, cando, memo) "
+                            "VALUES ('初一', '张三', '语文', '', '')");
+        timetable::Tfrm_main main;
+        showActive(&main);
+        const auto clickOn = [](QWidget *window, const QString &name) {
+            auto *button = window->findChild<QPushButton *>(name);
+            QVERIFY2(button, qPrintable("no button " + name));
+            QTest::mouseClick(button, Qt::LeftButton);
+        };
+        main.findChild<QAction *>("act_setup_guide")->trigger();
+        QWidget *guide = activeChild(&main);
+        QVERIFY(guide && guide->objectName() == "Tfrm_setup_guide");
+        clickOn(guide, "btn_teacher");
+        QWidget *list = activeChild(&main);
+        QVERIFY(list && list->objectName() == "Tfrm_teacher");
+        auto *grid = list->findChild<QTableView *>();
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(0, 1)).center());
+        clickOn(list, open);
+        QWidget *dialog = activeChild(&main);
+        QVERIFY(dialog && dialog->objectName() == "Tfrm_teacher_mainten");
+        if (close == "btn_ok") {
+            // A change keeps its key only by changing it: the teacher is renamed.
+            auto *name = dialog->findChild<QLineEdit *>("edit_teacher");
+            QTest::mouseClick(name, Qt::LeftButton);
+            QTest::keyClick(name, Qt::Key_A, Qt::ControlModifier);
+            typeKeys(name, "李四");
+        }
+        if (close == "Escape")
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        else
+            clickOn(dialog, close);
+        QTRY_VERIFY2(!main.findChild<QWidget *>("Tfrm_teacher_mainten"), qPrintable(frame::MessageBox::last().text));
+        if (close == "btn_ok")
+            QCOMPARE(frame::scalar(t.db(), "SELECT teacher FROM pk_teacher").toString(), QString("李四"));
+        checkInFront(list);
+        frame::MessageBox::setNextAnswer(QMessageBox::Yes);
+        main.close();
     }
 };
 
