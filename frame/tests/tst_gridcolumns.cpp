@@ -5,7 +5,10 @@
 #include "frame/Database.h"
 #include "frame/MessageBox.h"
 #include "frame/windows/DesktopHabits.h"
+#include "frame/windows/ColumnFit.h"
 #include "frame/windows/Grid.h"
+#include "timetable/CurrentGrade.h"
+#include "timetable/GridOps.h"
 #include "tests/support/AllPrograms.h"
 #include "tests/support/GridTyping.h"
 #include "tests/support/HabitChecks.h"
@@ -16,6 +19,7 @@
 #include <QHelpEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStandardItemModel>
 #include <QStyle>
 #include <QTabBar>
@@ -195,6 +199,55 @@ private slots:
         auto *grid = child<QTableView>(gain, "grid");
         QCOMPARE(grid->model()->rowCount(), 2);
         checkColumnsWhole(grid, "优质课比赛一等奖");
+    }
+
+    // Timetabler's plan beside the timetable in "课程表调整": rows that come
+    // when the grade is picked in its list keep every column, 节数 the last,
+    // inside the grid, as when the window opens on a grade set already.
+    void timetablePlanAfterTheGradeIsChosen_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<bool>("picked"); // false: the grade is set before the window opens
+        for (const QString &engine : testsupport::engines()) {
+            QTest::addRow("%s, picked in the list", qPrintable(engine)) << engine << true;
+            QTest::addRow("%s, set before", qPrintable(engine)) << engine << false;
+        }
+    }
+    void timetablePlanAfterTheGradeIsChosen()
+    {
+        QFETCH(QString, engine);
+        QFETCH(bool, picked);
+        testsupport::RunningProgram p(testsupport::Timetabler, engine);
+        const QSqlDatabase db = p.db.db();
+        exec(db, "INSERT INTO pk_grade (grade_name) VALUES ('初一')");
+        exec(db, "INSERT INTO pk_course_time (grade_name, week_day, day_hour, am_hour, pm_hour, night_hour) "
+                 "VALUES ('初一', 5, 7, 4, 3, 0)");
+        // More courses than the plan shows at once: it scrolls.
+        const QStringList courses{"语文", "数学", "英语", "物理", "化学", "生物", "政治", "历史",
+                                  "地理", "音乐", "美术", "体育", "信息技术", "心理健康", "综合实践活动"};
+        for (int i = 0; i < courses.size(); ++i)
+            exec(db, "INSERT INTO pk_teach_course_result (grade_name, class_code, course, type, pri, course_hour, "
+                     "course_hour_first, teacher) VALUES ('初一', '01', ?, '主课', 3, 2, 2, ?)",
+                 {courses[i], QString("教师%1").arg(i + 1)});
+        timetable::prepare_grid_rows(db);
+        timetable::current_grade = picked ? QString() : QString("初一");
+        QWidget *editor = p.open("act_course_adjust");
+        QVERIFY(editor);
+        if (picked)
+            testsupport::pickWithMouse(child<QComboBox>(editor, "cmb_grade"), "初一");
+        if (QTest::currentTestFailed())
+            return;
+        auto *plan = child<QTableView>(editor, "grid_plan");
+        QCOMPARE(plan->model()->rowCount(), courses.size());
+        const int last = plan->model()->columnCount() - 1;
+        QCOMPARE(plan->model()->headerData(last, Qt::Horizontal).toString(), QString("节数"));
+        QTRY_VERIFY2(plan->verticalScrollBar()->isVisible(), "the plan does not scroll");
+        QTRY_VERIFY2(plan->columnViewportPosition(last) + plan->columnWidth(last) <= plan->viewport()->width(),
+                     qPrintable(QString("节数 reaches to %1, the plan shows %2")
+                                    .arg(plan->columnViewportPosition(last) + plan->columnWidth(last))
+                                    .arg(plan->viewport()->width())));
+        QCOMPARE(missingColumnsWidth(plan), 0);
+        timetable::current_grade.clear();
     }
 
     // A table view over a model of its own (a summary, a sheet read from a

@@ -40,14 +40,31 @@ public:
         }
         if (event->type() == QEvent::LayoutRequest || event->type() == QEvent::Show)
             fit(m_sub);
+        if (event->type() == QEvent::LayoutRequest && m_widened)
+            followGrownContents();
         if (event->type() == QEvent::Show && !m_widened) {
             m_widened = true;
             for (QTableView *grid : m_sub->widget() ? m_sub->widget()->findChildren<QTableView *>() : QList<QTableView *>())
                 if (grid->isVisibleTo(m_sub))
                     m_gridsSeen.insert(grid);
             widenForColumns(m_sub);
+            m_hintWidth = m_sub->sizeHint().width();
         }
         return false;
+    }
+
+    // Contents that ask for more width after the window opened (a list beside
+    // others that sizes itself to the rows loaded, scroll bar included) widen
+    // it as at its first show when a grid no longer shows its columns whole.
+    // Only a growth does: a window the clerk made narrower stays so until its
+    // contents grow again.
+    void followGrownContents()
+    {
+        const int hint = m_sub->sizeHint().width();
+        const bool grown = hint > m_hintWidth;
+        m_hintWidth = hint;
+        if (grown)
+            widenForColumns(m_sub);
     }
 
     static void fit(QMdiSubWindow *sub)
@@ -95,6 +112,7 @@ public:
 private:
     QMdiSubWindow *m_sub;
     bool m_widened = false;
+    int m_hintWidth = 0;
     QSet<QObject *> m_gridsSeen;
 };
 
