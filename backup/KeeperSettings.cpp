@@ -2,6 +2,7 @@
 #include "frame/IniFile.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 namespace backup {
 
@@ -22,6 +23,22 @@ KeeperSettings KeeperSettings::read(const QString &folder)
         s.userId = ini.readString("DataBase", "User ID", s.userId);
     }
     return s;
+}
+
+namespace {
+const char *const kLastBackupFile = "LastBackup.ini";
+}
+
+QString lastBackupFolder(const QString &folder)
+{
+    return frame::IniFile(QDir(folder).filePath(kLastBackupFile)).readString("Backup", "LastFolder").trimmed();
+}
+
+QString rememberBackupFile(const QString &folder, const QString &file)
+{
+    const QString place = QDir::toNativeSeparators(QFileInfo(file).absolutePath());
+    frame::IniFile(QDir(folder).filePath(kLastBackupFile)).writeString("Backup", "LastFolder", place);
+    return place;
 }
 
 } // namespace backup

@@ -16,4 +16,12 @@ struct KeeperSettings {
     static KeeperSettings read(const QString &folder);
 };
 
+// Where the clerk keeps his backups: the folder of the last file backed up to
+// or restored from, remembered in "LastBackup.ini" beside the program
+// (section Backup, key LastFolder). Empty when there was none yet.
+QString lastBackupFolder(const QString &folder);
+// Remembers the folder of `file` after a backup or restore, and returns it (a
+// program folder that cannot be written forgets it at the next start).
+QString rememberBackupFile(const QString &folder, const QString &file);
+
 } // namespace backup

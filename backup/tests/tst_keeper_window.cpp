@@ -242,6 +242,57 @@ private slots:
         QCOMPARE(edit(window, page, "file")->text(), after);
     }
 
+    // The file dialogs start where the clerk's backups are: in the folder of
+    // the last file backed up to or restored from, in this run and in the
+    // next ones (a file in the box is proposed itself, as before).
+    void fileDialogsStartAtTheLastBackup_data() { testsupport::addEngineRows(); }
+    void fileDialogsStartAtTheLastBackup()
+    {
+        QFETCH(QString, engine);
+        TempDatabase t(engine);
+        addOperator(t.db(), "alice", "one");
+        QTemporaryDir dir;
+        const QDir place(dir.path());
+        QVERIFY(place.mkpath("backups/2024") && place.mkpath("old"));
+        const QString backups = place.filePath("backups/2024");
+        const QString older = place.filePath("old");
+        const auto proposedBy = [](backup::Tfrm_main &window, const QString &page) {
+            QTabBar *tabs = control<QTabWidget>(window, "pages")->tabBar();
+            QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(page == "backup" ? 0 : 1).center());
+            click(window, "btn_" + page + "_browse");
+            return FileDialog::lastProposed();
+        };
+        {
+            backup::Tfrm_main window;
+            showWindow(window);
+            QCOMPARE(proposedBy(window, "restore"), QString()); // nothing backed up yet
+            // A backup into the folder chosen in its dialog.
+            FileDialog::setNextFileName(QDir(backups).filePath("edu.DAT"));
+            proposedBy(window, "backup");
+            QTest::keyClicks(edit(window, "backup", "password"), t.settings().password);
+            MessageBox::setNextAnswer(QMessageBox::Yes);
+            click(window, "btn_backup");
+            QCOMPARE(MessageBox::last().text, QString("数据备份完毕！"));
+            QCOMPARE(proposedBy(window, "restore"), backups);
+        }
+        QVERIFY(QFile::copy(QDir(backups).filePath("edu.DAT"), QDir(older).filePath("edu2023.DAT")));
+        {
+            backup::Tfrm_main next;
+            showWindow(next);
+            QCOMPARE(proposedBy(next, "restore"), backups);
+            QCOMPARE(proposedBy(next, "backup"), backups);
+            closeConnection(t);
+            const QString restored = restoreThroughWindow(next, t.settings().password, QDir(older).filePath("edu2023.DAT"));
+            reopenConnection(t);
+            QCOMPARE(restored, QString("数据恢复完毕！"));
+            QCOMPARE(proposedBy(next, "restore"), QDir(older).filePath("edu2023.DAT")); // the box's file
+        }
+        backup::Tfrm_main third;
+        showWindow(third);
+        QCOMPARE(proposedBy(third, "restore"), older);
+        QCOMPARE(frame::IniFile(QDir(t.appDir()).filePath("LastBackup.ini")).readString("Backup", "LastFolder"), older);
+    }
+
     // Through the window: backup, change a row, restore; the row is as before.
     void backupAndRestore_data() { testsupport::addEngineRows(); }
     void backupAndRestore()

@@ -180,11 +180,18 @@ void Tfrm_main::readSettings()
         p->database->setText(s.databaseName);
     }
     m_userId = s.userId;
+    m_lastFolder = lastBackupFolder(frame::Session::appDir());
+}
+
+QString Tfrm_main::startOf(const Page &page) const
+{
+    const QString typed = page.file->text();
+    return typed.trimmed().isEmpty() ? m_lastFolder : typed;
 }
 
 void Tfrm_main::browseBackupFile()
 {
-    const QString chosen = frame::FileDialog::getSaveFileName(this, "数据备份", m_backup.file->text(), fileFilter);
+    const QString chosen = frame::FileDialog::getSaveFileName(this, "数据备份", startOf(m_backup), fileFilter);
     if (!chosen.isEmpty())
         m_backup.file->setText(chosen);
     m_backup.file->setText(with_backup_extension(m_backup.file->text()));
@@ -192,7 +199,7 @@ void Tfrm_main::browseBackupFile()
 
 void Tfrm_main::browseRestoreFile()
 {
-    const QString chosen = frame::FileDialog::getOpenFileName(this, "数据恢复", m_restore.file->text(), fileFilter);
+    const QString chosen = frame::FileDialog::getOpenFileName(this, "数据恢复", startOf(m_restore), fileFilter);
     if (!chosen.isEmpty())
         m_restore.file->setText(chosen);
 }
@@ -239,6 +246,8 @@ void Tfrm_main::run(Page &page, bool restoring)
         frame::MessageBox::error(this, failure);
         return;
     }
+    // The next file dialog, in this run or a later one, starts where this file is.
+    m_lastFolder = rememberBackupFile(frame::Session::appDir(), job.file);
     notes.prepend(restoring ? "数据恢复完毕！" : "数据备份完毕！");
     frame::MessageBox::information(this, notes.join('\n'));
 }

@@ -38,6 +38,9 @@ private:
     void readSettings();
     void browseBackupFile();
     void browseRestoreFile();
+    // Where a file dialog starts: the file in the page's box, else the folder
+    // of the last backup or restore.
+    QString startOf(const Page &page) const;
     void run(Page &page, bool restoring);
     void showProgress(int percent);
 
@@ -46,6 +49,7 @@ private:
     Page m_restore;
     QProgressBar *m_progress = nullptr;
     QString m_userId = "sa";
+    QString m_lastFolder;
     bool m_settingsRead = false;
     bool m_running = false;
 };
