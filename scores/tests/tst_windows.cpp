@@ -765,6 +765,40 @@ private slots:
         QCOMPARE(rows(), (QStringList{"李 语文 010102", "王 语文 010101", "王 语文 010102", "王 语文 010103"}));
     }
 
+    // 修改 then 确定 with nothing changed saves the row as it stands: it is not
+    // its own duplicate, so no message, the dialog closes and the row stays.
+    void courseTeacherUnchangedRowSaves_data() { testsupport::addEngineRows(); }
+    void courseTeacherUnchangedRowSaves()
+    {
+        QFETCH(QString, engine);
+        TempDatabase t(engine);
+        const QSqlDatabase db = t.db();
+        exec(db, "INSERT INTO ac_class (grade_code, class_code, prsnum) VALUES ('0101', '010101', 0)");
+        exec(db, "INSERT INTO ac_course_teacher (teacher, course_name, grade_code, class_code) VALUES "
+                 "('王', '语文', '0101', '010101'), ('王', '语文', '0101', '010102')");
+        auto rows = [&] {
+            return frame::column(db, "SELECT teacher || ' ' || course_name || ' ' || class_code FROM ac_course_teacher "
+                                     "ORDER BY id");
+        };
+        const QStringList stored = rows();
+        Tfrm_main main;
+        testsupport::showActive(&main);
+        main.command("act_courseteacher")->trigger();
+        auto *teachers = openWindow<Tfrm_CourseTeacher>(main);
+        QVERIFY(teachers);
+        selectRow(teachers, gridColumn(teachers, 1).indexOf("010102"));
+        QTest::mouseClick(child<QPushButton>(teachers, "btn_modi"), Qt::LeftButton);
+        auto *d = openWindow<Tfrm_courseteacher_mainten>(main);
+        QVERIFY(d);
+        QCOMPARE(child<QLineEdit>(d, "edit_classlist")->text(), QString("010102"));
+        MessageBox::clear();
+        QTest::mouseClick(child<QPushButton>(d, "btn_ok"), Qt::LeftButton);
+        QVERIFY2(MessageBox::shown().isEmpty(), qPrintable(MessageBox::last().text));
+        settle();
+        QVERIFY(!openWindow<Tfrm_courseteacher_mainten>(main));
+        QCOMPARE(rows(), stored);
+    }
+
     // The same rule where the grid is edited in place: a row left holding a
     // class its teacher already has for the course is refused with the
     // dialog's message and shows its stored values again; nothing is written.
