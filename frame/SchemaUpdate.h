@@ -37,13 +37,21 @@ public:
     // The view VTeacherScore as the second rung makes it.
     static QString teacherScoreView();
 
+    // What the first rung gives a database: the columns it adds to the older
+    // evaluation tables (each table with those columns only, in the order
+    // added), and the tables it creates (the summary, UpdateRecord, Version).
+    static QList<TableDef> addedColumns();
+    static QList<TableDef> createdTables();
+
     // Statements of one rung, in order: from no version to "5.00.09", and from "5.00.09" on.
     QStringList firstStepStatements() const;
     QStringList secondStepStatements() const;
 
     // Runs the ladder. A failing statement is reported through onError (its
     // text and the statement) and the ladder goes on. A stored version that
-    // matches no rung is reported once through onUnknown and left alone.
+    // matches no rung is reported once through onUnknown and left alone. On a
+    // database without a version row each step first looks whether its change
+    // (a column, a table, the view) is made already, and skips it if so.
     void update_database(const std::function<void(const QString &error, const QString &sql)> &onError,
                          const std::function<void(const QString &version)> &onUnknown);
 
