@@ -179,7 +179,7 @@ std::unique_ptr<Connection> openSuiteDatabase(const QString &file, const Progres
     QStringList tables;
     if (!db->rows("SELECT name FROM sqlite_master WHERE type = 'table'", tables))
         throw BackupError::damaged(file, db->errorText());
-    if (!holdsSuiteTables(tables))
+    if (!holdsSuiteTables(tables, Qt::CaseInsensitive))
         throw BackupError::notSuiteBackup(file, "其中没有本系统的数据表。");
     // Statements kept in the file would run in the programs once it is the
     // database: its views, triggers and indexes must be the programs' own, word

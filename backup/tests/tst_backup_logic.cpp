@@ -640,6 +640,91 @@ private slots:
         QCOMPARE(operators(t.db()), QStringList{"alice=changed"});
     }
 
+    // Table and column names of a PostgreSQL backup are compared as the server
+    // stores them: an operator table "PUB_OPERATOR" is not the programs'
+    // pub_operator, and a table or column named like one of the programs'
+    // but for its case is a name the programs never give. Refused, and
+    // nothing changes.
+    void postgresNamesComparedExactly_data()
+    {
+        QTest::addColumn<QStringList>("statements");
+        QTest::addColumn<QString>("message");
+        if (!testsupport::engines().contains("postgres"))
+            return;
+        QTest::newRow("the operators under a name in capitals")
+            << QStringList{"ALTER TABLE pub_operator RENAME TO \"PUB_OPERATOR\""} << "其中没有本系统的数据表。";
+        QTest::newRow("the operators in capitals beside the programs' own")
+            << QStringList{"CREATE TABLE \"PUB_OPERATOR\" (LIKE pub_operator)",
+                           "INSERT INTO \"PUB_OPERATOR\" SELECT * FROM pub_operator", "DELETE FROM pub_operator"}
+            << "其中有本系统不会使用的数据表名或列名：PUB_OPERATOR";
+        QTest::newRow("the version table in capitals")
+            << QStringList{"ALTER TABLE version RENAME TO \"Version\""} << "其中有本系统不会使用的数据表名或列名：Version";
+        QTest::newRow("an operator column in capitals")
+            << QStringList{"ALTER TABLE pub_operator RENAME COLUMN level TO \"LEVEL\""}
+            << "其中有本系统不会使用的数据表名或列名：LEVEL";
+    }
+    void postgresNamesComparedExactly()
+    {
+        QFETCH(QStringList, statements);
+        QFETCH(QString, message);
+        TempDatabase t("postgres");
+        addOperator(t.db(), "alice", "one");
+        for (const QString &sql : statements)
+            frame::exec(t.db(), sql);
+        QTemporaryDir dir;
+        const QString file = dir.filePath("edu.DAT");
+        backupDatabase(jobFor(t, file), t.appDir());
+        frame::exec(t.db(), "CREATE TABLE keeper_in_use (a int)");
+
+        const QString refusal = restoreRefusal(t, file, false);
+        QVERIFY2(refusal.contains(QRegularExpression("^所选文件不是本系统的数据备份文件：.*\n" + QRegularExpression::escape(message)
+                                                     + "\n\n数据库没有任何改动。$")),
+                 qPrintable(refusal));
+        reopenConnection(t);
+        QVERIFY(frame::tableExists(frame::Database::db(), "keeper_in_use"));
+        QCOMPARE(workDatabases(), QStringList());
+    }
+
+    // What the file check reads of a PostgreSQL backup's definitions is
+    // bounded: a definition part larger than the bound (here one line, a
+    // comment on the operators) is refused as damaged before it is held
+    // whole; one within it is restored.
+    void postgresDefinitionsBound_data()
+    {
+        QTest::addColumn<qsizetype>("comment");
+        QTest::addColumn<bool>("restored");
+        if (!testsupport::engines().contains("postgres"))
+            return;
+        QTest::newRow("within the bound") << kDefinitionsLimit - 512 * 1024 << true;
+        QTest::newRow("past the bound") << kDefinitionsLimit + 1 << false;
+    }
+    void postgresDefinitionsBound()
+    {
+        QFETCH(qsizetype, comment);
+        QFETCH(bool, restored);
+        TempDatabase t("postgres");
+        addOperator(t.db(), "alice", "one");
+        frame::exec(t.db(), "COMMENT ON TABLE pub_operator IS '" + QString(comment, 'c') + "'");
+        QTemporaryDir dir;
+        const QString file = dir.filePath("edu.DAT");
+        backupDatabase(jobFor(t, file), t.appDir());
+        QVERIFY(QFileInfo(file).size() < kDefinitionsLimit + 1024 * 1024);
+        frame::exec(t.db(), "UPDATE pub_operator SET pass = 'changed'");
+
+        const QString refusal = restoreRefusal(t, file, false);
+        reopenConnection(t);
+        if (restored) {
+            QVERIFY2(refusal.isEmpty(), qPrintable(refusal));
+            QCOMPARE(operators(frame::Database::db()), QStringList{"alice=one"});
+        } else {
+            QVERIFY2(refusal.contains(QRegularExpression(QString("^数据备份文件已损坏：.*\n其中数据表的定义超过 %1 MB。\n\n数据库没有任何改动。$")
+                                                             .arg(kDefinitionsLimit / (1024 * 1024)))),
+                     qPrintable(refusal));
+            QCOMPARE(operators(frame::Database::db()), QStringList{"alice=changed"});
+        }
+        QCOMPARE(workDatabases(), QStringList());
+    }
+
     // A failed backup keeps the backup file that was there and leaves nothing beside it.
     void failedBackupKeepsOldFile_data()
     {
