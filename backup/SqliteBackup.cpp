@@ -1,6 +1,7 @@
 #include "SqliteBackup.h"
 #include "BackupError.h"
 #include "BackupFiles.h"
+#include "SqliteTables.h"
 #include "SuiteTables.h"
 
 #include "frame/SchemaRegistry.h"
@@ -176,14 +177,23 @@ std::unique_ptr<Connection> openSuiteDatabase(const QString &file, const Progres
         throw BackupError::damaged(file, db->errorText());
     if (problems != QStringList{"ok"})
         throw BackupError::damaged(file, problems.mid(0, 5).join('\n'));
-    QStringList tables;
-    if (!db->rows("SELECT name FROM sqlite_master WHERE type = 'table'", tables))
+    QList<QStringList> tables;
+    if (!db->rows("SELECT name, sql FROM sqlite_master WHERE type = 'table' ORDER BY name", tables))
         throw BackupError::damaged(file, db->errorText());
-    if (!holdsSuiteTables(tables, Qt::CaseInsensitive))
+    QStringList names;
+    for (const QStringList &table : tables)
+        names << table.value(0);
+    if (!holdsSuiteTables(names, Qt::CaseInsensitive))
         throw BackupError::notSuiteBackup(file, "其中没有本系统的数据表。");
-    // Statements kept in the file would run in the programs once it is the
-    // database: its views, triggers and indexes must be the programs' own, word
-    // for word. (Indexes SQLite makes for keys keep no text.)
+    // The file becomes the database as it is: its tables must be as the
+    // programs make them (SQLite's own, such as the key counters, aside), and
+    // statements kept in it would run in the programs, so its views, triggers
+    // and indexes must be the programs' own, word for word. (Indexes SQLite
+    // makes for keys keep no text.)
+    for (const QStringList &table : tables)
+        if (!table.value(0).startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive)
+            && !isProgramsTable(table.value(0), table.value(1)))
+            throw BackupError::notSuiteBackup(file, "本系统不会建立的数据表定义：" + table.value(0));
     QList<QStringList> objects;
     if (!db->rows("SELECT type, name, sql FROM sqlite_master WHERE type IN ('view', 'trigger', 'index') "
                   "AND sql IS NOT NULL ORDER BY type DESC, name",

@@ -271,6 +271,8 @@ void widenOnSqlite(const QSqlDatabase &db, const QString &table, const QList<Col
 
 } // namespace
 
+bool isWidenedTo(const QString &declared, const QString &stored) { return widens(declared, stored); }
+
 QStringList widenNarrowColumns(const QSqlDatabase &db)
 {
     QList<TableDef> tables = SchemaRegistry::tables();

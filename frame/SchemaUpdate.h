@@ -16,6 +16,11 @@ namespace frame {
 // (nothing changed then). Returns "table.column" of each widened column.
 QStringList widenNarrowColumns(const QSqlDatabase &db);
 
+// Whether widenNarrowColumns takes a column stored as `stored` (lower case, no
+// blanks: "varchar(10)", "numeric(7,3)") to the declared portable type: an
+// older version of the programs made it narrower.
+bool isWidenedTo(const QString &declared, const QString &stored);
+
 // The version ladder that brings an older evaluation schema up to the current
 // version: columns added to three evaluation tables, the summary table, the
 // bookkeeping tables and the view VTeacherScore.
