@@ -20,6 +20,7 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 
 using namespace backup;
 using namespace keepertest;
@@ -269,6 +270,22 @@ void overwrite(const QString &path, qint64 from, qint64 length)
     QVERIFY(f.open(QIODevice::ReadWrite));
     QVERIFY(f.seek(from));
     f.write(QByteArray(length, char(0xA5)));
+}
+
+// The operators of a SQLite file read without its journal, as an immutable file.
+QStringList operatorsOfFileAlone(const QString &path)
+{
+    const QString name = "keeper_file_alone";
+    QStringList out;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", name);
+        db.setConnectOptions("QSQLITE_OPEN_URI;QSQLITE_OPEN_READONLY");
+        db.setDatabaseName(QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded) + "?immutable=1");
+        if (db.open())
+            out = operators(db);
+    }
+    QSqlDatabase::removeDatabase(name);
+    return out;
 }
 
 // The operator table remade by `definition` (its unique index and alice's row
@@ -661,6 +678,86 @@ private slots:
                                                      + QRegularExpression::escape(refused) + "\n")),
                  qPrintable(refusal));
         QCOMPARE(operators(t.db()), QStringList{"alice=changed"});
+    }
+
+    // A SQLite backup copied with its journal is read as SQLite itself reads
+    // it: the hot journal of an update cut short is rolled back, and the
+    // transactions committed into a WAL file beside it are applied. The
+    // clerk's file and its companion are only read. A companion that is no
+    // plain file refuses the backup, naming it, and nothing changes.
+    void sqliteBackupWithItsJournal_data()
+    {
+        QTest::addColumn<QString>("companion");
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("hot journal of an update cut short") << "-journal" << "hot journal";
+        QTest::newRow("WAL holding the last transaction") << "-wal" << "wal";
+        QTest::newRow("journal that is a folder") << "-journal" << "folder";
+        QTest::newRow("WAL that is a folder") << "-wal" << "folder";
+    }
+    void sqliteBackupWithItsJournal()
+    {
+        QFETCH(QString, companion);
+        QFETCH(QString, kind);
+        TempDatabase t("sqlite");
+        addManyOperators(t.db());
+        addOperator(t.db(), "alice", "one");
+        const QStringList original = operators(t.db());
+        QTemporaryDir dir;
+        const QString made = dir.filePath("made.DAT");
+        backupDatabase(jobFor(t, made), t.appDir());
+        const QString file = dir.filePath("edu.DAT");
+        const QString writer = "keeper_writer";
+        {
+            // A program writing into `made` when it was copied, with its companion, as `file`.
+            QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", writer);
+            db.setDatabaseName(made);
+            QVERIFY(db.open());
+            QSqlQuery q(db);
+            if (kind == "wal") {
+                QVERIFY(q.exec("PRAGMA journal_mode = WAL") && q.next());
+                QCOMPARE(q.value(0).toString(), QString("wal"));
+                QVERIFY(q.exec("PRAGMA wal_autocheckpoint = 0"));
+                QVERIFY(q.exec("INSERT INTO pub_operator (operator, pass, module_code, level) VALUES ('zoe', 'last', '1', '1')"));
+            } else {
+                // A small cache spills the changed pages into the file before the commit.
+                QVERIFY(q.exec("PRAGMA cache_size = 10"));
+                QVERIFY(q.exec("BEGIN"));
+                QVERIFY(q.exec("UPDATE pub_operator SET pass = 'half'"));
+            }
+            QVERIFY(QFile::copy(made, file));
+            if (kind == "folder")
+                QVERIFY(QDir(dir.path()).mkdir("edu.DAT" + companion));
+            else
+                QVERIFY(QFile::copy(made + companion, file + companion));
+            if (kind != "wal")
+                QVERIFY(q.exec("ROLLBACK"));
+        }
+        QSqlDatabase::removeDatabase(writer);
+        if (kind == "hot journal") // read alone, the file holds half the update
+            QVERIFY(operatorsOfFileAlone(file).filter("=half").size() > 0);
+        if (kind == "wal")
+            QVERIFY(!operatorsOfFileAlone(file).contains("zoe=last"));
+        frame::exec(t.db(), "UPDATE pub_operator SET pass = 'changed' WHERE operator = 'alice'");
+        const QStringList before = operators(t.db());
+        const QStringList files = filesIn(dir.path());
+        const QStringList programFolder = QDir(t.appDir()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        const QByteArray fileBytes = readFile(file), companionBytes = readFile(file + companion);
+
+        const QString refusal = restoreRefusal(t, file, false);
+        QCOMPARE(filesIn(dir.path()), files);
+        QCOMPARE(readFile(file), fileBytes);
+        QCOMPARE(readFile(file + companion), companionBytes);
+        if (kind == "folder") {
+            QVERIFY2(refusal.contains(QRegularExpression(QRegularExpression::escape(QDir::toNativeSeparators(file + companion))
+                                                         + ".*\n\n数据库没有任何改动。$")),
+                     qPrintable(refusal));
+            QCOMPARE(operators(t.db()), before);
+            return;
+        }
+        QVERIFY2(refusal.isEmpty(), qPrintable(refusal));
+        QCOMPARE(operators(t.db()), kind == "wal" ? QStringList(original) << "zoe=last" : original);
+        // Nothing of the work is left beside the database.
+        QCOMPARE(QDir(t.appDir()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), programFolder);
     }
 
     // A table of the programs' name in a SQLite backup is restored only when
