@@ -257,11 +257,13 @@ private:
 // savepoint of the console's: stopped at the limits, which cancels it on the
 // server, it is undone back to that savepoint and his transaction goes on with
 // the work before it. Statements that end a transaction or handle savepoints
-// run without one, so the console never releases or outlives one of his.
+// run without one, so the console never releases or outlives one of his; so
+// do settings, which return no rows, and some of which (SET TRANSACTION) the
+// server takes only outside a savepoint.
 void runFullOperatorStatement(Statement &statement, PGconn *conn, const QString &sql, ShownRows &shown, SqlRun &result)
 {
-    static const QStringList transactionWords{"BEGIN", "START",   "COMMIT",  "END",    "ROLLBACK",
-                                              "ABORT", "SAVEPOINT", "RELEASE", "PREPARE"};
+    static const QStringList transactionWords{"BEGIN",     "START",   "COMMIT",  "END", "ROLLBACK",
+                                              "ABORT",     "SAVEPOINT", "RELEASE", "PREPARE", "SET"};
     const QString word = firstWord(sql);
     const PGTransactionStatusType before = PQtransactionStatus(conn);
     const bool guarded = before == PQTRANS_INTRANS && !transactionWords.contains(word);

@@ -606,6 +606,13 @@ private slots:
         c.run("insert into t_console values ('12', 'w', 4)");
         QCOMPARE(MessageBox::last().text, QString("语句执行完毕"));
         QCOMPARE(scalar(t.db(), "SELECT count(*) FROM t_console WHERE code = '12'").toInt(), 1);
+
+        // What must come first in a transaction still may.
+        if (engine == "postgres") {
+            c.run("BEGIN; SET TRANSACTION ISOLATION LEVEL SERIALIZABLE; insert into t_console values ('13', 'v', 5); COMMIT");
+            QCOMPARE(MessageBox::last().text, QString("语句执行完毕"));
+            QCOMPARE(scalar(t.db(), "SELECT count(*) FROM t_console WHERE code = '13'").toInt(), 1);
+        }
     }
 
     void newWindowEachTime()
