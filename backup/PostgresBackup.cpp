@@ -35,11 +35,15 @@ struct ToolRun {
     int exitCode = -1;
     QString output;
     QString errors;
+    bool overLimit = false; // it wrote more than the limit, and was stopped
 };
 
 // Starts a client program with an argument list (no shell) and waits for it,
 // reporting progress meanwhile. The password goes into its environment only.
-ToolRun runTool(const QString &tool, const QStringList &arguments, const QString &password, const Progress &progress)
+// What it writes is read as it comes; past `outputLimit` bytes (when one is
+// given) it is stopped, so no more than that is ever held.
+ToolRun runTool(const QString &tool, const QStringList &arguments, const QString &password, const Progress &progress,
+                qsizetype outputLimit = -1)
 {
     const QString program = PostgresBackup::findTool(tool);
     if (program.isEmpty())
@@ -57,12 +61,23 @@ ToolRun runTool(const QString &tool, const QStringList &arguments, const QString
     process.start();
     if (!process.waitForStarted())
         throw BackupError(QString("无法启动 %1：%2").arg(native(program), process.errorString()));
-    while (process.state() != QProcess::NotRunning && !process.waitForFinished(100))
-        if (progress)
-            progress(-1);
     ToolRun run;
+    QByteArray output;
+    for (;;) {
+        output += process.readAllStandardOutput();
+        if (outputLimit >= 0 && output.size() > outputLimit) {
+            process.kill();
+            process.waitForFinished();
+            run.overLimit = true;
+            return run;
+        }
+        if (process.state() == QProcess::NotRunning)
+            break;
+        if (!process.waitForReadyRead(100) && progress)
+            progress(-1);
+    }
     run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.output = QString::fromLocal8Bit(process.readAllStandardOutput());
+    run.output = QString::fromLocal8Bit(output);
     run.errors = QString::fromLocal8Bit(process.readAllStandardError()).trimmed();
     if (run.exitCode != 0 && run.errors.isEmpty())
         run.errors = QString("%1 没有正常结束（%2）。").arg(tool, process.errorString());
@@ -207,7 +222,8 @@ QString checkEntry(const QString &line, QStringList &tables)
             continue;
         const QStringList words = rest.mid(kind.size()).split(u' ', Qt::SkipEmptyParts);
         const QString schema = words.value(0);
-        const QString name = words.value(1).toLower();
+        // As the server keeps it: the programs' names are in lower case.
+        const QString name = words.value(1);
         if (kind == QLatin1String("ACL ") || kind == QLatin1String("COMMENT "))
             return schema == u"public" || schema == u"-" ? QString() : "其他模式中的内容：" + line;
         if (schema != u"public")
@@ -219,6 +235,27 @@ QString checkEntry(const QString &line, QStringList &tables)
         return {};
     }
     return "本系统不会建立的数据库对象：" + line;
+}
+
+// The programs make their tables and columns unquoted, so the server keeps
+// their names in lower case: a table or column named like one of them in
+// other letters is another name, one the programs never give.
+void requireProgramsNames(const QString &file, const QList<dumptext::TableText> &tables)
+{
+    const auto refuse = [&](const QString &name) {
+        return BackupError::notSuiteBackup(file, "其中有本系统不会使用的数据表名或列名：" + name);
+    };
+    for (const dumptext::TableText &table : tables) {
+        const MadeTable *made = madeTable(table.name);
+        if (!made)
+            continue;
+        if (table.name != made->table.name.toLower())
+            throw refuse(table.name);
+        for (const dumptext::TableText::Column &c : table.columns)
+            for (const frame::ColumnDef &ours : made->table.columns + made->added)
+                if (c.name.compare(ours.name, Qt::CaseInsensitive) == 0 && c.name != ours.name.toLower())
+                    throw refuse(c.name);
+    }
 }
 
 } // namespace
@@ -233,11 +270,19 @@ QList<dumptext::TableText> PostgresBackup::checkedDefinitions(const QString &fil
     if (readFileStart(file, 5) != "PGDMP")
         throw BackupError::notSuiteBackup(file, "它不是 PostgreSQL 数据库的备份文件。");
     const QString path = QFileInfo(file).absoluteFilePath();
-    const ToolRun list = runTool("pg_restore", {"--list", path}, {}, progress);
-    if (list.exitCode != 0)
-        throw BackupError::damaged(file, list.errors);
+    // The list of contents and the text of the definitions are read within
+    // the bound: no backup of the suite comes near it.
+    const auto definitionsPart = [&](const QStringList &arguments) {
+        const ToolRun run = runTool("pg_restore", arguments, {}, progress, kDefinitionsLimit);
+        if (run.overLimit)
+            throw BackupError::damaged(file, QString("其中数据表的定义超过 %1 MB。").arg(kDefinitionsLimit / (1024 * 1024)));
+        if (run.exitCode != 0)
+            throw BackupError::damaged(file, run.errors);
+        return run.output;
+    };
+    const QString list = definitionsPart({"--list", path});
     QStringList tables;
-    for (const QString &raw : list.output.split(u'\n')) {
+    for (const QString &raw : list.split(u'\n')) {
         const QString line = raw.trimmed();
         if (line.isEmpty() || line.startsWith(u';'))
             continue;
@@ -245,24 +290,23 @@ QList<dumptext::TableText> PostgresBackup::checkedDefinitions(const QString &fil
         if (!why.isEmpty())
             throw BackupError::notSuiteBackup(file, why);
     }
-    if (!holdsSuiteTables(tables))
+    if (!holdsSuiteTables(tables, Qt::CaseSensitive))
         throw BackupError::notSuiteBackup(file, "其中没有本系统的数据表。");
 
     // Definitions the suite never writes mark a file that is not its backup
     // (the restore runs none of them either way). Its tables have no check
     // constraints and no column defaults besides identity columns and plain
     // numbers (the ranking tables' pre_3).
-    const ToolRun schema = runTool("pg_restore", {"--schema-only", "--no-owner", "--no-privileges", "--file=-", path}, {},
-                                   progress);
-    if (schema.exitCode != 0)
-        throw BackupError::damaged(file, schema.errors);
+    const QString schema = definitionsPart({"--schema-only", "--no-owner", "--no-privileges", "--file=-", path});
     static const QRegularExpression expression(
         R"(\bCHECK\s*\(|\bDEFAULT\b(?!\s+AS\s+IDENTITY|\s+-?\d+(\.\d+)?(\s+NOT NULL)?,?$))",
         QRegularExpression::CaseInsensitiveOption);
-    for (const QString &line : schema.output.split(u'\n'))
+    for (const QString &line : schema.split(u'\n'))
         if (!line.trimmed().startsWith(QLatin1String("--")) && expression.match(line).hasMatch())
             throw BackupError::notSuiteBackup(file, "本系统的数据表中没有的约束或默认值：" + line.trimmed());
-    return dumptext::tableDefinitions(file, schema.output);
+    const QList<dumptext::TableText> definitions = dumptext::tableDefinitions(file, schema);
+    requireProgramsNames(file, definitions);
+    return definitions;
 }
 
 void PostgresBackup::fill(const QString &database, const QString &file, const QList<dumptext::TableText> &tables,

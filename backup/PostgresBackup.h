@@ -9,6 +9,12 @@
 
 namespace backup {
 
+// The most a file check reads of a dump's definitions (pg_restore's list of
+// its contents, and the text of its definitions), in bytes. A backup of the
+// suite, ranking tables of years of exams included, stays far below it; a
+// larger part marks a damaged or forged file, refused before it is held whole.
+inline constexpr qsizetype kDefinitionsLimit = qsizetype(8) * 1024 * 1024;
+
 // Backup and restore of a database on a PostgreSQL server with the server's own
 // tools, pg_dump and pg_restore in their custom format. The tools are started
 // with an argument list; the password reaches them only through their

@@ -1,6 +1,7 @@
 #include "SqliteBackup.h"
 #include "BackupError.h"
 #include "BackupFiles.h"
+#include "SqliteTables.h"
 #include "SuiteTables.h"
 
 #include "frame/SchemaRegistry.h"
@@ -11,6 +12,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSet>
+#include <QTemporaryDir>
 #include <QUrl>
 
 #include <memory>
@@ -160,40 +162,117 @@ const QSet<QString> &programsObjects()
     return made;
 }
 
-// Opens a backup file for reading after checking that it is a sound database of
-// the suite. The file is opened as immutable: nothing writes it while it is read,
-// and no journal or lock file is made beside it.
-std::unique_ptr<Connection> openSuiteDatabase(const QString &file, const Progress &progress)
+// The files SQLite keeps beside a database while it writes it: the rollback
+// journal, whose old pages undo an update cut short, and the WAL, which holds
+// transactions committed but not yet copied into the file.
+const QStringList companionEndings{"-journal", "-wal"};
+
+// Copies a file into the private folder, keeping the window painted.
+void copyInto(const QString &from, const QString &to, const Progress &progress)
+{
+    QFile in(from);
+    QFile out(to);
+    if (!in.open(QIODevice::ReadOnly))
+        throw BackupError(QString("无法读取文件 %1：%2").arg(native(from), in.errorString()));
+    if (!out.open(QIODevice::WriteOnly))
+        throw BackupError(QString("无法建立文件 %1：%2").arg(native(to), out.errorString()));
+    QByteArray chunk;
+    while (!(chunk = in.read(4 << 20)).isEmpty()) {
+        if (out.write(chunk) != chunk.size())
+            throw BackupError(QString("无法写入文件 %1：%2").arg(native(to), out.errorString()));
+        if (progress)
+            progress(-1);
+    }
+    if (in.error() != QFileDevice::NoError)
+        throw BackupError(QString("无法读取文件 %1：%2").arg(native(from), in.errorString()));
+}
+
+// A backup file chosen for a restore, open to be read as SQLite itself reads
+// it. Alone it is opened as immutable: nothing writes it while it is read, and
+// no journal or lock file is made beside it. With a journal or WAL file beside
+// it, the file and those are copied into a folder of this restore's own and
+// the copy is opened as a database, so that SQLite rolls back a journal's
+// update cut short or applies the WAL's transactions there: the clerk's files
+// are only read.
+class BackupSource {
+public:
+    BackupSource(const QString &file, const QString &scratchFolder, const Progress &progress)
+    {
+        QStringList companions;
+        for (const QString &ending : companionEndings) {
+            const QFileInfo companion(file + ending);
+            if (!companion.exists())
+                continue;
+            if (!companion.isFile())
+                throw BackupError("数据备份文件旁的日志文件不是普通文件，无法读取：" + native(companion.filePath()));
+            companions << ending;
+        }
+        if (companions.isEmpty()) {
+            const QString uri =
+                QUrl::fromLocalFile(QFileInfo(file).absoluteFilePath()).toString(QUrl::FullyEncoded) + "?immutable=1";
+            m_db = std::make_unique<Connection>(uri, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, file);
+            return;
+        }
+        m_copy = std::make_unique<QTemporaryDir>(QDir(scratchFolder).filePath(".dbkeeper-XXXXXX"));
+        if (!m_copy->isValid())
+            throw BackupError(QString("无法在文件夹 %1 中建立临时文件夹：%2").arg(native(scratchFolder), m_copy->errorString()));
+        const QString copy = m_copy->filePath("backup.db");
+        copyInto(file, copy, progress);
+        for (const QString &ending : companions)
+            copyInto(file + ending, copy + ending, progress);
+        m_db = std::make_unique<Connection>(copy, SQLITE_OPEN_READWRITE, file);
+    }
+
+    Connection &db() { return *m_db; }
+
+private:
+    std::unique_ptr<QTemporaryDir> m_copy; // outlives the connection to the copy in it
+    std::unique_ptr<Connection> m_db;
+};
+
+// Opens a backup file for reading after checking that it is a sound database
+// of the suite; the copy of one with a journal goes into `scratchFolder`.
+std::unique_ptr<BackupSource> openSuiteDatabase(const QString &file, const QString &scratchFolder,
+                                                const Progress &progress)
 {
     if (readFileStart(file, 16) != QByteArray("SQLite format 3\0", 16))
         throw BackupError::notSuiteBackup(file, "它不是 SQLite 数据库文件。");
 
-    const QString uri = QUrl::fromLocalFile(QFileInfo(file).absoluteFilePath()).toString(QUrl::FullyEncoded) + "?immutable=1";
-    auto db = std::make_unique<Connection>(uri, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, file);
-    db->reportBusy(progress);
+    auto source = std::make_unique<BackupSource>(file, scratchFolder, progress);
+    Connection &db = source->db();
+    db.reportBusy(progress);
     QStringList problems;
-    if (!db->rows("PRAGMA integrity_check", problems))
-        throw BackupError::damaged(file, db->errorText());
+    if (!db.rows("PRAGMA integrity_check", problems))
+        throw BackupError::damaged(file, db.errorText());
     if (problems != QStringList{"ok"})
         throw BackupError::damaged(file, problems.mid(0, 5).join('\n'));
-    QStringList tables;
-    if (!db->rows("SELECT name FROM sqlite_master WHERE type = 'table'", tables))
-        throw BackupError::damaged(file, db->errorText());
-    if (!holdsSuiteTables(tables))
+    QList<QStringList> tables;
+    if (!db.rows("SELECT name, sql FROM sqlite_master WHERE type = 'table' ORDER BY name", tables))
+        throw BackupError::damaged(file, db.errorText());
+    QStringList names;
+    for (const QStringList &table : tables)
+        names << table.value(0);
+    if (!holdsSuiteTables(names, Qt::CaseInsensitive))
         throw BackupError::notSuiteBackup(file, "其中没有本系统的数据表。");
-    // Statements kept in the file would run in the programs once it is the
-    // database: its views, triggers and indexes must be the programs' own, word
-    // for word. (Indexes SQLite makes for keys keep no text.)
+    // The file becomes the database as it is: its tables must be as the
+    // programs make them (SQLite's own, such as the key counters, aside), and
+    // statements kept in it would run in the programs, so its views, triggers
+    // and indexes must be the programs' own, word for word. (Indexes SQLite
+    // makes for keys keep no text.)
+    for (const QStringList &table : tables)
+        if (!table.value(0).startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive)
+            && !isProgramsTable(table.value(0), table.value(1)))
+            throw BackupError::notSuiteBackup(file, "本系统不会建立的数据表定义：" + table.value(0));
     QList<QStringList> objects;
-    if (!db->rows("SELECT type, name, sql FROM sqlite_master WHERE type IN ('view', 'trigger', 'index') "
-                  "AND sql IS NOT NULL ORDER BY type DESC, name",
-                  objects))
-        throw BackupError::damaged(file, db->errorText());
+    if (!db.rows("SELECT type, name, sql FROM sqlite_master WHERE type IN ('view', 'trigger', 'index') "
+                 "AND sql IS NOT NULL ORDER BY type DESC, name",
+                 objects))
+        throw BackupError::damaged(file, db.errorText());
     for (const QStringList &object : objects)
         if (!programsObjects().contains(comparable(object.value(2))))
             throw BackupError::notSuiteBackup(file, "本系统不会建立的数据库对象：" + object.value(0) + " " + object.value(1));
-    db->reportBusy({});
-    return db;
+    db.reportBusy({});
+    return source;
 }
 
 } // namespace
@@ -231,18 +310,19 @@ void SqliteBackup::restore(const QString &file, const QString &target, const Pro
         throw BackupError("数据恢复失败：本程序中没有本系统数据表的定义。");
     if (sameFile(file, target))
         throw BackupError("数据备份文件就是要恢复的数据库文件本身：" + native(file));
-    const std::unique_ptr<Connection> src = openSuiteDatabase(file, progress);
     const bool existed = QFileInfo::exists(target);
+    const std::unique_ptr<BackupSource> source = openSuiteDatabase(file, QFileInfo(target).absolutePath(), progress);
+    Connection &src = source->db();
     try {
         Connection dest(target, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, target);
         // A database in WAL mode takes only pages of its own size. A backup with
         // pages of another size is copied in rollback mode, which needs the
         // database to itself, and WAL mode is set again afterwards.
         const bool otherPageSize = dest.value("PRAGMA journal_mode") == QLatin1String("wal")
-            && dest.value("PRAGMA page_size") != src->value("PRAGMA page_size");
+            && dest.value("PRAGMA page_size") != src.value("PRAGMA page_size");
         if (otherPageSize && dest.value("PRAGMA journal_mode=DELETE") != QLatin1String("delete"))
             throw BackupError(inUse);
-        copyPages(dest, *src, progress);
+        copyPages(dest, src, progress);
         if (otherPageSize)
             dest.value("PRAGMA journal_mode=WAL");
     } catch (const BackupError &e) {

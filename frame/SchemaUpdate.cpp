@@ -41,18 +41,18 @@ TableDef SchemaUpdate::summaryTable()
     return sum;
 }
 
-QStringList SchemaUpdate::firstStepStatements() const
+QList<TableDef> SchemaUpdate::addedColumns()
 {
-    const Engine engine = Database::engine(m_db);
-    QStringList out;
-    out << "ALTER TABLE eva_teacher_score ADD part_score NUMERIC(7,3)";
-    out << "ALTER TABLE eva_teacher_sumscore ADD part_score NUMERIC(7,3)";
+    TableDef readScore("eva_read_score");
     for (int n = 1; n <= 20; ++n)
-        out << QString("ALTER TABLE eva_read_score ADD \tx%1 INTEGER").arg(n);
-    out << "ALTER TABLE eva_read_score ADD part_score INTEGER";
+        readScore.col(QString("x%1").arg(n), "int");
+    readScore.col("part_score", "int");
+    return {TableDef("eva_teacher_score").col("part_score", "numeric(7,3)"),
+            TableDef("eva_teacher_sumscore").col("part_score", "numeric(7,3)"), readScore};
+}
 
-    out << createTableSql(engine, summaryTable());
-
+QList<TableDef> SchemaUpdate::createdTables()
+{
     TableDef record("UpdateRecord");
     record.id("ID")
         .col("Version", "varchar(50)")
@@ -60,11 +60,52 @@ QStringList SchemaUpdate::firstStepStatements() const
         .col("UpdateDesc", "varchar(200)")
         .col("Slove", "varchar(50)")
         .col("ScriptFileName", "varchar(50)");
-    out << createTableSql(engine, record);
-    out << createTableSql(engine, TableDef("Version").col("Version", "varchar(50)"));
-    out << "INSERT INTO Version (Version) VALUES ('" + kFirstStep + "')";
+    return {summaryTable(), record, TableDef("Version").col("Version", "varchar(50)")};
+}
+
+namespace {
+
+// One statement of the ladder, and how to tell that its change is made already
+// (none for the statements that write rows).
+struct Step {
+    QString sql;
+    std::function<bool()> made;
+};
+
+QList<Step> firstStep(const QSqlDatabase &db)
+{
+    const Engine engine = Database::engine(db);
+    QList<Step> out;
+    for (const TableDef &t : SchemaUpdate::addedColumns())
+        for (const ColumnDef &c : t.columns) {
+            // The twenty item columns go in after a tab, as the ladder has always written them.
+            const QString gap = c.name.startsWith(u'x') ? QStringLiteral("\t") : QString();
+            out.append({"ALTER TABLE " + t.name + " ADD " + gap + c.name + " " + sqlType(engine, c.type),
+                        [db, table = t.name, name = c.name] { return columnExists(db, table, name); }});
+        }
+    for (const TableDef &t : SchemaUpdate::createdTables())
+        out.append({createTableSql(engine, t), [db, table = t.name] { return tableExists(db, table); }});
+    out.append({"INSERT INTO Version (Version) VALUES ('" + SchemaUpdate::kFirstStep + "')", {}});
     return out;
 }
+
+QList<Step> secondStep(const QSqlDatabase &db)
+{
+    return {{SchemaUpdate::teacherScoreView(), [db] { return tableExists(db, "VTeacherScore"); }},
+            {"UPDATE Version SET Version = '" + SchemaUpdate::kCurrent + "'", {}}};
+}
+
+QStringList statementsOf(const QList<Step> &steps)
+{
+    QStringList out;
+    for (const Step &step : steps)
+        out << step.sql;
+    return out;
+}
+
+} // namespace
+
+QStringList SchemaUpdate::firstStepStatements() const { return statementsOf(firstStep(m_db)); }
 
 QString SchemaUpdate::teacherScoreView()
 {
@@ -80,29 +121,33 @@ QString SchemaUpdate::teacherScoreView()
            " ON r.id = s.id AND r.course_name = s.course_name";
 }
 
-QStringList SchemaUpdate::secondStepStatements() const
-{
-    return {teacherScoreView(), "UPDATE Version SET Version = '" + kCurrent + "'"};
-}
+QStringList SchemaUpdate::secondStepStatements() const { return statementsOf(secondStep(m_db)); }
 
 void SchemaUpdate::update_database(const std::function<void(const QString &, const QString &)> &onError,
                                    const std::function<void(const QString &)> &onUnknown)
 {
-    auto run = [&](const QStringList &statements) {
-        for (const QString &sql : statements) {
+    // Without a version row the database tells nothing of what it holds (a
+    // restored file whose row was lost holds today's tables): what is made
+    // already is left as it is. A stored version says which steps were done,
+    // and the next ones run as they always have.
+    const bool lookFirst = m_version.isEmpty();
+    auto run = [&](const QList<Step> &steps) {
+        for (const Step &step : steps) {
             try {
-                exec(m_db, sql);
+                if (lookFirst && step.made && step.made())
+                    continue;
+                exec(m_db, step.sql);
             } catch (const DbError &e) {
-                onError(e.message(), sql);
+                onError(e.message(), step.sql);
             }
         }
     };
     while (m_version != kCurrent) {
         if (m_version.isEmpty()) {
-            run(firstStepStatements());
+            run(firstStep(m_db));
             m_version = kFirstStep;
         } else if (m_version == kFirstStep) {
-            run(secondStepStatements());
+            run(secondStep(m_db));
             m_version = kCurrent;
         } else {
             // A version no rung starts from: report it and leave the database as it is.
@@ -225,6 +270,8 @@ void widenOnSqlite(const QSqlDatabase &db, const QString &table, const QList<Col
 }
 
 } // namespace
+
+bool isWidenedTo(const QString &declared, const QString &stored) { return widens(declared, stored); }
 
 QStringList widenNarrowColumns(const QSqlDatabase &db)
 {

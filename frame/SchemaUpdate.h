@@ -16,6 +16,11 @@ namespace frame {
 // (nothing changed then). Returns "table.column" of each widened column.
 QStringList widenNarrowColumns(const QSqlDatabase &db);
 
+// Whether widenNarrowColumns takes a column stored as `stored` (lower case, no
+// blanks: "varchar(10)", "numeric(7,3)") to the declared portable type: an
+// older version of the programs made it narrower.
+bool isWidenedTo(const QString &declared, const QString &stored);
+
 // The version ladder that brings an older evaluation schema up to the current
 // version: columns added to three evaluation tables, the summary table, the
 // bookkeeping tables and the view VTeacherScore.
@@ -37,13 +42,21 @@ public:
     // The view VTeacherScore as the second rung makes it.
     static QString teacherScoreView();
 
+    // What the first rung gives a database: the columns it adds to the older
+    // evaluation tables (each table with those columns only, in the order
+    // added), and the tables it creates (the summary, UpdateRecord, Version).
+    static QList<TableDef> addedColumns();
+    static QList<TableDef> createdTables();
+
     // Statements of one rung, in order: from no version to "5.00.09", and from "5.00.09" on.
     QStringList firstStepStatements() const;
     QStringList secondStepStatements() const;
 
     // Runs the ladder. A failing statement is reported through onError (its
     // text and the statement) and the ladder goes on. A stored version that
-    // matches no rung is reported once through onUnknown and left alone.
+    // matches no rung is reported once through onUnknown and left alone. On a
+    // database without a version row each step first looks whether its change
+    // (a column, a table, the view) is made already, and skips it if so.
     void update_database(const std::function<void(const QString &error, const QString &sql)> &onError,
                          const std::function<void(const QString &version)> &onUnknown);
 

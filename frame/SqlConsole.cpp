@@ -152,15 +152,22 @@ QStringList splitStatements(const QString &text)
 
 bool SqlConsole::onlyReads(const QString &statement)
 {
-    const QString first = leadingWords(statement, 1).value(0);
+    const QString first = sqlconsole::firstWord(statement);
     return first == u"SELECT" || first == u"WITH" || first == u"VALUES" || first == u"EXPLAIN";
 }
+
+QString sqlconsole::firstWord(const QString &statement) { return leadingWords(statement, 1).value(0); }
 
 QString SqlConsole::truncatedMessage()
 {
     return QStringLiteral("查询结果超过 %1 行或 %2 MB，只显示了前面的部分。请加上条件缩小查询范围。")
         .arg(rowLimit)
         .arg(byteLimit >> 20);
+}
+
+QString SqlConsole::transactionLostMessage()
+{
+    return QStringLiteral("事务中已有语句出错，整个事务已回滚，其中的改动都没有保存。");
 }
 
 QString SqlConsole::cancelledMessage() { return QStringLiteral("语句已按操作员的要求停止执行。"); }

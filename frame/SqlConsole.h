@@ -25,7 +25,10 @@
 // Every statement ends within timeLimitSeconds (then it fails with a message
 // saying so), and no run keeps more than rowLimit rows or byteLimit bytes of
 // values: a larger result stops there and says so, and the statements after it
-// do not run.
+// do not run. A full operator's open transaction outlives a statement stopped
+// at those limits, with his work in it; a COMMIT that the server turns into a
+// rollback (a statement of the transaction had failed) fails with a message
+// saying that nothing of it was kept.
 #include <QSqlDatabase>
 #include <QStringList>
 #include <QVariant>
@@ -74,6 +77,7 @@ public:
 
     // The messages of a run that was stopped.
     static QString truncatedMessage();
+    static QString transactionLostMessage();
     static QString cancelledMessage();
     static QString timedOutMessage(int seconds);
 

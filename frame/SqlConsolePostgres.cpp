@@ -81,6 +81,7 @@ public:
     {
         m_watch.restart();
         m_cancelSent = false;
+        m_rolledBack = false;
         const QByteArray text = sql.toUtf8();
         const int sent = single ? PQsendQueryParams(m_conn, text.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0)
                                 : PQsendQuery(m_conn, text.constData());
@@ -115,6 +116,7 @@ public:
             case PGRES_COMMAND_OK:
                 if (!result.isQuery)
                     result.count += QByteArray(PQcmdTuples(r.get())).toLongLong();
+                m_rolledBack = m_rolledBack || qstrcmp(PQcmdStatus(r.get()), "ROLLBACK") == 0;
                 break;
             case PGRES_COPY_OUT:
                 skipCopyOut();
@@ -142,6 +144,9 @@ public:
         if (PQstatus(m_conn) == CONNECTION_BAD)
             throw connectionError(sql);
     }
+
+    // Whether the server answered the last statement with a rollback.
+    bool rolledBack() const { return m_rolledBack; }
 
     // A small statement of the console's own, run to its end.
     Result exec(const char *sql, bool single = false)
@@ -245,7 +250,35 @@ private:
     PGconn *m_conn;
     Watch &m_watch;
     bool m_cancelSent = false;
+    bool m_rolledBack = false;
 };
+
+// A full operator's statement. Inside his open transaction it runs after a
+// savepoint of the console's: stopped at the limits, which cancels it on the
+// server, it is undone back to that savepoint and his transaction goes on with
+// the work before it. Statements that end a transaction or handle savepoints
+// run without one, so the console never releases or outlives one of his; so
+// do settings, which return no rows, and some of which (SET TRANSACTION) the
+// server takes only outside a savepoint.
+void runFullOperatorStatement(Statement &statement, PGconn *conn, const QString &sql, ShownRows &shown, SqlRun &result)
+{
+    static const QStringList transactionWords{"BEGIN",     "START",   "COMMIT",  "END", "ROLLBACK",
+                                              "ABORT",     "SAVEPOINT", "RELEASE", "PREPARE", "SET"};
+    const QString word = firstWord(sql);
+    const PGTransactionStatusType before = PQtransactionStatus(conn);
+    const bool guarded = before == PQTRANS_INTRANS && !transactionWords.contains(word);
+    if (guarded)
+        statement.command("SAVEPOINT sqlconsole_limit");
+    statement.run(sql, false, shown, result);
+    if (guarded && result.truncated && PQtransactionStatus(conn) == PQTRANS_INERROR)
+        statement.command("ROLLBACK TO SAVEPOINT sqlconsole_limit");
+    if (guarded && PQtransactionStatus(conn) == PQTRANS_INTRANS)
+        statement.command("RELEASE SAVEPOINT sqlconsole_limit");
+    // The server ends a failed transaction with a rollback whatever ends it:
+    // a COMMIT then reports no error, yet nothing of the transaction was kept.
+    if (before == PQTRANS_INERROR && statement.rolledBack() && word != u"ROLLBACK" && word != u"ABORT")
+        throw DbError(SqlConsole::transactionLostMessage(), sql);
+}
 
 // Whether the session's login could lift a read-only transaction's guard from
 // inside a select (reading server files, large-object export, signalling the
@@ -278,7 +311,7 @@ void runOnPostgres(const QSqlDatabase &session, const QStringList &statements, b
         // A statement stopped at the limits ends the text: nothing after it runs.
         if (!readOnly) {
             for (const QString &sql : statements) {
-                statement.run(sql, false, shown, result);
+                runFullOperatorStatement(statement, conn, sql, shown, result);
                 if (result.truncated)
                     return;
             }

@@ -95,6 +95,9 @@ private:
     qint64 m_bytes = 0;
 };
 
+// The first word of a statement, upper-cased, comments passed over.
+QString firstWord(const QString &statement);
+
 // Runs the statements on the console's own session.
 void runOnSqlite(const QSqlDatabase &session, const QStringList &statements, Watch &watch, SqlRun &result);
 void runOnPostgres(const QSqlDatabase &session, const QStringList &statements, bool readOnly, Watch &watch,

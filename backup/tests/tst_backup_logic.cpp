@@ -16,9 +16,11 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 
 using namespace backup;
 using namespace keepertest;
@@ -26,7 +28,8 @@ using testsupport::TempDatabase;
 
 namespace {
 
-// A small SQLite file made outside the suite, with or without the suite's marker tables.
+// A small SQLite file made outside the suite, with or without the suite's marker
+// tables (the operators' as the programs make it).
 void makeSqliteFile(const QString &path, bool withSuiteTable, int pageSize = 4096, bool withVersion = true)
 {
     const QString name = "keeper_sqlite_file";
@@ -39,8 +42,7 @@ void makeSqliteFile(const QString &path, bool withSuiteTable, int pageSize = 409
         QVERIFY(q.exec("CREATE TABLE notes (id integer, body text)"));
         QVERIFY(q.exec("INSERT INTO notes VALUES (1, 'not ours')"));
         if (withSuiteTable)
-            QVERIFY(q.exec("CREATE TABLE pub_operator (operator varchar(50), pass varchar(255), "
-                           "module_code varchar(10), level varchar(10))")
+            QVERIFY(q.exec(frame::createTableSql(frame::Engine::Sqlite, *frame::SchemaRegistry::find("pub_operator")))
                     && q.exec("INSERT INTO pub_operator VALUES ('alice', 'from the file', '1', '1')"));
         if (withSuiteTable && withVersion)
             QVERIFY(q.exec("CREATE TABLE Version (Version varchar(50))"));
@@ -176,7 +178,8 @@ QString rankingRow(const QSqlDatabase &db)
         q.value(3).toDouble());
 }
 
-void plantInSqliteFile(const QString &path, const QString &statement)
+// Runs the statements on the file, one after the other on one connection.
+void plantInSqliteFile(const QString &path, const QStringList &statements)
 {
     const QString name = "keeper_planted_file";
     {
@@ -184,10 +187,13 @@ void plantInSqliteFile(const QString &path, const QString &statement)
         db.setDatabaseName(path);
         QVERIFY(db.open());
         QSqlQuery q(db);
-        QVERIFY(q.exec(statement));
+        for (const QString &statement : statements)
+            QVERIFY2(q.exec(statement), qPrintable(statement + ": " + q.lastError().text()));
     }
     QSqlDatabase::removeDatabase(name);
 }
+
+void plantInSqliteFile(const QString &path, const QString &statement) { plantInSqliteFile(path, QStringList{statement}); }
 
 // Restores `file` over the database of `t` (on the server as its superuser
 // when asked, which may run programs there); the refusal, or empty.
@@ -206,6 +212,26 @@ QString restoreRefusal(const TempDatabase &t, const QString &file, bool superuse
         return e.message();
     }
     return {};
+}
+
+// Backs up the SQLite database of `t` with alice in it (after the schema
+// update when `updated`), runs `statements` on the file, changes alice's
+// password in the database and restores the file over it: the refusal, or empty.
+QString restorePlantedSqliteBackup(const TempDatabase &t, bool updated, const QStringList &statements)
+{
+    if (updated) {
+        frame::SchemaUpdate ladder(t.db());
+        ladder.need_update();
+        ladder.update_database([](const QString &e, const QString &sql) { qFatal("%s", qPrintable(e + ": " + sql)); },
+                               [](const QString &v) { qFatal("%s", qPrintable(v)); });
+    }
+    addOperator(t.db(), "alice", "one");
+    QTemporaryDir dir;
+    const QString file = dir.filePath("edu.DAT");
+    backupDatabase(jobFor(t, file), t.appDir());
+    plantInSqliteFile(file, statements);
+    frame::exec(t.db(), "UPDATE pub_operator SET pass = 'changed'");
+    return restoreRefusal(t, file, false);
 }
 
 // Dumps the database of `t` as a backup does, leaving out the rows of `table`
@@ -244,6 +270,32 @@ void overwrite(const QString &path, qint64 from, qint64 length)
     QVERIFY(f.open(QIODevice::ReadWrite));
     QVERIFY(f.seek(from));
     f.write(QByteArray(length, char(0xA5)));
+}
+
+// The operators of a SQLite file read without its journal, as an immutable file.
+QStringList operatorsOfFileAlone(const QString &path)
+{
+    const QString name = "keeper_file_alone";
+    QStringList out;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", name);
+        db.setConnectOptions("QSQLITE_OPEN_URI;QSQLITE_OPEN_READONLY");
+        db.setDatabaseName(QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded) + "?immutable=1");
+        if (db.open())
+            out = operators(db);
+    }
+    QSqlDatabase::removeDatabase(name);
+    return out;
+}
+
+// The operator table remade by `definition` (its unique index and alice's row
+// as the programs keep them), for a SQLite file whose table is not the programs'.
+QStringList remadeOperators(const QString &definition, const QString &insert = "INSERT INTO pub_operator "
+                                                                               "(operator, pass, module_code, level) "
+                                                                               "VALUES ('alice', 'one', '1', '1')")
+{
+    const frame::TableDef *t = frame::SchemaRegistry::find("pub_operator");
+    return QStringList{"DROP TABLE pub_operator", definition} << frame::createIndexSql(*t) << insert;
 }
 
 } // namespace
@@ -615,19 +667,7 @@ private slots:
         QFETCH(QStringList, statements);
         QFETCH(QString, refused);
         TempDatabase t("sqlite");
-        frame::SchemaUpdate ladder(t.db());
-        ladder.need_update();
-        ladder.update_database([](const QString &e, const QString &sql) { QFAIL(qPrintable(e + ": " + sql)); },
-                               [](const QString &v) { QFAIL(qPrintable(v)); });
-        addOperator(t.db(), "alice", "one");
-        QTemporaryDir dir;
-        const QString file = dir.filePath("edu.DAT");
-        backupDatabase(jobFor(t, file), t.appDir());
-        for (const QString &sql : statements)
-            plantInSqliteFile(file, sql);
-        frame::exec(t.db(), "UPDATE pub_operator SET pass = 'changed'");
-
-        const QString refusal = restoreRefusal(t, file, false);
+        const QString refusal = restorePlantedSqliteBackup(t, true, statements);
         if (refused.isEmpty()) {
             QVERIFY2(refusal.isEmpty(), qPrintable(refusal));
             QCOMPARE(operators(t.db()), QStringList{"alice=one"});
@@ -638,6 +678,253 @@ private slots:
                                                      + QRegularExpression::escape(refused) + "\n")),
                  qPrintable(refusal));
         QCOMPARE(operators(t.db()), QStringList{"alice=changed"});
+    }
+
+    // A SQLite backup copied with its journal is read as SQLite itself reads
+    // it: the hot journal of an update cut short is rolled back, and the
+    // transactions committed into a WAL file beside it are applied. The
+    // clerk's file and its companion are only read. A companion that is no
+    // plain file refuses the backup, naming it, and nothing changes.
+    void sqliteBackupWithItsJournal_data()
+    {
+        QTest::addColumn<QString>("companion");
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("hot journal of an update cut short") << "-journal" << "hot journal";
+        QTest::newRow("WAL holding the last transaction") << "-wal" << "wal";
+        QTest::newRow("journal that is a folder") << "-journal" << "folder";
+        QTest::newRow("WAL that is a folder") << "-wal" << "folder";
+    }
+    void sqliteBackupWithItsJournal()
+    {
+        QFETCH(QString, companion);
+        QFETCH(QString, kind);
+        TempDatabase t("sqlite");
+        addManyOperators(t.db());
+        addOperator(t.db(), "alice", "one");
+        const QStringList original = operators(t.db());
+        QTemporaryDir dir;
+        const QString made = dir.filePath("made.DAT");
+        backupDatabase(jobFor(t, made), t.appDir());
+        const QString file = dir.filePath("edu.DAT");
+        const QString writer = "keeper_writer";
+        {
+            // A program writing into `made` when it was copied, with its companion, as `file`.
+            QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", writer);
+            db.setDatabaseName(made);
+            QVERIFY(db.open());
+            QSqlQuery q(db);
+            if (kind == "wal") {
+                QVERIFY(q.exec("PRAGMA journal_mode = WAL") && q.next());
+                QCOMPARE(q.value(0).toString(), QString("wal"));
+                QVERIFY(q.exec("PRAGMA wal_autocheckpoint = 0"));
+                QVERIFY(q.exec("INSERT INTO pub_operator (operator, pass, module_code, level) VALUES ('zoe', 'last', '1', '1')"));
+            } else {
+                // A small cache spills the changed pages into the file before the commit.
+                QVERIFY(q.exec("PRAGMA cache_size = 10"));
+                QVERIFY(q.exec("BEGIN"));
+                QVERIFY(q.exec("UPDATE pub_operator SET pass = 'half'"));
+            }
+            QVERIFY(QFile::copy(made, file));
+            if (kind == "folder")
+                QVERIFY(QDir(dir.path()).mkdir("edu.DAT" + companion));
+            else
+                QVERIFY(QFile::copy(made + companion, file + companion));
+            if (kind != "wal")
+                QVERIFY(q.exec("ROLLBACK"));
+        }
+        QSqlDatabase::removeDatabase(writer);
+        if (kind == "hot journal") // read alone, the file holds half the update
+            QVERIFY(operatorsOfFileAlone(file).filter("=half").size() > 0);
+        if (kind == "wal")
+            QVERIFY(!operatorsOfFileAlone(file).contains("zoe=last"));
+        frame::exec(t.db(), "UPDATE pub_operator SET pass = 'changed' WHERE operator = 'alice'");
+        const QStringList before = operators(t.db());
+        const QStringList files = filesIn(dir.path());
+        const QStringList programFolder = QDir(t.appDir()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        const QByteArray fileBytes = readFile(file), companionBytes = readFile(file + companion);
+
+        const QString refusal = restoreRefusal(t, file, false);
+        QCOMPARE(filesIn(dir.path()), files);
+        QCOMPARE(readFile(file), fileBytes);
+        QCOMPARE(readFile(file + companion), companionBytes);
+        if (kind == "folder") {
+            QVERIFY2(refusal.contains(QRegularExpression(QRegularExpression::escape(QDir::toNativeSeparators(file + companion))
+                                                         + ".*\n\n数据库没有任何改动。$")),
+                     qPrintable(refusal));
+            QCOMPARE(operators(t.db()), before);
+            return;
+        }
+        QVERIFY2(refusal.isEmpty(), qPrintable(refusal));
+        QCOMPARE(operators(t.db()), kind == "wal" ? QStringList(original) << "zoe=last" : original);
+        // Nothing of the work is left beside the database.
+        QCOMPARE(QDir(t.appDir()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), programFolder);
+    }
+
+    // A table of the programs' name in a SQLite backup is restored only when
+    // its columns (names, types, defaults, constraints) are those the
+    // programs make, now or at an older version that the schema update takes
+    // forward; any other table only with plain columns. Else the file is
+    // refused naming the table, and nothing changes.
+    void sqliteBackupTablesAreTheProgramsOwn_data()
+    {
+        QTest::addColumn<bool>("updated");           // the schema update had run on the backed-up database
+        QTest::addColumn<QStringList>("statements"); // run on the backup file
+        QTest::addColumn<QString>("refused");        // the table the refusal names; empty: restored
+        const QString ops = "CREATE TABLE pub_operator (operator VARCHAR(50) NOT NULL, pass VARCHAR(255), "
+                            "module_code VARCHAR(10) NOT NULL, level VARCHAR(10)%1)";
+        const QString withoutLevel = "INSERT INTO pub_operator (operator, pass, module_code) VALUES ('alice', 'one', '1')";
+        QTest::newRow("as the programs made it") << true << QStringList() << "";
+        QTest::newRow("before the schema update") << false << QStringList() << "";
+        QTest::newRow("the operators written another way")
+            << true
+            << remadeOperators("create table \"pub_operator\" (\n  \"operator\"  varchar( 50 ) not null,\n  pass varchar(255),"
+                               " module_code VARCHAR(10) NOT NULL, level Varchar(10))")
+            << "";
+        QTest::newRow("a column narrower, as older programs made it")
+            << true
+            << QStringList{"PRAGMA writable_schema = ON",
+                           "UPDATE sqlite_master SET sql = replace(sql, 'exam_placecode VARCHAR(10)', "
+                           "'exam_placecode VARCHAR(3)') WHERE name = 'xj_student_info'"}
+            << "";
+        QTest::newRow("a ranking table") << true << QStringList{"CREATE TABLE temp_0101_12_35 (stud_name varchar(20), "
+                                                                "\"语文\" numeric(6,2), pre_3 numeric(6,2) DEFAULT 0)"}
+                                         << "";
+        QTest::newRow("level generated")
+            << true << remadeOperators(ops.arg(" GENERATED ALWAYS AS ('1')"), withoutLevel) << "pub_operator";
+        QTest::newRow("a check on level")
+            << true << remadeOperators(ops.arg(" CHECK (level IN ('0', '1'))")) << "pub_operator";
+        QTest::newRow("a check of the table")
+            << true << remadeOperators(ops.arg(", CHECK (level <> '2')")) << "pub_operator";
+        QTest::newRow("without level")
+            << true
+            << remadeOperators("CREATE TABLE pub_operator (operator VARCHAR(50) NOT NULL, pass VARCHAR(255), "
+                               "module_code VARCHAR(10) NOT NULL)", withoutLevel)
+            << "pub_operator";
+        QTest::newRow("a default computed")
+            << true << remadeOperators(ops.arg(" DEFAULT (lower('1'))")) << "pub_operator";
+        QTest::newRow("names compared without case")
+            << true << remadeOperators(ops.arg(" COLLATE NOCASE")) << "pub_operator";
+        QTest::newRow("a column of its own")
+            << true << remadeOperators(ops.arg(", note text")) << "pub_operator";
+        QTest::newRow("a column wider than the programs'")
+            << true
+            << QStringList{"PRAGMA writable_schema = ON",
+                           "UPDATE sqlite_master SET sql = replace(sql, 'exam_placecode VARCHAR(10)', "
+                           "'exam_placecode VARCHAR(12)') WHERE name = 'xj_student_info'"}
+            << "xj_student_info";
+        QTest::newRow("a summary without its newest column")
+            << true << QStringList{"ALTER TABLE eva_read_sumscore DROP COLUMN part_score"} << "eva_read_sumscore";
+        QTest::newRow("a ranking table with a computed default")
+            << true << QStringList{"CREATE TABLE temp_0101_12_35 (stud_name varchar(20), pre_3 numeric(6,2) DEFAULT (random()))"}
+            << "temp_0101_12_35";
+        QTest::newRow("a ranking table with a generated column")
+            << true
+            << QStringList{"CREATE TABLE temp_0101_12_35 (stud_name varchar(20), pre_3 numeric(6,2) AS (length(stud_name)))"}
+            << "temp_0101_12_35";
+        QTest::newRow("a table of its own with a check")
+            << true << QStringList{"CREATE TABLE notes (body text CHECK (length(body) < 10))"} << "notes";
+    }
+    void sqliteBackupTablesAreTheProgramsOwn()
+    {
+        QFETCH(bool, updated);
+        QFETCH(QStringList, statements);
+        QFETCH(QString, refused);
+        TempDatabase t("sqlite");
+        const QString refusal = restorePlantedSqliteBackup(t, updated, statements);
+        if (refused.isEmpty()) {
+            QVERIFY2(refusal.isEmpty(), qPrintable(refusal));
+            QCOMPARE(operators(t.db()), QStringList{"alice=one"});
+            return;
+        }
+        QVERIFY2(refusal.contains(QRegularExpression("^所选文件不是本系统的数据备份文件：.*\n本系统不会建立的数据表定义："
+                                                     + QRegularExpression::escape(refused) + "\n")),
+                 qPrintable(refusal));
+        QCOMPARE(operators(t.db()), QStringList{"alice=changed"});
+    }
+
+    // Table and column names of a PostgreSQL backup are compared as the server
+    // stores them: an operator table "PUB_OPERATOR" is not the programs'
+    // pub_operator, and a table or column named like one of the programs'
+    // but for its case is a name the programs never give. Refused, and
+    // nothing changes.
+    void postgresNamesComparedExactly_data()
+    {
+        QTest::addColumn<QStringList>("statements");
+        QTest::addColumn<QString>("message");
+        if (!testsupport::engines().contains("postgres"))
+            return;
+        QTest::newRow("the operators under a name in capitals")
+            << QStringList{"ALTER TABLE pub_operator RENAME TO \"PUB_OPERATOR\""} << "其中没有本系统的数据表。";
+        QTest::newRow("the operators in capitals beside the programs' own")
+            << QStringList{"CREATE TABLE \"PUB_OPERATOR\" (LIKE pub_operator)",
+                           "INSERT INTO \"PUB_OPERATOR\" SELECT * FROM pub_operator", "DELETE FROM pub_operator"}
+            << "其中有本系统不会使用的数据表名或列名：PUB_OPERATOR";
+        QTest::newRow("the version table in capitals")
+            << QStringList{"ALTER TABLE version RENAME TO \"Version\""} << "其中有本系统不会使用的数据表名或列名：Version";
+        QTest::newRow("an operator column in capitals")
+            << QStringList{"ALTER TABLE pub_operator RENAME COLUMN level TO \"LEVEL\""}
+            << "其中有本系统不会使用的数据表名或列名：LEVEL";
+    }
+    void postgresNamesComparedExactly()
+    {
+        QFETCH(QStringList, statements);
+        QFETCH(QString, message);
+        TempDatabase t("postgres");
+        addOperator(t.db(), "alice", "one");
+        for (const QString &sql : statements)
+            frame::exec(t.db(), sql);
+        QTemporaryDir dir;
+        const QString file = dir.filePath("edu.DAT");
+        backupDatabase(jobFor(t, file), t.appDir());
+        frame::exec(t.db(), "CREATE TABLE keeper_in_use (a int)");
+
+        const QString refusal = restoreRefusal(t, file, false);
+        QVERIFY2(refusal.contains(QRegularExpression("^所选文件不是本系统的数据备份文件：.*\n" + QRegularExpression::escape(message)
+                                                     + "\n\n数据库没有任何改动。$")),
+                 qPrintable(refusal));
+        reopenConnection(t);
+        QVERIFY(frame::tableExists(frame::Database::db(), "keeper_in_use"));
+        QCOMPARE(workDatabases(), QStringList());
+    }
+
+    // What the file check reads of a PostgreSQL backup's definitions is
+    // bounded: a definition part larger than the bound (here one line, a
+    // comment on the operators) is refused as damaged before it is held
+    // whole; one within it is restored.
+    void postgresDefinitionsBound_data()
+    {
+        QTest::addColumn<qsizetype>("comment");
+        QTest::addColumn<bool>("restored");
+        if (!testsupport::engines().contains("postgres"))
+            return;
+        QTest::newRow("within the bound") << kDefinitionsLimit - 512 * 1024 << true;
+        QTest::newRow("past the bound") << kDefinitionsLimit + 1 << false;
+    }
+    void postgresDefinitionsBound()
+    {
+        QFETCH(qsizetype, comment);
+        QFETCH(bool, restored);
+        TempDatabase t("postgres");
+        addOperator(t.db(), "alice", "one");
+        frame::exec(t.db(), "COMMENT ON TABLE pub_operator IS '" + QString(comment, 'c') + "'");
+        QTemporaryDir dir;
+        const QString file = dir.filePath("edu.DAT");
+        backupDatabase(jobFor(t, file), t.appDir());
+        QVERIFY(QFileInfo(file).size() < kDefinitionsLimit + 1024 * 1024);
+        frame::exec(t.db(), "UPDATE pub_operator SET pass = 'changed'");
+
+        const QString refusal = restoreRefusal(t, file, false);
+        reopenConnection(t);
+        if (restored) {
+            QVERIFY2(refusal.isEmpty(), qPrintable(refusal));
+            QCOMPARE(operators(frame::Database::db()), QStringList{"alice=one"});
+        } else {
+            QVERIFY2(refusal.contains(QRegularExpression(QString("^数据备份文件已损坏：.*\n其中数据表的定义超过 %1 MB。\n\n数据库没有任何改动。$")
+                                                             .arg(kDefinitionsLimit / (1024 * 1024)))),
+                     qPrintable(refusal));
+            QCOMPARE(operators(frame::Database::db()), QStringList{"alice=changed"});
+        }
+        QCOMPARE(workDatabases(), QStringList());
     }
 
     // A failed backup keeps the backup file that was there and leaves nothing beside it.

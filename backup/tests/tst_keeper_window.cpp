@@ -333,18 +333,16 @@ private slots:
     // A backup of each version the programs have written is restored through
     // the window; the first start after it (the tables at start, the schema
     // update at the login) shows no message, ends at the current version and
-    // keeps the backup's rows.
+    // keeps the backup's rows. So does a backup of today's tables whose
+    // version row, or whole version table, was lost: on SQLite the file is the
+    // database as it was, and the update skips each change it finds made.
     void firstStartAfterRestore_data()
     {
         QTest::addColumn<QString>("engine");
-        QTest::addColumn<QString>("version"); // the backed-up database's, "none" for an empty Version table
+        QTest::addColumn<QString>("version"); // the backed-up database's; "none": an empty Version table; "no table": none
         for (const QString &engine : testsupport::engines())
-            for (const QString version : {"5.00.09", "5.00.10"})
+            for (const QString version : {"5.00.09", "5.00.10", "none", "no table"})
                 QTest::addRow("%s: %s", qPrintable(engine), qPrintable(version)) << engine << version;
-        // An empty Version table: on SQLite the file is the database as it was,
-        // and the ladder's statements fail visibly there as they always did.
-        if (testsupport::engines().contains("postgres"))
-            QTest::newRow("postgres: no version row") << "postgres" << "none";
     }
     void firstStartAfterRestore()
     {
@@ -365,6 +363,8 @@ private slots:
                                        [](const QString &v) { QFAIL(qPrintable(v)); });
                 if (version == "none")
                     frame::exec(db, "DELETE FROM Version");
+                if (version == "no table")
+                    frame::exec(db, "DROP TABLE Version");
             }
             frame::exec(db, "INSERT INTO pub_operator (operator, pass, module_code, level) VALUES ('alice', ?, '5', '1')",
                         {frame::hashPassword("pw")});

@@ -8,6 +8,7 @@
 #include "tests/support/TempDatabase.h"
 
 #include <QMap>
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTest>
@@ -117,11 +118,53 @@ private slots:
         QVERIFY(r.failed.first().startsWith("CREATE VIEW"));
         QCOMPARE(column(t.db(), "SELECT Version FROM Version"), QStringList{"5.00.10"});
 
-        // An empty Version table: every existing object fails visibly, the version row is still inserted.
+        // An empty Version table over today's tables: every change is found made
+        // and skipped, nothing fails, and the version row is recorded.
         exec(t.db(), "DELETE FROM Version");
         const Run again = runLadder(t.db());
-        QVERIFY(again.failed.size() >= 25);
+        QVERIFY2(again.failed.isEmpty(), qPrintable(again.failed.join("\n")));
         QCOMPARE(column(t.db(), "SELECT Version FROM Version"), QStringList{"5.00.10"});
+    }
+
+    // A database without a version row whose tables already hold some or all
+    // of what the ladder makes (a restored file whose version row was lost): a
+    // step that finds its change made skips it, the others run, nothing fails,
+    // and the version is recorded, so the next start finds nothing to do.
+    void ladderSkipsWhatIsMadeAlready_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("held"); // what the database holds before the ladder
+        for (const QString &e : testsupport::engines())
+            for (const char *held : {"today's columns, no version table", "everything, no version row",
+                                     "some of the columns, no version table"})
+                QTest::addRow("%s: %s", qPrintable(e), held) << e << QString(held);
+    }
+    void ladderSkipsWhatIsMadeAlready()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QString, held);
+        TempDatabase t(engine);
+        const QSqlDatabase db = t.db();
+        SchemaUpdate ladder(db);
+        if (held.startsWith("everything")) {
+            runLadder(db);
+            exec(db, "DELETE FROM Version");
+        } else {
+            const QStringList alters = ladder.firstStepStatements().filter(QRegularExpression("^ALTER TABLE"));
+            QCOMPARE(alters.size(), 23);
+            for (const QString &sql : held.startsWith("some") ? alters.mid(0, 5) : alters)
+                exec(db, sql);
+        }
+        exec(db, "INSERT INTO eva_teacher_sumscore (id, course_name, all_score, part_score) VALUES ('0001', '语文', 90, 1.5)");
+
+        const Run r = runLadder(db);
+        QVERIFY2(r.failed.isEmpty(), qPrintable(r.failed.join("\n")));
+        QVERIFY(r.unknown.isEmpty());
+        QCOMPARE(column(db, "SELECT Version FROM Version"), QStringList{"5.00.10"});
+        QVERIFY(columnExists(db, "eva_read_score", "x20"));
+        QVERIFY(columnExists(db, "eva_read_score", "part_score"));
+        QCOMPARE(scalar(db, "SELECT all_score FROM VTeacherScore WHERE id = '0001'").toInt(), 90);
+        QVERIFY(!SchemaUpdate(db).need_update());
     }
 
     void currentLaterAndUnknownVersions_data()

@@ -567,6 +567,54 @@ private slots:
         QCOMPARE(c.column(0), QStringList{"5"});
     }
 
+    // A full operator's open transaction outlives a statement stopped at the
+    // row limit: his work before it stays, he goes on, and his COMMIT keeps
+    // it. A COMMIT reports success only when the work was kept: one after a
+    // statement that failed inside his transaction says when it was lost.
+    void openTransactionAtTheLimit_data() { testsupport::addEngineRows(); }
+    void openTransactionAtTheLimit()
+    {
+        QFETCH(QString, engine);
+        TempDatabase t(engine);
+        seed(t.db());
+        Console c;
+        c.run("BEGIN;\ninsert into t_console values ('09', 'z', 1);\n"
+              "WITH RECURSIVE r(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM r) SELECT n FROM r");
+        QCOMPARE(MessageBox::shown().size(), 1);
+        QCOMPARE(MessageBox::last().text, SqlConsole::truncatedMessage());
+        QCOMPARE(c.grid()->model()->rowCount(), 100000);
+        c.run("insert into t_console values ('10', 'y', 2)");
+        QCOMPARE(MessageBox::last().text, QString("语句执行完毕"));
+        QCOMPARE(count(t.db()), 3);
+        c.run("COMMIT");
+        QCOMPARE(MessageBox::last().text, QString("语句执行完毕"));
+        QCOMPARE(frame::column(t.db(), "SELECT code FROM t_console ORDER BY code"),
+                 (QStringList{"01", "02", "03", "09", "10"}));
+
+        c.run("BEGIN; insert into t_console values ('11', 'x', 3)");
+        c.run("select * from no_such_table");
+        QCOMPARE(MessageBox::last().icon, MsgIcon::Error);
+        c.run("COMMIT");
+        const bool kept = scalar(t.db(), "SELECT count(*) FROM t_console WHERE code = '11'").toInt() == 1;
+        const bool reportedDone = MessageBox::last().text == QString("语句执行完毕");
+        QCOMPARE(reportedDone, kept);
+        if (!kept) {
+            QCOMPARE(MessageBox::last().icon, MsgIcon::Error);
+            QVERIFY2(MessageBox::last().text.contains("已回滚"), qPrintable(MessageBox::last().text));
+        }
+        // The console goes on outside any transaction.
+        c.run("insert into t_console values ('12', 'w', 4)");
+        QCOMPARE(MessageBox::last().text, QString("语句执行完毕"));
+        QCOMPARE(scalar(t.db(), "SELECT count(*) FROM t_console WHERE code = '12'").toInt(), 1);
+
+        // What must come first in a transaction still may.
+        if (engine == "postgres") {
+            c.run("BEGIN; SET TRANSACTION ISOLATION LEVEL SERIALIZABLE; insert into t_console values ('13', 'v', 5); COMMIT");
+            QCOMPARE(MessageBox::last().text, QString("语句执行完毕"));
+            QCOMPARE(scalar(t.db(), "SELECT count(*) FROM t_console WHERE code = '13'").toInt(), 1);
+        }
+    }
+
     void newWindowEachTime()
     {
         TempDatabase t("sqlite");

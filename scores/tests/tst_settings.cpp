@@ -137,6 +137,12 @@ private slots:
         QCOMPARE(frame::column(db, "SELECT class_code FROM ac_course_teacher ORDER BY class_code"),
                  (QStringList{"010101", "010102", "010103"}));
         const qint64 id = idOf(db, "SELECT min(id) FROM ac_course_teacher");
+        // A row saved as it stands is not its own duplicate.
+        QString refusal = "not asked";
+        QVERIFY(CourseTeachers::change(db, id, "语文", "010101", "王", &refusal));
+        QCOMPARE(refusal, QString());
+        QCOMPARE(frame::column(db, "SELECT teacher || class_code || course_name FROM ac_course_teacher ORDER BY id"),
+                 (QStringList{"王010101语文", "王010102语文", "王010103语文"}));
         CourseTeachers::change(db, id, "数学", "010109", "李");
         QCOMPARE(count(db, "SELECT count(*) FROM ac_course_teacher WHERE class_code = '010109' AND teacher = '李'"), 1);
         CourseTeachers::remove(db, id);

@@ -79,6 +79,30 @@ QStringList gridColumn(frame::ListWindow *w, int column)
     return out;
 }
 
+// Course-teacher rows of grade 0101, each "teacher course class", with the grade's class.
+void addCourseTeachers(const QSqlDatabase &db, const QStringList &rows)
+{
+    exec(db, "INSERT INTO ac_class (grade_code, class_code, prsnum) VALUES ('0101', '010101', 0)");
+    for (const QString &row : rows) {
+        const QStringList v = row.split(' ');
+        exec(db, "INSERT INTO ac_course_teacher (teacher, course_name, grade_code, class_code) VALUES (?, ?, '0101', ?)",
+             {v[0], v[1], v[2]});
+    }
+}
+
+QStringList courseTeacherRows(const QSqlDatabase &db)
+{
+    return frame::column(db, "SELECT teacher || ' ' || course_name || ' ' || class_code FROM ac_course_teacher ORDER BY id");
+}
+
+// The course-teacher window, opened from the menu of a main window on the screen.
+Tfrm_CourseTeacher *openCourseTeachers(Tfrm_main &main)
+{
+    testsupport::showActive(&main);
+    main.command("act_courseteacher")->trigger();
+    return openWindow<Tfrm_CourseTeacher>(main);
+}
+
 QStringList headers(frame::ListWindow *w)
 {
     QStringList out;
@@ -765,6 +789,32 @@ private slots:
         QCOMPARE(rows(), (QStringList{"李 语文 010102", "王 语文 010101", "王 语文 010102", "王 语文 010103"}));
     }
 
+    // 修改 then 确定 with nothing changed saves the row as it stands: it is not
+    // its own duplicate, so no message, the dialog closes and the row stays.
+    void courseTeacherUnchangedRowSaves_data() { testsupport::addEngineRows(); }
+    void courseTeacherUnchangedRowSaves()
+    {
+        QFETCH(QString, engine);
+        TempDatabase t(engine);
+        const QSqlDatabase db = t.db();
+        addCourseTeachers(db, {"王 语文 010101", "王 语文 010102"});
+        const QStringList stored = courseTeacherRows(db);
+        Tfrm_main main;
+        auto *teachers = openCourseTeachers(main);
+        QVERIFY(teachers);
+        selectRow(teachers, gridColumn(teachers, 1).indexOf("010102"));
+        QTest::mouseClick(child<QPushButton>(teachers, "btn_modi"), Qt::LeftButton);
+        auto *d = openWindow<Tfrm_courseteacher_mainten>(main);
+        QVERIFY(d);
+        QCOMPARE(child<QLineEdit>(d, "edit_classlist")->text(), QString("010102"));
+        MessageBox::clear();
+        QTest::mouseClick(child<QPushButton>(d, "btn_ok"), Qt::LeftButton);
+        QVERIFY2(MessageBox::shown().isEmpty(), qPrintable(MessageBox::last().text));
+        settle();
+        QVERIFY(!openWindow<Tfrm_courseteacher_mainten>(main));
+        QCOMPARE(courseTeacherRows(db), stored);
+    }
+
     // The same rule where the grid is edited in place: a row left holding a
     // class its teacher already has for the course is refused with the
     // dialog's message and shows its stored values again; nothing is written.
@@ -775,21 +825,11 @@ private slots:
         QFETCH(QString, engine);
         TempDatabase t(engine);
         const QSqlDatabase db = t.db();
-        exec(db, "INSERT INTO ac_class (grade_code, class_code, prsnum) VALUES ('0101', '010101', 0)");
-        for (const char *row : {"王 语文 010101", "王 语文 010102", "王 数学 010102", "李 语文 010102"}) {
-            const QStringList v = QString(row).split(' ');
-            exec(db, "INSERT INTO ac_course_teacher (teacher, course_name, grade_code, class_code) VALUES (?, ?, '0101', ?)",
-                 {v[0], v[1], v[2]});
-        }
-        auto rows = [&] {
-            return frame::column(db, "SELECT teacher || ' ' || course_name || ' ' || class_code FROM ac_course_teacher "
-                                     "ORDER BY id");
-        };
+        addCourseTeachers(db, {"王 语文 010101", "王 语文 010102", "王 数学 010102", "李 语文 010102"});
+        auto rows = [&] { return courseTeacherRows(db); };
         const QStringList stored = rows();
         Tfrm_main main;
-        testsupport::showActive(&main);
-        main.command("act_courseteacher")->trigger();
-        auto *teachers = openWindow<Tfrm_CourseTeacher>(main);
+        auto *teachers = openCourseTeachers(main);
         QVERIFY(teachers);
         frame::Grid *grid = teachers->grid();
         auto shownRow = [&](int viewRow) {
