@@ -92,7 +92,7 @@ void makePlantedDump(const QString &path, const QString &statements)
 {
     TempDatabase planted("postgres");
     addOperator(planted.db(), "mallory", "x");
-    for (const QString &sql : frame::splitStatements(statements))
+    for (const QString &sql : frame::splitStatements(statements, frame::Engine::Postgres))
         frame::exec(planted.db(), sql);
     try {
         PostgresBackup(planted.settings()).backup(planted.settings().databaseName, path);
