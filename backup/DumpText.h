@@ -1,11 +1,13 @@
 #pragma once
-// Reading the text pg_restore makes of a dump as data: names, column lists and
-// column types are taken apart and checked here, and statements are built from
+// Reading the text pg_restore makes of a dump as data, word by word as
+// PostgreSQL reads it: names, column lists, column types and constant
+// defaults are taken apart and checked here, and statements are built from
 // them by the restore itself. No statement text from a dump is ever run.
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 namespace backup::dumptext {
@@ -26,33 +28,53 @@ struct CopyHead {
 std::optional<CopyHead> copyHead(const QString &line);
 
 // A plain table of a dump as its definition names it: its columns with their
-// types, numeric defaults and NOT NULL.
+// types, constant defaults and NOT NULL.
 struct TableText {
     struct Column {
         QString name;
         QString type;
-        QString defaultValue; // empty: none
+        QString defaultValue;         // as the restore writes it again; empty: none
+        bool textDefault = false;     // the default is a constant other than a number (a text, true, false, NULL)
         bool notNull = false;
+        QString written;              // the column's definition as the dump has it, for messages
     };
     QString name;
     QList<Column> columns;
 };
 
-// The tables of `schemaText` (pg_restore's text of a dump's definitions),
-// taken apart without running anything. Throws BackupError naming a table
-// definition that is not a plain table of plain types, or a table or column
-// name the programs never give (frame::isPlainName), so that no statement is
-// ever built from such a name.
-QList<TableText> tableDefinitions(const QString &file, const QString &schemaText);
+// A table's key or unique columns, as a dump adds them after the table.
+struct KeyText {
+    QString table;
+    QString name;
+    bool primary = false; // else unique
+    QStringList columns;
+};
+
+// What the restore takes from the definitions of a dump.
+struct SchemaText {
+    QList<TableText> tables;
+    QList<KeyText> keys;
+    QStringList views; // their names
+};
+
+// The definitions of `schemaText` (pg_restore's text of a dump's
+// definitions), taken apart without running anything. Throws BackupError
+// naming a table definition that is not a plain table of plain types, a check
+// constraint or a default that is not a constant, a definition in another
+// schema, or a table or column name the programs never give
+// (frame::isPlainName), so that no statement is ever built from such a name.
+SchemaText readSchema(const QString &file, const QString &schemaText);
 
 // Why `name`, read from the backup `file`, cannot be used: a BackupError when
 // it is not of the kind the programs give their tables and columns.
 void requirePlainName(const QString &file, const QString &name);
 
-// Statements that give `db` the tables and columns of `tables` that it does
-// not have yet, built from their names and types alone: a plain table for a
-// table it lacks, an added column for a column one of its tables lacks; types
-// as checked, numeric defaults kept, nothing else.
-QStringList plainTables(const QList<TableText> &tables, const QSqlDatabase &db);
+// Statements that give `db` the tables, columns and keys of `schema` that it
+// does not have yet, built from their names, types and constants alone: a
+// table for a table it lacks, an added column for a column one of its tables
+// lacks; types as checked, constant defaults and NOT NULL kept, and the keys
+// of the tables `keepsKeys` names, nothing else.
+QStringList missingDefinitions(const SchemaText &schema, const QSqlDatabase &db,
+                               const std::function<bool(const QString &table)> &keepsKeys);
 
 } // namespace backup::dumptext

@@ -17,6 +17,7 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QSet>
 #include <QSqlError>
 #include <QStandardPaths>
 
@@ -196,65 +197,93 @@ namespace {
 // are harmless (grants are not restored). Anything else (functions, triggers,
 // rules, extensions, casts, languages, defaults, other schemas, ...) is code or
 // set-up the suite never writes, which a restore would run on the server.
-struct EntryKind {
-    const char *kind;
-    bool anyName;
+const char *const suiteEntryKinds[] = {
+    "TABLE DATA ", "TABLE ", "SEQUENCE OWNED BY ", "SEQUENCE SET ", "SEQUENCE ", "FK CONSTRAINT ",
+    "CONSTRAINT ", "INDEX ", "VIEW ",        "ACL ",         "COMMENT ",
 };
-const EntryKind suiteEntryKinds[] = {
-    {"TABLE DATA ", true}, {"TABLE ", true},        {"SEQUENCE OWNED BY ", true}, {"SEQUENCE SET ", true},
-    {"SEQUENCE ", true},   {"FK CONSTRAINT ", true}, {"CONSTRAINT ", true},        {"INDEX ", true},
-    {"VIEW ", false},      {"ACL ", true},           {"COMMENT ", true},
-};
-const QStringList suiteViews{"vteacherscore"};
+// As the server keeps the name of the programs' view.
+const QStringList suiteViews{frame::SchemaUpdate::kTeacherScoreView.toLower()};
 
 // Checks one entry line of `pg_restore --list`: "<id>; <class> <oid> <KIND> <schema> <name...> <owner>".
-// Returns why it does not belong in a dump of the suite, or empty; notes suite marker tables.
-QString checkEntry(const QString &line, QStringList &tables)
+// Returns why it does not belong in a dump of the suite, or empty. The line
+// gives its names unquoted, so a name with a blank cannot be told from the
+// words after it: names are read whole from the text of the definitions.
+QString checkEntry(const QString &line)
 {
     static const QRegularExpression head(R"(^\d+;\s*\d+\s+\d+\s+)");
     const QRegularExpressionMatch m = head.match(line);
     if (!m.hasMatch())
         return "无法识别的内容：" + line;
     const QString rest = line.mid(m.capturedLength());
-    for (const EntryKind &k : suiteEntryKinds) {
-        const QString kind = QLatin1String(k.kind);
+    for (const char *entryKind : suiteEntryKinds) {
+        const QString kind = QLatin1String(entryKind);
         if (!rest.startsWith(kind))
             continue;
-        const QStringList words = rest.mid(kind.size()).split(u' ', Qt::SkipEmptyParts);
-        const QString schema = words.value(0);
-        // As the server keeps it: the programs' names are in lower case.
-        const QString name = words.value(1);
+        const QString schema = rest.mid(kind.size()).section(u' ', 0, 0, QString::SectionSkipEmpty);
         if (kind == QLatin1String("ACL ") || kind == QLatin1String("COMMENT "))
             return schema == u"public" || schema == u"-" ? QString() : "其他模式中的内容：" + line;
         if (schema != u"public")
             return "其他模式中的内容：" + line;
-        if (!k.anyName && !suiteViews.contains(name))
-            return "本系统没有的视图：" + line;
-        if (kind == QLatin1String("TABLE "))
-            tables << name;
         return {};
     }
     return "本系统不会建立的数据库对象：" + line;
 }
 
-// The programs make their tables and columns unquoted, so the server keeps
-// their names in lower case: a table or column named like one of them in
-// other letters is another name, one the programs never give.
-void requireProgramsNames(const QString &file, const QList<dumptext::TableText> &tables)
+// The tables of a backup checked against the programs' own, before anything
+// is made of them. The programs make their tables and columns unquoted, so
+// the server keeps their names in lower case: a table or column named like
+// one of them in other letters is another name, one the programs never give.
+// A table of theirs has every column they give it (those the schema update
+// adds all there, or none: an older version), and a text default neither
+// there nor in an exam's ranking table; a table under the name of their view
+// would stand in for it.
+void requireProgramsTables(const QString &file, const dumptext::SchemaText &schema)
 {
     const auto refuse = [&](const QString &name) {
         return BackupError::notSuiteBackup(file, "其中有本系统不会使用的数据表名或列名：" + name);
     };
-    for (const dumptext::TableText &table : tables) {
-        const MadeTable *made = madeTable(table.name);
-        if (!made)
+    for (const QString &view : schema.views)
+        if (!suiteViews.contains(view))
+            throw BackupError::notSuiteBackup(file, "本系统没有的视图：" + view);
+    for (const dumptext::TableText &table : schema.tables) {
+        if (suiteViews.contains(table.name))
+            throw BackupError::notSuiteBackup(file, "其中有与本系统的视图同名的数据表：" + table.name);
+        const TableRole role = tableRole(table.name, frame::Engine::Postgres);
+        if (role != TableRole::Unread)
+            for (const dumptext::TableText::Column &c : table.columns)
+                if (c.textDefault)
+                    throw BackupError::notSuiteBackup(file, "本系统的数据表中没有的约束或默认值：" + c.written);
+        const auto same = [](const frame::MadeTable &m, const QString &name) {
+            return m.table.name.compare(name, Qt::CaseInsensitive) == 0;
+        };
+        const QList<frame::MadeTable> &all = frame::madeTables();
+        const auto made = std::find_if(all.begin(), all.end(), [&](const frame::MadeTable &m) { return same(m, table.name); });
+        if (made == all.end())
             continue;
-        if (table.name != made->table.name.toLower())
+        if (role != TableRole::Programs)
             throw refuse(table.name);
-        for (const dumptext::TableText::Column &c : table.columns)
+        // As the server keeps it ("right", a reserved word, is declared in quotes).
+        const auto kept = [](const frame::ColumnDef &c) { return QString(c.name).remove(u'"').toLower(); };
+        QSet<QString> names;
+        for (const dumptext::TableText::Column &c : table.columns) {
+            names.insert(c.name);
             for (const frame::ColumnDef &ours : made->table.columns + made->added)
-                if (c.name.compare(ours.name, Qt::CaseInsensitive) == 0 && c.name != ours.name.toLower())
+                if (c.name.compare(kept(ours), Qt::CaseInsensitive) == 0 && c.name != kept(ours))
                     throw refuse(c.name);
+        }
+        const auto lacking = [&](const QList<frame::ColumnDef> &columns) {
+            QStringList out;
+            for (const frame::ColumnDef &c : columns)
+                if (!names.contains(kept(c)))
+                    out << kept(c);
+            return out;
+        };
+        QStringList missing = lacking(made->table.columns);
+        if (const QStringList added = lacking(made->added); added.size() != made->added.size())
+            missing += added;
+        if (!missing.isEmpty())
+            throw BackupError::notSuiteBackup(
+                file, QString("本系统不会建立的数据表定义：%1（其中没有列 %2）").arg(table.name, missing.join(u'、')));
     }
 }
 
@@ -265,13 +294,13 @@ void PostgresBackup::checkSuiteDump(const QString &file, const Progress &progres
     checkedDefinitions(file, progress);
 }
 
-QList<dumptext::TableText> PostgresBackup::checkedDefinitions(const QString &file, const Progress &progress) const
+dumptext::SchemaText PostgresBackup::checkedDefinitions(const QString &file, const Progress &progress) const
 {
     if (readFileStart(file, 5) != "PGDMP")
         throw BackupError::notSuiteBackup(file, "它不是 PostgreSQL 数据库的备份文件。");
     const QString path = QFileInfo(file).absoluteFilePath();
-    // The list of contents and the text of the definitions are read within
-    // the bound: no backup of the suite comes near it.
+    // The list of contents and the text of the definitions are each read
+    // within the bound: no backup of the suite comes near it.
     const auto definitionsPart = [&](const QStringList &arguments) {
         const ToolRun run = runTool("pg_restore", arguments, {}, progress, kDefinitionsLimit);
         if (run.overLimit)
@@ -281,35 +310,29 @@ QList<dumptext::TableText> PostgresBackup::checkedDefinitions(const QString &fil
         return run.output;
     };
     const QString list = definitionsPart({"--list", path});
-    QStringList tables;
     for (const QString &raw : list.split(u'\n')) {
         const QString line = raw.trimmed();
         if (line.isEmpty() || line.startsWith(u';'))
             continue;
-        const QString why = checkEntry(line, tables);
+        const QString why = checkEntry(line);
         if (!why.isEmpty())
             throw BackupError::notSuiteBackup(file, why);
     }
-    if (!holdsSuiteTables(tables, Qt::CaseSensitive))
-        throw BackupError::notSuiteBackup(file, "其中没有本系统的数据表。");
 
     // Definitions the suite never writes mark a file that is not its backup
-    // (the restore runs none of them either way). Its tables have no check
-    // constraints and no column defaults besides identity columns and plain
-    // numbers (the ranking tables' pre_3).
-    const QString schema = definitionsPart({"--schema-only", "--no-owner", "--no-privileges", "--file=-", path});
-    static const QRegularExpression expression(
-        R"(\bCHECK\s*\(|\bDEFAULT\b(?!\s+AS\s+IDENTITY|\s+-?\d+(\.\d+)?(\s+NOT NULL)?,?$))",
-        QRegularExpression::CaseInsensitiveOption);
-    for (const QString &line : schema.split(u'\n'))
-        if (!line.trimmed().startsWith(QLatin1String("--")) && expression.match(line).hasMatch())
-            throw BackupError::notSuiteBackup(file, "本系统的数据表中没有的约束或默认值：" + line.trimmed());
-    const QList<dumptext::TableText> definitions = dumptext::tableDefinitions(file, schema);
-    requireProgramsNames(file, definitions);
-    return definitions;
+    // (the restore runs none of them either way).
+    const dumptext::SchemaText schema = dumptext::readSchema(
+        file, definitionsPart({"--schema-only", "--no-owner", "--no-privileges", "--file=-", path}));
+    QStringList tables;
+    for (const dumptext::TableText &t : schema.tables)
+        tables << t.name;
+    if (!holdsSuiteTables(tables, frame::Engine::Postgres))
+        throw BackupError::notSuiteBackup(file, "其中没有本系统的数据表。");
+    requireProgramsTables(file, schema);
+    return schema;
 }
 
-void PostgresBackup::fill(const QString &database, const QString &file, const QList<dumptext::TableText> &tables,
+void PostgresBackup::fill(const QString &database, const QString &file, const dumptext::SchemaText &schema,
                           const Progress &progress) const
 {
     frame::ConnectionSettings settings = m_server;
@@ -331,8 +354,12 @@ void PostgresBackup::fill(const QString &database, const QString &file, const QL
                                    [&](const QString &version) { failed = version; });
         if (!failed.isEmpty())
             throw BackupError("数据恢复失败：" + failed);
-        // What the backup has beyond the programs' tables (an exam's ranking table).
-        for (const QString &create : dumptext::plainTables(tables, db))
+        // What the backup has beyond the programs' tables: an exam's ranking
+        // table, plain; a table an operator made, as it stands.
+        const auto unread = [](const QString &table) {
+            return tableRole(table, frame::Engine::Postgres) == TableRole::Unread;
+        };
+        for (const QString &create : dumptext::missingDefinitions(schema, db, unread))
             frame::exec(db, create);
         loadDumpRows(file, db, progress);
         // The tables are today's whatever version the file was written at;
@@ -346,7 +373,7 @@ void PostgresBackup::fill(const QString &database, const QString &file, const QL
 QStringList PostgresBackup::restore(const QString &file, const QString &database, const Progress &progress) const
 {
     requireValidDatabaseName(database);
-    const QList<dumptext::TableText> tables = checkedDefinitions(file, progress);
+    const dumptext::SchemaText schema = checkedDefinitions(file, progress);
     if (!frame::SchemaRegistry::find("pub_operator"))
         throw BackupError("数据恢复失败：本程序中没有本系统数据表的定义。");
 
@@ -372,7 +399,7 @@ QStringList PostgresBackup::restore(const QString &file, const QString &database
 
     const auto dropFresh = [&] { admin.run("DROP DATABASE IF EXISTS " + admin.quoted(fresh)); };
     try {
-        fill(fresh, file, tables, progress);
+        fill(fresh, file, schema, progress);
     } catch (const BackupError &) {
         dropFresh();
         throw;

@@ -29,15 +29,17 @@ public:
     void backup(const QString &database, const QString &target, const Progress &progress = {}) const;
 
     // Throws BackupError unless `file` is a dump in the custom format holding the
-    // suite's marker tables and nothing the suite never writes (functions,
-    // triggers, extensions, check constraints, ...).
+    // suite's marker tables, its tables of the programs' names with all their
+    // columns, and nothing the suite never writes (functions, triggers,
+    // extensions, check constraints, computed defaults, ...).
     void checkSuiteDump(const QString &file, const Progress &progress = {}) const;
 
     // Checks `file` and restores it into a new database, which only then takes
     // the place of `database` (which need not exist). A backup file is data:
     // the new database gets its tables as the programs make them (plain tables
-    // for the others the file has, such as ranking tables) and only the rows of
-    // the file; no statement text from the file is run. New databases left by
+    // for an exam's ranking tables; a table whose name the programs never read
+    // with its types, constant defaults and keys) and only the rows of the
+    // file; no statement text from the file is run. New databases left by
     // an earlier restore that was killed are dropped first. When anything
     // fails, the server is left as it was. Returns notes for the operator (a
     // leftover copy that could not be dropped), usually none.
@@ -48,10 +50,10 @@ public:
 
 private:
     QStringList connectionArguments() const;
-    // Checks the file as checkSuiteDump() does; returns the tables its definitions name.
-    QList<dumptext::TableText> checkedDefinitions(const QString &file, const Progress &progress) const;
+    // Checks the file as checkSuiteDump() does; returns what its definitions hold.
+    dumptext::SchemaText checkedDefinitions(const QString &file, const Progress &progress) const;
     // Makes the tables in the new database and loads the file's rows.
-    void fill(const QString &database, const QString &file, const QList<dumptext::TableText> &tables,
+    void fill(const QString &database, const QString &file, const dumptext::SchemaText &schema,
               const Progress &progress) const;
 
     frame::ConnectionSettings m_server;

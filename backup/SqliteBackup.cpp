@@ -6,17 +6,21 @@
 
 #include "frame/SchemaRegistry.h"
 #include "frame/SchemaUpdate.h"
+#include "frame/SqlWords.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QSet>
+#include <QStorageInfo>
 #include <QTemporaryDir>
 #include <QUrl>
 
+#include <fcntl.h>
 #include <memory>
 #include <sqlite3.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace backup {
 
@@ -31,6 +35,17 @@ constexpr int busyTimeoutMs = 10000;
 const QString inUse = QStringLiteral("数据库正被其他程序使用，请关闭所有数据库连接后再试。");
 
 QString native(const QString &path) { return QDir::toNativeSeparators(path); }
+
+qint64 megabytes(qint64 bytes) { return (bytes + (1 << 20) - 1) >> 20; }
+
+QString noRoom(const QString &folder, qint64 needed, qint64 available)
+{
+    return QString("磁盘空间不足：恢复前要在文件夹 %1 中暂存数据备份文件的副本，需要约 %2 MB，那里只剩 %3 MB。"
+                   "请腾出磁盘空间后再恢复。")
+        .arg(native(folder))
+        .arg(megabytes(needed))
+        .arg(available >> 20);
+}
 
 // One SQLite connection, closed when it goes out of scope.
 class Connection {
@@ -127,6 +142,8 @@ void copyPages(Connection &dest, Connection &src, const Progress &progress)
         return;
     if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED)
         throw BackupError(inUse);
+    if (rc == SQLITE_FULL)
+        throw BackupError("磁盘空间不足：数据库文件所在的磁盘已满，请腾出磁盘空间后再试。");
     QString why = dest.errorText();
     if (sqlite3_errcode(dest.handle()) == SQLITE_OK)
         why = QString::fromUtf8(sqlite3_errstr(rc));
@@ -139,13 +156,22 @@ bool sameFile(const QString &a, const QString &b)
     return !ca.isEmpty() && ca == QFileInfo(b).canonicalFilePath();
 }
 
-// A definition as it is compared: a run of blanks and line breaks counts as
-// one blank, and none next to brackets and commas.
-QString comparable(QString sql)
+// A definition as it is compared: its words as SQLite reads them, key words
+// and names in capitals (ASCII letters only, as SQLite folds them), one blank
+// between words. A text left open compares with nothing.
+QString comparable(const QString &sql)
 {
-    static const QRegularExpression blanks(R"(\s+)");
-    static const QRegularExpression punctuation(R"( ?([(),]) ?)");
-    return sql.replace(blanks, QStringLiteral(" ")).replace(punctuation, QStringLiteral("\\1")).trimmed();
+    QStringList out;
+    frame::SqlWords words(sql, frame::Engine::Sqlite);
+    while (const std::optional<frame::SqlWord> w = words.next()) {
+        switch (w->kind) {
+        case frame::SqlWord::Bare: out << frame::asciiUpper(w->text); break;
+        case frame::SqlWord::Quoted: out << u'"' + frame::asciiUpper(w->text).replace(u'"', QStringLiteral("\"\"")) + u'"'; break;
+        case frame::SqlWord::Text: out << u'\'' + QString(w->text).replace(u'\'', QStringLiteral("''")) + u'\''; break;
+        default: out << w->text;
+        }
+    }
+    return words.leftOpen() ? QString() : out.join(u' ');
 }
 
 // The views and indexes the programs make on a database, as compared; they make no triggers.
@@ -167,24 +193,78 @@ const QSet<QString> &programsObjects()
 // transactions committed but not yet copied into the file.
 const QStringList companionEndings{"-journal", "-wal"};
 
-// Copies a file into the private folder, keeping the window painted.
+// Copies a file into the private folder, keeping the window painted. A write
+// that fails for want of room says so.
 void copyInto(const QString &from, const QString &to, const Progress &progress)
 {
     QFile in(from);
     QFile out(to);
     if (!in.open(QIODevice::ReadOnly))
         throw BackupError(QString("无法读取文件 %1：%2").arg(native(from), in.errorString()));
-    if (!out.open(QIODevice::WriteOnly))
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         throw BackupError(QString("无法建立文件 %1：%2").arg(native(to), out.errorString()));
+    const auto writeFailed = [&](qint64 left) {
+        const QString folder = QFileInfo(to).absolutePath();
+        const qint64 available = QStorageInfo(folder).bytesAvailable();
+        if (available >= 0 && available < left)
+            return BackupError(noRoom(folder, QFileInfo(from).size(), available));
+        return BackupError(QString("无法写入文件 %1：%2").arg(native(to), out.errorString()));
+    };
     QByteArray chunk;
     while (!(chunk = in.read(4 << 20)).isEmpty()) {
         if (out.write(chunk) != chunk.size())
-            throw BackupError(QString("无法写入文件 %1：%2").arg(native(to), out.errorString()));
+            throw writeFailed(in.size() - in.pos() + chunk.size());
         if (progress)
             progress(-1);
     }
     if (in.error() != QFileDevice::NoError)
         throw BackupError(QString("无法读取文件 %1：%2").arg(native(from), in.errorString()));
+    out.close();
+    if (out.error() != QFileDevice::NoError)
+        throw writeFailed(1);
+}
+
+// The folder of a restore in progress, locked while it lasts, so that a
+// restore or a start of DbKeeper that finds it leaves it alone; a folder
+// whose lock nobody holds is the leftover of a restore that was killed.
+class FolderLock {
+public:
+    // Waits for the lock, or only tries it.
+    FolderLock(const QString &folder, bool wait)
+    {
+        m_fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (m_fd >= 0 && ::flock(m_fd, LOCK_EX | (wait ? 0 : LOCK_NB)) != 0) {
+            ::close(m_fd);
+            m_fd = -1;
+        }
+    }
+    ~FolderLock()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    FolderLock(const FolderLock &) = delete;
+    FolderLock &operator=(const FolderLock &) = delete;
+
+    bool held() const { return m_fd >= 0; }
+
+private:
+    int m_fd = -1;
+};
+
+const QString copyFolderPrefix = QStringLiteral(".dbkeeper-");
+
+// Whether a rollback journal ends with a super-journal record, the name of
+// another file: that of a transaction over several databases, whose journal
+// SQLite would follow, deleting the file named once it finds nothing to roll
+// back. The record ends with the journal's magic number.
+bool namesAnotherFile(const QString &journal)
+{
+    static const QByteArray magic("\xd9\xd5\x05\xf9\x20\xa1\x63\xd7", 8);
+    QFile f(journal);
+    if (!f.open(QIODevice::ReadOnly))
+        throw BackupError(QString("无法读取文件 %1：%2").arg(native(journal), f.errorString()));
+    return f.size() >= magic.size() && f.seek(f.size() - magic.size()) && f.read(magic.size()) == magic;
 }
 
 // A backup file chosen for a restore, open to be read as SQLite itself reads
@@ -213,20 +293,33 @@ public:
             m_db = std::make_unique<Connection>(uri, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, file);
             return;
         }
-        m_copy = std::make_unique<QTemporaryDir>(QDir(scratchFolder).filePath(".dbkeeper-XXXXXX"));
+        qint64 needed = QFileInfo(file).size() + (1 << 20); // and SQLite's own small files
+        for (const QString &ending : companions)
+            needed += QFileInfo(file + ending).size();
+        const qint64 available = QStorageInfo(scratchFolder).bytesAvailable();
+        if (available >= 0 && available < needed)
+            throw BackupError(noRoom(scratchFolder, needed, available));
+        m_copy = std::make_unique<QTemporaryDir>(QDir(scratchFolder).filePath(copyFolderPrefix + "XXXXXX"));
         if (!m_copy->isValid())
             throw BackupError(QString("无法在文件夹 %1 中建立临时文件夹：%2").arg(native(scratchFolder), m_copy->errorString()));
+        m_lock = std::make_unique<FolderLock>(m_copy->path(), true);
         const QString copy = m_copy->filePath("backup.db");
         copyInto(file, copy, progress);
         for (const QString &ending : companions)
             copyInto(file + ending, copy + ending, progress);
+        // The programs never write a transaction over several databases.
+        if (companions.contains(QStringLiteral("-journal")) && namesAnotherFile(copy + "-journal"))
+            throw BackupError::notSuiteBackup(file, "数据备份文件旁的日志文件中记有另一个文件的名字，本系统不会写出这样的日志："
+                                                        + native(file + "-journal"));
         m_db = std::make_unique<Connection>(copy, SQLITE_OPEN_READWRITE, file);
     }
 
     Connection &db() { return *m_db; }
 
 private:
-    std::unique_ptr<QTemporaryDir> m_copy; // outlives the connection to the copy in it
+    // Each outlives the next: the lock the folder, the folder the connection to the copy in it.
+    std::unique_ptr<FolderLock> m_lock;
+    std::unique_ptr<QTemporaryDir> m_copy;
     std::unique_ptr<Connection> m_db;
 };
 
@@ -252,17 +345,23 @@ std::unique_ptr<BackupSource> openSuiteDatabase(const QString &file, const QStri
     QStringList names;
     for (const QStringList &table : tables)
         names << table.value(0);
-    if (!holdsSuiteTables(names, Qt::CaseInsensitive))
+    if (!holdsSuiteTables(names, frame::Engine::Sqlite))
         throw BackupError::notSuiteBackup(file, "其中没有本系统的数据表。");
     // The file becomes the database as it is: its tables must be as the
     // programs make them (SQLite's own, such as the key counters, aside), and
     // statements kept in it would run in the programs, so its views, triggers
     // and indexes must be the programs' own, word for word. (Indexes SQLite
     // makes for keys keep no text.)
-    for (const QStringList &table : tables)
-        if (!table.value(0).startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive)
-            && !isProgramsTable(table.value(0), table.value(1)))
-            throw BackupError::notSuiteBackup(file, "本系统不会建立的数据表定义：" + table.value(0));
+    for (const QStringList &table : tables) {
+        const QString &name = table.value(0);
+        if (frame::sameSqliteName(name.left(7), u"sqlite_"))
+            continue;
+        // A table under the name of the programs' view would stand in for it.
+        if (frame::sameSqliteName(name, frame::SchemaUpdate::kTeacherScoreView))
+            throw BackupError::notSuiteBackup(file, "其中有与本系统的视图同名的数据表：" + name);
+        if (!isProgramsTable(name, table.value(1)))
+            throw BackupError::notSuiteBackup(file, "本系统不会建立的数据表定义：" + name);
+    }
     QList<QStringList> objects;
     if (!db.rows("SELECT type, name, sql FROM sqlite_master WHERE type IN ('view', 'trigger', 'index') "
                  "AND sql IS NOT NULL ORDER BY type DESC, name",
@@ -311,6 +410,7 @@ void SqliteBackup::restore(const QString &file, const QString &target, const Pro
     if (sameFile(file, target))
         throw BackupError("数据备份文件就是要恢复的数据库文件本身：" + native(file));
     const bool existed = QFileInfo::exists(target);
+    removeLeftovers(QFileInfo(target).absolutePath());
     const std::unique_ptr<BackupSource> source = openSuiteDatabase(file, QFileInfo(target).absolutePath(), progress);
     Connection &src = source->db();
     try {
@@ -329,6 +429,17 @@ void SqliteBackup::restore(const QString &file, const QString &target, const Pro
         if (!existed)
             QFile::remove(target);
         throw BackupError("数据恢复失败：" + e.message());
+    }
+}
+
+void SqliteBackup::removeLeftovers(const QString &folder)
+{
+    const QFileInfoList found = QDir(folder).entryInfoList({copyFolderPrefix + "*"},
+                                                           QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks);
+    for (const QFileInfo &leftover : found) {
+        const FolderLock lock(leftover.absoluteFilePath(), false);
+        if (lock.held())
+            QDir(leftover.absoluteFilePath()).removeRecursively();
     }
 }
 

@@ -17,7 +17,15 @@ public:
     // Checks that `file` is a sound SQLite database holding the suite's tables
     // (else BackupError) and copies it over the database `target` (created when
     // missing) in one transaction: when anything fails, `target` is as before.
+    // A backup with a journal or WAL file beside it is copied into a folder of
+    // the restore's own beside `target` first; earlier restores' folders left
+    // there (DbKeeper killed during a restore) are removed first.
     static void restore(const QString &file, const QString &target, const Progress &progress = {});
+
+    // Removes from `folder` what restores that were killed left there (a copy
+    // of a backup, with the operators' password hashes); a restore running
+    // now keeps its own.
+    static void removeLeftovers(const QString &folder);
 };
 
 } // namespace backup

@@ -2,9 +2,9 @@
 #include "SuiteTables.h"
 
 #include "frame/SchemaUpdate.h"
+#include "frame/SqlWords.h"
 
 #include <QList>
-#include <QRegularExpression>
 #include <QStringList>
 
 #include <algorithm>
@@ -14,116 +14,57 @@ namespace backup {
 
 namespace {
 
-// A word of a table's text as it counts: names and key words in upper case
-// whether quoted or not (SQLite takes both in any case), texts in quotes,
-// numbers and signs as written.
-struct Token {
-    enum Kind { Word, Name, Text, Number, Sign } kind;
-    QString text;
-};
+using frame::SqlWord;
+using Words = QList<SqlWord>;
 
-bool isWordChar(QChar c) { return c.isLetterOrNumber() || c == u'_' || c == u'$'; }
-
-std::optional<QList<Token>> tokens(const QString &sql)
+// The same word for SQLite: of one kind, key words and names in any ASCII case.
+bool sameWord(const SqlWord &a, const SqlWord &b)
 {
-    QList<Token> out;
-    for (qsizetype i = 0; i < sql.size();) {
-        const QChar c = sql[i];
-        const QStringView rest = QStringView(sql).sliced(i);
-        if (c.isSpace()) {
-            ++i;
-        } else if (rest.startsWith(u"--")) {
-            const qsizetype end = sql.indexOf(u'\n', i);
-            i = end < 0 ? sql.size() : end + 1;
-        } else if (rest.startsWith(u"/*")) {
-            const qsizetype end = sql.indexOf(u"*/", i + 2);
-            if (end < 0)
-                return std::nullopt;
-            i = end + 2;
-        } else if (c == u'"' || c == u'`' || c == u'[' || c == u'\'') {
-            const QChar close = c == u'[' ? QChar(u']') : c;
-            QString text;
-            qsizetype j = i + 1;
-            for (;; ++j) {
-                if (j >= sql.size())
-                    return std::nullopt;
-                if (sql[j] == close) {
-                    if (close != u']' && j + 1 < sql.size() && sql[j + 1] == close) {
-                        text += close; // a doubled quote stands for itself
-                        ++j;
-                        continue;
-                    }
-                    break;
-                }
-                text += sql[j];
-            }
-            out.append(c == u'\'' ? Token{Token::Text, text} : Token{Token::Name, text.toUpper()});
-            i = j + 1;
-        } else if (c.isDigit() || (c == u'.' && i + 1 < sql.size() && sql[i + 1].isDigit())) {
-            qsizetype j = i;
-            while (j < sql.size() && (sql[j].isDigit() || sql[j] == u'.'))
-                ++j;
-            out.append({Token::Number, sql.mid(i, j - i)});
-            i = j;
-        } else if (isWordChar(c)) {
-            qsizetype j = i;
-            while (j < sql.size() && isWordChar(sql[j]))
-                ++j;
-            out.append({Token::Word, sql.mid(i, j - i).toUpper()});
-            i = j;
-        } else {
-            out.append({Token::Sign, QString(c)});
-            ++i;
-        }
-    }
-    return out;
+    if (a.kind != b.kind)
+        return false;
+    return a.kind == SqlWord::Bare || a.kind == SqlWord::Quoted ? frame::sameSqliteName(a.text, b.text) : a.text == b.text;
 }
 
-bool isWord(const Token &t, const char *word) { return t.kind == Token::Word && t.text == QLatin1String(word); }
-bool isSign(const Token &t, char sign) { return t.kind == Token::Sign && t.text == QChar::fromLatin1(sign); }
-
-// Tokens as one comparable text: single blanks between them, none around brackets and commas.
-QString joined(const QList<Token> &part)
+bool sameWords(const Words &a, const Words &b)
 {
-    QStringList words;
-    for (const Token &t : part)
-        words << (t.kind == Token::Text ? "'" + t.text + "'" : t.text);
-    static const QRegularExpression punctuation(R"( ?([(),]) ?)");
-    return words.join(u' ').replace(punctuation, QStringLiteral("\\1"));
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), sameWord);
 }
+
+// A name, with or without quotes.
+bool isName(const SqlWord &w) { return w.kind == SqlWord::Bare || w.kind == SqlWord::Quoted; }
 
 struct Column {
-    QString name;        // upper case
-    QList<Token> type;   // words, then a bracket of numbers
-    QList<Token> rules;  // NOT NULL, PRIMARY KEY, DEFAULT ..., everything after the type
+    SqlWord name;
+    Words type;  // names, then a bracket of numbers
+    Words rules; // NOT NULL, PRIMARY KEY, DEFAULT ..., everything after the type
 };
 
 struct Table {
-    QString name; // upper case
+    SqlWord name;
     QList<Column> columns;
-    QStringList constraints; // of the table, as comparable texts
+    QList<Words> constraints; // of the table
 };
 
-// The words that end a column's type and begin its rules.
-bool beginsRule(const Token &t)
+// The key words that end a column's type and begin its rules.
+bool beginsRule(const SqlWord &w)
 {
-    static const QStringList words{"CONSTRAINT", "PRIMARY", "NOT",     "NULL",      "UNIQUE", "CHECK",
-                                   "DEFAULT",    "COLLATE", "REFERENCES", "GENERATED", "AS"};
-    return t.kind == Token::Word && words.contains(t.text);
+    static const char *const words[] = {"CONSTRAINT", "PRIMARY", "NOT",        "NULL",      "UNIQUE", "CHECK",
+                                        "DEFAULT",    "COLLATE", "REFERENCES", "GENERATED", "AS"};
+    return std::any_of(std::begin(words), std::end(words), [&](const char *k) { return w.is(k); });
 }
 
-std::optional<Column> column(const QList<Token> &part)
+std::optional<Column> column(const Words &part)
 {
-    if (part.isEmpty() || (part[0].kind != Token::Word && part[0].kind != Token::Name))
+    if (part.isEmpty() || !isName(part[0]))
         return std::nullopt;
-    Column c{part[0].text, {}, {}};
+    Column c{part[0], {}, {}};
     qsizetype i = 1;
-    while (i < part.size() && part[i].kind == Token::Word && !beginsRule(part[i]))
+    while (i < part.size() && part[i].kind == SqlWord::Bare && !beginsRule(part[i]))
         c.type << part[i++];
-    if (i < part.size() && isSign(part[i], '(')) {
-        for (; i < part.size() && !isSign(part[i], ')'); ++i) {
-            if (part[i].kind != Token::Number && !isSign(part[i], '(') && !isSign(part[i], ',')
-                && !isSign(part[i], '-') && !isSign(part[i], '+'))
+    if (i < part.size() && part[i].isSign('(')) {
+        for (; i < part.size() && !part[i].isSign(')'); ++i) {
+            if (part[i].kind != SqlWord::Number && !part[i].isSign('(') && !part[i].isSign(',')
+                && !part[i].isSign('-') && !part[i].isSign('+'))
                 return std::nullopt;
             c.type << part[i];
         }
@@ -135,34 +76,34 @@ std::optional<Column> column(const QList<Token> &part)
     return c;
 }
 
-// "CREATE TABLE name (column, ..., constraint, ...)" taken apart; nothing when
-// the text is of another kind (a virtual table, a table without row ids, ...).
+// "CREATE TABLE name (column, ..., constraint, ...)" taken apart as SQLite
+// reads it; nothing when the text is of another kind (a virtual table, a
+// table without row ids, ...).
 std::optional<Table> table(const QString &sql)
 {
-    const std::optional<QList<Token>> all = tokens(sql);
-    if (!all || all->size() < 5 || !isWord((*all)[0], "CREATE") || !isWord((*all)[1], "TABLE")
-        || ((*all)[2].kind != Token::Word && (*all)[2].kind != Token::Name) || !isSign((*all)[3], '(')
-        || !isSign(all->last(), ')'))
+    const std::optional<Words> all = frame::readSqlWords(sql, frame::Engine::Sqlite);
+    if (!all || all->size() < 5 || !(*all)[0].is("CREATE") || !(*all)[1].is("TABLE") || !isName((*all)[2])
+        || !(*all)[3].isSign('(') || !all->last().isSign(')'))
         return std::nullopt;
-    Table t{(*all)[2].text, {}, {}};
-    QList<QList<Token>> parts{{}};
+    Table t{(*all)[2], {}, {}};
+    QList<Words> parts{{}};
     int depth = 0;
     for (qsizetype i = 4; i < all->size() - 1; ++i) {
-        const Token &token = (*all)[i];
-        depth += isSign(token, '(') ? 1 : isSign(token, ')') ? -1 : 0;
+        const SqlWord &w = (*all)[i];
+        depth += w.isSign('(') ? 1 : w.isSign(')') ? -1 : 0;
         if (depth < 0)
             return std::nullopt;
-        if (depth == 0 && isSign(token, ','))
-            parts.append(QList<Token>());
+        if (depth == 0 && w.isSign(','))
+            parts.append(Words());
         else
-            parts.last() << token;
+            parts.last() << w;
     }
     if (depth != 0)
         return std::nullopt;
-    static const QStringList tableConstraints{"CONSTRAINT", "PRIMARY", "UNIQUE", "CHECK", "FOREIGN"};
-    for (const QList<Token> &part : parts) {
-        if (!part.isEmpty() && part[0].kind == Token::Word && tableConstraints.contains(part[0].text)) {
-            t.constraints << joined(part);
+    for (const Words &part : parts) {
+        if (!part.isEmpty() && (part[0].is("CONSTRAINT") || part[0].is("PRIMARY") || part[0].is("UNIQUE")
+                                || part[0].is("CHECK") || part[0].is("FOREIGN"))) {
+            t.constraints << part;
             continue;
         }
         const std::optional<Column> c = column(part);
@@ -173,16 +114,38 @@ std::optional<Table> table(const QString &sql)
     return t;
 }
 
-// The type of an older version's column: a varchar or numeric narrower than declared.
-bool takenForward(const QString &declared, const Column &c)
+// A table's key as the programs write it, "PRIMARY KEY (a, b)", its names
+// with or without quotes.
+bool sameKey(const Words &found, const Words &made)
 {
-    return frame::isWidenedTo(declared, joined(c.type).toLower().remove(u' '));
+    if (found.size() != made.size() || found.size() < 4)
+        return false;
+    for (qsizetype i = 0; i < made.size(); ++i) {
+        const bool name = i >= 3 && i < made.size() - 1 && i % 2 == 1;
+        if (name ? !isName(found[i]) || !frame::sameSqliteName(found[i].text, made[i].text) : !sameWord(found[i], made[i]))
+            return false;
+    }
+    return true;
 }
 
-bool sameColumn(const Column &expected, const frame::ColumnDef &declared, const Column &found)
+// A type as widenNarrowColumns reads it from the database: "varchar(3)".
+QString storedForm(const Words &type)
 {
-    return found.name == expected.name && joined(found.rules) == joined(expected.rules)
-           && (joined(found.type) == joined(expected.type) || takenForward(declared.type, found));
+    QString out;
+    for (const SqlWord &w : type) {
+        if (w.kind == SqlWord::Quoted || w.kind == SqlWord::Text)
+            return {};
+        out += w.text;
+    }
+    return out.toLower();
+}
+
+bool sameColumn(const Column &made, const frame::ColumnDef &declared, const Column &found)
+{
+    // An older version's column: a varchar or numeric narrower than declared.
+    const bool type = sameWords(found.type, made.type) || frame::isWidenedTo(declared.type, storedForm(found.type));
+    return isName(found.name) && frame::sameSqliteName(found.name.text, made.name.text) && type
+           && sameWords(found.rules, made.rules);
 }
 
 // The table the programs make, with `columns` in their order.
@@ -191,28 +154,31 @@ bool madeAs(const Table &found, const frame::TableDef &made, const QList<frame::
     frame::TableDef shape = made;
     shape.columns = columns;
     const std::optional<Table> expected = table(frame::createTableSql(frame::Engine::Sqlite, shape));
-    if (!expected || found.columns.size() != columns.size() || found.constraints != expected->constraints)
+    if (!expected || found.columns.size() != columns.size() || found.constraints.size() != expected->constraints.size())
         return false;
+    for (qsizetype i = 0; i < expected->constraints.size(); ++i)
+        if (!sameKey(found.constraints[i], expected->constraints[i]))
+            return false;
     for (qsizetype i = 0; i < columns.size(); ++i)
         if (!sameColumn(expected->columns[i], columns[i], found.columns[i]))
             return false;
     return true;
 }
 
-// A column of a table the programs make at run time: a plain type, perhaps
-// NOT NULL and a numeric default.
+// A column of an exam's ranking table as the programs make it: a plain type,
+// perhaps NOT NULL and a numeric default.
 bool isPlainColumn(const Column &c)
 {
-    QList<Token> rules = c.rules;
+    Words rules = c.rules;
     while (!rules.isEmpty()) {
-        if (rules.size() >= 2 && isWord(rules[0], "NOT") && isWord(rules[1], "NULL")) {
+        if (rules.size() >= 2 && rules[0].is("NOT") && rules[1].is("NULL")) {
             rules.remove(0, 2);
             continue;
         }
-        if (!isWord(rules[0], "DEFAULT") || rules.size() < 2)
+        if (!rules[0].is("DEFAULT") || rules.size() < 2)
             return false;
-        const qsizetype sign = isSign(rules[1], '-') || isSign(rules[1], '+') ? 1 : 0;
-        if (rules.size() < 2 + sign || rules[1 + sign].kind != Token::Number)
+        const qsizetype sign = rules[1].isSign('-') || rules[1].isSign('+') ? 1 : 0;
+        if (rules.size() < 2 + sign || rules[1 + sign].kind != SqlWord::Number)
             return false;
         rules.remove(0, 2 + sign);
     }
@@ -223,14 +189,18 @@ bool isPlainColumn(const Column &c)
 
 bool isProgramsTable(const QString &name, const QString &createSql)
 {
+    const TableRole role = tableRole(name, frame::Engine::Sqlite);
+    if (role == TableRole::Unread)
+        return true;
     const std::optional<Table> found = table(createSql);
-    if (!found || found->name != name.toUpper())
+    if (!found || !frame::sameSqliteName(found->name.text, name))
         return false;
-    if (const MadeTable *made = madeTable(name))
-        return madeAs(*found, made->table, made->table.columns)
-               || (!made->added.isEmpty() && madeAs(*found, made->table, made->table.columns + made->added));
-    return found->constraints.isEmpty()
-           && std::all_of(found->columns.begin(), found->columns.end(), [](const Column &c) { return isPlainColumn(c); });
+    if (role == TableRole::Ranking)
+        return found->constraints.isEmpty()
+               && std::all_of(found->columns.begin(), found->columns.end(), [](const Column &c) { return isPlainColumn(c); });
+    const frame::MadeTable *made = madeTable(name, frame::Engine::Sqlite);
+    return madeAs(*found, made->table, made->table.columns)
+           || (!made->added.isEmpty() && madeAs(*found, made->table, made->table.columns + made->added));
 }
 
 } // namespace backup

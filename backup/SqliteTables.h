@@ -7,13 +7,14 @@
 
 namespace backup {
 
-// Whether `createSql`, the text SQLite keeps for table `name`, is one the
-// programs make: for a table of theirs, its columns (names, types, NOT NULL,
-// keys) and table constraints as they make them now or as an older version
-// made them that the schema update takes forward (the columns it adds not
-// yet there, a column narrower); for any other table (an exam's ranking
-// table) only plain columns, with a type, NOT NULL and a numeric default at
-// most. Nothing of the text is run.
+// Whether `createSql`, the text SQLite keeps for table `name`, read as SQLite
+// reads it, is one a restore takes: for a table of the programs, its columns
+// (names, types, NOT NULL, keys) and table constraints as they make them now
+// or as an older version made them that the schema update takes forward (the
+// columns it adds not yet there, a column narrower); for an exam's ranking
+// table only plain columns, with a type, NOT NULL and a numeric default at
+// most; any other table, whose name the programs never read, as it stands.
+// Nothing of the text is run.
 bool isProgramsTable(const QString &name, const QString &createSql);
 
 } // namespace backup

@@ -1,44 +1,49 @@
 #include "SuiteTables.h"
 
-#include "frame/SchemaUpdate.h"
-
-#include <QSet>
+#include "frame/SqlWords.h"
+#include "scores/RankingTableName.h"
 
 #include <algorithm>
 
 namespace backup {
 
-bool holdsSuiteTables(const QStringList &tables, Qt::CaseSensitivity names)
+bool isProgramsName(const QString &found, const QString &programs, frame::Engine engine)
 {
-    QSet<QString> held;
-    for (const QString &name : tables)
-        held.insert(names == Qt::CaseSensitive ? name : name.toLower());
-    if (!held.contains(QStringLiteral("pub_operator")))
-        return false;
-    if (held.contains(QStringLiteral("version")))
-        return true;
-    const QList<frame::TableDef> &made = frame::SchemaRegistry::tables();
-    return std::all_of(made.begin(), made.end(), [&](const frame::TableDef &t) { return held.contains(t.name.toLower()); });
+    return engine == frame::Engine::Sqlite ? frame::sameSqliteName(found, programs) : found == programs.toLower();
 }
 
-const MadeTable *madeTable(const QString &name)
+bool holdsSuiteTables(const QStringList &tables, frame::Engine engine)
 {
-    static const QList<MadeTable> made = [] {
-        QList<MadeTable> out;
-        for (const frame::TableDef &t : frame::SchemaRegistry::tables())
-            out.append({t, {}});
-        for (const frame::TableDef &t : frame::SchemaUpdate::createdTables())
-            out.append({t, {}});
-        for (const frame::TableDef &t : frame::SchemaUpdate::addedColumns())
-            for (MadeTable &m : out)
-                if (m.table.name == t.name)
-                    m.added = t.columns;
-        return out;
-    }();
-    for (const MadeTable &m : made)
-        if (m.table.name.compare(name, Qt::CaseInsensitive) == 0)
+    const auto holds = [&](const QString &programs) {
+        return std::any_of(tables.begin(), tables.end(),
+                           [&](const QString &found) { return isProgramsName(found, programs, engine); });
+    };
+    if (!holds(QStringLiteral("pub_operator")))
+        return false;
+    if (holds(QStringLiteral("version")))
+        return true;
+    const QList<frame::TableDef> &made = frame::SchemaRegistry::tables();
+    return std::all_of(made.begin(), made.end(), [&](const frame::TableDef &t) { return holds(t.name); });
+}
+
+const frame::MadeTable *madeTable(const QString &name, frame::Engine engine)
+{
+    for (const frame::MadeTable &m : frame::madeTables())
+        if (isProgramsName(name, m.table.name, engine))
             return &m;
     return nullptr;
+}
+
+TableRole tableRole(const QString &name, frame::Engine engine)
+{
+    if (madeTable(name, engine))
+        return TableRole::Programs;
+    // The programs begin the name in lower case; SQLite finds it in any.
+    const QString prefix = QStringLiteral("temp_");
+    const QString asMade = engine == frame::Engine::Sqlite && frame::sameSqliteName(name.left(prefix.size()), prefix)
+                               ? prefix + name.mid(prefix.size())
+                               : name;
+    return scores::isRankingTableName(asMade) ? TableRole::Ranking : TableRole::Unread;
 }
 
 } // namespace backup

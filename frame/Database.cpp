@@ -232,6 +232,19 @@ bool tableExists(const QSqlDatabase &db, const QString &table)
         .isValid();
 }
 
+bool objectExists(const QSqlDatabase &db, const QString &name, ObjectKind kind)
+{
+    const bool view = kind == ObjectKind::View;
+    if (Database::engine(db) == Engine::Postgres)
+        return scalar(db, "SELECT 1 FROM information_schema.tables WHERE table_schema = current_schema() "
+                          "AND lower(table_name) = lower(?) AND table_type = ?",
+                      {name, view ? QStringLiteral("VIEW") : QStringLiteral("BASE TABLE")})
+            .isValid();
+    return scalar(db, "SELECT 1 FROM sqlite_master WHERE type = ? AND lower(name) = lower(?)",
+                  {view ? QStringLiteral("view") : QStringLiteral("table"), name})
+        .isValid();
+}
+
 bool columnExists(const QSqlDatabase &db, const QString &table, const QString &columnName)
 {
     const QSqlRecord rec = db.record(Database::engine(db) == Engine::Postgres ? table.toLower() : table);

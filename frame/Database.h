@@ -64,7 +64,12 @@ QSqlQuery exec(const QSqlDatabase &db, const QString &sql, const QVariantList &b
 QVariant scalar(const QSqlDatabase &db, const QString &sql, const QVariantList &binds = {});
 // All rows' first column as text.
 QStringList column(const QSqlDatabase &db, const QString &sql, const QVariantList &binds = {});
+// Whether the database has a table or a view of this name (either kind).
 bool tableExists(const QSqlDatabase &db, const QString &table);
+// Whether it has an object of this name of the one kind: a table (a view of
+// the name is not one), or a view.
+enum class ObjectKind { Table, View };
+bool objectExists(const QSqlDatabase &db, const QString &name, ObjectKind kind);
 bool columnExists(const QSqlDatabase &db, const QString &table, const QString &columnName);
 // A table or column name as SQL text on either engine: always in double quotes,
 // each double quote inside doubled, so that whatever the name holds (a dot, a

@@ -83,15 +83,18 @@ QList<Step> firstStep(const QSqlDatabase &db)
             out.append({"ALTER TABLE " + t.name + " ADD " + gap + c.name + " " + sqlType(engine, c.type),
                         [db, table = t.name, name = c.name] { return columnExists(db, table, name); }});
         }
+    // Only a table is the table made here, only the view the view: an object
+    // of the name of the other kind is not passed over for good.
     for (const TableDef &t : SchemaUpdate::createdTables())
-        out.append({createTableSql(engine, t), [db, table = t.name] { return tableExists(db, table); }});
+        out.append({createTableSql(engine, t), [db, table = t.name] { return objectExists(db, table, ObjectKind::Table); }});
     out.append({"INSERT INTO Version (Version) VALUES ('" + SchemaUpdate::kFirstStep + "')", {}});
     return out;
 }
 
 QList<Step> secondStep(const QSqlDatabase &db)
 {
-    return {{SchemaUpdate::teacherScoreView(), [db] { return tableExists(db, "VTeacherScore"); }},
+    return {{SchemaUpdate::teacherScoreView(),
+             [db] { return objectExists(db, SchemaUpdate::kTeacherScoreView, ObjectKind::View); }},
             {"UPDATE Version SET Version = '" + SchemaUpdate::kCurrent + "'", {}}};
 }
 
@@ -116,7 +119,7 @@ QString SchemaUpdate::teacherScoreView()
     for (int n = 1; n <= 20; ++n)
         counters << QString("r.x%1").arg(n);
     // Every summary row, with the counters beside it where a counter row matches.
-    return "CREATE VIEW VTeacherScore AS SELECT s.*, " + counters.join(", ") +
+    return "CREATE VIEW " + kTeacherScoreView + " AS SELECT s.*, " + counters.join(", ") +
            " FROM eva_teacher_sumscore s LEFT JOIN eva_read_sumscore r"
            " ON r.id = s.id AND r.course_name = s.course_name";
 }
@@ -273,14 +276,31 @@ void widenOnSqlite(const QSqlDatabase &db, const QString &table, const QList<Col
 
 bool isWidenedTo(const QString &declared, const QString &stored) { return widens(declared, stored); }
 
+const QList<MadeTable> &madeTables()
+{
+    static const QList<MadeTable> made = [] {
+        QList<MadeTable> out;
+        for (const TableDef &t : SchemaRegistry::tables())
+            out.append({t, {}});
+        for (const TableDef &t : SchemaUpdate::createdTables())
+            out.append({t, {}});
+        for (const TableDef &t : SchemaUpdate::addedColumns())
+            for (MadeTable &m : out)
+                if (m.table.name == t.name)
+                    m.added = t.columns;
+        return out;
+    }();
+    return made;
+}
+
 QStringList widenNarrowColumns(const QSqlDatabase &db)
 {
-    QList<TableDef> tables = SchemaRegistry::tables();
-    tables << SchemaUpdate::summaryTable();
     QStringList widened;
     Transaction tx(db);
-    for (const TableDef &t : tables) {
-        if (!tableExists(db, t.name))
+    for (const MadeTable &m : madeTables()) {
+        TableDef t = m.table;
+        t.columns += m.added;
+        if (!objectExists(db, t.name, ObjectKind::Table))
             continue;
         const QMap<QString, QString> stored = storedTypes(db, t.name);
         QList<ColumnDef> narrow;

@@ -7,13 +7,24 @@
 
 namespace frame {
 
+// A table the programs make, at start or by the version ladder, and the
+// columns the ladder adds to it later (none for most).
+struct MadeTable {
+    TableDef table;
+    QList<ColumnDef> added;
+};
+// Every table the programs make: the one list of what they make, and so of
+// what widenNarrowColumns widens and what a restore takes as made by an older
+// version (the added columns not yet there, a column narrower).
+const QList<MadeTable> &madeTables();
+
 // Widens, at program start, every column a database holds narrower than
 // declared (a varchar of fewer characters, a numeric of fewer digits before or
 // after the point), in place with its rows kept, so that a value one table
-// takes is never refused by another; nothing is ever made narrower. Covers the
-// registered tables and the tables the version ladder creates; tables the
-// database lacks are left to their creator. One transaction; throws DbError
-// (nothing changed then). Returns "table.column" of each widened column.
+// takes is never refused by another; nothing is ever made narrower. Covers
+// every column of madeTables(), the added ones included; tables the database
+// lacks are left to their creator. One transaction; throws DbError (nothing
+// changed then). Returns "table.column" of each widened column.
 QStringList widenNarrowColumns(const QSqlDatabase &db);
 
 // Whether widenNarrowColumns takes a column stored as `stored` (lower case, no
@@ -28,6 +39,8 @@ class SchemaUpdate {
 public:
     static inline const QString kCurrent = QStringLiteral("5.00.10");
     static inline const QString kFirstStep = QStringLiteral("5.00.09");
+    // The one view the programs make.
+    static inline const QString kTeacherScoreView = QStringLiteral("VTeacherScore");
 
     explicit SchemaUpdate(QSqlDatabase db);
 

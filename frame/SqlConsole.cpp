@@ -1,6 +1,7 @@
 #include "SqlConsole.h"
 #include "Database.h"
 #include "SqlConsoleRun.h"
+#include "SqlWords.h"
 
 #include <QSqlError>
 #include <QSqlRecord>
@@ -9,154 +10,77 @@ namespace frame {
 
 namespace {
 
-bool isWordChar(QChar c) { return c.isLetterOrNumber() || c == u'_'; }
-
-// Upper-cased words of a statement outside quotes and comments, as far as `limit`.
-QStringList leadingWords(const QString &statement, int limit)
+// The engine's blanks at both ends left out: QString::trimmed() would also
+// take a no-break space, which is part of a name to the engine.
+QString trimmedBlanks(QStringView text)
 {
-    QStringList words;
-    QString word;
-    for (int i = 0; i < statement.size() && words.size() < limit; ++i) {
-        const QChar c = statement.at(i);
-        if (isWordChar(c)) {
-            word += c.toUpper();
-            continue;
-        }
-        if (!word.isEmpty()) {
-            words << word;
-            word.clear();
-        }
-        if (c == u'-' && statement.mid(i, 2) == u"--") {
-            const int end = statement.indexOf(u'\n', i);
-            i = end < 0 ? statement.size() : end;
-        } else if (c == u'/' && statement.mid(i, 2) == u"/*") {
-            const int end = statement.indexOf(u"*/", i + 2);
-            i = end < 0 ? statement.size() : end + 1;
-        } else if (c == u'(' || c == u'\'' || c == u'"') {
-            break;
-        }
-    }
-    if (!word.isEmpty() && words.size() < limit)
-        words << word;
-    return words;
+    const auto blank = [](QChar c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\f'; };
+    qsizetype from = 0, to = text.size();
+    while (from < to && blank(text[from]))
+        ++from;
+    while (to > from && blank(text[to - 1]))
+        --to;
+    return text.sliced(from, to - from).toString();
 }
 
 } // namespace
 
-QStringList splitStatements(const QString &text)
+QStringList splitStatements(const QString &text, Engine engine)
 {
     QStringList out;
-    QString current;
-    bool hasCode = false;
-    QString lastWord, word;
-    int trigger = -1; // -1 not yet known, 0 no, 1 inside CREATE TRIGGER
+    SqlWords words(text, engine);
+    qsizetype from = 0;   // where the statement's text begins
+    QStringList head;     // its first words, in capitals
+    bool hasWords = false;
     bool sawBegin = false;
-    QStringList firstWords;
-
-    const auto finishWord = [&] {
-        if (word.isEmpty())
-            return;
-        lastWord = word.toUpper();
-        sawBegin = sawBegin || lastWord == u"BEGIN";
-        if (firstWords.size() < 4)
-            firstWords << lastWord;
-        word.clear();
+    std::optional<SqlWord> previous;
+    const auto endStatement = [&](qsizetype end, qsizetype next) {
+        if (hasWords)
+            out << trimmedBlanks(QStringView(text).sliced(from, end - from));
+        from = next;
+        head.clear();
+        hasWords = sawBegin = false;
     };
-    const auto endStatement = [&] {
-        if (hasCode)
-            out << current.trimmed();
-        current.clear();
-        hasCode = false;
-        lastWord.clear();
-        firstWords.clear();
-        trigger = -1;
-        sawBegin = false;
-    };
-
-    for (int i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        const QStringView rest = QStringView(text).mid(i);
-        // Quoted texts and names, comments and dollar-quoted bodies are copied whole.
-        int skipTo = -1;
-        if (c == u'\'' || c == u'"' || c == u'`' || c == u'[') {
-            const QChar close = c == u'[' ? QChar(u']') : c;
-            int j = i + 1;
-            while (j < text.size()) {
-                if (text.at(j) == close) {
-                    if (close != u']' && j + 1 < text.size() && text.at(j + 1) == close) {
-                        j += 2; // a doubled quote stands for itself
-                        continue;
-                    }
-                    break;
-                }
-                ++j;
-            }
-            skipTo = qMin(j, int(text.size()) - 1);
-        } else if (rest.startsWith(u"--")) {
-            const int end = text.indexOf(u'\n', i);
-            skipTo = end < 0 ? text.size() - 1 : end;
-        } else if (rest.startsWith(u"/*")) {
-            const int end = text.indexOf(u"*/", i + 2);
-            skipTo = end < 0 ? text.size() - 1 : end + 1;
-        } else if (c == u'$' && (i == 0 || !isWordChar(text.at(i - 1)))) {
-            int j = i + 1;
-            while (j < text.size() && isWordChar(text.at(j)) && !text.at(j).isDigit())
-                ++j;
-            if (j < text.size() && text.at(j) == u'$') {
-                const QString tag = text.mid(i, j - i + 1);
-                const int end = text.indexOf(tag, j + 1);
-                skipTo = end < 0 ? text.size() - 1 : end + tag.size() - 1;
-            }
-        }
-        if (skipTo >= 0) {
-            finishWord();
-            const bool comment = rest.startsWith(u"--") || rest.startsWith(u"/*");
-            hasCode = hasCode || !comment;
-            if (!comment)
-                lastWord.clear();
-            current += text.mid(i, skipTo - i + 1);
-            i = skipTo;
+    while (const std::optional<SqlWord> w = words.next()) {
+        if (w->isSign(';')) {
+            // A SQLite trigger's body holds statements of its own; the trigger ends with END.
+            const bool trigger = engine == Engine::Sqlite && head.value(0) == u"CREATE"
+                                 && (head.value(1) == u"TRIGGER"
+                                     || ((head.value(1) == u"TEMP" || head.value(1) == u"TEMPORARY")
+                                         && head.value(2) == u"TRIGGER"));
+            if (!(trigger && sawBegin && !(previous && previous->is("END"))))
+                endStatement(w->start, w->end);
+            previous.reset();
             continue;
         }
-        if (c == u';') {
-            finishWord();
-            if (trigger < 0)
-                trigger = firstWords.value(0) == u"CREATE"
-                              && (firstWords.value(1) == u"TRIGGER"
-                                  || ((firstWords.value(1) == u"TEMP" || firstWords.value(1) == u"TEMPORARY")
-                                      && firstWords.value(2) == u"TRIGGER"));
-            // A trigger's body holds statements of its own; the trigger ends with END.
-            if (trigger == 1 && sawBegin && lastWord != u"END") {
-                current += c;
-                lastWord.clear();
-                continue;
-            }
-            endStatement();
-            continue;
-        }
-        if (isWordChar(c)) {
-            word += c;
-        } else {
-            finishWord();
-            if (!c.isSpace())
-                lastWord.clear();
-        }
-        if (!c.isSpace())
-            hasCode = true;
-        current += c;
+        hasWords = true;
+        if (head.size() < 3)
+            head << (w->kind == SqlWord::Bare ? asciiUpper(w->text) : QString());
+        sawBegin = sawBegin || w->is("BEGIN");
+        previous = w;
     }
-    finishWord();
-    endStatement();
+    endStatement(text.size(), text.size());
     return out;
 }
 
-bool SqlConsole::onlyReads(const QString &statement)
+bool SqlConsole::onlyReads(const QString &statement, Engine engine)
 {
-    const QString first = sqlconsole::firstWord(statement);
+    const QString first = sqlconsole::leadingWords(statement, engine, 1).value(0);
     return first == u"SELECT" || first == u"WITH" || first == u"VALUES" || first == u"EXPLAIN";
 }
 
-QString sqlconsole::firstWord(const QString &statement) { return leadingWords(statement, 1).value(0); }
+QStringList sqlconsole::leadingWords(const QString &statement, Engine engine, int count)
+{
+    QStringList out;
+    SqlWords words(statement, engine);
+    while (out.size() < count) {
+        const std::optional<SqlWord> w = words.next();
+        if (!w || w->kind != SqlWord::Bare)
+            break;
+        out << asciiUpper(w->text);
+    }
+    return out;
+}
 
 QString SqlConsole::truncatedMessage()
 {
@@ -168,6 +92,11 @@ QString SqlConsole::truncatedMessage()
 QString SqlConsole::transactionLostMessage()
 {
     return QStringLiteral("事务中已有语句出错，整个事务已回滚，其中的改动都没有保存。");
+}
+
+QString SqlConsole::nothingToCommitMessage()
+{
+    return QStringLiteral("没有进行中的事务，这条 COMMIT 没有提交任何改动（不在事务中执行的语句，执行时已各自保存）。");
 }
 
 QString SqlConsole::cancelledMessage() { return QStringLiteral("语句已按操作员的要求停止执行。"); }
@@ -194,6 +123,7 @@ QSqlDatabase SqlConsole::session()
         own = QSqlDatabase();
         Database::close(m_sessionName);
     }
+    m_transactionLost = false;
     QSqlDatabase own = QSqlDatabase::cloneDatabase(m_db, m_sessionName);
     if (Database::engine(m_db) == Engine::Postgres) {
         // The server ends a statement at the time limit by itself, and a
@@ -220,12 +150,13 @@ SqlRun SqlConsole::run(const QString &text, const std::function<void()> &keepAli
     SqlRun result;
     if (m_running)
         return result;
-    const QStringList statements = splitStatements(text);
+    const Engine engine = Database::engine(m_db);
+    const QStringList statements = splitStatements(text, engine);
     if (statements.isEmpty())
         return result;
     if (m_readOnly)
         for (const QString &s : statements)
-            if (!onlyReads(s))
+            if (!onlyReads(s, engine))
                 throw DbError(QStringLiteral("只读用户只能执行查询语句。"), s);
 
     m_running = true;
@@ -237,7 +168,7 @@ SqlRun SqlConsole::run(const QString &text, const std::function<void()> &keepAli
     const QSqlDatabase own = session();
     sqlconsole::Watch watch(m_cancelled, m_timeLimit, keepAlive);
     if (Database::engine(own) == Engine::Postgres)
-        sqlconsole::runOnPostgres(own, statements, m_readOnly, watch, result);
+        sqlconsole::runOnPostgres(own, statements, m_readOnly, watch, result, m_transactionLost);
     else
         sqlconsole::runOnSqlite(own, statements, watch, result);
     return result;

@@ -28,7 +28,11 @@
 // do not run. A full operator's open transaction outlives a statement stopped
 // at those limits, with his work in it; a COMMIT that the server turns into a
 // rollback (a statement of the transaction had failed) fails with a message
-// saying that nothing of it was kept.
+// saying that nothing of it was kept, and so does a COMMIT after a failed
+// statement ended his transaction; a COMMIT with no transaction open says
+// that it had nothing to commit.
+#include "ConnectionSettings.h"
+
 #include <QSqlDatabase>
 #include <QStringList>
 #include <QVariant>
@@ -38,10 +42,11 @@
 
 namespace frame {
 
-// The statements of a text, split at the semicolons that end them; quotes,
-// comments, dollar-quoted bodies and trigger bodies are kept whole. Pieces
-// holding only blanks or comments are left out.
-QStringList splitStatements(const QString &text);
+// The statements of a text as the engine reads it, split at the semicolons
+// that end them; quotes, comments, PostgreSQL's dollar-quoted bodies and
+// SQLite's trigger bodies are kept whole. Pieces holding only blanks or
+// comments are left out.
+QStringList splitStatements(const QString &text, Engine engine);
 
 struct SqlRun {
     bool isQuery = false;  // a statement returned rows, as the engine tells: the last one's are shown and counted
@@ -73,11 +78,12 @@ public:
     bool readOnly() const { return m_readOnly; }
 
     // "SELECT", "WITH", "VALUES" and "EXPLAIN" statements (as a read-only operator may run).
-    static bool onlyReads(const QString &statement);
+    static bool onlyReads(const QString &statement, Engine engine);
 
     // The messages of a run that was stopped.
     static QString truncatedMessage();
     static QString transactionLostMessage();
+    static QString nothingToCommitMessage();
     static QString cancelledMessage();
     static QString timedOutMessage(int seconds);
 
@@ -89,6 +95,9 @@ private:
     QString m_sessionName;
     int m_timeLimit = timeLimitSeconds;
     bool m_running = false;
+    // A statement that failed ended the operator's transaction on the server
+    // (PostgreSQL), and no COMMIT has said so yet.
+    bool m_transactionLost = false;
     std::atomic<bool> m_cancelled{false};
 };
 

@@ -260,24 +260,44 @@ private:
 // run without one, so the console never releases or outlives one of his; so
 // do settings, which return no rows, and some of which (SET TRANSACTION) the
 // server takes only outside a savepoint.
-void runFullOperatorStatement(Statement &statement, PGconn *conn, const QString &sql, ShownRows &shown, SqlRun &result)
+//
+// The server ends a transaction with a rollback on its own: for a COMMIT
+// after a statement of the transaction failed, and for a statement that
+// failed and ended the transaction (PREPARE TRANSACTION). A COMMIT then
+// commits nothing, with no more than a warning, which the console tells the
+// operator in his words. `transactionLost` remembers the second case until
+// his COMMIT, ROLLBACK or next transaction.
+void runFullOperatorStatement(Statement &statement, PGconn *conn, const QString &sql, ShownRows &shown, SqlRun &result,
+                              bool &transactionLost)
 {
     static const QStringList transactionWords{"BEGIN",     "START",   "COMMIT",  "END", "ROLLBACK",
                                               "ABORT",     "SAVEPOINT", "RELEASE", "PREPARE", "SET"};
-    const QString word = firstWord(sql);
+    const QStringList words = leadingWords(sql, Engine::Postgres, 2);
+    const QString word = words.value(0);
     const PGTransactionStatusType before = PQtransactionStatus(conn);
     const bool guarded = before == PQTRANS_INTRANS && !transactionWords.contains(word);
+    const bool commits = (word == u"COMMIT" && words.value(1) != u"PREPARED") || word == u"END";
     if (guarded)
         statement.command("SAVEPOINT sqlconsole_limit");
-    statement.run(sql, false, shown, result);
+    try {
+        statement.run(sql, false, shown, result);
+    } catch (const ServerError &) {
+        if (before != PQTRANS_IDLE && PQtransactionStatus(conn) == PQTRANS_IDLE)
+            transactionLost = true;
+        throw;
+    }
     if (guarded && result.truncated && PQtransactionStatus(conn) == PQTRANS_INERROR)
         statement.command("ROLLBACK TO SAVEPOINT sqlconsole_limit");
     if (guarded && PQtransactionStatus(conn) == PQTRANS_INTRANS)
         statement.command("RELEASE SAVEPOINT sqlconsole_limit");
-    // The server ends a failed transaction with a rollback whatever ends it:
-    // a COMMIT then reports no error, yet nothing of the transaction was kept.
+    const bool lost = transactionLost;
+    if (PQtransactionStatus(conn) != PQTRANS_IDLE || commits || word == u"ROLLBACK" || word == u"ABORT")
+        transactionLost = false;
+    // A ROLLBACK or ABORT after a failed statement is what the operator asked for.
     if (before == PQTRANS_INERROR && statement.rolledBack() && word != u"ROLLBACK" && word != u"ABORT")
         throw DbError(SqlConsole::transactionLostMessage(), sql);
+    if (commits && before == PQTRANS_IDLE)
+        throw DbError(lost ? SqlConsole::transactionLostMessage() : SqlConsole::nothingToCommitMessage(), sql);
 }
 
 // Whether the session's login could lift a read-only transaction's guard from
@@ -296,7 +316,7 @@ bool privileged(const QSqlDatabase &session)
 } // namespace
 
 void runOnPostgres(const QSqlDatabase &session, const QStringList &statements, bool readOnly, Watch &watch,
-                   SqlRun &result)
+                   SqlRun &result, bool &transactionLost)
 {
     if (readOnly && privileged(session))
         throw DbError(QStringLiteral("本系统连接数据库所用的账号权限过高（超级用户），只读用户不能在此执行语句。"
@@ -311,7 +331,7 @@ void runOnPostgres(const QSqlDatabase &session, const QStringList &statements, b
         // A statement stopped at the limits ends the text: nothing after it runs.
         if (!readOnly) {
             for (const QString &sql : statements) {
-                runFullOperatorStatement(statement, conn, sql, shown, result);
+                runFullOperatorStatement(statement, conn, sql, shown, result, transactionLost);
                 if (result.truncated)
                     return;
             }

@@ -95,12 +95,16 @@ private:
     qint64 m_bytes = 0;
 };
 
-// The first word of a statement, upper-cased, comments passed over.
-QString firstWord(const QString &statement);
+// The first `count` words of a statement as the engine reads them, key words
+// in capitals, comments passed over; they stop at the first word that is not
+// a bare word (a quote, a bracket).
+QStringList leadingWords(const QString &statement, Engine engine, int count);
 
 // Runs the statements on the console's own session.
 void runOnSqlite(const QSqlDatabase &session, const QStringList &statements, Watch &watch, SqlRun &result);
+// `transactionLost` carries from one run to the next that a failed statement
+// ended the full operator's transaction.
 void runOnPostgres(const QSqlDatabase &session, const QStringList &statements, bool readOnly, Watch &watch,
-                   SqlRun &result);
+                   SqlRun &result, bool &transactionLost);
 
 } // namespace frame::sqlconsole

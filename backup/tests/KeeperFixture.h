@@ -10,6 +10,11 @@
 #include <QFile>
 #include <QTest>
 
+#include <csignal>
+#include <functional>
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace keepertest {
 
 // An operator row in a database the programs have used, which also holds the
@@ -89,5 +94,86 @@ inline QByteArray readFile(const QString &path)
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
+
+// The folders restores of SQLite backups made beside the database in `appDir`.
+inline QStringList restoreFolders(const QString &appDir)
+{
+    return QDir(appDir).entryList({".dbkeeper-*"}, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+// A restore of `job` in a process of its own, stopped once it has begun to
+// copy the backup by `stop` (run in that process).
+inline pid_t forkedRestore(const backup::KeeperJob &job, const QString &appDir, const std::function<void()> &stop)
+{
+    const pid_t child = ::fork();
+    if (child == 0) {
+        try {
+            backup::restoreDatabase(job, appDir, [&](int) { stop(); });
+        } catch (...) {
+        }
+        ::_exit(1);
+    }
+    return child;
+}
+
+// DbKeeper killed (kill -9) while it copies a backup for a restore: the
+// folders it left beside the database.
+inline QStringList cutShortRestore(const backup::KeeperJob &job, const QString &appDir)
+{
+    const QStringList before = restoreFolders(appDir);
+    const pid_t child = forkedRestore(job, appDir, [] { ::raise(SIGKILL); });
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    if (!WIFSIGNALED(status) || WTERMSIG(status) != SIGKILL)
+        qFatal("the restore was not killed while it copied the backup");
+    QStringList left = restoreFolders(appDir);
+    for (const QString &f : before)
+        left.removeAll(f);
+    return left;
+}
+
+// A restore that runs in a process of its own, held in the middle of its copy
+// of the backup until the object goes (then it is killed and its folder removed).
+class RunningRestore {
+public:
+    RunningRestore(const backup::KeeperJob &job, const QString &appDir) : m_appDir(appDir)
+    {
+        const QStringList before = restoreFolders(appDir);
+        int fds[2];
+        if (::pipe(fds) != 0)
+            qFatal("no pipe");
+        const int told = fds[1];
+        m_pid = forkedRestore(job, appDir, [told] {
+            const char c = 1;
+            (void)!::write(told, &c, 1);
+            for (;;)
+                ::pause();
+        });
+        ::close(fds[1]);
+        char c = 0;
+        if (::read(fds[0], &c, 1) != 1)
+            qFatal("the restore did not begin its copy");
+        ::close(fds[0]);
+        for (const QString &f : restoreFolders(appDir))
+            if (!before.contains(f))
+                m_folder = f;
+    }
+    ~RunningRestore()
+    {
+        ::kill(m_pid, SIGKILL);
+        ::waitpid(m_pid, nullptr, 0);
+        if (!m_folder.isEmpty())
+            QDir(QDir(m_appDir).filePath(m_folder)).removeRecursively();
+    }
+    RunningRestore(const RunningRestore &) = delete;
+    RunningRestore &operator=(const RunningRestore &) = delete;
+
+    QString folder() const { return m_folder; }
+
+private:
+    QString m_appDir;
+    pid_t m_pid = -1;
+    QString m_folder;
+};
 
 } // namespace keepertest

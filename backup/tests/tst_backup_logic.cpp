@@ -22,6 +22,9 @@
 #include <QTest>
 #include <QUrl>
 
+#include <sched.h>
+#include <sys/mount.h>
+
 using namespace backup;
 using namespace keepertest;
 using testsupport::TempDatabase;
@@ -92,7 +95,7 @@ void makePlantedDump(const QString &path, const QString &statements)
 {
     TempDatabase planted("postgres");
     addOperator(planted.db(), "mallory", "x");
-    for (const QString &sql : frame::splitStatements(statements))
+    for (const QString &sql : frame::splitStatements(statements, frame::Engine::Postgres))
         frame::exec(planted.db(), sql);
     try {
         PostgresBackup(planted.settings()).backup(planted.settings().databaseName, path);
@@ -297,6 +300,46 @@ QStringList remadeOperators(const QString &definition, const QString &insert = "
     const frame::TableDef *t = frame::SchemaRegistry::find("pub_operator");
     return QStringList{"DROP TABLE pub_operator", definition} << frame::createIndexSql(*t) << insert;
 }
+
+// The programs' table `name` made again from their definition with `from`
+// written as `to`, with its indexes as the programs keep them.
+QStringList remadeTable(const QString &name, const QString &from, const QString &to)
+{
+    const frame::TableDef *t = frame::SchemaRegistry::find(name);
+    const QString made = frame::createTableSql(frame::Engine::Sqlite, *t);
+    if (!made.contains(from))
+        qFatal("%s is not in %s", qPrintable(from), qPrintable(made));
+    return QStringList{"DROP TABLE " + name, QString(made).replace(from, to)} << frame::createIndexSql(*t);
+}
+
+// A folder on a file system of its own of `bytes` bytes, gone with the
+// object: a tmpfs mounted in a mount namespace of this thread alone. Empty
+// where none can be made (it needs root).
+class SmallFileSystem {
+public:
+    explicit SmallFileSystem(qint64 bytes)
+    {
+        if (::unshare(CLONE_NEWNS) != 0 || ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+            return;
+        const QByteArray options = "size=" + QByteArray::number(bytes) + ",mode=0700";
+        if (::mount("keeper_small", QFile::encodeName(m_dir.path()).constData(), "tmpfs", MS_NOSUID | MS_NODEV,
+                    options.constData()) == 0)
+            m_path = m_dir.path();
+    }
+    ~SmallFileSystem()
+    {
+        if (!m_path.isEmpty())
+            ::umount2(QFile::encodeName(m_path).constData(), MNT_DETACH);
+    }
+    SmallFileSystem(const SmallFileSystem &) = delete;
+    SmallFileSystem &operator=(const SmallFileSystem &) = delete;
+
+    QString path() const { return m_path; }
+
+private:
+    QTemporaryDir m_dir;
+    QString m_path;
+};
 
 } // namespace
 
@@ -821,8 +864,52 @@ private slots:
             << true
             << QStringList{"CREATE TABLE temp_0101_12_35 (stud_name varchar(20), pre_3 numeric(6,2) AS (length(stud_name)))"}
             << "temp_0101_12_35";
+        // A table the programs never read is restored as it stands, whatever
+        // the operator gave it in the SQL console.
         QTest::newRow("a table of its own with a check")
-            << true << QStringList{"CREATE TABLE notes (body text CHECK (length(body) < 10))"} << "notes";
+            << true << QStringList{"CREATE TABLE notes (body text CHECK (length(body) < 10))"} << "";
+        QTest::newRow("a table of the console's with a key")
+            << true << QStringList{"CREATE TABLE my_list (id INTEGER PRIMARY KEY, note TEXT)"} << "";
+        QTest::newRow("a table of the console's with a unique column")
+            << true << QStringList{"CREATE TABLE my_list (id INTEGER, note TEXT UNIQUE)"} << "";
+        QTest::newRow("a table of the console's with a text default")
+            << true << QStringList{"CREATE TABLE my_list (id INTEGER, note TEXT DEFAULT '')"} << "";
+        // The rules of the programs' tables, read as SQLite reads them: a
+        // quoted word is a name, never a key word (the column is then
+        // nullable); a no-break space is part of a name, so is a full-width
+        // digit (SQLite keeps the text '１'); only ASCII letters fold, so
+        // "paß" and "paſſ" are not pass.
+        const QString examId = "exam_id INTEGER NOT NULL";
+        for (const QString &written : {"exam_id INTEGER \"NOT\" NULL", "exam_id INTEGER `NOT` NULL",
+                                       "exam_id INTEGER [NOT] NULL", "exam_id INTEGER\u00a0NOT NULL",
+                                       "exam_id INTEGER"})
+            QTest::addRow("%s", qPrintable(written)) << true << remadeTable("ac_current_score", examId, written)
+                                                     << "ac_current_score";
+        QTest::newRow("the generated key written as a plain column")
+            << true << remadeTable("ac_current_score", "id INTEGER PRIMARY KEY AUTOINCREMENT", "id INTEGER")
+            << "ac_current_score";
+        QTest::newRow("the generated key without AUTOINCREMENT")
+            << true << remadeTable("ac_current_score", "id INTEGER PRIMARY KEY AUTOINCREMENT", "id INTEGER PRIMARY KEY")
+            << "ac_current_score";
+        QTest::newRow("a table without its key")
+            << true << remadeTable("eva_score_stand", ",\n  PRIMARY KEY (grade_code, course_name, id)", "")
+            << "eva_score_stand";
+        for (const QString &pass : {"\"paß\"", "\"paſſ\"", "pa\u017f\u017f"})
+            QTest::addRow("pass written %s", qPrintable(pass))
+                << true
+                << remadeOperators(ops.arg("").replace("pass VARCHAR", pass + " VARCHAR"),
+                                   "INSERT INTO pub_operator VALUES ('alice', 'one', '1', '1')")
+                << "pub_operator";
+        QTest::newRow("a ranking table with a check of the table")
+            << true << QStringList{"CREATE TABLE temp_0101_12_35 (stud_name varchar(20), pre_3 numeric(6,2) DEFAULT 0, "
+                                   "CHECK (pre_3 >= 0))"}
+            << "temp_0101_12_35";
+        QTest::newRow("a ranking table with a full-width digit as default")
+            << true << QStringList{"CREATE TABLE temp_0101_12_35 (stud_name varchar(20), pre_3 numeric(6,2) DEFAULT \uff11)"}
+            << "temp_0101_12_35";
+        QTest::newRow("a ranking table with a key")
+            << true << QStringList{"CREATE TABLE temp_0101_12_35 (stud_name varchar(20) PRIMARY KEY, pre_3 numeric(6,2))"}
+            << "temp_0101_12_35";
     }
     void sqliteBackupTablesAreTheProgramsOwn()
     {
@@ -845,8 +932,12 @@ private slots:
     // Table and column names of a PostgreSQL backup are compared as the server
     // stores them: an operator table "PUB_OPERATOR" is not the programs'
     // pub_operator, and a table or column named like one of the programs'
-    // but for its case is a name the programs never give. Refused, and
-    // nothing changes.
+    // but for its case is a name the programs never give. Names are read
+    // whole: a table "pub_operator x" is not the operators'. A table of the
+    // programs' name lacking one of their columns (or having it under a
+    // look-alike name) is refused naming the table, as a SQLite backup is:
+    // restored, every operator's level would be empty and the school without
+    // an administrator. Refused, and nothing changes.
     void postgresNamesComparedExactly_data()
     {
         QTest::addColumn<QStringList>("statements");
@@ -864,12 +955,26 @@ private slots:
         QTest::newRow("an operator column in capitals")
             << QStringList{"ALTER TABLE pub_operator RENAME COLUMN level TO \"LEVEL\""}
             << "其中有本系统不会使用的数据表名或列名：LEVEL";
+        QTest::newRow("the operators without level")
+            << QStringList{"ALTER TABLE pub_operator DROP COLUMN level"}
+            << "本系统不会建立的数据表定义：pub_operator（其中没有列 level）";
+        QTest::newRow("level under a look-alike name")
+            << QStringList{"ALTER TABLE pub_operator RENAME COLUMN level TO \"l\u0435vel\""}
+            << "本系统不会建立的数据表定义：pub_operator（其中没有列 level）";
+        QTest::newRow("the operators under a name with a blank")
+            << QStringList{"ALTER TABLE pub_operator RENAME TO \"pub_operator x\""} << "其中没有本系统的数据表。";
+        QTest::newRow("the view under a name with a blank")
+            << QStringList{"ALTER VIEW VTeacherScore RENAME TO \"vteacherscore x\""} << "本系统没有的视图：vteacherscore x";
     }
     void postgresNamesComparedExactly()
     {
         QFETCH(QStringList, statements);
         QFETCH(QString, message);
         TempDatabase t("postgres");
+        frame::SchemaUpdate ladder(t.db());
+        ladder.need_update();
+        ladder.update_database([](const QString &e, const QString &sql) { qFatal("%s", qPrintable(e + ": " + sql)); },
+                               [](const QString &v) { qFatal("%s", qPrintable(v)); });
         addOperator(t.db(), "alice", "one");
         for (const QString &sql : statements)
             frame::exec(t.db(), sql);
@@ -1172,6 +1277,219 @@ private slots:
         reopenConnection(t);
         QCOMPARE(operators(frame::Database::db()), QStringList{"alice=from the file"});
         QCOMPARE(frame::scalar(frame::Database::db(), "PRAGMA page_size").toInt(), 8192);
+    }
+
+    // A table under the name of the programs' view, or a view under the name
+    // of one of their tables, would stand in for it: the programs read its
+    // rows for good. The file is refused naming it, and nothing changes.
+    void objectOfTheOtherKind_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QStringList>("statements"); // run on the backed-up database (SQLite: on the file)
+        QTest::addColumn<QString>("message");
+        for (const QString &engine : testsupport::engines()) {
+            const bool pg = engine == "postgres";
+            QTest::addRow("%s: a table in place of the view", qPrintable(engine))
+                << engine
+                << QStringList{"DROP VIEW VTeacherScore",
+                               "CREATE TABLE VTeacherScore (id varchar(4), course_name varchar(20), all_score int)",
+                               "INSERT INTO VTeacherScore VALUES ('0001', '语文', 100)"}
+                << (pg ? "其中有与本系统的视图同名的数据表：vteacherscore" : "其中有与本系统的视图同名的数据表：VTeacherScore");
+            QTest::addRow("%s: a view in place of a table", qPrintable(engine))
+                << engine
+                << QStringList{"DROP TABLE UpdateRecord", "CREATE VIEW UpdateRecord AS SELECT 1 AS ID"}
+                << (pg ? "本系统没有的视图" : "本系统不会建立的数据库对象：view UpdateRecord");
+        }
+    }
+    void objectOfTheOtherKind()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QStringList, statements);
+        QFETCH(QString, message);
+        TempDatabase t(engine);
+        frame::SchemaUpdate ladder(t.db());
+        ladder.need_update();
+        ladder.update_database([](const QString &e, const QString &sql) { qFatal("%s", qPrintable(e + ": " + sql)); },
+                               [](const QString &v) { qFatal("%s", qPrintable(v)); });
+        addOperator(t.db(), "alice", "one");
+        if (t.isPostgres())
+            for (const QString &sql : statements)
+                frame::exec(t.db(), sql);
+        QTemporaryDir dir;
+        const QString file = dir.filePath("edu.DAT");
+        backupDatabase(jobFor(t, file), t.appDir());
+        if (!t.isPostgres())
+            plantInSqliteFile(file, statements);
+        frame::exec(t.db(), "UPDATE pub_operator SET pass = 'changed'");
+
+        const QString refusal = restoreRefusal(t, file, false);
+        reopenConnection(t);
+        QVERIFY2(refusal.contains(QRegularExpression("^所选文件不是本系统的数据备份文件：.*\n" + QRegularExpression::escape(message))),
+                 qPrintable(refusal));
+        QCOMPARE(operators(frame::Database::db()), QStringList{"alice=changed"});
+        QCOMPARE(workDatabases(), QStringList());
+    }
+
+    // A table the programs never read, made by an operator in the SQL
+    // console, comes back from a PostgreSQL backup as it stands: its text
+    // defaults, its key and its unique columns. The programs' tables and the
+    // ranking tables keep their strict check: a text default there refuses
+    // the file.
+    void postgresTablesOfTheConsole_data()
+    {
+        QTest::addColumn<QString>("definition");
+        QTest::addColumn<QString>("refused"); // the refusal's end; empty: restored
+        if (!testsupport::engines().contains("postgres"))
+            return;
+        QTest::newRow("key, unique column, text defaults")
+            << "CREATE TABLE my_list (id INTEGER PRIMARY KEY, note TEXT UNIQUE, kind VARCHAR(10) DEFAULT '', "
+               "remark TEXT DEFAULT 'it''s -- none; ok', done BOOLEAN DEFAULT false, n NUMERIC(6,2) DEFAULT -1.5)"
+            << "";
+        QTest::newRow("a key of two columns")
+            << "CREATE TABLE my_list (id INTEGER, note TEXT, PRIMARY KEY (note, id))" << "";
+        QTest::newRow("a computed default")
+            << "CREATE TABLE my_list (id INTEGER, note TEXT DEFAULT current_user)" << "本系统的数据表中没有的约束或默认值";
+        QTest::newRow("a text default on a ranking table")
+            << "CREATE TABLE temp_0101_12_35 (stud_name varchar(20) DEFAULT '')" << "本系统的数据表中没有的约束或默认值";
+        QTest::newRow("a text default on the programs' table")
+            << "ALTER TABLE pub_operator ALTER COLUMN level SET DEFAULT '0'" << "本系统的数据表中没有的约束或默认值";
+    }
+    void postgresTablesOfTheConsole()
+    {
+        QFETCH(QString, definition);
+        QFETCH(QString, refused);
+        TempDatabase t("postgres");
+        addOperator(t.db(), "alice", "one");
+        frame::exec(t.db(), definition);
+        const bool console = definition.contains("my_list");
+        // The table as the console made it: its columns, defaults and keys.
+        const auto shape = [](const QSqlDatabase &db) {
+            return frame::column(db, "SELECT column_name || ' ' || data_type || ' ' || is_nullable || ' ' || "
+                                     "COALESCE(column_default, '-') FROM information_schema.columns "
+                                     "WHERE table_name = 'my_list' ORDER BY ordinal_position")
+                   + frame::column(db, "SELECT conname || ' ' || pg_get_constraintdef(oid) FROM pg_constraint "
+                                       "WHERE conrelid = 'my_list'::regclass ORDER BY conname");
+        };
+        QStringList made;
+        if (console) {
+            frame::exec(t.db(), "INSERT INTO my_list (id, note) VALUES (1, 'first'), (2, 'second')");
+            made = shape(t.db());
+        }
+        QTemporaryDir dir;
+        const QString file = dir.filePath("edu.DAT");
+        backupDatabase(jobFor(t, file), t.appDir());
+        if (console)
+            frame::exec(t.db(), "DROP TABLE my_list");
+        frame::exec(t.db(), "UPDATE pub_operator SET pass = 'changed'");
+
+        const QString refusal = restoreRefusal(t, file, false);
+        reopenConnection(t);
+        const QSqlDatabase db = frame::Database::db();
+        QCOMPARE(workDatabases(), QStringList());
+        if (!refused.isEmpty()) {
+            QVERIFY2(refusal.contains(QRegularExpression("^所选文件不是本系统的数据备份文件：.*\n" + refused)), qPrintable(refusal));
+            QCOMPARE(operators(db), QStringList{"alice=changed"});
+            return;
+        }
+        QVERIFY2(refusal.isEmpty(), qPrintable(refusal));
+        QCOMPARE(operators(db), QStringList{"alice=one"});
+        QCOMPARE(frame::column(db, "SELECT note FROM my_list ORDER BY id"), (QStringList{"first", "second"}));
+        QCOMPARE(shape(db), made);
+    }
+
+    // A restore of a SQLite backup with its journal copies it into a folder of
+    // its own beside the database. DbKeeper killed during the copy leaves that
+    // folder behind, with the whole backup and the operators' password
+    // hashes in it: the next restore removes it, and leaves alone the folder
+    // of a restore still running.
+    void restoreCutShortLeavesNoCopy()
+    {
+        TempDatabase t("sqlite");
+        addManyOperators(t.db());
+        addOperator(t.db(), "alice", "one");
+        QTemporaryDir dir;
+        const QString file = dir.filePath("edu.DAT");
+        backupDatabase(jobFor(t, file), t.appDir());
+        writeFile(file + "-wal", {});
+
+        const RunningRestore running(jobFor(t, file), t.appDir());
+        const QStringList killed = cutShortRestore(jobFor(t, file), t.appDir());
+        QCOMPARE(killed.size(), 1);
+        QVERIFY(QFileInfo(QDir(t.appDir()).filePath(killed.first() + "/backup.db")).size() > 0);
+        QCOMPARE(restoreFolders(t.appDir()).size(), 2);
+
+        frame::exec(t.db(), "UPDATE pub_operator SET pass = 'changed' WHERE operator = 'alice'");
+        try {
+            restoreDatabase(jobFor(t, file), t.appDir());
+        } catch (const BackupError &e) {
+            QFAIL(qPrintable(e.message()));
+        }
+        QCOMPARE(restoreFolders(t.appDir()), QStringList{running.folder()});
+        QVERIFY(operators(t.db()).contains("alice=one"));
+    }
+
+    // A copy that cannot be made for want of room says so in the clerk's
+    // words; nothing is left of it and the database is as it was.
+    void restoreWithoutRoomForTheCopy()
+    {
+        TempDatabase t("sqlite");
+        addOperator(t.db(), "alice", "one");
+        frame::exec(t.db(), "CREATE TABLE keeper_notes (body blob)");
+        frame::exec(t.db(), "INSERT INTO keeper_notes VALUES (randomblob(4 * 1024 * 1024))");
+        QTemporaryDir dir;
+        const QString file = dir.filePath("edu.DAT");
+        backupDatabase(jobFor(t, file), t.appDir());
+        writeFile(file + "-wal", {});
+        frame::exec(t.db(), "DELETE FROM keeper_notes");
+        frame::exec(t.db(), "VACUUM");
+        frame::exec(t.db(), "UPDATE pub_operator SET pass = 'changed'");
+
+        // The database in use on a file system with 1 MB to spare.
+        const QString database = t.settings().sqliteFile(t.appDir());
+        const qint64 databaseSize = QFileInfo(database).size();
+        const SmallFileSystem room(databaseSize + 1024 * 1024);
+        const QString small = room.path();
+        if (small.isEmpty())
+            QSKIP("no file system of a limited size can be made here (it needs root)");
+        frame::Database::close();
+        QVERIFY(QFile::copy(database, QDir(small).filePath(QFileInfo(database).fileName())));
+        const QStringList before = QDir(small).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+
+        QString refusal;
+        try {
+            restoreDatabase(jobFor(t, file), small);
+        } catch (const BackupError &e) {
+            refusal = e.message();
+        }
+        QVERIFY2(refusal.contains(QRegularExpression("^磁盘空间不足：.*\n\n数据库没有任何改动。$")), qPrintable(refusal));
+        QCOMPARE(QDir(small).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before);
+        {
+            frame::ConnectionSettings settings = t.settings();
+            QCOMPARE(frame::Database::open(settings, small, "keeper_small"), QString());
+            QCOMPARE(operators(frame::Database::db("keeper_small")), QStringList{"alice=changed"});
+        }
+        frame::Database::close("keeper_small");
+    }
+
+    // A column the schema update adds, found narrower in a backup (as an
+    // older version of the programs made it), is restored and then widened
+    // at the next start, as the columns the programs make at start are.
+    void narrowerAddedColumnIsWidened()
+    {
+        TempDatabase t("sqlite");
+        const QString refusal = restorePlantedSqliteBackup(
+            t, true,
+            {"PRAGMA writable_schema = ON",
+             "UPDATE sqlite_master SET sql = replace(sql, 'part_score NUMERIC(7,3)', 'part_score NUMERIC(3,1)') "
+             "WHERE name = 'eva_teacher_score'"});
+        QVERIFY2(refusal.isEmpty(), qPrintable(refusal));
+        QCOMPARE(frame::scalar(t.db(), "SELECT lower(type) FROM pragma_table_info('eva_teacher_score') "
+                                       "WHERE name = 'part_score'").toString(),
+                 QString("numeric(3,1)"));
+        QVERIFY(frame::widenNarrowColumns(t.db()).contains("eva_teacher_score.part_score"));
+        QCOMPARE(frame::scalar(t.db(), "SELECT lower(type) FROM pragma_table_info('eva_teacher_score') "
+                                       "WHERE name = 'part_score'").toString(),
+                 QString("numeric(7,3)"));
     }
 
     // The server database cannot be replaced while a program is connected to it.

@@ -8,7 +8,9 @@
 #include "frame/OperatorLogin.h"
 #include "frame/PasswordHash.h"
 #include "frame/ProgramStart.h"
+#include "frame/SchemaRegistry.h"
 #include "frame/SchemaUpdate.h"
+#include "frame/SqlConsole.h"
 #include "frame/Session.h"
 #include "frame/windows/LoginForm.h"
 #include "frame/windows/SuperUserSetupDialog.h"
@@ -25,6 +27,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QtEndian>
 
 using frame::FileDialog;
 using frame::MessageBox;
@@ -74,6 +77,17 @@ QString restoreThroughWindow(backup::Tfrm_main &window, const QString &password,
     return MessageBox::last().text;
 }
 
+// Backs up into `file` as a clerk does on the window's backup page: the
+// message the run ended with.
+QString backupThroughWindow(backup::Tfrm_main &window, const QString &password, const QString &file)
+{
+    QTest::keyClicks(edit(window, "backup", "password"), password);
+    QTest::keyClicks(edit(window, "backup", "file"), file);
+    MessageBox::setNextAnswer(QMessageBox::Yes);
+    click(window, "btn_backup");
+    return MessageBox::last().text;
+}
+
 // A program started on the test's database up to its login by `name`, typed
 // and clicked: what it showed on the way, and a last line when the login
 // window did not close with the operator logged in.
@@ -119,6 +133,31 @@ QStringList timetableRows(const QSqlDatabase &db)
     return frame::column(db, "SELECT 'grade ' || grade_name FROM pk_grade "
                              "UNION ALL SELECT 'class ' || grade_name || class_code || ' ' || teacher FROM pk_class "
                              "UNION ALL SELECT 'teacher ' || teacher || ' ' || course FROM pk_teacher ORDER BY 1");
+}
+
+
+// A rollback journal for `file` laid out as SQLite's file format describes
+// it: a header of one 512-byte sector announcing no page records, then a
+// super-journal record (the lock-byte page's number, the name, its length,
+// the sum of its bytes, the journal's magic) naming `named`, as the journal
+// of one database of a transaction over several would.
+QByteArray journalNaming(const QString &file, const QString &named)
+{
+    const QByteArray magic("\xd9\xd5\x05\xf9\x20\xa1\x63\xd7", 8);
+    const auto be32 = [](quint32 v) {
+        QByteArray b(4, '\0');
+        qToBigEndian(v, b.data());
+        return b;
+    };
+    const QByteArray db = readFile(file);
+    const quint32 pageSize = quint32(quint8(db.at(16))) << 8 | quint8(db.at(17));
+    QByteArray journal = magic + be32(0) + be32(0x2f1c) + be32(quint32(db.size()) / pageSize) + be32(512) + be32(pageSize);
+    journal.append(512 - journal.size(), '\0');
+    const QByteArray name = QFile::encodeName(named);
+    quint32 sum = 0;
+    for (const char c : name)
+        sum += quint32(qint32(c)); // the bytes as the C char of the machine, signed here
+    return journal + be32(0x40000000 / pageSize + 1) + name + be32(quint32(name.size())) + be32(sum) + magic;
 }
 
 } // namespace
@@ -422,11 +461,7 @@ private slots:
             const QString file = dir.filePath("edu.DAT");
             backup::Tfrm_main window;
             showWindow(window);
-            QTest::keyClicks(edit(window, "backup", "password"), t.settings().password);
-            QTest::keyClicks(edit(window, "backup", "file"), file);
-            MessageBox::setNextAnswer(QMessageBox::Yes);
-            click(window, "btn_backup");
-            QVERIFY2(MessageBox::last().text == "数据备份完毕！", qPrintable(MessageBox::last().text));
+            QCOMPARE(backupThroughWindow(window, t.settings().password, file), QString("数据备份完毕！"));
 
             frame::exec(t.db(), "DELETE FROM pk_class");
             frame::exec(t.db(), "UPDATE pk_teacher SET course = '数学'");
@@ -444,6 +479,147 @@ private slots:
         // The second start finds the current version and has nothing to update.
         QCOMPARE(startAndLogIn(frame::ProgramInfo::rollBook(), frame::kSuperUser, "pw"), QStringList());
         QVERIFY(!frame::SchemaUpdate(db).need_update());
+    }
+
+    // A journal beside a backup may end with the name of another file, as the
+    // journal of one database of a transaction over several does; SQLite,
+    // finding nothing to roll back, deletes that file. The programs never
+    // write such a transaction: the restore refuses the backup naming its
+    // journal, the file named (beside the database in use, or beside the
+    // backup) is as it was, and so is the database.
+    void journalNamingAnotherFile_data()
+    {
+        QTest::addColumn<QString>("where"); // the file the journal names is
+        QTest::newRow("beside the database in use") << "program";
+        QTest::newRow("beside the backup") << "backup";
+    }
+    void journalNamingAnotherFile()
+    {
+        QFETCH(QString, where);
+        TempDatabase t("sqlite");
+        addOperator(t.db(), "alice", "one");
+        QTemporaryDir dir;
+        const QString file = dir.filePath("b.DAT");
+        backup::backupDatabase(jobFor(t, file), t.appDir());
+        const QString named = where == "program" ? QDir(t.appDir()).filePath("LastLogin.ini") : dir.filePath("成绩册.xls");
+        const QByteArray content = where == "program" ? QByteArray("[LastLogin]\nName=alice\n")
+                                                      : QByteArray("PK\x03\x04\x14\0\0\0 workbook", 17);
+        writeFile(named, content);
+        const QByteArray journal = journalNaming(file, named);
+        writeFile(file + "-journal", journal);
+        frame::exec(t.db(), "UPDATE pub_operator SET pass = 'changed'");
+        const QStringList before = operators(t.db());
+
+        backup::Tfrm_main window;
+        showWindow(window);
+        const QString shown = restoreThroughWindow(window, t.settings().password, file);
+        QCOMPARE(readFile(named), content);
+        QCOMPARE(readFile(file + "-journal"), journal);
+        QCOMPARE(MessageBox::last().icon, MsgIcon::Error);
+        QVERIFY2(shown.contains(QDir::toNativeSeparators(file + "-journal")) && shown.endsWith("数据库没有任何改动。"),
+                 qPrintable(shown));
+        QCOMPARE(operators(t.db()), before);
+    }
+
+    // Every database the programs and the SQL console make comes back from
+    // DbKeeper's own backup, on both engines: today's, the oldest the schema
+    // update takes forward (no version table, the columns the update adds not
+    // yet there, columns narrower, as older programs made them), and one
+    // holding a table an operator made in the console (a key, a unique
+    // column, a text default). The first start after it shows no message,
+    // and the console's table keeps its rules.
+    void everyDatabaseOfTheSuiteComesBack_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("made"); // "today", "oldest" or "console table"
+        for (const QString &engine : testsupport::engines())
+            for (const QString made : {"today", "oldest", "console table"})
+                QTest::addRow("%s: %s", qPrintable(engine), qPrintable(made)) << engine << made;
+    }
+    void everyDatabaseOfTheSuiteComesBack()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QString, made);
+        TempDatabase t(engine, made == "today" || made == "console table");
+        const QSqlDatabase db = t.db();
+        if (made == "oldest") {
+            // The narrower columns of older programs.
+            const QMap<QString, QMap<QString, QString>> older{
+                {"eva_read_score", {{"end1", "numeric(7,3)"}, {"end2", "numeric(7,3)"}}},
+                {"xj_student_info", {{"exam_placecode", "varchar(3)"}}}};
+            for (frame::TableDef def : frame::SchemaRegistry::tables()) {
+                for (frame::ColumnDef &c : def.columns)
+                    c.type = older.value(def.name).value(c.name, c.type);
+                frame::exec(db, frame::createTableSql(frame::Database::engine(db), def));
+                for (const QString &ix : frame::createIndexSql(def))
+                    frame::exec(db, ix);
+            }
+            QVERIFY(!frame::tableExists(db, "Version"));
+        } else {
+            frame::SchemaUpdate ladder(db);
+            ladder.need_update();
+            ladder.update_database([](const QString &e, const QString &sql) { QFAIL(qPrintable(e + ": " + sql)); },
+                                   [](const QString &v) { QFAIL(qPrintable(v)); });
+        }
+        if (made == "console table") {
+            frame::SqlConsole console(db, false);
+            console.run("CREATE TABLE my_list (id INTEGER PRIMARY KEY, note TEXT UNIQUE, kind VARCHAR(10) DEFAULT '');\n"
+                        "INSERT INTO my_list (id, note) VALUES (1, 'first'), (2, 'second')");
+        }
+        frame::exec(db, "INSERT INTO pub_operator (operator, pass, module_code, level) VALUES ('alice', ?, '5', '1')",
+                    {frame::hashPassword("pw")});
+        frame::exec(db, "INSERT INTO eva_read_score (id, class_code, course_name, x1a, end1) "
+                        "VALUES ('0001', '200601', '语文', 60, 6000)");
+        frame::exec(db, "INSERT INTO xj_student_info (stud_code, stud_name, exam_placecode) VALUES ('01', '张三', '123')");
+        const QString rows = "SELECT 'score ' || id || ' ' || CAST(x1a AS varchar(10)) FROM eva_read_score "
+                             "UNION ALL SELECT 'student ' || stud_name || ' ' || exam_placecode FROM xj_student_info "
+                             "UNION ALL SELECT 'operator ' || operator FROM pub_operator ORDER BY 1";
+        const QStringList original = frame::column(db, rows);
+
+        QTemporaryDir dir;
+        const QString file = dir.filePath("edu.DAT");
+        backup::Tfrm_main window;
+        showWindow(window);
+        QCOMPARE(backupThroughWindow(window, t.settings().password, file), QString("数据备份完毕！"));
+        frame::exec(db, "DELETE FROM eva_read_score");
+        frame::exec(db, "UPDATE xj_student_info SET stud_name = '李四'");
+        if (made == "console table")
+            frame::exec(db, "DROP TABLE my_list");
+
+        closeConnection(t);
+        QCOMPARE(restoreThroughWindow(window, t.settings().password, file), QString("数据恢复完毕！"));
+        window.close();
+        reopenConnection(t);
+        QCOMPARE(startAndLogIn(frame::ProgramInfo::meritBoard(), "alice", "pw"), QStringList());
+        const QSqlDatabase restored = frame::Database::db();
+        QCOMPARE(frame::column(restored, rows), original);
+        QCOMPARE(frame::column(restored, "SELECT Version FROM Version"), QStringList{frame::SchemaUpdate::kCurrent});
+        if (made != "console table")
+            return;
+        QCOMPARE(frame::column(restored, "SELECT note FROM my_list ORDER BY id"), (QStringList{"first", "second"}));
+        frame::exec(restored, "INSERT INTO my_list (id, note) VALUES (3, 'third')");
+        QCOMPARE(frame::scalar(restored, "SELECT kind FROM my_list WHERE id = 3").toString(), QString(""));
+        for (const QString &duplicate : {"INSERT INTO my_list (id, note) VALUES (3, 'fourth')",
+                                         "INSERT INTO my_list (id, note) VALUES (4, 'first')"}) {
+            QSqlQuery q(restored);
+            QVERIFY2(!q.exec(duplicate), qPrintable(duplicate));
+        }
+    }
+
+    // DbKeeper killed while it copied a backup for a restore left its folder
+    // beside the database, holding the whole backup: its next start removes it.
+    void startRemovesWhatACutShortRestoreLeft()
+    {
+        TempDatabase t("sqlite");
+        addOperator(t.db(), "alice", "one");
+        QTemporaryDir dir;
+        const QString file = dir.filePath("edu.DAT");
+        backup::backupDatabase(jobFor(t, file), t.appDir());
+        writeFile(file + "-wal", {});
+        QCOMPARE(cutShortRestore(jobFor(t, file), t.appDir()).size(), 1);
+        backup::Tfrm_main window;
+        showWindow(window);
+        QCOMPARE(restoreFolders(t.appDir()), QStringList());
     }
 
     // A failed run shows the reason, and the window is usable again with its normal cursor.
@@ -475,6 +651,8 @@ private slots:
         QVERIFY(window.isEnabled());
         QVERIFY(!control<QProgressBar>(window, "progress")->isVisible());
         QCOMPARE(filesIn(dir.path()), QStringList{"notes.DAT"});
+        // Only a file that was backed up to or restored from is remembered.
+        QVERIFY(!QFile::exists(QDir(t.appDir()).filePath("LastBackup.ini")));
     }
 };
 

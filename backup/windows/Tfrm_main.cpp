@@ -3,6 +3,7 @@
 #include "backup/BackupNames.h"
 #include "backup/KeeperJob.h"
 #include "backup/KeeperSettings.h"
+#include "backup/SqliteBackup.h"
 
 #include "frame/FileDialog.h"
 #include "frame/MessageBox.h"
@@ -181,6 +182,8 @@ void Tfrm_main::readSettings()
     }
     m_userId = s.userId;
     m_lastFolder = lastBackupFolder(frame::Session::appDir());
+    // A restore killed half-way left a copy of its backup beside the database.
+    SqliteBackup::removeLeftovers(frame::Session::appDir());
 }
 
 QString Tfrm_main::startOf(const Page &page) const

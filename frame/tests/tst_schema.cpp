@@ -167,6 +167,39 @@ private slots:
         QVERIFY(!SchemaUpdate(db).need_update());
     }
 
+    // The ladder's "made already" check asks for the kind of object it
+    // makes: a table under the view's name is not the view, nor a view
+    // under a table's name the table. The statement runs, and its failure
+    // is shown, rather than the update passing over it for good.
+    void ladderLooksForTheKindItMakes_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QStringList>("statements");
+        QTest::addColumn<QString>("failed");
+        for (const QString &e : testsupport::engines()) {
+            QTest::addRow("%s: a table in place of the view", qPrintable(e))
+                << e << QStringList{"DROP VIEW VTeacherScore", "CREATE TABLE VTeacherScore (id varchar(4), all_score int)"}
+                << "CREATE VIEW VTeacherScore";
+            QTest::addRow("%s: a view in place of a table", qPrintable(e))
+                << e << QStringList{"DROP TABLE UpdateRecord", "CREATE VIEW UpdateRecord AS SELECT 1 AS ID"}
+                << "CREATE TABLE UpdateRecord";
+        }
+    }
+    void ladderLooksForTheKindItMakes()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QStringList, statements);
+        QFETCH(QString, failed);
+        TempDatabase t(engine);
+        runLadder(t.db());
+        for (const QString &sql : statements)
+            exec(t.db(), sql);
+        exec(t.db(), "DELETE FROM Version");
+        const Run r = runLadder(t.db());
+        QCOMPARE(r.failed.size(), 1);
+        QVERIFY2(r.failed.first().startsWith(failed), qPrintable(r.failed.first()));
+    }
+
     void currentLaterAndUnknownVersions_data()
     {
         QTest::addColumn<QString>("engine");

@@ -98,28 +98,50 @@ private slots:
     }
     void cleanup() { read_only_user = false; }
 
+    // The statements of a text, as its engine reads them.
     void split_data()
     {
+        QTest::addColumn<QString>("engine");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QStringList>("statements");
-        QTest::newRow("one") << "select 1" << QStringList{"select 1"};
-        QTest::newRow("lines") << "insert into t values (1);\n\nupdate t set a = 2 ;\n" << QStringList{"insert into t values (1)", "update t set a = 2"};
-        QTest::newRow("quoted semicolon") << "select 'a;b'';c'; select \"x;y\"" << QStringList{"select 'a;b'';c'", "select \"x;y\""};
-        QTest::newRow("comments") << "-- a; b\nselect 1; /* c; d */ ; -- only a comment\n" << QStringList{"-- a; b\nselect 1"};
-        QTest::newRow("dollar body") << "create function f() returns int as $body$ select 1; $body$ language sql; select 2"
-                                      << QStringList{"create function f() returns int as $body$ select 1; $body$ language sql", "select 2"};
-        QTest::newRow("positional parameter is no dollar quote") << "select $1; select 2" << QStringList{"select $1", "select 2"};
-        QTest::newRow("trigger") << "create trigger tr after insert on t begin update t set a = 1; delete from u; end; select 1"
-                                  << QStringList{"create trigger tr after insert on t begin update t set a = 1; delete from u; end", "select 1"};
-        QTest::newRow("transaction") << "begin; delete from t; commit;" << QStringList{"begin", "delete from t", "commit"};
-        QTest::newRow("blanks") << " ;; \n ; " << QStringList{};
-        QTest::newRow("unclosed quote") << "select 'abc; def" << QStringList{"select 'abc; def"};
+        const QStringList both{"sqlite", "postgres"};
+        const auto row = [](const char *name, const QStringList &engines, const QString &text,
+                            const QStringList &statements) {
+            for (const QString &engine : engines)
+                QTest::addRow("%s: %s", qPrintable(engine), name) << engine << text << statements;
+        };
+        row("one", both, "select 1", QStringList{"select 1"});
+        row("lines", both, "insert into t values (1);\n\nupdate t set a = 2 ;\n", QStringList{"insert into t values (1)", "update t set a = 2"});
+        row("quoted semicolon", both, "select 'a;b'';c'; select \"x;y\"", QStringList{"select 'a;b'';c'", "select \"x;y\""});
+        row("comments", both, "-- a; b\nselect 1; /* c; d */ ; -- only a comment\n", QStringList{"-- a; b\nselect 1"});
+        row("dollar body", {"postgres"}, "create function f() returns int as $body$ select 1; $body$ language sql; select 2",
+            QStringList{"create function f() returns int as $body$ select 1; $body$ language sql", "select 2"});
+        row("positional parameter is no dollar quote", {"postgres"}, "select $1; select 2", QStringList{"select $1", "select 2"});
+        row("trigger", {"sqlite"}, "create trigger tr after insert on t begin update t set a = 1; delete from u; end; select 1",
+            QStringList{"create trigger tr after insert on t begin update t set a = 1; delete from u; end", "select 1"});
+        row("transaction", both, "begin; delete from t; commit;", QStringList{"begin", "delete from t", "commit"});
+        row("blanks", both, " ;; \n ; ", QStringList{});
+        row("unclosed quote", both, "select 'abc; def", QStringList{"select 'abc; def"});
+        // Where the engines read a text otherwise, each statement is what its engine takes.
+        row("nested comment", {"postgres"}, "SELECT 1 /* /* */ ; ROLLBACK; */", QStringList{"SELECT 1 /* /* */ ; ROLLBACK; */"});
+        row("comments do not nest", {"sqlite"}, "SELECT 1 /* /* */ ; ROLLBACK; */",
+            QStringList{"SELECT 1 /* /* */", "ROLLBACK", "*/"});
+        row("backslash in an E'' string", {"postgres"}, "SELECT E'\\'; ROLLBACK; '; SELECT 2",
+            QStringList{"SELECT E'\\'; ROLLBACK; '", "SELECT 2"});
+        row("backslash in a string", {"sqlite"}, "SELECT E'\\'; SELECT '; x'", QStringList{"SELECT E'\\'", "SELECT '; x'"});
+        row("dollar tag with a digit", {"postgres"}, "SELECT $a1$;ROLLBACK;$a1$; SELECT 2",
+            QStringList{"SELECT $a1$;ROLLBACK;$a1$", "SELECT 2"});
+        row("names in brackets and backticks", {"sqlite"}, "SELECT [a;b], `c;d`; SELECT 2",
+            QStringList{"SELECT [a;b], `c;d`", "SELECT 2"});
+        row("brackets and backticks quote nothing", {"postgres"}, "SELECT a[1] FROM t; SELECT 1 ` 2; SELECT '`'",
+            QStringList{"SELECT a[1] FROM t", "SELECT 1 ` 2", "SELECT '`'"});
     }
     void split()
     {
+        QFETCH(QString, engine);
         QFETCH(QString, text);
         QFETCH(QStringList, statements);
-        QCOMPARE(splitStatements(text), statements);
+        QCOMPARE(splitStatements(text, engine == "postgres" ? Engine::Postgres : Engine::Sqlite), statements);
     }
 
     void queriesAndCommands_data() { testsupport::addEngineRows(); }
@@ -613,6 +635,122 @@ private slots:
             QCOMPARE(MessageBox::last().text, QString("语句执行完毕"));
             QCOMPARE(scalar(t.db(), "SELECT count(*) FROM t_console WHERE code = '13'").toInt(), 1);
         }
+    }
+
+    // The console reads a text as its engine does: a full operator's
+    // statement whose comment nests (PostgreSQL), a dollar-quoted body whose
+    // tag has a digit, an E'' string, a name in brackets (SQLite) runs whole,
+    // inside his transaction, and a ROLLBACK in its comment or string never
+    // runs: his COMMIT keeps his work.
+    void textReadAsTheEngineReadsIt_data() { testsupport::addEngineRows(); }
+    void textReadAsTheEngineReadsIt()
+    {
+        QFETCH(QString, engine);
+        TempDatabase t(engine);
+        seed(t.db());
+        Console c;
+        c.run("BEGIN; insert into t_console values ('09', 'z', 1)");
+        const QList<QPair<QString, QString>> cases =
+            engine == "postgres"
+                ? QList<QPair<QString, QString>>{{"SELECT 1 /* /* */ ; ROLLBACK; */", "1"},
+                                                 {"SELECT $a1$;ROLLBACK;$a1$", ";ROLLBACK;"},
+                                                 {"SELECT E'\\'; ROLLBACK; '", "'; ROLLBACK; "}}
+                : QList<QPair<QString, QString>>{{"SELECT 1 /* ; ROLLBACK; */", "1"},
+                                                 {"SELECT [a;ROLLBACK;] FROM (SELECT 1 AS [a;ROLLBACK;])", "1"},
+                                                 {"SELECT '\\'", "\\"}};
+        for (const auto &[text, shown] : cases) {
+            c.run(text);
+            QVERIFY2(MessageBox::last().text == QString("语句执行完毕"), qPrintable(text + " -> " + MessageBox::last().text));
+            QCOMPARE(c.column(0), QStringList{shown});
+        }
+        c.run("COMMIT");
+        QCOMPARE(MessageBox::last().text, QString("语句执行完毕"));
+        QCOMPARE(count(t.db()), 4);
+    }
+
+    // A COMMIT with no transaction open commits nothing, and the operator is
+    // told so, never "语句执行完毕": after a statement that failed and ended
+    // his transaction (PREPARE TRANSACTION, which the server refuses here
+    // and turns into a rollback), his COMMIT says that nothing of the
+    // transaction was kept; a COMMIT with no transaction at all says that it
+    // had nothing to commit.
+    void commitWithNoTransactionOpen_data() { testsupport::addEngineRows(); }
+    void commitWithNoTransactionOpen()
+    {
+        QFETCH(QString, engine);
+        TempDatabase t(engine);
+        seed(t.db());
+        Console c;
+        c.run("BEGIN; insert into t_console values ('09', 'z', 1); PREPARE TRANSACTION 'p1'");
+        QCOMPARE(MessageBox::last().icon, MsgIcon::Error);
+        c.run("COMMIT");
+        const bool kept = count(t.db()) == 4;
+        QCOMPARE(MessageBox::last().text == QString("语句执行完毕"), kept);
+        if (engine == "postgres") {
+            QVERIFY(!kept);
+            QCOMPARE(MessageBox::last().icon, MsgIcon::Error);
+            QCOMPARE(MessageBox::last().text, "语句执行错误：" + SqlConsole::transactionLostMessage());
+        }
+        for (const QString commit : {"COMMIT", "insert into t_console values ('10', 'y', 2); end"}) {
+            c.run(commit);
+            QCOMPARE(MessageBox::last().icon, MsgIcon::Error);
+            if (engine == "postgres")
+                QCOMPARE(MessageBox::last().text, "语句执行错误：" + SqlConsole::nothingToCommitMessage());
+        }
+        // The console goes on.
+        c.run("BEGIN; insert into t_console values ('11', 'x', 3); COMMIT");
+        QCOMPARE(MessageBox::last().text, QString("语句执行完毕"));
+        QCOMPARE(scalar(t.db(), "SELECT count(*) FROM t_console WHERE code IN ('10', '11')").toInt(), 2);
+    }
+
+    // A full operator's own transaction statements run as he typed them,
+    // never inside a savepoint of the console's: his savepoints are his to
+    // roll back to and release, and COMMIT AND CHAIN goes on in the chained
+    // transaction.
+    void operatorsOwnTransactionStatements_data() { testsupport::addEngineRows(); }
+    void operatorsOwnTransactionStatements()
+    {
+        QFETCH(QString, engine);
+        TempDatabase t(engine);
+        seed(t.db());
+        Console c;
+        c.run("BEGIN;\ninsert into t_console values ('09', 'z', 1);\nSAVEPOINT a;\n"
+              "insert into t_console values ('10', 'y', 2);\nROLLBACK TO SAVEPOINT a;\n"
+              "insert into t_console values ('11', 'x', 3);\nRELEASE SAVEPOINT a;\nCOMMIT");
+        QCOMPARE(MessageBox::last().text, QString("语句执行完毕"));
+        QCOMPARE(frame::column(t.db(), "SELECT code FROM t_console ORDER BY code"),
+                 (QStringList{"01", "02", "03", "09", "11"}));
+        if (engine != "postgres")
+            return;
+        c.run("BEGIN; insert into t_console values ('12', 'w', 4); COMMIT AND CHAIN; insert into t_console values ('13', 'v', 5)");
+        QCOMPARE(MessageBox::last().text, QString("语句执行完毕"));
+        c.run("ROLLBACK");
+        QCOMPARE(MessageBox::last().text, QString("语句执行完毕"));
+        QCOMPARE(frame::column(t.db(), "SELECT code FROM t_console WHERE code > '11' ORDER BY code"), QStringList{"12"});
+    }
+
+    // A statement whose work is done before its rows reach the limit (an
+    // INSERT ... RETURNING of more rows than the limit) is kept, not undone:
+    // the rows shown stop at the limit with its message, and the rows it
+    // inserted stay, in a transaction of the operator's or on their own.
+    void workDoneBeforeTheLimitIsKept_data() { testsupport::addEngineRows(); }
+    void workDoneBeforeTheLimitIsKept()
+    {
+        QFETCH(QString, engine);
+        TempDatabase t(engine);
+        seed(t.db());
+        Console c;
+        const QString insert = "insert into t_console (code, score) WITH RECURSIVE s(i) AS (SELECT 1 UNION ALL "
+                               "SELECT i + 1 FROM s WHERE i < 150000) SELECT 'r', i FROM s returning score";
+        c.run(insert);
+        QCOMPARE(MessageBox::last().text, SqlConsole::truncatedMessage());
+        QCOMPARE(c.grid()->model()->rowCount(), 100000);
+        QCOMPARE(count(t.db()), 3 + 150000);
+        c.run("BEGIN; " + insert);
+        QCOMPARE(MessageBox::last().text, SqlConsole::truncatedMessage());
+        c.run("COMMIT");
+        QCOMPARE(MessageBox::last().text, QString("语句执行完毕"));
+        QCOMPARE(count(t.db()), 3 + 300000);
     }
 
     void newWindowEachTime()
