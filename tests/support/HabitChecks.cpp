@@ -2,6 +2,7 @@
 
 #include "frame/FileDialog.h"
 #include "frame/MessageBox.h"
+#include "frame/windows/ComboWidth.h"
 #include "frame/windows/DesktopHabits.h"
 #include "frame/windows/WindowFit.h"
 
@@ -29,6 +30,7 @@
 #include <QStackedWidget>
 #include <QStyle>
 #include <QStyleOption>
+#include <QStyleOptionComboBox>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
@@ -130,7 +132,8 @@ bool isControl(const QWidget *w)
 
 // The width that shows a control's text whole: a push button's text within
 // its margin and frame (the style's wider least width is a habit, not a
-// need); a box is only required to show a character.
+// need); a text box is only required to show a character (a list's whole
+// items are checked by comboBoxCut).
 int leastWidth(const QWidget *w)
 {
     if (auto *button = qobject_cast<const QPushButton *>(w)) {
@@ -399,6 +402,10 @@ void checkOpensWhole(QWidget *window)
                  qPrintable(QString("%1 lies outside \"%2\"").arg(describe(c), title)));
         QVERIFY2(c->width() >= leastWidth(c) && c->height() >= c->fontMetrics().height(),
                  qPrintable(QString("%1 in \"%2\" is cut").arg(describe(c), title)));
+        if (auto *combo = qobject_cast<const QComboBox *>(c)) {
+            const QString cut = comboBoxCut(combo);
+            QVERIFY2(cut.isEmpty(), qPrintable(cut + " in \"" + title + "\""));
+        }
     }
     // The page in sight reaches down to the window's foot: what lies below its
     // lowest control is no more than a margin. A window of fixed size (a guide
@@ -420,6 +427,30 @@ void checkOpensWhole(QWidget *window)
                                 .arg(page->height())
                                 .arg(blank)));
     }
+}
+
+QString comboBoxCut(const QComboBox *box)
+{
+    const QFontMetrics metrics = box->fontMetrics();
+    // The text as drawn: its ink, without the room an advance leaves after it.
+    const auto ink = [&metrics](const QString &text) { return metrics.boundingRect(text).width(); };
+    QString longest = box->placeholderText();
+    for (int i = 0; i < box->count(); ++i)
+        if (ink(box->itemText(i)) > ink(longest))
+            longest = box->itemText(i);
+    if (longest.isEmpty())
+        longest = QString(frame::kEmptyComboCharacters, QChar(0x4E2D));
+    QStyleOptionComboBox option;
+    option.initFrom(box);
+    option.editable = box->isEditable();
+    option.frame = box->hasFrame();
+    option.subControls = QStyle::SC_All;
+    const int field =
+        box->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, box).width();
+    const int needed = ink(longest);
+    if (field >= needed)
+        return {};
+    return QString("%1 shows %2 pixels of \"%3\", which needs %4").arg(nameOf(box)).arg(field).arg(longest).arg(needed);
 }
 
 void checkCommandOpensWhole(QMainWindow *main, const QString &command, const QStringList &buttons)

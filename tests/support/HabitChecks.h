@@ -41,9 +41,14 @@ void checkEnterWalks(const QList<QWidget *> &stops, QAbstractButton *button);
 void checkEscapeCloses(QWidget *window);
 // The window opened whole: its title fits its title bar, it lies in sight
 // (an MDI child inside its area), every caption, button and box in it is
-// shown whole and inside it, and the page in sight (a wizard's step) fills
+// shown whole and inside it (a list with its longest item and its hint, see
+// comboBoxCut), and the page in sight (a wizard's step) fills
 // the window instead of leaving it half empty.
 void checkOpensWhole(QWidget *window);
+// Why a combo box does not show what it holds whole (empty when it does): the
+// field its text shows in is narrower than its longest item or its hint, or,
+// holding no text at all, than a short name of kEmptyComboCharacters.
+QString comboBoxCut(const QComboBox *box);
 // Triggers the main window's `command`, then clicks each of `buttons` in the
 // window opened last, and checks the window the last step opened with
 // checkOpensWhole(); a dialog that waits for its answer is checked while it
