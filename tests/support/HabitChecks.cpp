@@ -573,7 +573,9 @@ void pickWithMouse(QComboBox *combo, const QString &text)
     const QModelIndex item = view->model()->index(combo->findText(text), combo->modelColumn());
     QVERIFY2(item.isValid(), qPrintable(text + " is not in the list"));
     QTest::qWait(QApplication::doubleClickInterval() + 100); // the list takes no release sooner after opening
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(item).center());
+    // On the part of the item in sight: a list narrower than its items cuts them at its edge.
+    const QRect shown = view->visualRect(item).intersected(view->viewport()->rect());
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, shown.center());
     QTRY_VERIFY(!view->isVisible());
 }
 
