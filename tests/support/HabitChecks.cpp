@@ -23,9 +23,12 @@
 #include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QPointer>
+#include <QGraphicsScene>
+#include <QGraphicsView>
 #include <QPrintPreviewDialog>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QStyle>
@@ -549,12 +552,22 @@ ListHabits fetchListHabits()
     return {command, firstInList, grid, addButton, stops, okButton};
 }
 
-void checkPreviewTitled(const QString &title)
+namespace {
+
+QPrintPreviewDialog *openPreview()
 {
     QPrintPreviewDialog *preview = nullptr;
     for (QWidget *w : QApplication::topLevelWidgets())
         if (w->objectName() == QLatin1String("ReportPreview") && w->isVisible())
             preview = qobject_cast<QPrintPreviewDialog *>(w);
+    return preview;
+}
+
+} // namespace
+
+void checkPreviewTitled(const QString &title)
+{
+    QPrintPreviewDialog *preview = openPreview();
     QVERIFY2(preview, "no report preview is open");
     QCOMPARE(preview->windowTitle(), title);
     auto *pdf = preview->findChild<QAction *>(QStringLiteral("actionExportPdf"));
@@ -562,6 +575,21 @@ void checkPreviewTitled(const QString &title)
     frame::FileDialog::clear();
     pdf->trigger(); // nothing queued: the clerk cancels
     QCOMPARE(frame::FileDialog::lastProposed(), title + QStringLiteral(".pdf"));
+}
+
+void checkPreviewAtPageWidth()
+{
+    QPrintPreviewDialog *preview = openPreview();
+    QVERIFY2(preview, "no report preview is open");
+    auto *view = preview->findChild<QGraphicsView *>();
+    QVERIFY(view && view->scene());
+    // The pages as drawn in the view, once the preview has laid them out.
+    const auto pageWidth = [view] { return view->mapFromScene(view->scene()->itemsBoundingRect()).boundingRect().width(); };
+    const auto room = [view] { return view->viewport()->width(); };
+    QTRY_VERIFY2(pageWidth() >= room() * 9 / 10,
+                 qPrintable(QString("the page is %1 pixels wide in a preview of %2").arg(pageWidth()).arg(room())));
+    QVERIFY2(view->horizontalScrollBar()->maximum() == 0,
+             qPrintable(QString("the page is %1 pixels wide, the preview shows %2").arg(pageWidth()).arg(room())));
 }
 
 void pickWithMouse(QComboBox *combo, const QString &text)

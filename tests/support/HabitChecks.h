@@ -84,6 +84,10 @@ ListHabits fetchListHabits();
 // title, not its template's file name), and its "导出PDF" proposes a file of
 // that name. The preview stays open.
 void checkPreviewTitled(const QString &title);
+// The report preview opened last shows its page as wide as its window: the
+// page's width fills the view (its text readable without zooming), none of it
+// out of sight. The preview stays open.
+void checkPreviewAtPageWidth();
 
 // Opens the list of `combo` with a click on its arrow and clicks the item
 // `text`, as a mouse user picks.
