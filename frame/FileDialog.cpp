@@ -3,9 +3,12 @@
 
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QHeaderView>
 #include <QIdentityProxyModel>
 #include <QLocale>
 #include <QQueue>
+#include <QScreen>
+#include <QTreeView>
 
 namespace frame {
 
@@ -51,6 +54,37 @@ private:
     static constexpr int kDateColumn = 3;
 };
 
+// Qt's list of files gives its columns fixed widths that cut a size, a type
+// or a date ("636…KiB", "SQ…据库"): each time a folder is read, every column
+// becomes as wide as its title and the values in sight, and the dialog as
+// wide as its columns then need, within the screen. Nothing is made narrower
+// than it was, so widths the clerk gave stay.
+void showColumnsWhole(QFileDialog *dialog)
+{
+    auto *files = dialog->findChild<QFileSystemModel *>();
+    auto *view = dialog->findChild<QTreeView *>(QStringLiteral("treeView"));
+    if (!files || !view)
+        return;
+    QObject::connect(files, &QFileSystemModel::directoryLoaded, view, [dialog, view] {
+        // The rows just read are measured where the view has placed them.
+        view->doItemsLayout();
+        QHeaderView *header = view->header();
+        const auto *items = static_cast<const QAbstractItemView *>(view);
+        for (int c = 0; c < header->count(); ++c)
+            if (!header->isSectionHidden(c))
+                header->resizeSection(
+                    c, qMax(header->sectionSize(c), qMax(header->sectionSizeHint(c), items->sizeHintForColumn(c))));
+        const int missing = header->length() - view->viewport()->width();
+        if (missing <= 0 || dialog->isMaximized())
+            return;
+        int widest = dialog->width() + missing;
+        if (const QScreen *screen = dialog->screen())
+            widest = qMin(widest, screen->availableGeometry().width() - (dialog->frameGeometry().width() - dialog->width()));
+        if (widest > dialog->width())
+            dialog->resize(widest, dialog->height());
+    });
+}
+
 // Qt's own dialog, not the desktop's: it reads in Chinese through Qt's
 // translations whatever language the machine runs in.
 QString ask(QWidget *parent, const QString &caption, const QString &dir, const QString &filter,
@@ -63,6 +97,7 @@ QString ask(QWidget *parent, const QString &caption, const QString &dir, const Q
     dialog.setFileMode(mode);
     dialog.setAcceptMode(accept);
     dialog.setProxyModel(new ChineseFileColumns(&dialog));
+    showColumnsWhole(&dialog);
     if (dialog.exec() != QDialog::Accepted)
         return {};
     return dialog.selectedFiles().value(0);

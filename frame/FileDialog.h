@@ -7,6 +7,8 @@ namespace frame {
 
 // File choices go through here so that tests can name the file in advance;
 // in scripted mode (see MessageBox) an empty queue means the user cancelled.
+// Otherwise Qt's own dialog is shown, in Chinese, as wide as the columns of
+// the files listed need.
 class FileDialog {
 public:
     static QString getOpenFileName(QWidget *parent, const QString &caption, const QString &dir = {},

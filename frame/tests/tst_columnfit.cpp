@@ -3,7 +3,8 @@
 // more is refused by the grid or the box before any SQL runs (and would be
 // refused by PostgreSQL too, so the check is neither looser nor stricter than
 // the column). The columns are found by opening every window the programs'
-// menus open, and the editing dialog of every list among them.
+// menus open, and the editing dialog of every list among them; the lists
+// (combo boxes) of those windows show what they hold whole.
 #include "frame/ColumnLimit.h"
 #include "frame/Database.h"
 #include "frame/GridModel.h"
@@ -11,6 +12,7 @@
 #include "frame/SchemaRegistry.h"
 #include "frame/Session.h"
 #include "frame/windows/ColumnBoxes.h"
+#include "frame/windows/DesktopHabits.h"
 #include "frame/windows/Grid.h"
 #include "frame/windows/ListWindow.h"
 #include "frame/windows/MdiMainWindow.h"
@@ -100,7 +102,16 @@ public:
             if (!boxColumn(box).isEmpty() && box->isEnabled())
                 checkBox(box, where);
         checkNamedBoxes(window, where);
+        // The lists as the clerk sees them, once the window has taken their widths.
+        if (!window->isVisible())
+            return;
+        QCoreApplication::sendPostedEvents();
+        for (QComboBox *list : window->findChildren<QComboBox *>())
+            if (list->isVisibleTo(window))
+                if (const QString cut = testsupport::comboBoxCut(list); !cut.isEmpty() && !cutLists.contains(where + ": " + cut))
+                    cutLists << where + ": " + cut;
     }
+    QStringList cutLists;
 
 private:
     // Boxes a window made with a length of its own, named after a text column
@@ -247,6 +258,7 @@ private slots:
     // Opens every window of every program once and looks at what it edits.
     void initTestCase()
     {
+        installDesktopHabits(*qApp);
         testsupport::TempDatabase t("sqlite");
         // An exam with one student, so that the windows an exam opens can be opened.
         exec(t.db(), "INSERT INTO ac_exam_list (grade_code, exam_type, stud_year, term, exam_time, group_name) "
@@ -287,6 +299,13 @@ private slots:
             QVERIFY2(std::any_of(m_found.columns.cbegin(), m_found.columns.cend(),
                                  [&](const Edited &e) { return e.where.startsWith(p.name); }),
                      p.name);
+    }
+
+    // Every list shows its longest item and its hint whole, and an empty one
+    // has room for a short name (a grade without class groups).
+    void everyListShowsWhatItHolds()
+    {
+        QVERIFY2(m_found.cutLists.isEmpty(), qPrintable(m_found.cutLists.join("\n")));
     }
 
     void widestValueIsWritten_data() { testsupport::addEngineRows(); }

@@ -1,6 +1,7 @@
 // Date boxes take typing as a clerk types: a click on a part of the date
 // (year, month, day) selects it, so the digits typed next replace it; the
-// focus entering by Tab still selects the first part.
+// focus entering by Tab still selects the first part; Home and End select the
+// first and the last part.
 #include "frame/Database.h"
 #include "frame/MessageBox.h"
 #include "frame/windows/DesktopHabits.h"
@@ -43,6 +44,20 @@ void clickAndType(QDateEdit *box, int position, const QString &digits)
     QLineEdit *line = box->findChild<QLineEdit *>();
     QTest::mouseClick(line, Qt::LeftButton, {}, pointAfter(line, position));
     QTest::keyClicks(box, digits);
+}
+
+// The date box of the window a command (and a button in it) opened, showing 2020-01-31.
+QDateEdit *openDateBox(testsupport::RunningProgram &p, const QString &command, const QString &button, const QString &box)
+{
+    QWidget *w = p.open(command);
+    if (!button.isEmpty()) {
+        QTest::mouseClick(child<QPushButton>(w, button), Qt::LeftButton);
+        w = testsupport::activeChild(p.main.get());
+    }
+    auto *date = child<QDateEdit>(w, box);
+    date->setDisplayFormat("yyyy-MM-dd");
+    date->setDate(QDate(2020, 1, 31));
+    return date;
 }
 
 } // namespace
@@ -99,14 +114,7 @@ private slots:
         QFETCH(QString, button);
         QFETCH(QString, box);
         testsupport::RunningProgram p(testsupport::ProgramIndex(program), "sqlite");
-        QWidget *w = p.open(command);
-        if (!button.isEmpty()) {
-            QTest::mouseClick(child<QPushButton>(w, button), Qt::LeftButton);
-            w = testsupport::activeChild(p.main.get());
-        }
-        auto *date = child<QDateEdit>(w, box);
-        date->setDisplayFormat("yyyy-MM-dd");
-        date->setDate(QDate(2020, 1, 31));
+        QDateEdit *date = openDateBox(p, command, button, box);
         clickAndType(date, 3, "1998");
         QCOMPARE(date->date(), QDate(1998, 1, 31));
         clickAndType(date, 9, "20");
@@ -123,6 +131,53 @@ private slots:
         QVERIFY(date->hasFocus());
         QTest::keyClicks(date, "2001");
         QCOMPARE(date->date(), QDate(2001, 12, 20));
+    }
+
+    // A click into the date, then Home or End, then typing: the digits replace
+    // the part the cursor went to (the year after Home, the day after End), as
+    // after a click or a Tab into that part.
+    void homeOrEndThenTyping_data()
+    {
+        QTest::addColumn<int>("program");
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<int>("clicked"); // the character clicked after
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QDate>("expected");
+        const QList<std::tuple<const char *, int, const char *, const char *, const char *>> boxes{
+            {"RollBook: intake birth", testsupport::RollBook, "act_dispart", "", "dtp_stud_birth"},
+            {"ScoreDesk: exam date", testsupport::ScoreDesk, "act_exam_list", "btn_add", "date_exam"},
+            {"StaffDesk: open lesson date", testsupport::StaffDesk, "act_gkk", "", "date_gkk_date"},
+        };
+        const QList<std::tuple<const char *, int, int, const char *, QDate>> ways{
+            {"year, Home", 2, Qt::Key_Home, "1985", QDate(1985, 1, 31)},
+            {"day, Home", 9, Qt::Key_Home, "1985", QDate(1985, 1, 31)},
+            {"year, End", 2, Qt::Key_End, "20", QDate(2020, 1, 20)},
+        };
+        for (const auto &[name, program, command, button, box] : boxes)
+            for (const auto &[way, clicked, key, typed, expected] : ways)
+                QTest::addRow("%s: %s", name, way)
+                    << program << command << button << box << clicked << key << typed << expected;
+    }
+    void homeOrEndThenTyping()
+    {
+        QFETCH(int, program);
+        QFETCH(QString, command);
+        QFETCH(QString, button);
+        QFETCH(QString, box);
+        QFETCH(int, clicked);
+        QFETCH(int, key);
+        QFETCH(QString, typed);
+        QFETCH(QDate, expected);
+        testsupport::RunningProgram p(testsupport::ProgramIndex(program), "sqlite");
+        QDateEdit *date = openDateBox(p, command, button, box);
+        QLineEdit *line = date->findChild<QLineEdit *>();
+        QTest::mouseClick(line, Qt::LeftButton, {}, pointAfter(line, clicked));
+        QTest::keyClick(date, Qt::Key(key));
+        QTest::keyClicks(date, typed);
+        QCOMPARE(date->date(), expected);
     }
 };
 

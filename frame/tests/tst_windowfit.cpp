@@ -17,7 +17,10 @@
 #include <QAction>
 #include <QDialog>
 #include <QFormLayout>
+#include <QLabel>
 #include <QLineEdit>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QScreen>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -66,6 +69,19 @@ void checkWhole(QWidget *window)
                      qPrintable("column out of sight: " + title));
         }
     }
+}
+
+// Drags the right edge of an MDI window by `dx` pixels with the mouse, as a clerk narrows it.
+void dragRightEdge(QMdiSubWindow *sub, int dx)
+{
+    const QPoint edge(sub->width() - 2, sub->height() / 2);
+    // The pointer coming over the edge shows the window may be resized there.
+    QTest::mouseMove(sub, sub->rect().center());
+    QTest::mouseMove(sub, edge);
+    QTest::mousePress(sub, Qt::LeftButton, {}, edge);
+    for (int step = 1; step <= 4; ++step)
+        QTest::mouseMove(sub, edge + QPoint(dx * step / 4, 0));
+    QTest::mouseRelease(sub, Qt::LeftButton, {}, edge + QPoint(dx, 0));
 }
 
 QWidget *activeChild(QMdiArea *area)
@@ -322,6 +338,50 @@ private slots:
         QVERIFY(main.frameGeometry().height() <= screen.height());
         QVERIFY(screen.contains(main.frameGeometry()));
         testsupport::checkOpensWhole(child);
+    }
+
+    // A window the clerk made narrower stays so when only a text in it grows:
+    // RollBook's archive, narrowed by its edge with the mouse after 查询 found
+    // 9 students, keeps the clerk's width when 查询 finds 10 ("共9条．" becomes
+    // "共10条．"), though its grid does not show all its columns at that width.
+    void narrowedWindowStaysNarrow_data() { testsupport::addEngineRows(); }
+    void narrowedWindowStaysNarrow()
+    {
+        QFETCH(QString, engine);
+        testsupport::RunningProgram p(testsupport::RollBook, engine);
+        const QSqlDatabase db = p.db.db();
+        const auto addStudent = [&db](int serial) {
+            QSqlQuery q(db);
+            q.prepare("INSERT INTO xj_student_info (stud_code, stud_name, grade_code, class_code) VALUES (?, ?, '0101', '010101')");
+            q.addBindValue(QString("010101%1").arg(serial, 2, 10, QLatin1Char('0')));
+            q.addBindValue(QString("学生%1").arg(serial));
+            QVERIFY2(q.exec(), qPrintable(q.lastError().text()));
+        };
+        for (int serial = 1; serial <= 9; ++serial)
+            addStudent(serial);
+        QWidget *archive = p.open("act_student");
+        QVERIFY(archive);
+        auto *sub = qobject_cast<QMdiSubWindow *>(archive->parentWidget());
+        QVERIFY(sub);
+        auto *count = archive->findChild<QLabel *>("lbl_count");
+        auto *pages = archive->findChild<QTabWidget *>()->tabBar();
+        const auto query = [&] {
+            QTest::mouseClick(pages, Qt::LeftButton, {}, pages->tabRect(0).center());
+            QTest::mouseClick(archive->findChild<QPushButton *>("btn_query"), Qt::LeftButton);
+            QCoreApplication::processEvents();
+        };
+        query();
+        QCOMPARE(count->text(), QString("共9条．"));
+        const int opened = sub->width();
+        QVERIFY2(opened > 1400, qPrintable(QString::number(opened)));
+        dragRightEdge(sub, 1300 - opened);
+        QCOMPARE(sub->width(), 1300);
+
+        addStudent(10);
+        query();
+        QCOMPARE(count->text(), QString("共10条．"));
+        QTest::qWait(0);
+        QCOMPARE(sub->width(), 1300);
     }
 
     // The programs' list windows and their dialogs open whole. Each row is a

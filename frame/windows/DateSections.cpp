@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDateTimeEdit>
 #include <QLineEdit>
+#include <QKeyEvent>
 #include <QMouseEvent>
 
 namespace frame {
@@ -14,6 +15,8 @@ public:
     using QObject::QObject;
     bool eventFilter(QObject *watched, QEvent *event) override
     {
+        if (event->type() == QEvent::KeyPress)
+            return selectFirstOrLast(watched, static_cast<QKeyEvent *>(event));
         if (event->type() != QEvent::MouseButtonRelease
             || static_cast<QMouseEvent *>(event)->button() != Qt::LeftButton)
             return false;
@@ -24,6 +27,22 @@ public:
         // The box has placed its cursor, and so chosen its current part, by the press.
         box->setSelectedSection(box->currentSection());
         return false;
+    }
+
+private:
+    // Home or End (without Shift, which selects up to there) goes to the part
+    // at that end of the date with its text selected; the box alone would
+    // leave the cursor there with nothing selected, and the digits typed next
+    // would be dropped.
+    static bool selectFirstOrLast(QObject *watched, const QKeyEvent *key)
+    {
+        auto *box = qobject_cast<QDateTimeEdit *>(watched);
+        if (!box || box->isReadOnly() || (key->key() != Qt::Key_Home && key->key() != Qt::Key_End) ||
+            (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier || box->sectionCount() == 0)
+            return false;
+        box->setCurrentSectionIndex(key->key() == Qt::Key_Home ? 0 : box->sectionCount() - 1);
+        box->setSelectedSection(box->currentSection());
+        return true;
     }
 };
 

@@ -1,4 +1,5 @@
 #include "DesktopHabits.h"
+#include "ComboWidth.h"
 #include "DateSections.h"
 #include "EnterMovesFocus.h"
 #include "EscapeCancels.h"
@@ -168,6 +169,7 @@ void installDesktopHabits(QApplication &app)
         app.installEventFilter(new SelectOnEntry(&app));
         installEscapeCancels(app);
         installDateSections(app);
+        installComboWidths(app);
         installWindowFit(app);
         app.installEventFilter(new FitColumnsOfEveryGrid(&app));
         installOpenerToFront(app);

@@ -5,8 +5,10 @@
 // - a box the focus enters by Tab, by Enter or by the program selects its
 //   whole text, so typing replaces it; a click places the cursor;
 // - Escape in a dialog presses its "取消" or "关闭" (EscapeCancels.h);
-// - a click into a date box selects the part clicked, for typing over it
-//   (DateSections.h);
+// - a click into a date box selects the part clicked, and Home and End its
+//   first and last part, for typing over it (DateSections.h);
+// - a combo box shows its longest item and its hint whole, and an empty one
+//   keeps room for a short name (ComboWidth.h);
 // - dialogs and tool windows open with their title and the page in sight
 //   whole (WindowFit.h);
 // - the columns of every table view show their titles and values whole

@@ -134,6 +134,9 @@ QPrintPreviewDialog *previewReport(QWidget *parent, const Report &shown, const Q
         excel->setObjectName("actionExportExcel");
         QObject::connect(excel, &QAction::triggered, dialog, [dialog, copy] { exportReportExcel(dialog, *copy); });
     }
+    // At the page's width the text reads without zooming; the whole page at once is too small to read.
+    if (auto *fitWidth = dialog->findChild<QAction *>(QStringLiteral("fitWidthAction")))
+        fitWidth->trigger();
     dialog->resize(900, 700);
     dialog->open();
     return dialog;

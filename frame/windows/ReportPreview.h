@@ -1,6 +1,6 @@
 #pragma once
 // Showing, printing, exporting and designing reports (see Report.h).
-//   frame::previewReport(this, report);   // print preview with print, PDF and .xlsx export
+//   frame::previewReport(this, report);   // print preview at the page's width, with print, PDF and .xlsx export
 //   frame::printReport(this, report);     // print dialog, then the printer
 //   frame::designReport(this, "stud_list"); // the template opens in the desktop's editor
 // A missing or broken template gives a message box naming the file, and

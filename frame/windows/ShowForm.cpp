@@ -34,37 +34,63 @@ public:
             if (event->type() == QEvent::Show && m_widened && !m_gridsSeen.contains(watched)) {
                 m_gridsSeen.insert(watched);
                 // Measured once the page holding it has its size.
-                QTimer::singleShot(0, this, [this] { widenForColumns(m_sub); });
+                QTimer::singleShot(0, this, [this] {
+                    widenForColumns(m_sub);
+                    noteWholeGrids();
+                });
             }
             return false;
         }
         if (event->type() == QEvent::LayoutRequest || event->type() == QEvent::Show)
             fit(m_sub);
         if (event->type() == QEvent::LayoutRequest && m_widened)
-            followGrownContents();
+            followGrids();
+        // Whatever resized the window (the clerk's mouse, a widening), the
+        // grids are measured again once laid out at the new width.
+        if (event->type() == QEvent::Resize && m_widened)
+            QTimer::singleShot(0, this, [this] { noteWholeGrids(); });
         if (event->type() == QEvent::Show && !m_widened) {
             m_widened = true;
-            for (QTableView *grid : m_sub->widget() ? m_sub->widget()->findChildren<QTableView *>() : QList<QTableView *>())
-                if (grid->isVisibleTo(m_sub))
-                    m_gridsSeen.insert(grid);
+            for (QTableView *grid : shownGrids())
+                m_gridsSeen.insert(grid);
             widenForColumns(m_sub);
-            m_hintWidth = m_sub->sizeHint().width();
+            noteWholeGrids();
         }
         return false;
     }
 
-    // Contents that ask for more width after the window opened (a list beside
-    // others that sizes itself to the rows loaded, scroll bar included) widen
-    // it as at its first show when a grid no longer shows its columns whole.
-    // Only a growth does: a window the clerk made narrower stays so until its
-    // contents grow again.
-    void followGrownContents()
+    // A grid that showed its columns whole and no longer does (a list beside
+    // others that sized itself to the rows loaded, scroll bar included)
+    // widens the window as at its first show. Nothing else does: a text that
+    // grows (a count under the grid) leaves a window the clerk made narrower
+    // as he made it, and so does a grid that did not show its columns whole
+    // at his width already.
+    void followGrids()
     {
-        const int hint = m_sub->sizeHint().width();
-        const bool grown = hint > m_hintWidth;
-        m_hintWidth = hint;
-        if (grown)
+        bool lost = false;
+        for (QTableView *grid : shownGrids())
+            lost = lost || (m_whole.contains(grid) && frame::missingColumnsWidth(grid) > 0);
+        if (lost)
             widenForColumns(m_sub);
+        noteWholeGrids();
+    }
+
+    void noteWholeGrids()
+    {
+        m_whole.clear();
+        for (QTableView *grid : shownGrids())
+            if (frame::missingColumnsWidth(grid) <= 0)
+                m_whole.insert(grid);
+    }
+
+    QList<QTableView *> shownGrids() const
+    {
+        QList<QTableView *> out;
+        if (m_sub->widget())
+            for (QTableView *grid : m_sub->widget()->findChildren<QTableView *>())
+                if (grid->isVisibleTo(m_sub))
+                    out << grid;
+        return out;
     }
 
     static void fit(QMdiSubWindow *sub)
@@ -112,8 +138,9 @@ public:
 private:
     QMdiSubWindow *m_sub;
     bool m_widened = false;
-    int m_hintWidth = 0;
     QSet<QObject *> m_gridsSeen;
+    // The grids that showed their columns whole when last measured.
+    QSet<const QTableView *> m_whole;
 };
 
 // The area placed the child before it had its size: move it back into sight.

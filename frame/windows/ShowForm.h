@@ -9,7 +9,9 @@ namespace frame {
 // the MDI area (fitInArea), and is never smaller than what the window needs to
 // show every control and caption, its title included, whole: at first show
 // and whenever its contents grow (a button shown later, a longer caption).
-// The user may make it larger, not smaller than that.
+// The user may make it larger, not smaller than that. It opens wide enough for
+// its grids' columns (within the area) and widens again only when a grid that
+// showed its columns whole no longer does.
 void keepWhole(QMdiSubWindow *sub);
 // A child opens inside its MDI area: where it is larger than the area, the
 // main window grows to hold it, within the screen (unless maximized), and a

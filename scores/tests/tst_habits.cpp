@@ -1,4 +1,5 @@
 #include "ScoreFixture.h"
+#include "scores/Exams.h"
 #include "scores/windows/ExamListWindows.h"
 #include "scores/windows/MainWindow.h"
 
@@ -14,6 +15,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableView>
 #include <QTest>
 
 using namespace testsupport;
@@ -25,6 +27,75 @@ class HabitsTest : public QObject {
 private slots:
     void initTestCase() { frame::setUpApplication(*qApp, frame::ProgramInfo::scoreDesk()); }
     void init() { frame::MessageBox::clear(); }
+
+    // A list shows what it holds whole, on both engines: the new exam's
+    // 考试类型 reads its whole hint while there is no exam type and its
+    // longest type when there are; the 班级组 of the class averages and of the
+    // ranking fits the grade's class groups, and keeps room for a group name
+    // when the grade has none.
+    void listsShowWhatTheyHold_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("button"); // clicked in the window the command opened
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QStringList>("items"); // exam types, or the grade's class groups
+        const QList<std::tuple<const char *, const char *, const char *, const char *, const char *, QStringList>> cases{
+            {"new exam, no exam types", "act_exam_list", "btn_add", "Tfrm_exam_list_mainten", "cmb_examtype", {}},
+            {"new exam, exam types", "act_exam_list", "btn_add", "Tfrm_exam_list_mainten", "cmb_examtype",
+             {"期中考试", "高一第二学期期末质量检测考试"}},
+            {"class averages, no class groups", "act_search", "btn_avg", "Tfrm_avg_Print", "combo_classgroup", {}},
+            {"class averages, class groups", "act_search", "btn_avg", "Tfrm_avg_Print", "combo_classgroup",
+             {"理科", "文科实验班（强化）"}},
+            {"ranking, no class groups", "act_search", "btn_print2", "Tfrm_Print2", "combo_classgroup", {}},
+            {"ranking, class groups", "act_search", "btn_print2", "Tfrm_Print2", "combo_classgroup",
+             {"理科", "文科实验班（强化）"}},
+        };
+        for (const QString &engine : engines())
+            for (const auto &[name, command, button, window, box, items] : cases)
+                QTest::addRow("%s, %s", qPrintable(engine), name) << engine << command << button << window << box << items;
+    }
+    void listsShowWhatTheyHold()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QString, command);
+        QFETCH(QString, button);
+        QFETCH(QString, window);
+        QFETCH(QString, box);
+        QFETCH(QStringList, items);
+        TempDatabase t(engine);
+        const QSqlDatabase db = t.db();
+        addGrade(db, "0101", 2, 2);
+        scores::Exams::create(db, {"0101", "期中考试", "第一学年", "上半学期", QDate(2026, 11, 5), {}}, 2);
+        for (const QString &item : items) {
+            if (box == "cmb_examtype")
+                frame::exec(db, "INSERT INTO ac_exam_type (exam_type) VALUES (?)", {item});
+            else
+                frame::exec(db, "INSERT INTO ac_class_group (grade_code, group_name, class_code) VALUES ('0101', ?, '01')",
+                            {item});
+        }
+        scores::Tfrm_main main;
+        showActive(&main);
+        main.command(command)->trigger();
+        QWidget *opened = activeChild(&main);
+        QVERIFY(opened);
+        if (auto *exams = opened->findChild<QTableView *>()) {
+            const QRect first = exams->visualRect(exams->model()->index(0, 0));
+            QTest::mouseClick(exams->viewport(), Qt::LeftButton, {}, first.center());
+        }
+        QTest::mouseClick(opened->findChild<QPushButton *>(button), Qt::LeftButton);
+        auto *shown = main.findChild<QWidget *>(window);
+        QVERIFY2(shown && shown->isVisible(), qPrintable(button + " opened no " + window));
+        auto *list = shown->findChild<QComboBox *>(box);
+        QVERIFY(list);
+        for (const QString &item : items)
+            QVERIFY2(list->findText(item) >= 0, qPrintable(item));
+        // The window follows the box it holds.
+        const auto inside = [&] { return shown->rect().contains(QRect(list->mapTo(shown, QPoint()), list->size())); };
+        QTRY_VERIFY2(comboBoxCut(list).isEmpty() && inside(), qPrintable(comboBoxCut(list)));
+        checkOpensWhole(shown);
+    }
 
     void mainWindow()
     {

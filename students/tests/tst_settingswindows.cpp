@@ -3,6 +3,7 @@
 #include "windows/GradeListWindow.h"
 #include "windows/CodeLayoutWindow.h"
 #include "windows/GradeGroupWindow.h"
+#include "windows/MainWindow.h"
 
 #include "students/StudCodeLayout.h"
 
@@ -12,6 +13,7 @@
 #include "tests/support/HabitChecks.h"
 #include "tests/support/TempDatabase.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -204,6 +206,28 @@ private slots:
         auto *preview = w.findChild<QPrintPreviewDialog *>();
         QVERIFY(preview);
         QVERIFY(MessageBox::shown().isEmpty());
+        preview->close();
+    }
+
+    // The class list's preview, opened from 班级设置 with the mouse, shows the
+    // page as wide as the preview, its text readable at once.
+    void classListPreviewAtPageWidth_data() { testsupport::addEngineRows(); }
+    void classListPreviewAtPageWidth()
+    {
+        QFETCH(QString, engine);
+        TempDatabase t(engine);
+        fillSchool(t.db(), 2, 1);
+        QDir(t.appDir()).mkpath("report");
+        QVERIFY(QFile::copy(QStringLiteral(STUDENTS_REPORT_DIR "/rep_class.html"), t.appDir() + "/report/rep_class.html"));
+        TFmain main;
+        testsupport::showActive(&main);
+        main.command("act_class")->trigger();
+        QWidget *list = testsupport::activeChild(&main);
+        QVERIFY(list);
+        QTest::mouseClick(list->findChild<QPushButton *>("btn_print"), Qt::LeftButton);
+        testsupport::checkPreviewAtPageWidth();
+        auto *preview = list->findChild<QPrintPreviewDialog *>();
+        QVERIFY(preview);
         preview->close();
     }
 

@@ -2,6 +2,7 @@
 
 #include "frame/FileDialog.h"
 #include "frame/MessageBox.h"
+#include "frame/windows/ComboWidth.h"
 #include "frame/windows/DesktopHabits.h"
 #include "frame/windows/WindowFit.h"
 
@@ -22,13 +23,17 @@
 #include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QPointer>
+#include <QGraphicsScene>
+#include <QGraphicsView>
 #include <QPrintPreviewDialog>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QStyle>
 #include <QStyleOption>
+#include <QStyleOptionComboBox>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
@@ -130,7 +135,8 @@ bool isControl(const QWidget *w)
 
 // The width that shows a control's text whole: a push button's text within
 // its margin and frame (the style's wider least width is a habit, not a
-// need); a box is only required to show a character.
+// need); a text box is only required to show a character (a list's whole
+// items are checked by comboBoxCut).
 int leastWidth(const QWidget *w)
 {
     if (auto *button = qobject_cast<const QPushButton *>(w)) {
@@ -399,6 +405,10 @@ void checkOpensWhole(QWidget *window)
                  qPrintable(QString("%1 lies outside \"%2\"").arg(describe(c), title)));
         QVERIFY2(c->width() >= leastWidth(c) && c->height() >= c->fontMetrics().height(),
                  qPrintable(QString("%1 in \"%2\" is cut").arg(describe(c), title)));
+        if (auto *combo = qobject_cast<const QComboBox *>(c)) {
+            const QString cut = comboBoxCut(combo);
+            QVERIFY2(cut.isEmpty(), qPrintable(cut + " in \"" + title + "\""));
+        }
     }
     // The page in sight reaches down to the window's foot: what lies below its
     // lowest control is no more than a margin. A window of fixed size (a guide
@@ -420,6 +430,30 @@ void checkOpensWhole(QWidget *window)
                                 .arg(page->height())
                                 .arg(blank)));
     }
+}
+
+QString comboBoxCut(const QComboBox *box)
+{
+    const QFontMetrics metrics = box->fontMetrics();
+    // The text as drawn: its ink, without the room an advance leaves after it.
+    const auto ink = [&metrics](const QString &text) { return metrics.boundingRect(text).width(); };
+    QString longest = box->placeholderText();
+    for (int i = 0; i < box->count(); ++i)
+        if (ink(box->itemText(i)) > ink(longest))
+            longest = box->itemText(i);
+    if (longest.isEmpty())
+        longest = QString(frame::kEmptyComboCharacters, QChar(0x4E2D));
+    QStyleOptionComboBox option;
+    option.initFrom(box);
+    option.editable = box->isEditable();
+    option.frame = box->hasFrame();
+    option.subControls = QStyle::SC_All;
+    const int field =
+        box->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, box).width();
+    const int needed = ink(longest);
+    if (field >= needed)
+        return {};
+    return QString("%1 shows %2 pixels of \"%3\", which needs %4").arg(nameOf(box)).arg(field).arg(longest).arg(needed);
 }
 
 void checkCommandOpensWhole(QMainWindow *main, const QString &command, const QStringList &buttons)
@@ -518,12 +552,22 @@ ListHabits fetchListHabits()
     return {command, firstInList, grid, addButton, stops, okButton};
 }
 
-void checkPreviewTitled(const QString &title)
+namespace {
+
+QPrintPreviewDialog *openPreview()
 {
     QPrintPreviewDialog *preview = nullptr;
     for (QWidget *w : QApplication::topLevelWidgets())
         if (w->objectName() == QLatin1String("ReportPreview") && w->isVisible())
             preview = qobject_cast<QPrintPreviewDialog *>(w);
+    return preview;
+}
+
+} // namespace
+
+void checkPreviewTitled(const QString &title)
+{
+    QPrintPreviewDialog *preview = openPreview();
     QVERIFY2(preview, "no report preview is open");
     QCOMPARE(preview->windowTitle(), title);
     auto *pdf = preview->findChild<QAction *>(QStringLiteral("actionExportPdf"));
@@ -531,6 +575,21 @@ void checkPreviewTitled(const QString &title)
     frame::FileDialog::clear();
     pdf->trigger(); // nothing queued: the clerk cancels
     QCOMPARE(frame::FileDialog::lastProposed(), title + QStringLiteral(".pdf"));
+}
+
+void checkPreviewAtPageWidth()
+{
+    QPrintPreviewDialog *preview = openPreview();
+    QVERIFY2(preview, "no report preview is open");
+    auto *view = preview->findChild<QGraphicsView *>();
+    QVERIFY(view && view->scene());
+    // The pages as drawn in the view, once the preview has laid them out.
+    const auto pageWidth = [view] { return view->mapFromScene(view->scene()->itemsBoundingRect()).boundingRect().width(); };
+    const auto room = [view] { return view->viewport()->width(); };
+    QTRY_VERIFY2(pageWidth() >= room() * 9 / 10,
+                 qPrintable(QString("the page is %1 pixels wide in a preview of %2").arg(pageWidth()).arg(room())));
+    QVERIFY2(view->horizontalScrollBar()->maximum() == 0,
+             qPrintable(QString("the page is %1 pixels wide, the preview shows %2").arg(pageWidth()).arg(room())));
 }
 
 void pickWithMouse(QComboBox *combo, const QString &text)
@@ -542,7 +601,9 @@ void pickWithMouse(QComboBox *combo, const QString &text)
     const QModelIndex item = view->model()->index(combo->findText(text), combo->modelColumn());
     QVERIFY2(item.isValid(), qPrintable(text + " is not in the list"));
     QTest::qWait(QApplication::doubleClickInterval() + 100); // the list takes no release sooner after opening
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(item).center());
+    // On the part of the item in sight: a list narrower than its items cuts them at its edge.
+    const QRect shown = view->visualRect(item).intersected(view->viewport()->rect());
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, shown.center());
     QTRY_VERIFY(!view->isVisible());
 }
 

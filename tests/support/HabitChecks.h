@@ -41,9 +41,14 @@ void checkEnterWalks(const QList<QWidget *> &stops, QAbstractButton *button);
 void checkEscapeCloses(QWidget *window);
 // The window opened whole: its title fits its title bar, it lies in sight
 // (an MDI child inside its area), every caption, button and box in it is
-// shown whole and inside it, and the page in sight (a wizard's step) fills
+// shown whole and inside it (a list with its longest item and its hint, see
+// comboBoxCut), and the page in sight (a wizard's step) fills
 // the window instead of leaving it half empty.
 void checkOpensWhole(QWidget *window);
+// Why a combo box does not show what it holds whole (empty when it does): the
+// field its text shows in is narrower than its longest item or its hint, or,
+// holding no text at all, than a short name of kEmptyComboCharacters.
+QString comboBoxCut(const QComboBox *box);
 // Triggers the main window's `command`, then clicks each of `buttons` in the
 // window opened last, and checks the window the last step opened with
 // checkOpensWhole(); a dialog that waits for its answer is checked while it
@@ -79,6 +84,10 @@ ListHabits fetchListHabits();
 // title, not its template's file name), and its "导出PDF" proposes a file of
 // that name. The preview stays open.
 void checkPreviewTitled(const QString &title);
+// The report preview opened last shows its page as wide as its window: the
+// page's width fills the view (its text readable without zooming), none of it
+// out of sight. The preview stays open.
+void checkPreviewAtPageWidth();
 
 // Opens the list of `combo` with a click on its arrow and clicks the item
 // `text`, as a mouse user picks.

@@ -7,6 +7,7 @@
 #include "timetable/windows/ClassTimetableEditor.h"
 #include "timetable/windows/MainWindow.h"
 #include "timetable/windows/HeadingsWindow.h"
+#include "timetable/windows/LessonGridView.h"
 #include "timetable/windows/TimetableRangeWindows.h"
 #include "timetable/windows/TeacherTimetableEditor.h"
 
@@ -33,6 +34,7 @@
 #include <QRadioButton>
 #include <QTableWidget>
 #include <QTest>
+#include <QToolBar>
 
 using namespace timetable;
 using frame::MessageBox;
@@ -63,6 +65,31 @@ void choose(QWidget *editor, int hour, int day, const QString &text)
     emit box->textActivated(text);
 }
 
+// 课程表调整 with the grade picked in its list with the mouse, as the operator
+// takes up a grade's timetable by hand.
+Tfrm_class_course *adjustGrade(Tfrm_main &main, const QString &grade)
+{
+    main.findChild<QAction *>("act_course_adjust")->trigger();
+    auto *editor = childWindow<Tfrm_class_course>(main);
+    if (editor)
+        testsupport::pickWithMouse(child<QComboBox>(editor, "cmb_grade"), grade);
+    return editor;
+}
+
+// Clicks a cell of the week grid, as the operator picks the lesson to change.
+void clickCell(QWidget *editor, int hour, int day)
+{
+    auto *grid = child<QTableWidget>(editor, "grid_lessons");
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(hour - 1, day)).center());
+}
+
+// The cell is painted as a busy slot of the selected plan row.
+bool markedBusy(QWidget *editor, int hour, int day)
+{
+    auto *grid = child<QTableWidget>(editor, "grid_lessons");
+    return grid->item(hour - 1, day)->background() == grid->palette().dark();
+}
+
 QString cellText(QWidget *editor, int hour, int day)
 {
     return child<QTableWidget>(editor, "grid_lessons")->item(hour - 1, day)->text();
@@ -77,6 +104,105 @@ private slots:
     {
         MessageBox::clear();
         current_grade.clear();
+        editorWeek() = {}; // as in a program that has shown no grade yet
+    }
+
+    // Opened from the tool bar before any grade was chosen, the class editor
+    // shows an empty grid and no choice box over it; once a grade is picked
+    // the box stands over lesson 1 of day 1.
+    void emptyEditorShowsNoChoiceBox_data() { testsupport::addEngineRows(); }
+    void emptyEditorShowsNoChoiceBox()
+    {
+        QFETCH(QString, engine);
+        TempDatabase t(engine);
+        buildSchool(t.db());
+        Tfrm_main main;
+        testsupport::showActive(&main);
+        QToolBar *tools = main.findChild<QToolBar *>();
+        QTest::mouseClick(tools->widgetForAction(main.findChild<QAction *>("tb_class_course")), Qt::LeftButton);
+        auto *editor = childWindow<Tfrm_class_course>(main);
+        QVERIFY(editor);
+        auto *grid = child<QTableWidget>(editor, "grid_lessons");
+        auto *box = child<QComboBox>(editor, "cmb_choice");
+        QCOMPARE(grid->rowCount(), 0);
+        QVERIFY2(!box->isVisible(), qPrintable(QString("a choice box stands at %1,%2 over the empty grid")
+                                                   .arg(box->x())
+                                                   .arg(box->y())));
+
+        QCOMPARE(adjustGrade(main, "初一"), editor);
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(grid->rowCount(), 7);
+        QVERIFY(box->isVisible());
+        QCOMPARE(box->pos(), grid->visualRect(grid->model()->index(0, 1)).topLeft());
+        MessageBox::setNextAnswer(QMessageBox::Yes);
+        main.close();
+    }
+
+    // The grey marks of busy slots follow each lesson placed or cleared by
+    // hand: on the class side the slots of the selected plan row's teacher,
+    // on the teacher side those of its class.
+    void busyMarksFollowEachMove_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<bool>("teacherSide");
+        QTest::addColumn<QString>("placed"); // what the choice box places
+        for (const QString &engine : testsupport::engines()) {
+            QTest::addRow("%s, class editor", qPrintable(engine)) << engine << false << "语文";
+            QTest::addRow("%s, teacher editor", qPrintable(engine)) << engine << true << "初一01";
+        }
+    }
+    void busyMarksFollowEachMove()
+    {
+        QFETCH(QString, engine);
+        QFETCH(bool, teacherSide);
+        QFETCH(QString, placed);
+        TempDatabase t(engine);
+        const QSqlDatabase db = t.db();
+        fixture::addGrade(db, "初一", 5, 7, 4);
+        fixture::addPlan(db, "初一", "01", "语文", "张三", 5);
+        fixture::addPlan(db, "初一", "02", "数学", "张三", 5);
+        prepare_grid_rows(db);
+        fixture::setCell(db, "初一02", 1, 1, "数学", "张三");
+        fixture::setTeacherCell(db, "初一", "张三", 1, 1, "初一02", "数学");
+        frame::exec(db, "UPDATE pk_teach_course_result SET course_hour = 4 WHERE class_code = '02'");
+        Tfrm_main main;
+        testsupport::showActive(&main);
+        QWidget *editor = adjustGrade(main, "初一");
+        QVERIFY(editor);
+        if (QTest::currentTestFailed())
+            return;
+        if (teacherSide) {
+            click(editor, "btn_switch");
+            QTest::qWait(0);
+            editor = childWindow<Tfrm_teacher_course>(main);
+            QVERIFY(editor);
+            QCOMPARE(child<QLabel>(editor, "lbl_current")->text(), QString("当前教师：张三"));
+        }
+        auto *plan = child<QTableWidget>(editor, "grid_plan");
+        QTest::mouseClick(plan->viewport(), Qt::LeftButton, {}, plan->visualRect(plan->model()->index(0, 0)).center());
+        QCOMPARE(plan->currentRow(), 0);
+        // 张三 teaches 初一02 in lesson 1 of Monday; 初一01 has nothing yet.
+        QCOMPARE(markedBusy(editor, 1, 1), !teacherSide);
+        QVERIFY(!markedBusy(editor, 2, 3));
+
+        clickCell(editor, 2, 3);
+        testsupport::pickWithMouse(child<QComboBox>(editor, "cmb_choice"), placed);
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(cellText(editor, 2, 3), placed);
+        QCOMPARE(plan->currentRow(), 0);
+        QVERIFY2(markedBusy(editor, 2, 3), "the lesson placed is not marked busy");
+
+        testsupport::pickWithMouse(child<QComboBox>(editor, "cmb_choice"), "清空");
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(cellText(editor, 2, 3), QString());
+        QVERIFY2(!markedBusy(editor, 2, 3), "the lesson cleared is still marked busy");
+        QCOMPARE(markedBusy(editor, 1, 1), !teacherSide);
+        QCOMPARE(fixture::brokenInvariant(db), QString());
+        MessageBox::setNextAnswer(QMessageBox::Yes);
+        main.close();
     }
 
     void classEditorFromTheWizard_data() { testsupport::addEngineRows(); }
@@ -219,10 +345,8 @@ private slots:
         fixture::addPlan(db, "初一", "01", "语文", "张三", 5);
         Tfrm_main main;
         testsupport::showActive(&main);
-        main.findChild<QAction *>("act_course_adjust")->trigger();
-        auto *editor = childWindow<Tfrm_class_course>(main);
+        auto *editor = adjustGrade(main, "初一");
         QVERIFY(editor);
-        testsupport::pickWithMouse(child<QComboBox>(editor, "cmb_grade"), "初一");
         QCOMPARE(child<QLabel>(editor, "lbl_current")->text(), QString("当前班级：")); // no class row yet
         click(editor, "btn_switch");
         QTest::qWait(0);

@@ -39,12 +39,14 @@ Tfrm_class_course::Tfrm_class_course(QWidget *parent)
         m_grid->clearBusy();
         reload();
     });
-    // The selected plan row's teacher: where he teaches already, in every grade.
-    connect(m_plan, &QTableWidget::currentCellChanged, this, [this](int row) {
-        if (row < 0 || row >= m_choices.size())
-            return;
-        runRead([&] { m_grid->setBusy(teacherBusyMarks(frame::Database::db(), m_choices[row].teacher)); });
-    });
+}
+
+// The plan row's teacher: where he teaches already, in every grade.
+QList<bool> Tfrm_class_course::busyMarks(int planRow)
+{
+    if (planRow >= m_choices.size())
+        return {};
+    return teacherBusyMarks(frame::Database::db(), m_choices[planRow].teacher);
 }
 
 void Tfrm_class_course::setGradeChoosable(bool on) { m_grade->setEnabled(on); }

@@ -16,6 +16,7 @@ public:
 protected:
     void reload() override;
     void chooseInCell(const Slot &slot, const QString &text) override;
+    QList<bool> busyMarks(int planRow) override;
 
 private:
     void showClass();

@@ -89,6 +89,8 @@ LessonEditor::LessonEditor(const QString &objectName, const QString &caption, co
     connect(m_grid, &LessonGridView::chosen, this, [this](const Slot &slot, const QString &text) {
         chooseInCell(slot, text);
     });
+    // Also after a lesson placed or cleared, which keeps the row but moves its busy slots.
+    connect(m_plan, &QTableWidget::currentCellChanged, this, &LessonEditor::markBusy);
     connect(backupButton, &QPushButton::clicked, this, &LessonEditor::backup);
     connect(restoreButton, &QPushButton::clicked, this, &LessonEditor::restore);
     connect(close, &QPushButton::clicked, this, [this] { frame::closeForm(this); });
@@ -140,6 +142,16 @@ void LessonEditor::showPlan(const QList<QStringList> &rows, const QStringList &c
     if (!rows.isEmpty())
         m_plan->selectRow(qBound(0, keepRow, int(rows.size()) - 1));
     m_grid->setChoices(choices, keepFree);
+    markBusy();
+}
+
+void LessonEditor::markBusy()
+{
+    const int row = m_plan->currentRow();
+    QList<bool> marks;
+    if (row >= 0)
+        runRead([&] { marks = busyMarks(row); });
+    m_grid->setBusy(marks);
 }
 
 bool LessonEditor::runChange(const std::function<EditResult()> &change)

@@ -34,7 +34,11 @@ protected:
     // Reads the week and everything shown.
     virtual void reload() = 0;
     virtual void chooseInCell(const Slot &slot, const QString &text) = 0;
-    // The rows of the plan list: their texts in planColumns order and their choice.
+    // The grid's busy marks for a row of the plan list: where its teacher (class
+    // editor) or its class (teacher editor) has lessons already.
+    virtual QList<bool> busyMarks(int planRow) = 0;
+    // The rows of the plan list: their texts in planColumns order and their
+    // choice. The busy marks follow the selected row, as read now.
     void showPlan(const QList<QStringList> &rows, const QStringList &choices, const QString &keepFree);
     // Runs a change; a refusal or a database error is shown. True when the change was made.
     bool runChange(const std::function<EditResult()> &change);
@@ -54,6 +58,8 @@ protected:
     QVBoxLayout *m_side;
 
 private:
+    // Marks the busy slots of the selected plan row, none without one.
+    void markBusy();
     void backup();
     void restore();
 };

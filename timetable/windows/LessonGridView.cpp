@@ -140,6 +140,11 @@ void LessonGridView::resetChoicePosition()
 
 void LessonGridView::moveChoiceBox()
 {
+    // Only a cell of the week takes a lesson: an empty grid (no grade shown yet) has no box over it.
+    const bool cells = rowCount() > 0 && editorWeek().days > 0;
+    m_choice->setVisible(cells);
+    if (!cells)
+        return;
     const Slot s = currentSlot();
     const QRect cell = visualRect(model()->index(s.hour - 1, s.day));
     m_choice->move(cell.topLeft());

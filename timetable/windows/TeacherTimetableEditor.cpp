@@ -43,12 +43,14 @@ Tfrm_teacher_course::Tfrm_teacher_course(QWidget *parent)
             m_teachers->setCurrentRow(m_teachers->currentRow() + 1);
     });
     connect(m_switch, &QPushButton::clicked, this, &Tfrm_teacher_course::openClassEditor);
-    // The selected plan row's class: where it has lessons already.
-    connect(m_plan, &QTableWidget::currentCellChanged, this, [this](int row) {
-        if (row < 0 || row >= m_choices.size())
-            return;
-        runRead([&] { m_grid->setBusy(classBusyMarks(frame::Database::db(), m_choices[row].classKey)); });
-    });
+}
+
+// The plan row's class: where it has lessons already.
+QList<bool> Tfrm_teacher_course::busyMarks(int planRow)
+{
+    if (planRow >= m_choices.size())
+        return {};
+    return classBusyMarks(frame::Database::db(), m_choices[planRow].classKey);
 }
 
 QString Tfrm_teacher_course::currentTeacher() const
