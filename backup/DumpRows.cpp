@@ -198,11 +198,12 @@ private:
     bool m_copying = false;
 };
 
-// Identity columns go on after the highest value loaded.
+// Identity and serial columns go on after the highest value loaded.
 void continueIdentities(const QSqlDatabase &db)
 {
     QSqlQuery q = frame::exec(db, "SELECT table_name, column_name FROM information_schema.columns "
-                                  "WHERE table_schema = current_schema() AND is_identity = 'YES'");
+                                  "WHERE table_schema = current_schema() "
+                                  "AND (is_identity = 'YES' OR column_default LIKE 'nextval(%')");
     QList<QPair<QString, QString>> identities;
     while (q.next())
         identities.append({q.value(0).toString(), q.value(1).toString()});

@@ -1,5 +1,8 @@
 #include "DumpText.h"
 #include "BackupError.h"
+#include "DumpExpression.h"
+#include "DumpStatement.h"
+#include "DumpTableParts.h"
 
 #include "frame/Database.h"
 #include "frame/SqlWords.h"
@@ -14,72 +17,9 @@ namespace backup::dumptext {
 namespace {
 
 using frame::SqlWord;
-using Words = QList<SqlWord>;
-
-bool isPlainNameChar(QChar c, bool first)
-{
-    return (c >= u'a' && c <= u'z') || c == u'_' || (!first && ((c >= u'0' && c <= u'9') || c == u'$'));
-}
-
-// A name as pg_dump writes it, quoted or plain (lower case); null otherwise.
-QString nameOf(const SqlWord &w)
-{
-    if (w.kind == SqlWord::Quoted)
-        return w.text.isEmpty() ? QString() : w.text;
-    if (w.kind != SqlWord::Bare)
-        return {};
-    for (qsizetype i = 0; i < w.text.size(); ++i)
-        if (!isPlainNameChar(w.text[i], i == 0))
-            return {};
-    return w.text;
-}
 
 // The words of `text` as PostgreSQL reads them; nothing when one is left open.
 std::optional<Words> wordsOf(QStringView text) { return frame::readSqlWords(text, frame::Engine::Postgres); }
-
-// "a, b, ..." from words[from] to words[to] (exclusive) as names; nullopt when it is not.
-std::optional<QStringList> namesIn(const Words &words, qsizetype from, qsizetype to)
-{
-    QStringList out;
-    for (qsizetype i = from; i < to; i += 2) {
-        const QString name = nameOf(words[i]);
-        if (name.isNull() || (i + 1 < to && !words[i + 1].isSign(',')))
-            return std::nullopt;
-        out << name;
-    }
-    if (out.isEmpty() || (to - from) % 2 == 0)
-        return std::nullopt;
-    return out;
-}
-
-// The plain types of the server as pg_dump writes them, and their precision.
-const QRegularExpression &plainType()
-{
-    static const QRegularExpression type(
-        R"(^(character varying|character|numeric|timestamp|time)(\(\d{1,4}(,\d{1,4})?\))?( with(out)? time zone)?$)"
-        R"(|^(text|integer|bigint|smallint|real|double precision|date|boolean|bytea|json|jsonb|uuid|interval)$)");
-    return type;
-}
-
-// One definition of the dump, its words and where it stands in the text.
-struct Statement {
-    Words words;
-    QStringView text; // the whole text the offsets are in
-};
-
-// The line of the text that holds a word, for messages.
-QString lineOf(const Statement &s, const SqlWord &w)
-{
-    const qsizetype start = s.text.lastIndexOf(u'\n', w.start) + 1;
-    const qsizetype end = s.text.indexOf(u'\n', w.start);
-    return s.text.sliced(start, (end < 0 ? s.text.size() : end) - start).trimmed().toString();
-}
-
-// The text from the first to the last of some words.
-QString spanOf(const Statement &s, const Words &words)
-{
-    return words.isEmpty() ? QString() : s.text.sliced(words.first().start, words.last().end - words.first().start).toString();
-}
 
 BackupError notSuite(const QString &file, const QString &why) { return BackupError::notSuiteBackup(file, why); }
 
@@ -88,43 +28,11 @@ BackupError constraintOrDefault(const QString &file, const QString &what)
     return notSuite(file, "本系统的数据表中没有的约束或默认值：" + what);
 }
 
-// A type of words and a bracket of numbers ("character varying(20)",
-// "timestamp(3) without time zone") from words[i] on, up to a word that is
-// not part of it. Empty when it is no plain type.
-QString typeAt(const Words &words, qsizetype &i)
-{
-    static const char *const ends[] = {"DEFAULT", "NOT",  "NULL",   "COLLATE", "GENERATED", "CONSTRAINT",
-                                       "CHECK",   "REFERENCES", "UNIQUE", "PRIMARY"};
-    const auto isEnd = [&](const SqlWord &w) {
-        return std::any_of(std::begin(ends), std::end(ends), [&](const char *k) { return w.is(k); });
-    };
-    QStringList before, after;
-    QString bracket;
-    while (i < words.size() && words[i].kind == SqlWord::Bare && !isEnd(words[i]))
-        before << words[i++].text;
-    if (i < words.size() && words[i].isSign('(')) {
-        bracket = QStringLiteral("(");
-        for (++i; i < words.size() && !words[i].isSign(')'); ++i) {
-            if (words[i].kind != SqlWord::Number && !words[i].isSign(','))
-                return {};
-            bracket += words[i].text;
-        }
-        if (i == words.size())
-            return {};
-        bracket += u')';
-        ++i;
-        while (i < words.size() && words[i].kind == SqlWord::Bare && !isEnd(words[i]))
-            after << words[i++].text;
-    }
-    QString type = before.join(u' ') + bracket;
-    if (!after.isEmpty())
-        type += u' ' + after.join(u' ');
-    return plainType().match(type).hasMatch() ? type : QString();
-}
-
 // A default as pg_dump writes a constant: a number, a text in quotes with or
-// without a cast to a plain type, true, false or NULL. Sets the column's
-// default as the restore writes it again; false when it is no constant.
+// without a cast to a plain type, true, false or NULL; or, for a table of the
+// console, an expression that merely computes (now(), CURRENT_DATE + 7).
+// Sets the column's default as the restore writes it again; false when it is
+// neither.
 bool readDefault(const Statement &s, const Words &words, TableText::Column &c)
 {
     if (words.isEmpty())
@@ -137,25 +45,11 @@ bool readDefault(const Statement &s, const Words &words, TableText::Column &c)
         c.defaultValue = (sign ? QStringLiteral("-") : QString()) + words[sign].text;
         return true;
     }
-    QString constant;
-    // A plain text: no E'' string, whose backslashes would read otherwise.
-    if (words[0].kind == SqlWord::Text && s.text[words[0].start] == u'\'')
-        constant = u'\'' + QString(words[0].text).replace(u'\'', QStringLiteral("''")) + u'\'';
-    else if (words[0].is("TRUE") || words[0].is("FALSE") || words[0].is("NULL"))
-        constant = words[0].text.toLower();
-    else
+    const QString rebuilt = rebuiltExpression(s.text, words, {});
+    if (rebuilt.isEmpty())
         return false;
-    if (words.size() > 1) {
-        qsizetype i = 3;
-        if (words.size() < 4 || !words[1].isSign(':') || !words[2].isSign(':') || words[2].start != words[1].end)
-            return false;
-        const QString cast = typeAt(words, i);
-        if (cast.isEmpty() || i != words.size())
-            return false;
-        constant += QStringLiteral("::") + cast;
-    }
-    c.defaultValue = constant;
-    c.textDefault = true;
+    c.defaultValue = words.size() == 1 ? rebuilt : u'(' + rebuilt + u')';
+    c.consoleDefault = true;
     return true;
 }
 
@@ -187,9 +81,14 @@ TableText readTable(const QString &file, const Statement &s)
         throw refused(w.last());
     if (parts.size() == 1 && parts.first().isEmpty())
         return table;
+    QList<Words> checks;
     for (const Words &part : parts) {
         if (part.isEmpty())
             throw refused(w.first());
+        if (part[0].is("CONSTRAINT")) {
+            checks << part;
+            continue;
+        }
         for (qsizetype i = 0; i + 1 < part.size(); ++i)
             if (part[i].is("CHECK") && part[i + 1].isSign('('))
                 throw constraintOrDefault(file, spanOf(s, part));
@@ -197,7 +96,7 @@ TableText readTable(const QString &file, const Statement &s)
         c.name = nameOf(part[0]);
         c.written = spanOf(s, part);
         qsizetype i = 1;
-        c.type = typeAt(part, i);
+        c.type = typeAt(part, i, &c.consoleType);
         if (c.name.isNull() || c.type.isEmpty())
             throw refused(part.first());
         requirePlainName(file, c.name);
@@ -217,6 +116,21 @@ TableText readTable(const QString &file, const Statement &s)
             }
         }
         table.columns << c;
+    }
+    // "CONSTRAINT <name> CHECK (<expression>)", of the columns above.
+    QStringList columns;
+    for (const TableText::Column &c : table.columns)
+        columns << c.name;
+    for (const Words &part : checks) {
+        TableText::Check check{nameOf(part.value(1)), {}, spanOf(s, part)};
+        if (part.size() < 5 || check.name.isNull() || !part[2].is("CHECK") || !part[3].isSign('(')
+            || !part.last().isSign(')'))
+            throw refused(part.first());
+        requirePlainName(file, check.name);
+        check.expression = rebuiltExpression(s.text, part.mid(4, part.size() - 5), columns);
+        if (check.expression.isEmpty())
+            throw constraintOrDefault(file, check.written);
+        table.checks << check;
     }
     return table;
 }
@@ -315,6 +229,10 @@ SchemaText readSchema(const QString &file, const QString &schemaText)
         throw BackupError::damaged(file, "其中数据表的定义不完整。");
 
     SchemaText out;
+    QList<std::pair<const Statement *, SerialDefault>> serials;
+    QList<SerialDefault> owners;
+    QList<std::array<QString, 3>> identities;
+    QList<std::pair<const Statement *, qsizetype>> indexBodies;
     for (const Statement &s : statements) {
         const Words &w = s.words;
         if (w.isEmpty())
@@ -329,9 +247,31 @@ SchemaText readSchema(const QString &file, const QString &schemaText)
             out.views << nameOf(w[4]);
             continue;
         }
+        qsizetype body = -1;
+        if (const std::optional<IndexText> index = readIndexHead(s, body)) {
+            out.indexes << *index;
+            indexBodies.append({&s, body});
+            continue;
+        }
+        if (const std::optional<SerialDefault> serial = readSerialDefault(w)) {
+            serials.append({&s, *serial});
+            continue;
+        }
+        if (const std::optional<SerialDefault> owner = readSequenceOwner(w)) {
+            owners << *owner;
+            continue;
+        }
+        if (const std::optional<std::array<QString, 3>> identity = readIdentity(w)) {
+            identities << *identity;
+            continue;
+        }
+        if (w.size() > 1 && w[0].is("ALTER") && w[1].is("TABLE"))
+            if (const std::optional<ForeignKeyText> key = readForeignKey(s)) {
+                out.foreignKeys << *key;
+                continue;
+            }
         // What else the dump defines is not restored; a check or a computed
-        // default there marks a file the suite never wrote all the same
-        // (an identity column says "BY DEFAULT AS IDENTITY").
+        // default there marks a file the suite never wrote all the same.
         for (qsizetype i = 0; i < w.size(); ++i) {
             const bool check = w[i].is("CHECK") && i + 1 < w.size() && w[i + 1].isSign('(');
             const bool computed = w[i].is("DEFAULT") && !(i + 1 < w.size() && w[i + 1].is("AS"));
@@ -342,11 +282,58 @@ SchemaText readSchema(const QString &file, const QString &schemaText)
             if (const std::optional<KeyText> key = readKey(file, w))
                 out.keys << *key;
     }
+
+    const auto columnOf = [&](const QString &table, const QString &column) -> TableText::Column * {
+        for (TableText &t : out.tables)
+            if (t.name == table)
+                for (TableText::Column &c : t.columns)
+                    if (c.name == column)
+                        return &c;
+        return nullptr;
+    };
+    // A default from a sequence is a serial column's numbering only when the
+    // sequence is the column's own; any other is a computed default.
+    for (const auto &[s, serial] : serials) {
+        const bool own = std::any_of(owners.begin(), owners.end(), [&](const SerialDefault &o) {
+            return o.sequence == serial.sequence && o.table == serial.table && o.column == serial.column;
+        });
+        TableText::Column *c = columnOf(serial.table, serial.column);
+        static const QStringList numbered{"smallint", "integer", "bigint"};
+        if (!own || !c || !numbered.contains(c->type) || !c->defaultValue.isEmpty())
+            throw constraintOrDefault(file, lineOf(*s, s->words.first()));
+        c->serial = true;
+    }
+    for (const auto &[table, column, kind] : identities)
+        if (TableText::Column *c = columnOf(table, column))
+            c->identity = kind;
+    for (qsizetype n = 0; n < out.indexes.size(); ++n) {
+        IndexText &index = out.indexes[n];
+        const auto table = std::find_if(out.tables.begin(), out.tables.end(),
+                                        [&](const TableText &t) { return t.name == index.table; });
+        if (table == out.tables.end())
+            continue;
+        QStringList columns;
+        for (const TableText::Column &c : table->columns)
+            columns << c.name;
+        readIndexItems(*indexBodies[n].first, indexBodies[n].second, columns, index);
+    }
     return out;
 }
 
+namespace {
+
+QString quotedNames(const QStringList &names)
+{
+    QStringList out;
+    for (const QString &n : names)
+        out << frame::quoteName(n);
+    return out.join(QStringLiteral(", "));
+}
+
+} // namespace
+
 QStringList missingDefinitions(const SchemaText &schema, const QSqlDatabase &db,
-                               const std::function<bool(const QString &table)> &keepsKeys)
+                               const std::function<bool(const QString &table)> &ownTables)
 {
     QHash<QString, QSet<QString>> columns;
     QSqlQuery have = frame::exec(db, "SELECT table_name, column_name FROM information_schema.columns "
@@ -358,12 +345,18 @@ QStringList missingDefinitions(const SchemaText &schema, const QSqlDatabase &db,
         // The programs' own tables are as the programs make them; columns
         // added to them later and the other tables come from the column list.
         const bool known = columns.contains(table.name);
+        const bool own = !known && ownTables(table.name);
         const QString quotedTable = frame::quoteName(table.name);
         QStringList definitions;
         for (const TableText::Column &c : table.columns) {
             if (known && columns[table.name].contains(c.name))
                 continue;
-            QString definition = frame::quoteName(c.name) + u' ' + c.type;
+            // A serial column is made as one, with a sequence of its own.
+            static const QHash<QString, QString> serialOf{
+                {"smallint", "smallserial"}, {"integer", "serial"}, {"bigint", "bigserial"}};
+            QString definition = frame::quoteName(c.name) + u' ' + (own && c.serial ? serialOf.value(c.type) : c.type);
+            if (own && !c.identity.isEmpty())
+                definition += " GENERATED " + c.identity + " AS IDENTITY";
             if (!c.defaultValue.isEmpty())
                 definition += QStringLiteral(" DEFAULT ") + c.defaultValue;
             if (c.notNull && !known)
@@ -373,18 +366,46 @@ QStringList missingDefinitions(const SchemaText &schema, const QSqlDatabase &db,
             else
                 definitions << definition;
         }
+        if (own)
+            for (const TableText::Check &check : table.checks)
+                definitions << "CONSTRAINT " + frame::quoteName(check.name) + " CHECK (" + check.expression + ")";
         if (!known)
             out << "CREATE TABLE " + quotedTable + " (" + definitions.join(", ") + ")";
     }
     for (const KeyText &key : schema.keys) {
-        if (!keepsKeys(key.table) || columns.contains(key.table))
+        if (!ownTables(key.table) || columns.contains(key.table))
             continue;
-        QStringList names;
-        for (const QString &c : key.columns)
-            names << frame::quoteName(c);
         out << "ALTER TABLE " + frame::quoteName(key.table) + " ADD CONSTRAINT " + frame::quoteName(key.name)
-                   + (key.primary ? QStringLiteral(" PRIMARY KEY (") : QStringLiteral(" UNIQUE (")) + names.join(", ")
+                   + (key.primary ? QStringLiteral(" PRIMARY KEY (") : QStringLiteral(" UNIQUE (")) + quotedNames(key.columns)
                    + ")";
+    }
+    return out;
+}
+
+QStringList laterDefinitions(const SchemaText &schema, const std::function<bool(const QString &table)> &ownTables)
+{
+    QStringList out;
+    for (const IndexText &index : schema.indexes) {
+        if (!index.readable || !ownTables(index.table))
+            continue;
+        QString sql = QStringLiteral("CREATE ") + (index.unique ? "UNIQUE " : "") + "INDEX " + frame::quoteName(index.name)
+                      + " ON " + frame::quoteName(index.table) + " USING " + index.method + " (" + index.items.join(", ")
+                      + ")";
+        if (!index.include.isEmpty())
+            sql += " INCLUDE (" + quotedNames(index.include) + ")";
+        if (!index.where.isEmpty())
+            sql += " WHERE " + index.where;
+        out << sql;
+    }
+    for (const ForeignKeyText &key : schema.foreignKeys) {
+        if (!key.readable || !ownTables(key.table))
+            continue;
+        QString sql = "ALTER TABLE " + frame::quoteName(key.table) + " ADD CONSTRAINT " + frame::quoteName(key.name)
+                      + " FOREIGN KEY (" + quotedNames(key.columns) + ") REFERENCES " + frame::quoteName(key.referenced)
+                      + " (" + quotedNames(key.referencedColumns) + ")";
+        if (!key.rules.isEmpty())
+            sql += u' ' + key.rules;
+        out << sql;
     }
     return out;
 }

@@ -28,18 +28,27 @@ struct CopyHead {
 std::optional<CopyHead> copyHead(const QString &line);
 
 // A plain table of a dump as its definition names it: its columns with their
-// types, constant defaults and NOT NULL.
+// types, defaults and NOT NULL, and its checks.
 struct TableText {
     struct Column {
         QString name;
         QString type;
-        QString defaultValue;         // as the restore writes it again; empty: none
-        bool textDefault = false;     // the default is a constant other than a number (a text, true, false, NULL)
+        QString defaultValue;     // as the restore writes it again; empty: none
+        bool consoleDefault = false; // a default other than a number (a text, true, false, NULL, a clock value)
+        bool consoleType = false;    // a type only a table of the console has (an array, money, ...)
+        bool serial = false;         // numbered by a sequence of its own (serial, bigserial)
+        QString identity;            // "ALWAYS" or "BY DEFAULT" for an identity column; empty: none
         bool notNull = false;
-        QString written;              // the column's definition as the dump has it, for messages
+        QString written;          // the column's definition as the dump has it, for messages
+    };
+    struct Check {
+        QString name;
+        QString expression; // as the restore writes it again
+        QString written;
     };
     QString name;
     QList<Column> columns;
+    QList<Check> checks;
 };
 
 // A table's key or unique columns, as a dump adds them after the table.
@@ -50,19 +59,47 @@ struct KeyText {
     QStringList columns;
 };
 
+// A foreign key of a table, as a dump adds it after the rows.
+struct ForeignKeyText {
+    QString table;
+    QString name;
+    QStringList columns;
+    QString referenced;
+    QStringList referencedColumns;
+    QString rules; // MATCH, ON UPDATE, ON DELETE, DEFERRABLE ... as the restore writes them again
+    QString written; // as the dump has it, for messages
+    bool readable = false; // whether it is one the restore can write again
+};
+
+// An index of a table.
+struct IndexText {
+    QString table;
+    QString name;
+    bool unique = false;
+    QString method;
+    QStringList items;   // each as the restore writes it again
+    QStringList include; // columns
+    QString where;       // the expression of a partial index, as written again
+    QString written;     // as the dump has it, for messages
+    bool readable = false; // whether it is one the restore can write again
+};
+
 // What the restore takes from the definitions of a dump.
 struct SchemaText {
     QList<TableText> tables;
     QList<KeyText> keys;
+    QList<ForeignKeyText> foreignKeys;
+    QList<IndexText> indexes;
     QStringList views; // their names
 };
 
 // The definitions of `schemaText` (pg_restore's text of a dump's
 // definitions), taken apart without running anything. Throws BackupError
-// naming a table definition that is not a plain table of plain types, a check
-// constraint or a default that is not a constant, a definition in another
-// schema, or a table or column name the programs never give
-// (frame::isPlainName), so that no statement is ever built from such a name.
+// naming a table definition that is not a plain table of known types, a
+// check, default, foreign key or index the restore cannot write again from
+// its parts (DumpExpression.h), a definition in another schema, or a table or
+// column name the programs never give (frame::isPlainName), so that no
+// statement is ever built from such a name.
 SchemaText readSchema(const QString &file, const QString &schemaText);
 
 // Why `name`, read from the backup `file`, cannot be used: a BackupError when
@@ -72,9 +109,14 @@ void requirePlainName(const QString &file, const QString &name);
 // Statements that give `db` the tables, columns and keys of `schema` that it
 // does not have yet, built from their names, types and constants alone: a
 // table for a table it lacks, an added column for a column one of its tables
-// lacks; types as checked, constant defaults and NOT NULL kept, and the keys
-// of the tables `keepsKeys` names, nothing else.
+// lacks; types as checked, constant defaults and NOT NULL kept, and of the
+// tables `ownTables` names (those an operator made) their numbering, clock
+// defaults, checks and keys too, nothing else.
 QStringList missingDefinitions(const SchemaText &schema, const QSqlDatabase &db,
-                               const std::function<bool(const QString &table)> &keepsKeys);
+                               const std::function<bool(const QString &table)> &ownTables);
+
+// Statements that give the tables `ownTables` names their foreign keys and
+// indexes, once their rows are in.
+QStringList laterDefinitions(const SchemaText &schema, const std::function<bool(const QString &table)> &ownTables);
 
 } // namespace backup::dumptext

@@ -193,13 +193,15 @@ void PostgresBackup::backup(const QString &database, const QString &target, cons
 namespace {
 
 // What a dump of the suite holds: tables with their data, identity sequences,
-// keys, indexes and the one view the schema update makes. Grants and comments
-// are harmless (grants are not restored). Anything else (functions, triggers,
-// rules, extensions, casts, languages, defaults, other schemas, ...) is code or
-// set-up the suite never writes, which a restore would run on the server.
+// keys, indexes and the one view the schema update makes, and the tables an
+// operator made in the SQL console with their serial numbering (a sequence
+// and the default that draws on it). Grants and comments are harmless (grants
+// are not restored). Anything else (functions, triggers, rules, extensions,
+// casts, languages, other schemas, ...) is code or set-up the suite never
+// writes, which a restore would run on the server.
 const char *const suiteEntryKinds[] = {
     "TABLE DATA ", "TABLE ", "SEQUENCE OWNED BY ", "SEQUENCE SET ", "SEQUENCE ", "FK CONSTRAINT ",
-    "CONSTRAINT ", "INDEX ", "VIEW ",        "ACL ",         "COMMENT ",
+    "CONSTRAINT ", "INDEX ", "VIEW ",        "ACL ",         "COMMENT ",    "DEFAULT ",
 };
 // As the server keeps the name of the programs' view.
 const QStringList suiteViews{frame::SchemaUpdate::kTeacherScoreView.toLower()};
@@ -245,14 +247,37 @@ void requireProgramsTables(const QString &file, const dumptext::SchemaText &sche
     for (const QString &view : schema.views)
         if (!suiteViews.contains(view))
             throw BackupError::notSuiteBackup(file, "本系统没有的视图：" + view);
+    const auto own = [](const QString &table) { return tableRole(table, frame::Engine::Postgres) == TableRole::Unread; };
+    for (const dumptext::ForeignKeyText &key : schema.foreignKeys) {
+        if (!own(key.table))
+            continue;
+        if (!key.readable)
+            throw BackupError::notSuiteBackup(file, "本系统的数据表中没有的约束或默认值：" + key.written);
+        for (const QString &name : QStringList{key.name, key.referenced} + key.columns + key.referencedColumns)
+            dumptext::requirePlainName(file, name);
+    }
+    for (const dumptext::IndexText &index : schema.indexes) {
+        if (index.table.isNull() || !own(index.table))
+            continue;
+        if (!index.readable)
+            throw BackupError::notSuiteBackup(file, "本系统无法恢复的索引：" + index.written);
+        for (const QString &name : QStringList{index.name} + index.include)
+            dumptext::requirePlainName(file, name);
+    }
     for (const dumptext::TableText &table : schema.tables) {
         if (suiteViews.contains(table.name))
             throw BackupError::notSuiteBackup(file, "其中有与本系统的视图同名的数据表：" + table.name);
         const TableRole role = tableRole(table.name, frame::Engine::Postgres);
-        if (role != TableRole::Unread)
-            for (const dumptext::TableText::Column &c : table.columns)
-                if (c.textDefault)
+        if (role != TableRole::Unread) {
+            for (const dumptext::TableText::Column &c : table.columns) {
+                if (c.consoleDefault || c.serial)
                     throw BackupError::notSuiteBackup(file, "本系统的数据表中没有的约束或默认值：" + c.written);
+                if (c.consoleType)
+                    throw BackupError::notSuiteBackup(file, "本系统的数据表中没有的列类型：" + c.written);
+            }
+            if (!table.checks.isEmpty())
+                throw BackupError::notSuiteBackup(file, "本系统的数据表中没有的约束或默认值：" + table.checks.first().written);
+        }
         const auto same = [](const frame::MadeTable &m, const QString &name) {
             return m.table.name.compare(name, Qt::CaseInsensitive) == 0;
         };
@@ -362,6 +387,8 @@ void PostgresBackup::fill(const QString &database, const QString &file, const du
         for (const QString &create : dumptext::missingDefinitions(schema, db, unread))
             frame::exec(db, create);
         loadDumpRows(file, db, progress);
+        for (const QString &create : dumptext::laterDefinitions(schema, unread))
+            frame::exec(db, create);
         // The tables are today's whatever version the file was written at;
         // an older version row would have the next start update them again.
         update.recordCurrentVersion();

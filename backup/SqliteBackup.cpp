@@ -188,6 +188,26 @@ const QSet<QString> &programsObjects()
     return made;
 }
 
+// The names of the indexes the programs make, in capitals.
+const QSet<QString> &programsIndexNames()
+{
+    static const QSet<QString> names = [] {
+        QSet<QString> out;
+        for (const frame::TableDef &t : frame::SchemaRegistry::tables())
+            for (const QString &sql : frame::createIndexSql(t)) {
+                // "CREATE [UNIQUE] INDEX [IF NOT EXISTS] <name> ON ..."
+                const std::optional<QList<frame::SqlWord>> words = frame::readSqlWords(sql, frame::Engine::Sqlite);
+                for (qsizetype i = 0; words && i + 1 < words->size(); ++i)
+                    if ((*words)[i + 1].is("ON")) {
+                        out.insert(frame::asciiUpper((*words)[i].text));
+                        break;
+                    }
+            }
+        return out;
+    }();
+    return names;
+}
+
 // The files SQLite keeps beside a database while it writes it: the rollback
 // journal, whose old pages undo an update cut short, and the WAL, which holds
 // transactions committed but not yet copied into the file.
@@ -363,13 +383,20 @@ std::unique_ptr<BackupSource> openSuiteDatabase(const QString &file, const QStri
             throw BackupError::notSuiteBackup(file, "本系统不会建立的数据表定义：" + name);
     }
     QList<QStringList> objects;
-    if (!db.rows("SELECT type, name, sql FROM sqlite_master WHERE type IN ('view', 'trigger', 'index') "
+    if (!db.rows("SELECT type, name, sql, tbl_name FROM sqlite_master WHERE type IN ('view', 'trigger', 'index') "
                  "AND sql IS NOT NULL ORDER BY type DESC, name",
                  objects))
         throw BackupError::damaged(file, db.errorText());
-    for (const QStringList &object : objects)
-        if (!programsObjects().contains(comparable(object.value(2))))
-            throw BackupError::notSuiteBackup(file, "本系统不会建立的数据库对象：" + object.value(0) + " " + object.value(1));
+    for (const QStringList &object : objects) {
+        if (programsObjects().contains(comparable(object.value(2))))
+            continue;
+        // An index of a table the programs never read is the console's, and
+        // comes back with it as it stands, under a name the programs do not give.
+        if (object.value(0) == u"index" && tableRole(object.value(3), frame::Engine::Sqlite) == TableRole::Unread
+            && !programsIndexNames().contains(frame::asciiUpper(object.value(1))))
+            continue;
+        throw BackupError::notSuiteBackup(file, "本系统不会建立的数据库对象：" + object.value(0) + " " + object.value(1));
+    }
     db.reportBusy({});
     return source;
 }

@@ -2,6 +2,7 @@
 
 #include "backup/BackupError.h"
 #include "backup/BackupNames.h"
+#include "backup/DumpText.h"
 #include "backup/KeeperJob.h"
 #include "backup/KeeperSettings.h"
 #include "backup/PostgresBackup.h"
@@ -704,6 +705,20 @@ private slots:
             << "index ix_pk_teacher_course_t_teacher";
         QTest::newRow("an index of its own")
             << QStringList{"CREATE INDEX planted ON pub_operator (pass)"} << "index planted";
+        // A table the console made comes back with its indexes as they stand.
+        QTest::newRow("indexes of a table of the console's")
+            << QStringList{"CREATE TABLE my_list (id INTEGER PRIMARY KEY, note TEXT)",
+                           "CREATE INDEX my_list_note ON my_list (note DESC, id)",
+                           "CREATE UNIQUE INDEX my_list_lower ON my_list (lower(note)) WHERE id > 0"}
+            << "";
+        QTest::newRow("an index of the programs' name on a table of the console's")
+            << QStringList{"DROP INDEX ix_pk_teacher_course_t_teacher", "CREATE TABLE my_list (id INTEGER, note TEXT)",
+                           "CREATE INDEX ix_pk_teacher_course_t_teacher ON my_list (note)"}
+            << "index ix_pk_teacher_course_t_teacher";
+        QTest::newRow("a trigger on a table of the console's")
+            << QStringList{"CREATE TABLE my_list (id INTEGER, note TEXT)",
+                           "CREATE TRIGGER planted AFTER INSERT ON my_list BEGIN UPDATE pub_operator SET pass = ''; END"}
+            << "trigger planted";
     }
     void sqliteBackupHoldsOnlyTheProgramsObjects()
     {
@@ -1330,49 +1345,208 @@ private slots:
         QCOMPARE(workDatabases(), QStringList());
     }
 
+    // The parts of a console's table are written again from their words, and
+    // only from words that merely compute: a definitions text made by hand
+    // that slips anything else into a check, a default, an index or a foreign
+    // key is refused (or, for an index or a foreign key, which the restore
+    // leaves out on any other table, marked as one it cannot write again).
+    void consolePartsWrittenAgain_data()
+    {
+        QTest::addColumn<QString>("definitions");
+        QTest::addColumn<QString>("rebuilt"); // the check, default, index or key written again; empty: refused
+        const QString table = "CREATE TABLE public.my_list (\n    id integer,\n    \"No te\" text%1\n);\n";
+        const auto check = [&](const QString &expression) {
+            return table.arg(",\n    CONSTRAINT c CHECK (" + expression + ")");
+        };
+        const QString index = table.arg("") + "CREATE INDEX i ON public.my_list USING btree %1;\n";
+        QTest::newRow("check as pg_dump writes it")
+            << check("((\"No te\" <> ''::text) AND (id >= (0)::numeric))")
+            << "((\"No te\" <> ''::text) AND (\"id\" >= (0)::numeric))";
+        QTest::newRow("check of a multi-character operator and a text in quotes")
+            << check("((\"No te\" !~~ 'it''s;%'::text))") << "((\"No te\" !~~ 'it''s;%'::text))";
+        QTest::newRow("check with a query in it") << check("((id > ( SELECT 1)))") << "";
+        QTest::newRow("check calling a function of a schema") << check("((public.f(id) > 0))") << "";
+        QTest::newRow("check calling pg_catalog's own name") << check("((pg_catalog.length(\"No te\") > 0))") << "";
+        QTest::newRow("check with an escaped text") << check("((\"No te\" <> E'\\\\'::text))") << "";
+        QTest::newRow("check with a dollar-quoted text") << check("((\"No te\" <> $x$a$x$))") << "";
+        QTest::newRow("check of a column the table lacks") << check("((other > 0))") << "";
+        QTest::newRow("check of a function not on the list") << check("((set_config('a.b', 'c', false) <> ''))") << "";
+        QTest::newRow("check with a parameter sign") << check("((id > $1))") << "";
+        QTest::newRow("check with a bracket left open") << check("((id > 0)") << "";
+        QTest::newRow("default of a clock value")
+            << table.arg(",\n    made date DEFAULT (CURRENT_DATE + 7)")
+            << "((CURRENT_DATE + 7))";
+        QTest::newRow("default drawing on a sequence")
+            << table.arg(",\n    made integer DEFAULT nextval('public.s'::regclass)") << "";
+        QTest::newRow("index of expressions, a condition and an order")
+            << index.arg("(lower(\"No te\") DESC NULLS LAST, id text_pattern_ops) WHERE (id IS NOT NULL)")
+            << "(\"lower\"(\"No te\")) DESC NULLS LAST, (\"id\") text_pattern_ops WHERE (\"id\" IS NOT NULL)";
+        QTest::newRow("index with a query in its condition")
+            << index.arg("(id) WHERE (id > ( SELECT 1))") << "";
+        QTest::newRow("index with storage settings") << index.arg("(id) WITH (fillfactor='50')") << "";
+        QTest::newRow("foreign key with its rules")
+            << table.arg("") + "ALTER TABLE ONLY public.my_list\n    ADD CONSTRAINT k FOREIGN KEY (id) REFERENCES "
+                               "public.my_list(id) ON DELETE SET NULL (id) DEFERRABLE;\n"
+            << "\"id\" -> \"my_list\" (\"id\") ON DELETE SET NULL (\"id\") DEFERRABLE";
+        QTest::newRow("foreign key with a word of its own")
+            << table.arg("") + "ALTER TABLE ONLY public.my_list\n    ADD CONSTRAINT k FOREIGN KEY (id) REFERENCES "
+                               "public.my_list(id) ON DELETE CASCADE EXECUTE;\n"
+            << "";
+    }
+    void consolePartsWrittenAgain()
+    {
+        QFETCH(QString, definitions);
+        QFETCH(QString, rebuilt);
+        QString found;
+        try {
+            const backup::dumptext::SchemaText schema = backup::dumptext::readSchema("f", definitions);
+            const backup::dumptext::TableText &t = schema.tables.value(0);
+            if (!t.checks.isEmpty())
+                found = t.checks.first().expression;
+            else if (t.columns.size() > 2)
+                found = t.columns[2].defaultValue;
+            else if (!schema.indexes.isEmpty() && schema.indexes.first().readable) {
+                const backup::dumptext::IndexText &i = schema.indexes.first();
+                found = i.items.join(", ") + (i.where.isEmpty() ? QString() : " WHERE " + i.where);
+            } else if (!schema.foreignKeys.isEmpty() && schema.foreignKeys.first().readable) {
+                const backup::dumptext::ForeignKeyText &k = schema.foreignKeys.first();
+                found = frame::quoteName(k.columns.join(u',')) + " -> " + frame::quoteName(k.referenced) + " ("
+                        + frame::quoteName(k.referencedColumns.join(u',')) + ") " + k.rules;
+            }
+        } catch (const BackupError &e) {
+            QVERIFY2(rebuilt.isEmpty(), qPrintable(e.message()));
+            QVERIFY2(e.message().startsWith("所选文件不是本系统的数据备份文件："), qPrintable(e.message()));
+            return;
+        }
+        QCOMPARE(found, rebuilt);
+    }
+
     // A table the programs never read, made by an operator in the SQL
-    // console, comes back from a PostgreSQL backup as it stands: its text
-    // defaults, its key and its unique columns. The programs' tables and the
-    // ranking tables keep their strict check: a text default there refuses
-    // the file.
+    // console, comes back from a PostgreSQL backup as it stands: its text and
+    // clock defaults, its numbering (serial or identity), its checks, keys,
+    // unique columns, foreign keys and indexes, each made again from its parts
+    // (a check or an index only of the table's columns, constants, operators
+    // and functions that compute and do nothing else). The programs' tables
+    // and the ranking tables keep their strict check: a text default there
+    // refuses the file, and so does a console table's part the restore cannot
+    // make again that way.
     void postgresTablesOfTheConsole_data()
     {
-        QTest::addColumn<QString>("definition");
+        QTest::addColumn<QStringList>("definition");
         QTest::addColumn<QString>("refused"); // the refusal's end; empty: restored
+        QTest::addColumn<QStringList>("violations"); // each refused by the table restored
         if (!testsupport::engines().contains("postgres"))
             return;
         QTest::newRow("key, unique column, text defaults")
-            << "CREATE TABLE my_list (id INTEGER PRIMARY KEY, note TEXT UNIQUE, kind VARCHAR(10) DEFAULT '', "
-               "remark TEXT DEFAULT 'it''s -- none; ok', done BOOLEAN DEFAULT false, n NUMERIC(6,2) DEFAULT -1.5)"
-            << "";
+            << QStringList{"CREATE TABLE my_list (id INTEGER PRIMARY KEY, note TEXT UNIQUE, kind VARCHAR(10) DEFAULT '', "
+                           "remark TEXT DEFAULT 'it''s -- none; ok', done BOOLEAN DEFAULT false, n NUMERIC(6,2) DEFAULT -1.5)"}
+            << "" << QStringList();
         QTest::newRow("a key of two columns")
-            << "CREATE TABLE my_list (id INTEGER, note TEXT, PRIMARY KEY (note, id))" << "";
+            << QStringList{"CREATE TABLE my_list (id INTEGER, note TEXT, PRIMARY KEY (note, id))"} << "" << QStringList();
+        QTest::newRow("a serial key")
+            << QStringList{"CREATE TABLE my_list (id SERIAL PRIMARY KEY, note TEXT, big BIGSERIAL)"} << "" << QStringList();
+        QTest::newRow("an identity key")
+            << QStringList{"CREATE TABLE my_list (id INTEGER GENERATED BY DEFAULT AS IDENTITY PRIMARY KEY, note TEXT, "
+                           "other BIGINT GENERATED ALWAYS AS IDENTITY)"}
+            << "" << QStringList();
+        QTest::newRow("clock defaults")
+            << QStringList{"CREATE TABLE my_list (id INTEGER, note TEXT, made TIMESTAMP DEFAULT now(), "
+                           "day DATE DEFAULT CURRENT_DATE, at TIMESTAMPTZ DEFAULT CURRENT_TIMESTAMP, "
+                           "due DATE DEFAULT (CURRENT_DATE + 7), until TIMESTAMP DEFAULT (now() + '1 day'::interval))"}
+            << "" << QStringList();
+        QTest::newRow("checks")
+            << QStringList{"CREATE TABLE my_list (id INTEGER CHECK (id > 0), note TEXT, kind TEXT DEFAULT 'a' CHECK (kind IN ('a', 'b')), "
+                           "code VARCHAR(4) CHECK (code IN ('x', 'y')), n NUMERIC(6,2) CHECK (n BETWEEN 0 AND 100.5), "
+                           "CONSTRAINT note_sound CHECK (note IS NULL OR (length(trim(note)) > 0 AND lower(note) <> 'x' "
+                           "AND note NOT LIKE '%;%')), CHECK (CASE WHEN id > 10 THEN coalesce(n, 0) >= 1 ELSE true END))"}
+            << "" << QStringList{"INSERT INTO my_list (id, note) VALUES (0, 'zero')",
+                                 "INSERT INTO my_list (id, note, kind) VALUES (5, 'five', 'c')",
+                                 "INSERT INTO my_list (id, note, code) VALUES (5, 'five', 'z')",
+                                 "INSERT INTO my_list (id, note, n) VALUES (5, 'five', 100.75)",
+                                 "INSERT INTO my_list (id, note) VALUES (5, ' ')",
+                                 "INSERT INTO my_list (id, note) VALUES (5, 'X')",
+                                 "INSERT INTO my_list (id, note) VALUES (5, 'a;b')",
+                                 "INSERT INTO my_list (id, note) VALUES (11, 'eleven')"};
+        QTest::newRow("foreign keys")
+            << QStringList{"CREATE TABLE my_kind (code VARCHAR(4) PRIMARY KEY)",
+                           "INSERT INTO my_kind VALUES ('a')",
+                           "CREATE TABLE my_list (id INTEGER PRIMARY KEY, note TEXT, "
+                           "parent INTEGER REFERENCES my_list (id) ON DELETE CASCADE, "
+                           "kind VARCHAR(4) DEFAULT 'a' REFERENCES my_kind ON UPDATE CASCADE ON DELETE SET NULL "
+                           "DEFERRABLE INITIALLY DEFERRED)"}
+            << "" << QStringList{"INSERT INTO my_list (id, note, parent) VALUES (5, 'orphan', 77)",
+                                 "INSERT INTO my_list (id, note, kind) VALUES (5, 'unknown kind', 'q')"};
+        QTest::newRow("indexes")
+            << QStringList{"CREATE TABLE my_list (id INTEGER, note TEXT, n INTEGER)",
+                           "CREATE INDEX my_list_note ON my_list (note DESC NULLS LAST, id)",
+                           "CREATE UNIQUE INDEX my_list_lower ON my_list (lower(note)) WHERE n IS NOT NULL",
+                           "CREATE INDEX my_list_hash ON my_list USING hash (note)",
+                           "CREATE INDEX my_list_like ON my_list (note text_pattern_ops)"}
+            << "" << QStringList{"INSERT INTO my_list (id, note, n) VALUES (5, 'FIRST', 1), (6, 'first', 2)"};
+        QTest::newRow("arrays and other types")
+            << QStringList{"CREATE TABLE my_list (id INTEGER, note TEXT, tags TEXT[], marks INTEGER[][], "
+                           "amount MONEY, host INET, at TIME WITH TIME ZONE DEFAULT CURRENT_TIME)"}
+            << "" << QStringList();
         QTest::newRow("a computed default")
-            << "CREATE TABLE my_list (id INTEGER, note TEXT DEFAULT current_user)" << "本系统的数据表中没有的约束或默认值";
+            << QStringList{"CREATE TABLE my_list (id INTEGER, note TEXT DEFAULT current_user)"}
+            << "本系统的数据表中没有的约束或默认值" << QStringList();
+        QTest::newRow("a default from a sequence of its own")
+            << QStringList{"CREATE SEQUENCE my_numbers", "CREATE TABLE my_list (id INTEGER DEFAULT nextval('my_numbers'), note TEXT)"}
+            << "本系统的数据表中没有的约束或默认值" << QStringList();
+        QTest::newRow("a check of a function the restore does not know")
+            << QStringList{"CREATE TABLE my_list (id INTEGER CHECK (pg_backend_pid() > id), note TEXT)"}
+            << "本系统的数据表中没有的约束或默认值" << QStringList();
+        QTest::newRow("an index of a function the restore does not know")
+            << QStringList{"CREATE TABLE my_list (id INTEGER, note TEXT)",
+                           "CREATE INDEX my_list_odd ON my_list (quote_ident(note))"}
+            << "本系统无法恢复的索引" << QStringList();
         QTest::newRow("a text default on a ranking table")
-            << "CREATE TABLE temp_0101_12_35 (stud_name varchar(20) DEFAULT '')" << "本系统的数据表中没有的约束或默认值";
+            << QStringList{"CREATE TABLE temp_0101_12_35 (stud_name varchar(20) DEFAULT '')"} << "本系统的数据表中没有的约束或默认值" << QStringList();
+        QTest::newRow("a check on a ranking table")
+            << QStringList{"CREATE TABLE temp_0101_12_35 (stud_name varchar(20) CHECK (stud_name <> ''))"}
+            << "本系统的数据表中没有的约束或默认值" << QStringList();
         QTest::newRow("a text default on the programs' table")
-            << "ALTER TABLE pub_operator ALTER COLUMN level SET DEFAULT '0'" << "本系统的数据表中没有的约束或默认值";
+            << QStringList{"ALTER TABLE pub_operator ALTER COLUMN level SET DEFAULT '0'"} << "本系统的数据表中没有的约束或默认值" << QStringList();
+        QTest::newRow("a clock default on the programs' table")
+            << QStringList{"ALTER TABLE pub_operator ADD COLUMN made TIMESTAMP DEFAULT now()"}
+            << "本系统的数据表中没有的约束或默认值" << QStringList();
+        QTest::newRow("a serial column on the programs' table")
+            << QStringList{"ALTER TABLE pub_operator ADD COLUMN number SERIAL"} << "本系统的数据表中没有的约束或默认值" << QStringList();
+        QTest::newRow("a check on the programs' table")
+            << QStringList{"ALTER TABLE pub_operator ADD CONSTRAINT level_sound CHECK (level <> '')"}
+            << "本系统的数据表中没有的约束或默认值" << QStringList();
     }
     void postgresTablesOfTheConsole()
     {
-        QFETCH(QString, definition);
+        QFETCH(QStringList, definition);
         QFETCH(QString, refused);
+        QFETCH(QStringList, violations);
         TempDatabase t("postgres");
         addOperator(t.db(), "alice", "one");
-        frame::exec(t.db(), definition);
-        const bool console = definition.contains("my_list");
-        // The table as the console made it: its columns, defaults and keys.
+        for (const QString &sql : definition)
+            frame::exec(t.db(), sql);
+        const bool console = definition.join(u' ').contains("my_list");
+        // The table as the console made it: its columns, defaults, numbering, checks, keys and indexes.
         const auto shape = [](const QSqlDatabase &db) {
             return frame::column(db, "SELECT column_name || ' ' || data_type || ' ' || is_nullable || ' ' || "
-                                     "COALESCE(column_default, '-') FROM information_schema.columns "
+                                     "COALESCE(column_default, '-') || ' ' || is_identity || ' ' || "
+                                     "COALESCE(identity_generation, '-') FROM information_schema.columns "
                                      "WHERE table_name = 'my_list' ORDER BY ordinal_position")
-                   + frame::column(db, "SELECT conname || ' ' || pg_get_constraintdef(oid) FROM pg_constraint "
-                                       "WHERE conrelid = 'my_list'::regclass ORDER BY conname");
+                   // A check's text as the server gives it again may differ in its casts
+                   // ("IN" over a varchar column), as after any restore: checks are
+                   // compared by what they refuse.
+                   + frame::column(db, "SELECT conname || ' ' || CASE WHEN contype = 'c' THEN 'CHECK' "
+                                       "ELSE pg_get_constraintdef(oid) END FROM pg_constraint "
+                                       "WHERE conrelid = 'my_list'::regclass ORDER BY conname")
+                   + frame::column(db, "SELECT indexdef FROM pg_indexes WHERE tablename = 'my_list' ORDER BY indexname");
         };
+        const bool identityAlways = definition.join(u' ').contains("ALWAYS");
+        const QString insert = identityAlways ? "INSERT INTO my_list (id, note) OVERRIDING SYSTEM VALUE VALUES (?, ?)"
+                                              : "INSERT INTO my_list (id, note) VALUES (?, ?)";
         QStringList made;
         if (console) {
-            frame::exec(t.db(), "INSERT INTO my_list (id, note) VALUES (1, 'first'), (2, 'second')");
+            frame::exec(t.db(), insert, {1, "first"});
+            frame::exec(t.db(), insert, {2, "second"});
             made = shape(t.db());
         }
         QTemporaryDir dir;
@@ -1395,6 +1569,15 @@ private slots:
         QCOMPARE(operators(db), QStringList{"alice=one"});
         QCOMPARE(frame::column(db, "SELECT note FROM my_list ORDER BY id"), (QStringList{"first", "second"}));
         QCOMPARE(shape(db), made);
+        for (const QString &sql : violations) {
+            QSqlQuery q(db);
+            QVERIFY2(!q.exec(sql), qPrintable(sql));
+        }
+        // Numbering goes on after the rows restored.
+        if (definition.join(u' ').contains(QRegularExpression("SERIAL|IDENTITY"))) {
+            frame::exec(db, "INSERT INTO my_list (note) VALUES ('third')");
+            QCOMPARE(frame::column(db, "SELECT id FROM my_list WHERE note = 'third'"), QStringList{"3"});
+        }
     }
 
     // A restore of a SQLite backup with its journal copies it into a folder of

@@ -563,7 +563,9 @@ private slots:
         }
         if (made == "console table") {
             frame::SqlConsole console(db, false);
-            console.run("CREATE TABLE my_list (id INTEGER PRIMARY KEY, note TEXT UNIQUE, kind VARCHAR(10) DEFAULT '');\n"
+            console.run("CREATE TABLE my_list (id INTEGER PRIMARY KEY CHECK (id > 0), note TEXT UNIQUE, "
+                        "kind VARCHAR(10) DEFAULT '', made DATE DEFAULT CURRENT_DATE);\n"
+                        "CREATE INDEX my_list_kind ON my_list (kind);\n"
                         "INSERT INTO my_list (id, note) VALUES (1, 'first'), (2, 'second')");
         }
         frame::exec(db, "INSERT INTO pub_operator (operator, pass, module_code, level) VALUES ('alice', ?, '5', '1')",
@@ -599,8 +601,13 @@ private slots:
         QCOMPARE(frame::column(restored, "SELECT note FROM my_list ORDER BY id"), (QStringList{"first", "second"}));
         frame::exec(restored, "INSERT INTO my_list (id, note) VALUES (3, 'third')");
         QCOMPARE(frame::scalar(restored, "SELECT kind FROM my_list WHERE id = 3").toString(), QString(""));
+        QCOMPARE(frame::scalar(restored, "SELECT made FROM my_list WHERE id = 3").toDate(), QDate::currentDate());
+        QCOMPARE(frame::column(restored, t.isPostgres() ? "SELECT indexname FROM pg_indexes WHERE indexname = 'my_list_kind'"
+                                                        : "SELECT name FROM sqlite_master WHERE name = 'my_list_kind'"),
+                 QStringList{"my_list_kind"});
         for (const QString &duplicate : {"INSERT INTO my_list (id, note) VALUES (3, 'fourth')",
-                                         "INSERT INTO my_list (id, note) VALUES (4, 'first')"}) {
+                                         "INSERT INTO my_list (id, note) VALUES (4, 'first')",
+                                         "INSERT INTO my_list (id, note) VALUES (0, 'zero')"}) {
             QSqlQuery q(restored);
             QVERIFY2(!q.exec(duplicate), qPrintable(duplicate));
         }

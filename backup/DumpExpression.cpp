@@ -1,0 +1,231 @@
+#include "DumpExpression.h"
+
+#include "frame/Database.h"
+
+#include <QRegularExpression>
+#include <QSet>
+
+namespace backup::dumptext {
+
+namespace {
+
+using frame::SqlWord;
+
+bool isPlainNameChar(QChar c, bool first)
+{
+    return (c >= u'a' && c <= u'z') || c == u'_' || (!first && ((c >= u'0' && c <= u'9') || c == u'$'));
+}
+
+// The words types are written with; any other word ends a type.
+const QSet<QString> &typeWords()
+{
+    static const QSet<QString> words{"character", "varying", "numeric",  "timestamp", "time",    "with",
+                                     "without",   "zone",    "text",     "integer",   "bigint",  "smallint",
+                                     "real",      "double",  "precision", "date",     "boolean", "bytea",
+                                     "json",      "jsonb",   "uuid",     "interval",  "money",   "inet",
+                                     "cidr",      "macaddr", "xml"};
+    return words;
+}
+
+// The plain types of the server as pg_dump writes them, and their precision;
+// the ones after them only a table of the console has.
+const QRegularExpression &plainType()
+{
+    static const QRegularExpression type(
+        R"(^(character varying|character|numeric|timestamp|time)(\(\d{1,4}(,\d{1,4})?\))?( with(out)? time zone)?$)"
+        R"(|^(text|integer|bigint|smallint|real|double precision|date|boolean|bytea|json|jsonb|uuid|interval)$)");
+    return type;
+}
+const QRegularExpression &consoleType()
+{
+    static const QRegularExpression type(R"(^(money|inet|cidr|macaddr|xml)$)");
+    return type;
+}
+
+// Key words of expressions, written again in capitals.
+const QSet<QString> &keyWords()
+{
+    static const QSet<QString> words{
+        "AND",     "OR",       "NOT",      "IS",      "NULL",    "TRUE",         "FALSE",             "UNKNOWN",
+        "IN",      "BETWEEN",  "SYMMETRIC", "ANY",    "ALL",     "SOME",         "ARRAY",             "CASE",
+        "WHEN",    "THEN",     "ELSE",     "END",     "DISTINCT", "FROM",        "FOR",               "BOTH",
+        "LEADING", "TRAILING", "PLACING",  "ISNULL",  "NOTNULL", "LIKE",         "ILIKE",             "ESCAPE",
+        "CURRENT_DATE", "CURRENT_TIME", "CURRENT_TIMESTAMP", "LOCALTIME", "LOCALTIMESTAMP"};
+    return words;
+}
+
+// Calls the grammar writes in capitals (no functions of their own name).
+const QSet<QString> &specialCalls()
+{
+    static const QSet<QString> calls{"COALESCE", "NULLIF",    "GREATEST", "LEAST",  "TRIM",
+                                     "EXTRACT",  "SUBSTRING", "POSITION", "OVERLAY"};
+    return calls;
+}
+
+// Functions that compute a value from their arguments and do nothing else;
+// written again in quotes, so a key word among them stays a function.
+const QSet<QString> &functions()
+{
+    static const QSet<QString> names{
+        "length",   "char_length", "character_length", "octet_length", "bit_length", "lower",      "upper",
+        "initcap",  "btrim",       "ltrim",            "rtrim",        "lpad",       "rpad",       "abs",
+        "round",    "trunc",       "floor",            "ceil",         "ceiling",    "mod",        "sign",
+        "sqrt",     "power",       "substr",           "substring",    "strpos",     "left",       "right",
+        "replace",  "reverse",     "repeat",           "concat",       "concat_ws",  "split_part", "translate",
+        "md5",      "starts_with", "date_part",        "date_trunc",   "now",        "to_char",    "array_length",
+        "cardinality", "num_nulls", "num_nonnulls"};
+    return names;
+}
+
+// The fields EXTRACT takes, right after "EXTRACT(".
+const QSet<QString> &extractFields()
+{
+    static const QSet<QString> fields{"year",    "month",   "day",     "hour",        "minute",     "second",
+                                      "millisecond", "microsecond", "dow", "doy",     "isodow",     "isoyear",
+                                      "epoch",   "week",    "quarter", "decade",      "century",    "millennium",
+                                      "julian",  "timezone", "timezone_hour", "timezone_minute"};
+    return fields;
+}
+
+bool isNumber(const QString &text)
+{
+    static const QRegularExpression number(R"(^(\d+(\.\d*)?|\.\d+)([eE][+-]?\d+)?$)");
+    return number.match(text).hasMatch();
+}
+
+bool isOperatorSign(const SqlWord &w)
+{
+    static const QString signs = QStringLiteral("+-*/%<>=~!@#^&|");
+    return w.kind == SqlWord::Sign && w.text.size() == 1 && signs.contains(w.text[0]);
+}
+
+} // namespace
+
+QString nameOf(const SqlWord &w)
+{
+    if (w.kind == SqlWord::Quoted)
+        return w.text.isEmpty() ? QString() : w.text;
+    if (w.kind != SqlWord::Bare)
+        return {};
+    for (qsizetype i = 0; i < w.text.size(); ++i)
+        if (!isPlainNameChar(w.text[i], i == 0))
+            return {};
+    return w.text;
+}
+
+QString typeAt(const Words &words, qsizetype &i, bool *consoleOnly)
+{
+    const auto isTypeWord = [&](qsizetype at) {
+        return at < words.size() && words[at].kind == SqlWord::Bare && typeWords().contains(words[at].text);
+    };
+    QStringList before, after;
+    QString bracket;
+    while (isTypeWord(i))
+        before << words[i++].text;
+    if (i < words.size() && words[i].isSign('(')) {
+        bracket = QStringLiteral("(");
+        for (++i; i < words.size() && !words[i].isSign(')'); ++i) {
+            if (words[i].kind != SqlWord::Number && !words[i].isSign(','))
+                return {};
+            bracket += words[i].text;
+        }
+        if (i == words.size())
+            return {};
+        bracket += u')';
+        ++i;
+        while (isTypeWord(i))
+            after << words[i++].text;
+    }
+    QString type = before.join(u' ') + bracket;
+    if (!after.isEmpty())
+        type += u' ' + after.join(u' ');
+    bool console = consoleType().match(type).hasMatch();
+    if (!console && !plainType().match(type).hasMatch())
+        return {};
+    for (; i + 1 < words.size() && words[i].isSign('[') && words[i + 1].isSign(']'); i += 2) {
+        type += QStringLiteral("[]");
+        console = true;
+    }
+    if (consoleOnly)
+        *consoleOnly = console;
+    return type;
+}
+
+QString rebuiltExpression(QStringView text, const Words &words, const QStringList &columns)
+{
+    QString out;
+    QList<char> open; // the brackets not yet closed
+    const SqlWord *previous = nullptr;
+    bool afterCall = false;
+    // One blank between words, none inside brackets, before a comma or a
+    // cast, or after a function's name.
+    const auto add = [&](const QString &piece, bool glued) {
+        glued = glued || out.isEmpty() || out.endsWith(u'(') || out.endsWith(u'[') || piece == u")" || piece == u"]"
+                || piece == u"," || piece == u"[" || piece.startsWith(QLatin1String("::")) || (piece == u"(" && afterCall);
+        if (!glued)
+            out += u' ';
+        out += piece;
+    };
+    for (qsizetype i = 0; i < words.size(); ++i) {
+        const SqlWord &w = words[i];
+        const bool call = i + 1 < words.size() && words[i + 1].isSign('(');
+        const QString upper = frame::asciiUpper(w.text);
+        bool glued = false;
+        QString piece;
+        if (w.kind == SqlWord::Number) {
+            if (!isNumber(w.text))
+                return {};
+            piece = w.text;
+        } else if (w.kind == SqlWord::Text) {
+            // Only a plain text: an E'' string or a dollar-quoted body reads otherwise.
+            if (text[w.start] != u'\'')
+                return {};
+            piece = u'\'' + QString(w.text).replace(u'\'', QStringLiteral("''")) + u'\'';
+        } else if (w.kind == SqlWord::Bare && i >= 2 && words[i - 1].isSign('(') && words[i - 2].is("EXTRACT")
+                   && extractFields().contains(w.text.toLower())) {
+            piece = w.text.toLower();
+        } else if (w.kind == SqlWord::Bare && call && specialCalls().contains(upper)) {
+            piece = upper;
+        } else if (w.kind == SqlWord::Bare && keyWords().contains(upper)) {
+            piece = upper;
+        } else if ((w.kind == SqlWord::Bare || w.kind == SqlWord::Quoted) && call
+                   && functions().contains(w.kind == SqlWord::Bare ? w.text.toLower() : w.text)) {
+            piece = frame::quoteName(w.kind == SqlWord::Bare ? w.text.toLower() : w.text);
+        } else if (w.kind == SqlWord::Bare || w.kind == SqlWord::Quoted) {
+            const QString name = nameOf(w);
+            if (name.isNull() || !columns.contains(name))
+                return {};
+            piece = frame::quoteName(name);
+        } else if (w.isSign('(') || w.isSign('[')) {
+            open << w.text[0].toLatin1();
+            piece = w.text;
+        } else if (w.isSign(')') || w.isSign(']')) {
+            if (open.isEmpty() || open.takeLast() != (w.isSign(')') ? '(' : '['))
+                return {};
+            piece = w.text;
+        } else if (w.isSign(',')) {
+            piece = w.text;
+        } else if (w.isSign(':')) {
+            // A cast: "::" and a type.
+            if (i + 1 >= words.size() || !words[i + 1].isSign(':') || words[i + 1].start != w.end)
+                return {};
+            qsizetype next = i + 2;
+            const QString type = typeAt(words, next);
+            if (type.isEmpty())
+                return {};
+            piece = QStringLiteral("::") + type;
+            i = next - 1;
+        } else if (isOperatorSign(w)) {
+            piece = w.text;
+            glued = previous && isOperatorSign(*previous) && previous->end == w.start;
+        } else {
+            return {};
+        }
+        add(piece, glued);
+        afterCall = call && (w.kind == SqlWord::Bare || w.kind == SqlWord::Quoted) && !keyWords().contains(upper);
+        previous = &words[i];
+    }
+    return open.isEmpty() ? out : QString();
+}
+
+} // namespace backup::dumptext

@@ -1,0 +1,31 @@
+#include "DumpStatement.h"
+
+namespace backup::dumptext {
+
+std::optional<QStringList> namesIn(const Words &words, qsizetype from, qsizetype to)
+{
+    QStringList out;
+    for (qsizetype i = from; i < to; i += 2) {
+        const QString name = nameOf(words[i]);
+        if (name.isNull() || (i + 1 < to && !words[i + 1].isSign(',')))
+            return std::nullopt;
+        out << name;
+    }
+    if (out.isEmpty() || (to - from) % 2 == 0)
+        return std::nullopt;
+    return out;
+}
+
+QString lineOf(const Statement &s, const frame::SqlWord &w)
+{
+    const qsizetype start = s.text.lastIndexOf(u'\n', w.start) + 1;
+    const qsizetype end = s.text.indexOf(u'\n', w.start);
+    return s.text.sliced(start, (end < 0 ? s.text.size() : end) - start).trimmed().toString();
+}
+
+QString spanOf(const Statement &s, const Words &words)
+{
+    return words.isEmpty() ? QString() : s.text.sliced(words.first().start, words.last().end - words.first().start).toString();
+}
+
+} // namespace backup::dumptext

@@ -1,0 +1,25 @@
+#pragma once
+// One definition of a dump's text, as its words and the text they stand in.
+#include "DumpExpression.h"
+
+#include <QStringList>
+
+#include <optional>
+
+namespace backup::dumptext {
+
+struct Statement {
+    Words words;
+    QStringView text; // the whole text the offsets are in
+};
+
+// "a, b, ..." from words[from] to words[to] (exclusive) as names; nullopt when it is not.
+std::optional<QStringList> namesIn(const Words &words, qsizetype from, qsizetype to);
+
+// The line of the text that holds a word, for messages.
+QString lineOf(const Statement &s, const frame::SqlWord &w);
+
+// The text from the first to the last of some words.
+QString spanOf(const Statement &s, const Words &words);
+
+} // namespace backup::dumptext

@@ -1,0 +1,237 @@
+#include "DumpTableParts.h"
+
+#include "frame/Database.h"
+
+#include <algorithm>
+
+namespace backup::dumptext {
+
+namespace {
+
+using frame::SqlWord;
+
+// "public.<name>" from words[i] on, `i` moved past it; null when it is not.
+QString publicName(const Words &w, qsizetype &i)
+{
+    if (i + 2 >= w.size() || !(w[i].kind == SqlWord::Bare && w[i].text == u"public") || !w[i + 1].isSign('.'))
+        return {};
+    i += 3;
+    return nameOf(w[i - 1]);
+}
+
+// "ALTER TABLE [ONLY] public.<table> ALTER COLUMN <column> " and where the rest begins.
+std::optional<std::pair<QString, QString>> alterColumn(const Words &w, qsizetype &i)
+{
+    i = 2 + (w.size() > 2 && w[2].is("ONLY") ? 1 : 0);
+    const QString table = publicName(w, i);
+    if (table.isNull() || i + 2 >= w.size() || !w[i].is("ALTER") || !w[i + 1].is("COLUMN"))
+        return std::nullopt;
+    const QString column = nameOf(w[i + 2]);
+    i += 3;
+    if (column.isNull())
+        return std::nullopt;
+    return std::pair{table, column};
+}
+
+// The words of a bracket of names from words[i] ("(" on), `i` moved past it.
+std::optional<QStringList> bracketOfNames(const Words &w, qsizetype &i)
+{
+    if (i >= w.size() || !w[i].isSign('('))
+        return std::nullopt;
+    qsizetype close = i + 1;
+    while (close < w.size() && !w[close].isSign(')'))
+        ++close;
+    if (close == w.size())
+        return std::nullopt;
+    const std::optional<QStringList> names = namesIn(w, i + 1, close);
+    i = close + 1;
+    return names;
+}
+
+} // namespace
+
+std::optional<SerialDefault> readSerialDefault(const Words &w)
+{
+    qsizetype i = 0;
+    const auto column = alterColumn(w, i);
+    if (!column || w.size() != i + 9 || !w[i].is("SET") || !w[i + 1].is("DEFAULT") || !w[i + 2].is("NEXTVAL")
+        || !w[i + 3].isSign('(') || w[i + 4].kind != SqlWord::Text || !w[i + 5].isSign(':') || !w[i + 6].isSign(':')
+        || !w[i + 7].is("REGCLASS") || !w[i + 8].isSign(')'))
+        return std::nullopt;
+    const QString sequence = w[i + 4].text;
+    if (!sequence.startsWith(QLatin1String("public.")))
+        return std::nullopt;
+    const QString name = identifier(QStringView(sequence).sliced(7));
+    if (name.isNull())
+        return std::nullopt;
+    return SerialDefault{column->first, column->second, name};
+}
+
+std::optional<SerialDefault> readSequenceOwner(const Words &w)
+{
+    qsizetype i = 2;
+    if (w.size() != 12 || !w[0].is("ALTER") || !w[1].is("SEQUENCE"))
+        return std::nullopt;
+    const QString sequence = publicName(w, i);
+    if (sequence.isNull() || !w[i].is("OWNED") || !w[i + 1].is("BY"))
+        return std::nullopt;
+    i += 2;
+    const QString table = publicName(w, i);
+    if (table.isNull() || !w[i].isSign('.'))
+        return std::nullopt;
+    const QString column = nameOf(w[i + 1]);
+    if (column.isNull())
+        return std::nullopt;
+    return SerialDefault{table, column, sequence};
+}
+
+std::optional<std::array<QString, 3>> readIdentity(const Words &w)
+{
+    qsizetype i = 0;
+    const auto column = alterColumn(w, i);
+    if (!column || i + 4 >= w.size() || !w[i].is("ADD") || !w[i + 1].is("GENERATED"))
+        return std::nullopt;
+    i += 2;
+    QString kind;
+    if (w[i].is("ALWAYS")) {
+        kind = QStringLiteral("ALWAYS");
+        ++i;
+    } else if (w[i].is("BY") && w[i + 1].is("DEFAULT")) {
+        kind = QStringLiteral("BY DEFAULT");
+        i += 2;
+    }
+    if (kind.isEmpty() || i + 1 >= w.size() || !w[i].is("AS") || !w[i + 1].is("IDENTITY"))
+        return std::nullopt;
+    return std::array<QString, 3>{column->first, column->second, kind};
+}
+
+std::optional<ForeignKeyText> readForeignKey(const Statement &s)
+{
+    const Words &w = s.words;
+    qsizetype i = 2 + (w.size() > 2 && w[2].is("ONLY") ? 1 : 0);
+    ForeignKeyText key;
+    key.table = publicName(w, i);
+    if (key.table.isNull() || i + 4 >= w.size() || !w[i].is("ADD") || !w[i + 1].is("CONSTRAINT")
+        || !w[i + 3].is("FOREIGN") || !w[i + 4].is("KEY"))
+        return std::nullopt;
+    key.name = nameOf(w[i + 2]);
+    key.written = spanOf(s, w);
+    i += 5;
+    const std::optional<QStringList> columns = bracketOfNames(w, i);
+    if (!columns || i >= w.size() || !w[i].is("REFERENCES"))
+        return key;
+    ++i;
+    key.referenced = publicName(w, i);
+    const std::optional<QStringList> referenced = bracketOfNames(w, i);
+    if (key.name.isNull() || key.referenced.isNull() || !referenced)
+        return key;
+    key.columns = *columns;
+    key.referencedColumns = *referenced;
+    // The rules, in the grammar's words; SET NULL and SET DEFAULT may name columns.
+    static const QStringList ruleWords{"MATCH", "FULL",     "SIMPLE",   "PARTIAL", "ON",       "UPDATE", "DELETE",
+                                       "CASCADE", "RESTRICT", "NO",     "ACTION",  "SET",      "NULL",   "DEFAULT",
+                                       "DEFERRABLE", "NOT",   "INITIALLY", "DEFERRED", "IMMEDIATE", "VALID"};
+    QStringList rules;
+    while (i < w.size()) {
+        if (w[i].isSign('(')) {
+            const std::optional<QStringList> names = bracketOfNames(w, i);
+            if (!names)
+                return key;
+            QStringList quoted;
+            for (const QString &n : *names)
+                quoted << frame::quoteName(n);
+            rules << u'(' + quoted.join(u", ") + u')';
+            continue;
+        }
+        if (w[i].kind != SqlWord::Bare || !ruleWords.contains(frame::asciiUpper(w[i].text)))
+            return key;
+        rules << frame::asciiUpper(w[i++].text);
+    }
+    key.rules = rules.join(u' ');
+    key.readable = true;
+    return key;
+}
+
+std::optional<IndexText> readIndexHead(const Statement &s, qsizetype &body)
+{
+    const Words &w = s.words;
+    qsizetype i = 1;
+    IndexText index;
+    index.unique = w.size() > 1 && w[1].is("UNIQUE");
+    i += index.unique ? 1 : 0;
+    if (w.size() < i + 3 || !w[0].is("CREATE") || !w[i].is("INDEX"))
+        return std::nullopt;
+    index.written = spanOf(s, w);
+    index.name = nameOf(w[i + 1]);
+    if (!w[i + 2].is("ON"))
+        return index;
+    i += 3;
+    i += i < w.size() && w[i].is("ONLY") ? 1 : 0;
+    index.table = publicName(w, i);
+    if (i + 1 >= w.size() || !w[i].is("USING"))
+        return index;
+    static const QStringList methods{"btree", "hash", "gist", "gin", "brin", "spgist"};
+    if (w[i + 1].kind == SqlWord::Bare && methods.contains(w[i + 1].text))
+        index.method = w[i + 1].text;
+    body = i + 2;
+    return index;
+}
+
+void readIndexItems(const Statement &s, qsizetype body, const QStringList &columns, IndexText &index)
+{
+    const Words &w = s.words;
+    if (index.name.isNull() || index.table.isNull() || index.method.isEmpty() || body >= w.size() || !w[body].isSign('('))
+        return;
+    // The items: top-level commas between "(" and its ")".
+    QList<Words> items{{}};
+    qsizetype i = body + 1;
+    for (int depth = 0; i < w.size(); ++i) {
+        if (depth == 0 && w[i].isSign(')'))
+            break;
+        depth += w[i].isSign('(') ? 1 : w[i].isSign(')') ? -1 : 0;
+        if (depth == 0 && w[i].isSign(','))
+            items.append(Words());
+        else
+            items.last() << w[i];
+    }
+    if (i == w.size())
+        return;
+    ++i;
+    static const QStringList operatorClasses{"text_pattern_ops", "varchar_pattern_ops", "bpchar_pattern_ops"};
+    QStringList rebuilt;
+    for (Words item : items) {
+        // Its order and operator class at its end, its column or expression before them.
+        QStringList after;
+        if (item.size() > 2 && item[item.size() - 2].is("NULLS") && (item.last().is("FIRST") || item.last().is("LAST"))) {
+            after.prepend("NULLS " + frame::asciiUpper(item.last().text));
+            item.resize(item.size() - 2);
+        }
+        if (item.size() > 1 && (item.last().is("ASC") || item.last().is("DESC")))
+            after.prepend(frame::asciiUpper(item.takeLast().text));
+        if (item.size() > 1 && item.last().kind == SqlWord::Bare && operatorClasses.contains(item.last().text))
+            after.prepend(item.takeLast().text);
+        const QString expression = rebuiltExpression(s.text, item, columns);
+        if (expression.isEmpty())
+            return;
+        rebuilt << (QStringList{u'(' + expression + u')'} + after).join(u' ');
+    }
+    if (i < w.size() && w[i].is("INCLUDE")) {
+        ++i;
+        const std::optional<QStringList> include = bracketOfNames(w, i);
+        if (!include)
+            return;
+        index.include = *include;
+    }
+    if (i < w.size() && w[i].is("WHERE")) {
+        index.where = rebuiltExpression(s.text, w.mid(i + 1), columns);
+        if (index.where.isEmpty())
+            return;
+        i = w.size();
+    }
+    if (i != w.size())
+        return;
+    index.items = rebuilt;
+    index.readable = true;
+}
+
+} // namespace backup::dumptext
