@@ -113,6 +113,14 @@ QString nameOf(const SqlWord &w)
     return w.text;
 }
 
+QString quotedNames(const QStringList &names)
+{
+    QStringList out;
+    for (const QString &n : names)
+        out << frame::quoteName(n);
+    return out.join(QStringLiteral(", "));
+}
+
 QString typeAt(const Words &words, qsizetype &i, bool *consoleOnly)
 {
     const auto isTypeWord = [&](qsizetype at) {

@@ -25,6 +25,9 @@ QString nameOf(const frame::SqlWord &w);
 // table of the console may have (an array, money, a network address).
 QString typeAt(const Words &words, qsizetype &i, bool *consoleOnly = nullptr);
 
+// Names as SQL text, each quoted as one name, joined by ", ".
+QString quotedNames(const QStringList &names);
+
 // The expression of `words` (found in `text`) as the restore writes it again,
 // or empty when one of its words is not one that merely computes: a name of
 // `columns`, a number, a plain text, a cast to a type typeAt knows, an

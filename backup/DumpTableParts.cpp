@@ -137,10 +137,7 @@ std::optional<ForeignKeyText> readForeignKey(const Statement &s)
             const std::optional<QStringList> names = bracketOfNames(w, i);
             if (!names)
                 return key;
-            QStringList quoted;
-            for (const QString &n : *names)
-                quoted << frame::quoteName(n);
-            rules << u'(' + quoted.join(u", ") + u')';
+            rules << u'(' + quotedNames(*names) + u')';
             continue;
         }
         if (w[i].kind != SqlWord::Bare || !ruleWords.contains(frame::asciiUpper(w[i].text)))

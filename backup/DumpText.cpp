@@ -320,18 +320,6 @@ SchemaText readSchema(const QString &file, const QString &schemaText)
     return out;
 }
 
-namespace {
-
-QString quotedNames(const QStringList &names)
-{
-    QStringList out;
-    for (const QString &n : names)
-        out << frame::quoteName(n);
-    return out.join(QStringLiteral(", "));
-}
-
-} // namespace
-
 QStringList missingDefinitions(const SchemaText &schema, const QSqlDatabase &db,
                                const std::function<bool(const QString &table)> &ownTables)
 {

@@ -14,11 +14,10 @@ namespace {
 // take a no-break space, which is part of a name to the engine.
 QString trimmedBlanks(QStringView text)
 {
-    const auto blank = [](QChar c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\f'; };
     qsizetype from = 0, to = text.size();
-    while (from < to && blank(text[from]))
+    while (from < to && isSqlBlank(text[from]))
         ++from;
-    while (to > from && blank(text[to - 1]))
+    while (to > from && isSqlBlank(text[to - 1]))
         --to;
     return text.sliced(from, to - from).toString();
 }

@@ -15,11 +15,7 @@ bool SqlWord::is(const char *keyword) const
     return kind == Bare && asciiUpper(text) == QLatin1String(keyword);
 }
 
-bool SqlWords::isBlank(QChar c) const
-{
-    // Nothing else: a no-break space or an ideographic space is part of a name.
-    return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\f';
-}
+bool isSqlBlank(QChar c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\f'; }
 
 bool SqlWords::startsName(QChar c) const { return isAsciiLetter(c) || c == u'_' || c.unicode() >= 0x80; }
 
@@ -89,7 +85,7 @@ std::optional<SqlWord> SqlWords::next()
     const qsizetype size = m_sql.size();
     while (m_at < size) {
         const QStringView rest = m_sql.sliced(m_at);
-        if (isBlank(rest[0])) {
+        if (isSqlBlank(rest[0])) {
             ++m_at;
         } else if (rest.startsWith(u"--")) {
             const qsizetype end = m_sql.indexOf(u'\n', m_at);

@@ -46,7 +46,6 @@ public:
     bool leftOpen() const { return m_open; }
 
 private:
-    bool isBlank(QChar c) const;
     bool startsName(QChar c) const;
     bool continuesName(QChar c) const;
     // Each reads from m_at, which is past the opening mark, and moves m_at past the closing one.
@@ -62,6 +61,10 @@ private:
 
 // Every word of the text; nothing when a quote, a comment or a body is left open.
 std::optional<QList<SqlWord>> readSqlWords(QStringView sql, Engine engine);
+
+// A blank between words to both engines: ASCII space, tab and line breaks
+// only (a no-break space or an ideographic space is part of a name).
+bool isSqlBlank(QChar c);
 
 // ASCII letters in capitals, every other character as it is: how both
 // engines fold key words, and how SQLite compares names.

@@ -135,12 +135,16 @@ void LessonEditor::fillGradeBox()
 void LessonEditor::showPlan(const QList<QStringList> &rows, const QStringList &choices, const QString &keepFree)
 {
     const int keepRow = m_plan->currentRow();
-    m_plan->setRowCount(int(rows.size()));
-    for (int r = 0; r < rows.size(); ++r)
-        for (int c = 0; c < rows[r].size(); ++c)
-            m_plan->setItem(r, c, new QTableWidgetItem(rows[r][c]));
-    if (!rows.isEmpty())
-        m_plan->selectRow(qBound(0, keepRow, int(rows.size()) - 1));
+    {
+        // The busy marks are read once, below, for the row selected in the end.
+        const QSignalBlocker quiet(m_plan);
+        m_plan->setRowCount(int(rows.size()));
+        for (int r = 0; r < rows.size(); ++r)
+            for (int c = 0; c < rows[r].size(); ++c)
+                m_plan->setItem(r, c, new QTableWidgetItem(rows[r][c]));
+        if (!rows.isEmpty())
+            m_plan->selectRow(qBound(0, keepRow, int(rows.size()) - 1));
+    }
     m_grid->setChoices(choices, keepFree);
     markBusy();
 }
