@@ -3,10 +3,12 @@
 
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QHash>
 #include <QHeaderView>
 #include <QIdentityProxyModel>
 #include <QLocale>
 #include <QQueue>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QTreeView>
 
@@ -55,35 +57,67 @@ private:
 };
 
 // Qt's list of files gives its columns fixed widths that cut a size, a type
-// or a date ("636…KiB", "SQ…据库"): each time a folder is read, every column
-// becomes as wide as its title and the values in sight, and the dialog as
-// wide as its columns then need, within the screen. Nothing is made narrower
-// than it was, so widths the clerk gave stay.
-void showColumnsWhole(QFileDialog *dialog)
-{
-    auto *files = dialog->findChild<QFileSystemModel *>();
-    auto *view = dialog->findChild<QTreeView *>(QStringLiteral("treeView"));
-    if (!files || !view)
-        return;
-    QObject::connect(files, &QFileSystemModel::directoryLoaded, view, [dialog, view] {
+// or a date ("636…KiB", "SQ…据库"). Each time a folder is read, every column
+// becomes as wide as its title and the values in sight need, from the width
+// it opened with or the one the clerk dragged it to, and the dialog as wide
+// as its columns then need, within the screen. Qt keeps the widths a dialog
+// closes with in the user's settings for every later one: those given for a
+// folder go back first, so that only the clerk's are kept.
+class FolderColumns : public QObject {
+public:
+    FolderColumns(QFileDialog *dialog, QTreeView *view, QFileSystemModel *files)
+        : QObject(dialog), m_dialog(dialog), m_view(view), m_header(view->header())
+    {
+        for (int c = 0; c < m_header->count(); ++c)
+            m_opened << m_header->sectionSize(c);
+        // Any other change of a shown column's width is the clerk's (a drag, a double click on its edge).
+        connect(m_header, &QHeaderView::sectionResized, this, [this](int column, int before, int now) {
+            if (!m_resizing && before > 0 && now > 0)
+                m_clerks.insert(column, now);
+        });
+        connect(files, &QFileSystemModel::directoryLoaded, this, &FolderColumns::fitFolder);
+    }
+
+    void keepOnlyClerksWidths()
+    {
+        for (int c = 0; c < m_opened.size(); ++c)
+            resize(c, m_clerks.value(c, m_opened.at(c)));
+    }
+
+private:
+    void fitFolder()
+    {
         // The rows just read are measured where the view has placed them.
-        view->doItemsLayout();
-        QHeaderView *header = view->header();
-        const auto *items = static_cast<const QAbstractItemView *>(view);
-        for (int c = 0; c < header->count(); ++c)
-            if (!header->isSectionHidden(c))
-                header->resizeSection(
-                    c, qMax(header->sectionSize(c), qMax(header->sectionSizeHint(c), items->sizeHintForColumn(c))));
-        const int missing = header->length() - view->viewport()->width();
-        if (missing <= 0 || dialog->isMaximized())
+        m_view->doItemsLayout();
+        const auto *items = static_cast<const QAbstractItemView *>(m_view);
+        for (int c = 0; c < m_opened.size(); ++c)
+            if (!m_header->isSectionHidden(c))
+                resize(c, qMax(m_clerks.value(c, m_opened.at(c)),
+                               qMax(m_header->sectionSizeHint(c), items->sizeHintForColumn(c))));
+        const int missing = m_header->length() - m_view->viewport()->width();
+        if (missing <= 0 || m_dialog->isMaximized())
             return;
-        int widest = dialog->width() + missing;
-        if (const QScreen *screen = dialog->screen())
-            widest = qMin(widest, screen->availableGeometry().width() - (dialog->frameGeometry().width() - dialog->width()));
-        if (widest > dialog->width())
-            dialog->resize(widest, dialog->height());
-    });
-}
+        int widest = m_dialog->width() + missing;
+        if (const QScreen *screen = m_dialog->screen())
+            widest = qMin(widest, screen->availableGeometry().width() -
+                                      (m_dialog->frameGeometry().width() - m_dialog->width()));
+        if (widest > m_dialog->width())
+            m_dialog->resize(widest, m_dialog->height());
+    }
+
+    void resize(int column, int width)
+    {
+        const QScopedValueRollback<bool> own(m_resizing, true);
+        m_header->resizeSection(column, width);
+    }
+
+    QFileDialog *m_dialog;
+    QTreeView *m_view;
+    QHeaderView *m_header;
+    QList<int> m_opened;
+    QHash<int, int> m_clerks;
+    bool m_resizing = false;
+};
 
 // Qt's own dialog, not the desktop's: it reads in Chinese through Qt's
 // translations whatever language the machine runs in.
@@ -97,10 +131,14 @@ QString ask(QWidget *parent, const QString &caption, const QString &dir, const Q
     dialog.setFileMode(mode);
     dialog.setAcceptMode(accept);
     dialog.setProxyModel(new ChineseFileColumns(&dialog));
-    showColumnsWhole(&dialog);
-    if (dialog.exec() != QDialog::Accepted)
-        return {};
-    return dialog.selectedFiles().value(0);
+    auto *files = dialog.findChild<QFileSystemModel *>();
+    auto *view = dialog.findChild<QTreeView *>(QStringLiteral("treeView"));
+    FolderColumns *columns = files && view ? new FolderColumns(&dialog, view, files) : nullptr;
+    const bool chosen = dialog.exec() == QDialog::Accepted;
+    // Qt keeps the widths in the user's settings as the dialog goes.
+    if (columns)
+        columns->keepOnlyClerksWidths();
+    return chosen ? dialog.selectedFiles().value(0) : QString();
 }
 } // namespace
 

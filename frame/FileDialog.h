@@ -7,8 +7,9 @@ namespace frame {
 
 // File choices go through here so that tests can name the file in advance;
 // in scripted mode (see MessageBox) an empty queue means the user cancelled.
-// Otherwise Qt's own dialog is shown, in Chinese, as wide as the columns of
-// the files listed need.
+// Otherwise Qt's own dialog is shown, in Chinese, sized for the folder it
+// shows: as wide as the columns of the files listed need. Of its widths only
+// those the clerk dragged by hand are kept for later dialogs.
 class FileDialog {
 public:
     static QString getOpenFileName(QWidget *parent, const QString &caption, const QString &dir = {},

@@ -22,9 +22,15 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+
+#include <functional>
+#include <memory>
+#include <vector>
 
 using namespace testsupport;
 
@@ -64,6 +70,105 @@ QString columnsCut(QTreeView *view)
                 .arg(view->viewport()->width());
     }
     return {};
+}
+
+// The list shows a file of that name.
+bool lists(const QTreeView *view, const QString &name)
+{
+    const QAbstractItemModel *m = view->model();
+    for (int r = 0; r < m->rowCount(view->rootIndex()); ++r)
+        if (m->index(r, 0, view->rootIndex()).data().toString() == name)
+            return true;
+    return false;
+}
+
+// The dialog has sized itself for the folder it lists: its columns show whole,
+// or it has grown as wide as the screen.
+bool sizedForFolder(const QFileDialog *dialog, QTreeView *view)
+{
+    return columnsCut(view).isEmpty() ||
+           dialog->frameGeometry().width() >= dialog->screen()->availableGeometry().width();
+}
+
+// The widths the clerk sees: the dialog's, then each column's.
+QList<int> widths(const QFileDialog *dialog, const QTreeView *view)
+{
+    QList<int> out{dialog->width()};
+    for (int c = 0; c < view->header()->count(); ++c)
+        out << view->header()->sectionSize(c);
+    return out;
+}
+
+// Clicks `button` as the clerk does; once its file dialog lists `listed` and
+// has sized itself for the folder, hands it to `look`, then cancels it. False
+// when the dialog never listed the file.
+bool lookAtFileDialog(QPushButton *button, const QString &listed,
+                      const std::function<void(QFileDialog *, QTreeView *)> &look)
+{
+    bool seen = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        auto *view = dialog ? dialog->findChild<QTreeView *>("treeView") : nullptr;
+        if (!view || !lists(view, listed))
+            return;
+        poll.stop();
+        seen = true;
+        // The clerk reads the list once the folder is read.
+        (void)QTest::qWaitFor([&] { return sizedForFolder(dialog, view); }, 2000);
+        look(dialog, view);
+        dialog->reject();
+    });
+    poll.start(20);
+    frame::MessageBox::setScripted(false);
+    QTest::mouseClick(button, Qt::LeftButton);
+    frame::MessageBox::setScripted(true);
+    return seen;
+}
+
+// Qt's file dialog reads its widths from the user's settings and keeps them
+// there as it goes: here in a folder of the test's own while it lasts.
+class OwnSettings {
+public:
+    OwnSettings() { use(m_dirs.emplace_back(std::make_unique<QTemporaryDir>())->path()); }
+    ~OwnSettings() { use(qEnvironmentVariable("XDG_CONFIG_HOME")); }
+    // As the next run of a program: only what is written on the disk, read afresh.
+    void restart()
+    {
+        const QDir from(m_dirs.back()->path());
+        const QDir to(m_dirs.emplace_back(std::make_unique<QTemporaryDir>())->path());
+        for (const QString &file : from.entryList(QDir::Files))
+            QVERIFY(QFile::copy(from.filePath(file), to.filePath(file)));
+        use(to.path());
+    }
+
+private:
+    static void use(const QString &folder) { QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder); }
+    std::vector<std::unique_ptr<QTemporaryDir>> m_dirs;
+};
+
+// A test run within one run of DbKeeper, and across two: DbKeeper started again
+// in the middle, reading what its first run left in the settings.
+void addRunRows()
+{
+    QTest::addColumn<bool>("restart");
+    QTest::newRow("one run") << false;
+    QTest::newRow("two runs") << true;
+}
+
+void startAgain(std::unique_ptr<backup::Tfrm_main> &window, OwnSettings &settings)
+{
+    window.reset();
+    settings.restart();
+    window = std::make_unique<backup::Tfrm_main>();
+    showActiveWindow(window.get());
+}
+
+// An empty file.
+void touch(const QString &path)
+{
+    QFile file(path);
+    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
 }
 
 } // namespace
@@ -159,34 +264,103 @@ private slots:
         const QString prefix = page == 0 ? "backup" : "restore";
         window.findChild<QLineEdit *>("edit_" + prefix + "_file")->setText(file);
 
-        bool listed = false;
         QString cut;
-        QTimer look;
-        QObject::connect(&look, &QTimer::timeout, [&] {
-            auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
-            auto *view = dialog ? dialog->findChild<QTreeView *>("treeView") : nullptr;
-            if (!view)
-                return;
-            const QAbstractItemModel *m = view->model();
-            for (int r = 0; r < m->rowCount(view->rootIndex()) && !listed; ++r)
-                listed = m->index(r, 0, view->rootIndex()).data().toString() == QStringLiteral("edu_db.DAT");
-            if (!listed)
-                return;
-            look.stop();
-            // The clerk reads the list once the folder is read.
-            QTest::qWaitFor([&] {
-                cut = columnsCut(view);
-                return cut.isEmpty();
-            }, 2000);
-            dialog->reject();
-        });
-        look.start(20);
-        frame::MessageBox::setScripted(false);
-        QTest::mouseClick(window.findChild<QPushButton *>("btn_" + prefix + "_browse"), Qt::LeftButton);
-        frame::MessageBox::setScripted(true);
-        look.stop();
+        const bool listed = lookAtFileDialog(window.findChild<QPushButton *>("btn_" + prefix + "_browse"), "edu_db.DAT",
+                                             [&](QFileDialog *, QTreeView *view) { cut = columnsCut(view); });
         QVERIFY2(listed, "the dialog did not list the backup");
         QVERIFY2(cut.isEmpty(), qPrintable(cut));
+    }
+
+    // The dialog sizes its columns and itself for the folder it shows: a
+    // folder of short names opens as it did before a folder with a long
+    // workbook name was shown, in the same run and in the next (Qt keeps the
+    // widths of each dialog in the user's settings for the next).
+    void fileDialogSizesItselfForItsFolder_data() { addRunRows(); }
+    void fileDialogSizesItselfForItsFolder()
+    {
+        QFETCH(bool, restart);
+        TempDatabase t("sqlite");
+        OwnSettings settings;
+        QTemporaryDir place;
+        const QDir root(place.path());
+        const QString longName = QStringLiteral(
+            "2026-2027学年第一学期高一年级期中质量检测各班各科成绩统计表（含平均分、最高分、最低分、及格率、优秀率及各班名次）_教务处第二次修订_v2.DAT");
+        QVERIFY(root.mkdir("short") && root.mkdir("long"));
+        touch(root.filePath("short/a.DAT"));
+        touch(root.filePath("short/b.DAT"));
+        touch(root.filePath("long/" + longName));
+        if (QTest::currentTestFailed())
+            return;
+        auto window = std::make_unique<backup::Tfrm_main>();
+        const auto open = [&](const QString &folder, const QString &listed) {
+            QList<int> seen;
+            window->findChild<QLineEdit *>("edit_backup_file")->setText(root.filePath(folder + "/edu_db.DAT"));
+            lookAtFileDialog(window->findChild<QPushButton *>("btn_backup_browse"), listed,
+                             [&](QFileDialog *dialog, QTreeView *view) { seen = widths(dialog, view); });
+            return seen;
+        };
+        showActiveWindow(window.get());
+        const QList<int> first = open("short", "a.DAT");
+        const QList<int> second = open("long", longName);
+        QVERIFY2(!first.isEmpty() && !second.isEmpty(), "a dialog did not list its folder");
+        QVERIFY2(second.at(1) > first.at(1), "the long name did not widen its column");
+        if (restart)
+            startAgain(window, settings); // before the third dialog
+        // The dialog's width, then its columns'.
+        QCOMPARE(open("short", "a.DAT"), first);
+    }
+
+    // A column the clerk widened by hand keeps its width when the dialog
+    // reads another folder, in the next dialog and in the next run.
+    void fileDialogKeepsTheClerksWidths_data() { addRunRows(); }
+    void fileDialogKeepsTheClerksWidths()
+    {
+        QFETCH(bool, restart);
+        TempDatabase t("sqlite");
+        OwnSettings settings;
+        QTemporaryDir place;
+        const QDir root(place.path());
+        QVERIFY(root.mkpath("backups/old"));
+        touch(root.filePath("backups/a.DAT"));
+        touch(root.filePath("backups/old/b.DAT"));
+        if (QTest::currentTestFailed())
+            return;
+        auto window = std::make_unique<backup::Tfrm_main>();
+        showActiveWindow(window.get());
+        window->findChild<QLineEdit *>("edit_backup_file")->setText(root.filePath("backups/edu_db.DAT"));
+        int dragged = 0, inOld = 0;
+        lookAtFileDialog(window->findChild<QPushButton *>("btn_backup_browse"), "a.DAT",
+                         [&](QFileDialog *dialog, QTreeView *view) {
+            // The clerk drags the name column's right edge 120 pixels to the right ...
+            QHeaderView *header = view->header();
+            const QPoint edge(header->sectionViewportPosition(0) + header->sectionSize(0) - 1, header->height() / 2);
+            QTest::mousePress(header->viewport(), Qt::LeftButton, {}, edge);
+            QTest::mouseMove(header->viewport(), edge + QPoint(120, 0));
+            QTest::mouseRelease(header->viewport(), Qt::LeftButton, {}, edge + QPoint(120, 0));
+            dragged = header->sectionSize(0);
+            // ... then opens the folder "old": a click on it, Enter.
+            const QAbstractItemModel *m = view->model();
+            for (int r = 0; r < m->rowCount(view->rootIndex()); ++r) {
+                const QModelIndex name = m->index(r, 0, view->rootIndex());
+                if (name.data().toString() != "old")
+                    continue;
+                QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(name).center());
+                QTest::keyClick(view, Qt::Key_Return);
+            }
+            if (QTest::qWaitFor([&] { return lists(view, "b.DAT") && sizedForFolder(dialog, view); }, 2000))
+                inOld = header->sectionSize(0);
+        });
+        QVERIFY2(dragged > 0, "the dialog did not list the backup");
+        QVERIFY2(inOld > 0, "the dialog did not open the folder old");
+        QCOMPARE(inOld, dragged);
+        if (restart) {
+            startAgain(window, settings); // before the second dialog
+            window->findChild<QLineEdit *>("edit_backup_file")->setText(root.filePath("backups/edu_db.DAT"));
+        }
+        int again = 0;
+        lookAtFileDialog(window->findChild<QPushButton *>("btn_backup_browse"), "a.DAT",
+                         [&](QFileDialog *, QTreeView *view) { again = view->header()->sectionSize(0); });
+        QCOMPARE(again, dragged);
     }
 
     // The window opens with its title and every control whole.
