@@ -97,6 +97,51 @@ private slots:
         checkOpensWhole(shown);
     }
 
+    // A list filled after its window opened widens to what comes: the 年级组
+    // of 课程设置 and of 考场编排, after the clerk picks a grade whose groups
+    // have longer names than those of the grade shown first.
+    void listFilledLaterShowsWhatItHolds_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("command");
+        for (const QString &engine : engines()) {
+            QTest::addRow("%s, courses", qPrintable(engine)) << engine << "act_course";
+            QTest::addRow("%s, exam rooms", qPrintable(engine)) << engine << "act_exam_place";
+        }
+    }
+    void listFilledLaterShowsWhatItHolds()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QString, command);
+        TempDatabase t(engine);
+        const QSqlDatabase db = t.db();
+        // The grade lists come from ScoreDesk's classes.
+        for (const QString grade : {"0101", "0102"})
+            frame::exec(db, "INSERT INTO ac_class (grade_code, class_code, class_name) VALUES (?, ?, '一班')",
+                        {grade, grade + "01"});
+        addGradeGroup(db, "0101", "理科", "01");
+        const QString longest = QStringLiteral("文科实验班（强化）第二组");
+        addGradeGroup(db, "0102", longest, "01");
+        scores::Tfrm_main main;
+        showActive(&main);
+        main.command(command)->trigger();
+        QWidget *opened = activeChild(&main);
+        QVERIFY(opened);
+        auto *grade = opened->findChild<QComboBox *>("cmb_grade");
+        auto *group = opened->findChild<QComboBox *>("cmb_group");
+        QVERIFY(grade && group);
+        QCOMPARE(grade->currentText(), QString("0101"));
+        QTRY_VERIFY2(comboBoxCut(group).isEmpty(), qPrintable(comboBoxCut(group)));
+
+        grade->setFocus();
+        QTest::keyClick(grade, Qt::Key_Down);
+        QCOMPARE(grade->currentText(), QString("0102"));
+        QVERIFY2(group->findText(longest) >= 0, qPrintable(longest));
+        // The window follows the box it holds.
+        const auto inside = [&] { return opened->rect().contains(QRect(group->mapTo(opened, QPoint()), group->size())); };
+        QTRY_VERIFY2(comboBoxCut(group).isEmpty() && inside(), qPrintable(comboBoxCut(group)));
+    }
+
     void mainWindow()
     {
         TempDatabase t("sqlite");
