@@ -565,6 +565,35 @@ private slots:
         QVERIFY(grid.columnWidth(2) >= header->fontMetrics().horizontalAdvance("2026-12-31"));
     }
 
+    // A list shows what it holds whole also after its window opened: when an
+    // item's text grows and when the font grows.
+    void listFollowsItsItemsAndFont_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("longer item") << "item";
+        QTest::newRow("larger font") << "font";
+    }
+    void listFollowsItsItemsAndFont()
+    {
+        QFETCH(QString, change);
+        QDialog window;
+        auto *row = new QHBoxLayout(&window);
+        row->addWidget(new QLabel("学期", &window));
+        auto *list = new QComboBox(&window);
+        list->addItems({"上半学期", "下半学期"});
+        row->addWidget(list);
+        QVERIFY(showActive(&window));
+        QTRY_VERIFY2(testsupport::comboBoxCut(list).isEmpty(), qPrintable(testsupport::comboBoxCut(list)));
+        if (change == "item") {
+            list->setItemText(1, "下半学期（含暑期社会实践）");
+        } else {
+            QFont larger = window.font();
+            larger.setPointSizeF(larger.pointSizeF() * 2);
+            window.setFont(larger);
+        }
+        QTRY_VERIFY2(testsupport::comboBoxCut(list).isEmpty(), qPrintable(testsupport::comboBoxCut(list)));
+    }
+
     // A very long message shows its first lines; the whole text is under the details.
     void longMessageShowsItsFirstLines()
     {

@@ -20,6 +20,9 @@ const char *const kSetMinimum = "frame_comboSetMinimum";
 const char *const kFitPending = "frame_comboFitPending";
 const char *const kFittedHint = "frame_comboFittedHint";
 const char *const kWatchedModel = "frame_comboWatchedModel";
+// The widest item text, without and with an icon, measured once until the items or the font change.
+const char *const kWidestPlain = "frame_comboWidestPlain";
+const char *const kWidestWithIcon = "frame_comboWidestWithIcon";
 
 bool inSuiteWindow(const QComboBox *box)
 {
@@ -35,14 +38,29 @@ int textWidth(const QFontMetrics &metrics, const QString &text)
     return qMax(metrics.horizontalAdvance(text), metrics.boundingRect(text).width());
 }
 
+void forgetItemWidths(QComboBox *box)
+{
+    box->setProperty(kWidestPlain, QVariant());
+    box->setProperty(kWidestWithIcon, QVariant());
+}
+
 // The box's width with room for its longest item, its hint, or (empty) a short name.
-int neededWidth(const QComboBox *box)
+int neededWidth(QComboBox *box)
 {
     const QFontMetrics metrics = box->fontMetrics();
-    const int iconRoom = box->iconSize().width() + 4;
-    int text = textWidth(metrics, box->placeholderText());
-    for (int i = 0; i < box->count(); ++i)
-        text = qMax(text, textWidth(metrics, box->itemText(i)) + (box->itemIcon(i).isNull() ? 0 : iconRoom));
+    if (!box->property(kWidestPlain).isValid()) {
+        int plain = 0, withIcon = -1; // -1: no item has an icon
+        for (int i = 0; i < box->count(); ++i) {
+            int &widest = box->itemIcon(i).isNull() ? plain : withIcon;
+            widest = qMax(widest, textWidth(metrics, box->itemText(i)));
+        }
+        box->setProperty(kWidestPlain, plain);
+        box->setProperty(kWidestWithIcon, withIcon);
+    }
+    const int withIcon = box->property(kWidestWithIcon).toInt();
+    int text = qMax(textWidth(metrics, box->placeholderText()), box->property(kWidestPlain).toInt());
+    if (withIcon >= 0)
+        text = qMax(text, withIcon + box->iconSize().width() + 4);
     if (text == 0)
         text = kEmptyComboCharacters * metrics.horizontalAdvance(QChar(0x4E2D));
     QStyleOptionComboBox option;
@@ -89,7 +107,11 @@ void followItems(QComboBox *box)
     if (box->property(kWatchedModel).value<quintptr>() == watched)
         return;
     box->setProperty(kWatchedModel, QVariant::fromValue(watched));
-    const auto changed = [box] { fitSoon(box); };
+    forgetItemWidths(box);
+    const auto changed = [box] {
+        forgetItemWidths(box);
+        fitSoon(box);
+    };
     QObject::connect(model, &QAbstractItemModel::rowsInserted, box, changed);
     QObject::connect(model, &QAbstractItemModel::rowsRemoved, box, changed);
     QObject::connect(model, &QAbstractItemModel::modelReset, box, changed);
@@ -110,6 +132,8 @@ public:
         if (!box)
             return false;
         followItems(box);
+        if (type == QEvent::FontChange || type == QEvent::StyleChange)
+            forgetItemWidths(box);
         if (type == QEvent::Paint) {
             // A new hint has no signal of its own: it is seen when drawn, and
             // the box is widened after the drawing.
