@@ -10,6 +10,7 @@
 #include <QQueue>
 #include <QScopedValueRollback>
 #include <QScreen>
+#include <QSettings>
 #include <QTreeView>
 
 namespace frame {
@@ -119,11 +120,35 @@ private:
     bool m_resizing = false;
 };
 
+// Qt keeps the dialog's widths in the user's settings under the first name;
+// the mark next to them says this dialog kept them, so that they are Qt's or
+// the clerk's. The release before this one kept there the widths it gave
+// itself for a folder, and a profile it used would open every folder with them.
+constexpr auto kQtWidths = "FileDialog/treeViewHeader";
+constexpr auto kOnlyClerksWidths = "FileDialog/frameKeepsOnlyClerksWidths";
+
+// Widths without the mark are set aside, once: the dialog opens with Qt's
+// own, as on a new desktop. A width dragged under that release goes with them.
+void setAsideUnmarkedWidths()
+{
+    QSettings settings(QSettings::UserScope, QStringLiteral("QtProject"));
+    if (settings.contains(kQtWidths) && !settings.value(kOnlyClerksWidths).toBool())
+        settings.remove(kQtWidths);
+}
+
+void markOnlyClerksWidths()
+{
+    QSettings settings(QSettings::UserScope, QStringLiteral("QtProject"));
+    if (!settings.value(kOnlyClerksWidths).toBool())
+        settings.setValue(kOnlyClerksWidths, true);
+}
+
 // Qt's own dialog, not the desktop's: it reads in Chinese through Qt's
 // translations whatever language the machine runs in.
 QString ask(QWidget *parent, const QString &caption, const QString &dir, const QString &filter,
             QFileDialog::FileMode mode, QFileDialog::AcceptMode accept)
 {
+    setAsideUnmarkedWidths();
     QFileDialog dialog(parent, caption, dir, filter);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     if (mode == QFileDialog::Directory)
@@ -136,8 +161,10 @@ QString ask(QWidget *parent, const QString &caption, const QString &dir, const Q
     FolderColumns *columns = files && view ? new FolderColumns(&dialog, view, files) : nullptr;
     const bool chosen = dialog.exec() == QDialog::Accepted;
     // Qt keeps the widths in the user's settings as the dialog goes.
-    if (columns)
+    if (columns) {
         columns->keepOnlyClerksWidths();
+        markOnlyClerksWidths();
+    }
     return chosen ? dialog.selectedFiles().value(0) : QString();
 }
 } // namespace

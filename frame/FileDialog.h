@@ -9,7 +9,8 @@ namespace frame {
 // in scripted mode (see MessageBox) an empty queue means the user cancelled.
 // Otherwise Qt's own dialog is shown, in Chinese, sized for the folder it
 // shows: as wide as the columns of the files listed need. Of its widths only
-// those the clerk dragged by hand are kept for later dialogs.
+// those the clerk dragged by hand are kept for later dialogs; widths in the
+// settings it did not keep itself are set aside once.
 class FileDialog {
 public:
     static QString getOpenFileName(QWidget *parent, const QString &caption, const QString &dir = {},

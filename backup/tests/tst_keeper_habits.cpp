@@ -164,6 +164,18 @@ void startAgain(std::unique_ptr<backup::Tfrm_main> &window, OwnSettings &setting
     showActiveWindow(window.get());
 }
 
+// The clerk drags the right edge of the name column 120 pixels to the right;
+// its width then.
+int widenNameColumn(QTreeView *view)
+{
+    QHeaderView *header = view->header();
+    const QPoint edge(header->sectionViewportPosition(0) + header->sectionSize(0) - 1, header->height() / 2);
+    QTest::mousePress(header->viewport(), Qt::LeftButton, {}, edge);
+    QTest::mouseMove(header->viewport(), edge + QPoint(120, 0));
+    QTest::mouseRelease(header->viewport(), Qt::LeftButton, {}, edge + QPoint(120, 0));
+    return header->sectionSize(0);
+}
+
 // An empty file.
 void touch(const QString &path)
 {
@@ -331,13 +343,9 @@ private slots:
         int dragged = 0, inOld = 0;
         lookAtFileDialog(window->findChild<QPushButton *>("btn_backup_browse"), "a.DAT",
                          [&](QFileDialog *dialog, QTreeView *view) {
-            // The clerk drags the name column's right edge 120 pixels to the right ...
+            // The clerk drags the name column wider ...
             QHeaderView *header = view->header();
-            const QPoint edge(header->sectionViewportPosition(0) + header->sectionSize(0) - 1, header->height() / 2);
-            QTest::mousePress(header->viewport(), Qt::LeftButton, {}, edge);
-            QTest::mouseMove(header->viewport(), edge + QPoint(120, 0));
-            QTest::mouseRelease(header->viewport(), Qt::LeftButton, {}, edge + QPoint(120, 0));
-            dragged = header->sectionSize(0);
+            dragged = widenNameColumn(view);
             // ... then opens the folder "old": a click on it, Enter.
             const QAbstractItemModel *m = view->model();
             for (int r = 0; r < m->rowCount(view->rootIndex()); ++r) {
@@ -360,6 +368,60 @@ private slots:
         int again = 0;
         lookAtFileDialog(window->findChild<QPushButton *>("btn_backup_browse"), "a.DAT",
                          [&](QFileDialog *, QTreeView *view) { again = view->header()->sectionSize(0); });
+        QCOMPARE(again, dragged);
+    }
+
+    // A profile the release before this one used holds the widths its dialog
+    // gave itself for a folder with a long name (a name column 949 px wide),
+    // not marked as this dialog's: the dialog sets them aside, once, and opens
+    // on a folder of short names as on a new desktop; a width the clerk then
+    // drags is kept in the next run.
+    void fileDialogSetsAsideTheLastReleasesWidths()
+    {
+        TempDatabase t("sqlite");
+        QTemporaryDir place;
+        const QDir root(place.path());
+        QVERIFY(root.mkdir("short"));
+        touch(root.filePath("short/a.DAT"));
+        touch(root.filePath("short/b.DAT"));
+        if (QTest::currentTestFailed())
+            return;
+        auto window = std::make_unique<backup::Tfrm_main>();
+        const auto open = [&](const std::function<void(QFileDialog *, QTreeView *)> &look) {
+            window->findChild<QLineEdit *>("edit_backup_file")->setText(root.filePath("short/edu_db.DAT"));
+            return lookAtFileDialog(window->findChild<QPushButton *>("btn_backup_browse"), "a.DAT", look);
+        };
+        showActiveWindow(window.get());
+        QList<int> fresh;
+        {
+            OwnSettings newDesktop;
+            QVERIFY2(open([&](QFileDialog *dialog, QTreeView *view) { fresh = widths(dialog, view); }),
+                     "the dialog did not list its folder");
+        }
+
+        OwnSettings settings;
+        {
+            // Qt's dialog as that release closed it, its name column widened for a long name.
+            QFileDialog last(nullptr, {}, root.filePath("short"));
+            last.setOption(QFileDialog::DontUseNativeDialog);
+            showActiveWindow(&last);
+            last.findChild<QTreeView *>("treeView")->header()->resizeSection(0, 949);
+        }
+        QVERIFY(QSettings(QSettings::UserScope, "QtProject").contains("FileDialog/treeViewHeader"));
+        startAgain(window, settings);
+        QList<int> seen;
+        int dragged = 0;
+        open([&](QFileDialog *dialog, QTreeView *view) {
+            seen = widths(dialog, view);
+            dragged = widenNameColumn(view);
+        });
+        // The dialog's width, then its columns'.
+        QCOMPARE(seen, fresh);
+
+        startAgain(window, settings);
+        int again = 0;
+        open([&](QFileDialog *, QTreeView *view) { again = view->header()->sectionSize(0); });
+        QVERIFY(dragged > fresh.at(1));
         QCOMPARE(again, dragged);
     }
 
