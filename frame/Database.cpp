@@ -1,4 +1,5 @@
 #include "Database.h"
+#include "SqlWords.h"
 
 #include <QFile>
 #include <QSqlDriver>
@@ -27,6 +28,11 @@ void prepareSession(const QSqlDatabase &db)
     QSqlQuery q(db);
     q.exec("SET client_min_messages TO warning");
 }
+
+// What the programs' SQL assumes of a server session, set as it starts
+// whatever the login or the server says: a backslash in a text is a
+// backslash (LIKE ... ESCAPE '\' and the texts a restore writes rely on it).
+const char *const serverSessionOptions = "connect_timeout=15;options='-c standard_conforming_strings=on'";
 
 } // namespace
 
@@ -147,7 +153,7 @@ QString Database::open(const ConnectionSettings &settings, const QString &folder
     db.setDatabaseName(settings.databaseName);
     db.setUserName(settings.userId);
     db.setPassword(settings.password);
-    db.setConnectOptions("connect_timeout=15");
+    db.setConnectOptions(serverSessionOptions);
     if (!db.open()) {
         const QString why = errorText(db.lastError());
         db = QSqlDatabase();
@@ -207,6 +213,28 @@ QSqlQuery exec(const QSqlDatabase &db, const QString &sql, const QVariantList &b
     return q;
 }
 
+void execOne(const QSqlDatabase &db, const QString &sql)
+{
+    if (Database::engine(db) != Engine::Postgres) {
+        exec(db, sql);
+        return;
+    }
+    ensureConnected(db, sql);
+    PGconn *conn = serverConnection(db);
+    if (!conn)
+        throw DbError(unreachable, sql);
+    PGresult *r = PQexecParams(conn, sql.toUtf8().constData(), 0, nullptr, nullptr, nullptr, nullptr, 0);
+    const ExecStatusType status = PQresultStatus(r);
+    if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) {
+        PQclear(r);
+        return;
+    }
+    const QSqlError error(QString(), QString::fromUtf8(r ? PQresultErrorMessage(r) : PQerrorMessage(conn)).trimmed(),
+                          QSqlError::StatementError, QString::fromLatin1(r ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : ""));
+    PQclear(r);
+    throw statementError(db, error, sql);
+}
+
 QVariant scalar(const QSqlDatabase &db, const QString &sql, const QVariantList &binds)
 {
     QSqlQuery q = exec(db, sql, binds);
@@ -222,28 +250,35 @@ QStringList column(const QSqlDatabase &db, const QString &sql, const QVariantLis
     return out;
 }
 
-bool tableExists(const QSqlDatabase &db, const QString &table)
+namespace {
+
+// Whether the database has an object of this name of one of the kinds. The
+// programs write their names without quotes: PostgreSQL keeps such a name in
+// lower case (ASCII letters only), and a name made in quotes in other letters
+// is another; SQLite takes ASCII letters in any case for one name.
+bool hasObject(const QSqlDatabase &db, const QString &name, const QList<ObjectKind> &kinds)
 {
-    if (Database::engine(db) == Engine::Postgres)
-        return scalar(db, "SELECT 1 FROM information_schema.tables WHERE table_schema = current_schema() "
-                          "AND lower(table_name) = lower(?)",
-                      {table}).isValid();
-    return scalar(db, "SELECT 1 FROM sqlite_master WHERE type IN ('table','view') AND lower(name) = lower(?)", {table})
-        .isValid();
+    const bool postgres = Database::engine(db) == Engine::Postgres;
+    QVariantList binds{postgres ? asciiLower(name) : name};
+    QStringList marks;
+    for (const ObjectKind kind : kinds) {
+        binds << (kind == ObjectKind::View ? (postgres ? "VIEW" : "view") : (postgres ? "BASE TABLE" : "table"));
+        marks << QStringLiteral("?");
+    }
+    const QString sql = postgres ? "SELECT 1 FROM information_schema.tables WHERE table_schema = current_schema() "
+                                   "AND table_name = ? AND table_type IN (%1)"
+                                 : "SELECT 1 FROM sqlite_master WHERE lower(name) = lower(?) AND type IN (%1)";
+    return scalar(db, sql.arg(marks.join(", ")), binds).isValid();
 }
 
-bool objectExists(const QSqlDatabase &db, const QString &name, ObjectKind kind)
+} // namespace
+
+bool tableExists(const QSqlDatabase &db, const QString &table)
 {
-    const bool view = kind == ObjectKind::View;
-    if (Database::engine(db) == Engine::Postgres)
-        return scalar(db, "SELECT 1 FROM information_schema.tables WHERE table_schema = current_schema() "
-                          "AND lower(table_name) = lower(?) AND table_type = ?",
-                      {name, view ? QStringLiteral("VIEW") : QStringLiteral("BASE TABLE")})
-            .isValid();
-    return scalar(db, "SELECT 1 FROM sqlite_master WHERE type = ? AND lower(name) = lower(?)",
-                  {view ? QStringLiteral("view") : QStringLiteral("table"), name})
-        .isValid();
+    return hasObject(db, table, {ObjectKind::Table, ObjectKind::View});
 }
+
+bool objectExists(const QSqlDatabase &db, const QString &name, ObjectKind kind) { return hasObject(db, name, {kind}); }
 
 bool columnExists(const QSqlDatabase &db, const QString &table, const QString &columnName)
 {

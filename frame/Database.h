@@ -60,14 +60,21 @@ sqlite3 *fileConnection(const QSqlDatabase &db);
 
 // Runs a statement with bound values; throws DbError on failure.
 QSqlQuery exec(const QSqlDatabase &db, const QString &sql, const QVariantList &binds = {});
+// Runs one statement that binds no values, built by the program from checked
+// parts (names quoted, texts written as constants); PostgreSQL gets it through
+// its extended protocol, which refuses a text of several statements, and
+// SQLite's driver refuses one too. Throws DbError on failure.
+void execOne(const QSqlDatabase &db, const QString &sql);
 // First column of the first row, or an invalid QVariant when there is no row.
 QVariant scalar(const QSqlDatabase &db, const QString &sql, const QVariantList &binds = {});
 // All rows' first column as text.
 QStringList column(const QSqlDatabase &db, const QString &sql, const QVariantList &binds = {});
-// Whether the database has a table or a view of this name (either kind).
+// Whether the database has a table or a view of this name (either kind), the
+// name as the programs write it, without quotes: on PostgreSQL the object the
+// server keeps under it (in lower case), never one made in quotes in other letters.
 bool tableExists(const QSqlDatabase &db, const QString &table);
 // Whether it has an object of this name of the one kind: a table (a view of
-// the name is not one), or a view.
+// the name is not one), or a view; the name as for tableExists.
 enum class ObjectKind { Table, View };
 bool objectExists(const QSqlDatabase &db, const QString &name, ObjectKind kind);
 bool columnExists(const QSqlDatabase &db, const QString &table, const QString &columnName);

@@ -84,13 +84,13 @@ QString createTableSql(Engine engine, const TableDef &table)
     return "CREATE TABLE " + table.name + " (\n  " + parts.join(",\n  ") + "\n)";
 }
 
-namespace {
-
 QString indexName(const TableDef &table, const IndexDef &ix)
 {
     QString cols = ix.columns.join("_");
     return "ix_" + table.name + "_" + cols.remove(QRegularExpression("[^A-Za-z0-9_]"));
 }
+
+namespace {
 
 QString createIndexSql(const TableDef &table, const IndexDef &ix)
 {

@@ -47,6 +47,8 @@ struct TableDef {
 QString sqlType(Engine engine, const QString &portableType);
 QString createTableSql(Engine engine, const TableDef &table);
 QStringList createIndexSql(const TableDef &table);
+// The name the programs give an index of a table, as they write it.
+QString indexName(const TableDef &table, const IndexDef &ix);
 
 // Every table of the suite. Each subsystem adds its tables from a source file
 // of its own at program start (a static initialiser), so any program can give

@@ -81,6 +81,14 @@ QStringList sqlconsole::leadingWords(const QString &statement, Engine engine, in
     return out;
 }
 
+bool sqlconsole::textLeftOpen(const QString &text, Engine engine)
+{
+    SqlWords words(text, engine);
+    while (words.next())
+        ;
+    return words.leftOpen();
+}
+
 QString SqlConsole::truncatedMessage()
 {
     return QStringLiteral("查询结果超过 %1 行或 %2 MB，只显示了前面的部分。请加上条件缩小查询范围。")
@@ -127,7 +135,8 @@ QSqlDatabase SqlConsole::session()
     if (Database::engine(m_db) == Engine::Postgres) {
         // The server ends a statement at the time limit by itself, and a
         // read-only operator's session starts every transaction read-only.
-        QString options = QStringLiteral("-c statement_timeout=%1").arg(qint64(m_timeLimit) * 1000);
+        QString options = QStringLiteral("-c standard_conforming_strings=on -c statement_timeout=%1")
+                              .arg(qint64(m_timeLimit) * 1000);
         if (m_readOnly)
             options += QStringLiteral(" -c default_transaction_read_only=on");
         own.setConnectOptions(QStringLiteral("connect_timeout=15;options='%1'").arg(options));
@@ -151,7 +160,8 @@ SqlRun SqlConsole::run(const QString &text, const std::function<void()> &keepAli
         return result;
     const Engine engine = Database::engine(m_db);
     const QStringList statements = splitStatements(text, engine);
-    if (statements.isEmpty())
+    // PostgreSQL refuses a text left open (SQLite takes a comment open at its end).
+    if (statements.isEmpty() && !(engine == Engine::Postgres && sqlconsole::textLeftOpen(text, engine)))
         return result;
     if (m_readOnly)
         for (const QString &s : statements)
@@ -167,7 +177,7 @@ SqlRun SqlConsole::run(const QString &text, const std::function<void()> &keepAli
     const QSqlDatabase own = session();
     sqlconsole::Watch watch(m_cancelled, m_timeLimit, keepAlive);
     if (Database::engine(own) == Engine::Postgres)
-        sqlconsole::runOnPostgres(own, statements, m_readOnly, watch, result, m_transactionLost);
+        sqlconsole::runOnPostgres(own, text, statements, m_readOnly, watch, result, m_transactionLost);
     else
         sqlconsole::runOnSqlite(own, statements, watch, result);
     return result;

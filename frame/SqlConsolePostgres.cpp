@@ -148,6 +148,18 @@ public:
     // Whether the server answered the last statement with a rollback.
     bool rolledBack() const { return m_rolledBack; }
 
+    // Has the server read the text without running it: throws ServerError
+    // with the server's words when it cannot read it (a comment or a quote
+    // left open).
+    void parseOnly(const QString &sql)
+    {
+        const Result r(PQprepare(m_conn, "", sql.toUtf8().constData(), 0, nullptr));
+        if (!r)
+            throw connectionError(sql);
+        if (PQresultStatus(r.get()) != PGRES_COMMAND_OK)
+            throw ServerError{errorOf(r.get()), sql};
+    }
+
     // A small statement of the console's own, run to its end.
     Result exec(const char *sql, bool single = false)
     {
@@ -277,6 +289,9 @@ void runFullOperatorStatement(Statement &statement, PGconn *conn, const QString 
     const PGTransactionStatusType before = PQtransactionStatus(conn);
     const bool guarded = before == PQTRANS_INTRANS && !transactionWords.contains(word);
     const bool commits = (word == u"COMMIT" && words.value(1) != u"PREPARED") || word == u"END";
+    // A statement outside any transaction shows the operator that his last one is over.
+    if (before == PQTRANS_IDLE && !commits)
+        transactionLost = false;
     if (guarded)
         statement.command("SAVEPOINT sqlconsole_limit");
     try {
@@ -315,8 +330,8 @@ bool privileged(const QSqlDatabase &session)
 
 } // namespace
 
-void runOnPostgres(const QSqlDatabase &session, const QStringList &statements, bool readOnly, Watch &watch,
-                   SqlRun &result, bool &transactionLost)
+void runOnPostgres(const QSqlDatabase &session, const QString &text, const QStringList &statements, bool readOnly,
+                   Watch &watch, SqlRun &result, bool &transactionLost)
 {
     if (readOnly && privileged(session))
         throw DbError(QStringLiteral("本系统连接数据库所用的账号权限过高（超级用户），只读用户不能在此执行语句。"
@@ -328,6 +343,11 @@ void runOnPostgres(const QSqlDatabase &session, const QStringList &statements, b
     Statement statement(conn, watch);
     ShownRows shown(result);
     try {
+        // The server reads a whole text before it runs any of it: one that
+        // ends inside a comment or a quote runs nothing and is refused with
+        // the server's own words.
+        if (textLeftOpen(text, Engine::Postgres))
+            statement.parseOnly(text);
         // A statement stopped at the limits ends the text: nothing after it runs.
         if (!readOnly) {
             for (const QString &sql : statements) {

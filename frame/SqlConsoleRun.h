@@ -103,8 +103,12 @@ QStringList leadingWords(const QString &statement, Engine engine, int count);
 // Runs the statements on the console's own session.
 void runOnSqlite(const QSqlDatabase &session, const QStringList &statements, Watch &watch, SqlRun &result);
 // `transactionLost` carries from one run to the next that a failed statement
-// ended the full operator's transaction.
-void runOnPostgres(const QSqlDatabase &session, const QStringList &statements, bool readOnly, Watch &watch,
-                   SqlRun &result, bool &transactionLost);
+// ended the full operator's transaction. `text` is the whole text the
+// statements were cut from.
+void runOnPostgres(const QSqlDatabase &session, const QString &text, const QStringList &statements, bool readOnly,
+                   Watch &watch, SqlRun &result, bool &transactionLost);
+
+// Whether the text ends inside a comment, a quote or a dollar-quoted body.
+bool textLeftOpen(const QString &text, Engine engine);
 
 } // namespace frame::sqlconsole

@@ -107,7 +107,8 @@ std::optional<SqlWord> SqlWords::next()
     if (c == u'\'') {
         ++m_at;
         w.kind = SqlWord::Text;
-        w.text = quoted(u'\'', true);
+        w.escapes = !sqlite && !m_standardStrings;
+        w.text = w.escapes ? escapedText() : quoted(u'\'', true);
     } else if (c == u'"' || (sqlite && c == u'`')) {
         ++m_at;
         w.kind = SqlWord::Quoted;
@@ -173,6 +174,7 @@ std::optional<SqlWord> SqlWords::next()
         if (!sqlite && j == m_at + 1 && (c == u'e' || c == u'E') && j < size && m_sql[j] == u'\'') {
             m_at = j + 1;
             w.kind = SqlWord::Text;
+            w.escapes = true;
             w.text = escapedText();
         } else {
             w.kind = SqlWord::Bare;
@@ -204,6 +206,15 @@ QString asciiUpper(QStringView text)
     for (QChar &c : out)
         if (c >= u'a' && c <= u'z')
             c = QChar(c.unicode() - (u'a' - u'A'));
+    return out;
+}
+
+QString asciiLower(QStringView text)
+{
+    QString out = text.toString();
+    for (QChar &c : out)
+        if (c >= u'A' && c <= u'Z')
+            c = QChar(c.unicode() + (u'a' - u'A'));
     return out;
 }
 

@@ -28,6 +28,10 @@ struct SqlWord {
     };
     Kind kind = Sign;
     QString text;
+    // A text whose backslashes escape (PostgreSQL's E'..', or any '..' read
+    // with standard_conforming_strings off): `text` is then as written between
+    // its quotes, escapes and doubled quotes untouched.
+    bool escapes = false;
     qsizetype start = 0; // where the word begins in the text
     qsizetype end = 0;   // just past its end
 
@@ -44,6 +48,9 @@ public:
     std::optional<SqlWord> next();
     // Whether the text ended inside a quote, a comment or a dollar-quoted body.
     bool leftOpen() const { return m_open; }
+    // PostgreSQL: whether '..' texts from here on take a backslash as it is
+    // (standard_conforming_strings on, the default) or as an escape.
+    void setStandardStrings(bool on) { m_standardStrings = on; }
 
 private:
     bool startsName(QChar c) const;
@@ -57,6 +64,7 @@ private:
     Engine m_engine;
     qsizetype m_at = 0;
     bool m_open = false;
+    bool m_standardStrings = true;
 };
 
 // Every word of the text; nothing when a quote, a comment or a body is left open.
@@ -69,6 +77,8 @@ bool isSqlBlank(QChar c);
 // ASCII letters in capitals, every other character as it is: how both
 // engines fold key words, and how SQLite compares names.
 QString asciiUpper(QStringView text);
+// ASCII letters in lower case: how PostgreSQL folds a name written without quotes.
+QString asciiLower(QStringView text);
 
 // Whether SQLite takes the two names for one: ASCII letters in any case, the
 // rest exactly.

@@ -200,6 +200,41 @@ private slots:
         QVERIFY2(r.failed.first().startsWith(failed), qPrintable(r.failed.first()));
     }
 
+    // PostgreSQL keeps a name the programs write without quotes in lower
+    // case: an object an operator made in the console under the name in
+    // quotes in other letters ("VTeacherScore") is another one, and the
+    // update still makes the programs' own.
+    void ladderComparesNamesAsTheServerKeepsThem_data()
+    {
+        QTest::addColumn<QStringList>("statements");
+        QTest::addColumn<QString>("made"); // as the server keeps it
+        QTest::addColumn<QString>("sql");   // what lists it and the console's object
+        if (!testsupport::engines().contains("postgres"))
+            return;
+        QTest::newRow("the view") << QStringList{"DROP VIEW VTeacherScore", "CREATE VIEW \"VTeacherScore\" AS SELECT 1 AS id"}
+                                  << "VTeacherScore,vteacherscore"
+                                  << "SELECT table_name FROM information_schema.views WHERE table_schema = current_schema() "
+                                     "ORDER BY 1";
+        QTest::newRow("a table") << QStringList{"DROP TABLE UpdateRecord", "CREATE TABLE \"UpdateRecord\" (id int)"}
+                                 << "UpdateRecord,updaterecord"
+                                 << "SELECT table_name FROM information_schema.tables WHERE table_schema = current_schema() "
+                                    "AND lower(table_name) = 'updaterecord' ORDER BY 1";
+    }
+    void ladderComparesNamesAsTheServerKeepsThem()
+    {
+        QFETCH(QStringList, statements);
+        QFETCH(QString, made);
+        QFETCH(QString, sql);
+        TempDatabase t("postgres");
+        runLadder(t.db());
+        for (const QString &statement : statements)
+            exec(t.db(), statement);
+        exec(t.db(), "DELETE FROM Version");
+        const Run r = runLadder(t.db());
+        QVERIFY2(r.failed.isEmpty(), qPrintable(r.failed.join('\n')));
+        QCOMPARE(column(t.db(), sql).join(u','), made);
+    }
+
     void currentLaterAndUnknownVersions_data()
     {
         QTest::addColumn<QString>("engine");

@@ -668,6 +668,55 @@ private slots:
         QCOMPARE(count(t.db()), 4);
     }
 
+    // A text that ends inside a comment or a quote is refused as the engine
+    // refuses it. PostgreSQL reads the whole text before it runs any of it,
+    // so nothing of it runs and the server's own words are shown; SQLite
+    // takes a comment left open at the end of a text, and stops at an open
+    // quote after running the statements before it, as it always does.
+    void textLeftOpen_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("error"); // in the message shown; empty: "语句执行完毕"
+        QTest::addColumn<int>("rows");     // in t_console afterwards (3 before)
+        const QString two = "insert into t_console values ('09', 'z', 1); ";
+        for (const QString &engine : testsupport::engines()) {
+            const bool pg = engine == "postgres";
+            QTest::addRow("%s: a nested comment left open", qPrintable(engine))
+                << engine << "/* a /* b */ SELECT 1" << (pg ? "unterminated /* comment" : "") << 3;
+            QTest::addRow("%s: statements before a nested comment left open", qPrintable(engine))
+                << engine << two + "/* a /* b */ insert into t_console values ('10', 'y', 2)"
+                << (pg ? "unterminated /* comment" : "") << (pg ? 3 : 5); // SQLite ends a comment at the first */
+            QTest::addRow("%s: a comment left open", qPrintable(engine))
+                << engine << two + "/* insert into t_console values ('10', 'y', 2)" << (pg ? "unterminated /* comment" : "")
+                << (pg ? 3 : 4);
+            QTest::addRow("%s: a quote left open", qPrintable(engine))
+                << engine << two + "insert into t_console values ('10" << (pg ? "unterminated quoted string" : "unrecognized token")
+                << (pg ? 3 : 4);
+            if (pg)
+                QTest::addRow("%s: a dollar-quoted body left open", qPrintable(engine))
+                    << engine << two + "SELECT $x$ a" << "unterminated dollar-quoted string" << 3;
+        }
+    }
+    void textLeftOpen()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QString, text);
+        QFETCH(QString, error);
+        QFETCH(int, rows);
+        TempDatabase t(engine);
+        seed(t.db());
+        Console c;
+        c.run(text);
+        if (error.isEmpty()) {
+            QCOMPARE(MessageBox::last().text, QString("语句执行完毕"));
+        } else {
+            QCOMPARE(MessageBox::last().icon, MsgIcon::Error);
+            QVERIFY2(MessageBox::last().text.contains(error), qPrintable(MessageBox::last().text));
+        }
+        QCOMPARE(count(t.db()), rows);
+    }
+
     // A COMMIT with no transaction open commits nothing, and the operator is
     // told so, never "语句执行完毕": after a statement that failed and ended
     // his transaction (PREPARE TRANSACTION, which the server refuses here
@@ -701,6 +750,29 @@ private slots:
         c.run("BEGIN; insert into t_console values ('11', 'x', 3); COMMIT");
         QCOMPARE(MessageBox::last().text, QString("语句执行完毕"));
         QCOMPARE(scalar(t.db(), "SELECT count(*) FROM t_console WHERE code IN ('10', '11')").toInt(), 2);
+    }
+
+    // Once the operator's transaction has ended with a failed statement, a
+    // statement he runs outside any transaction shows him it is over (and is
+    // kept as it ran): a COMMIT after it had nothing to commit, and says so,
+    // not that his work was rolled back.
+    void commitAfterWorkOutsideTheTransaction_data() { testsupport::addEngineRows(); }
+    void commitAfterWorkOutsideTheTransaction()
+    {
+        QFETCH(QString, engine);
+        TempDatabase t(engine);
+        seed(t.db());
+        Console c;
+        c.run("BEGIN; insert into t_console values ('09', 'z', 1); PREPARE TRANSACTION 'p1'");
+        QCOMPARE(MessageBox::last().icon, MsgIcon::Error);
+        c.run("insert into t_console values ('10', 'kept', 2)");
+        QCOMPARE(MessageBox::last().text, QString("语句执行完毕"));
+        c.run("COMMIT");
+        QCOMPARE(scalar(t.db(), "SELECT count(*) FROM t_console WHERE code = '10'").toInt(), 1);
+        if (engine == "postgres") {
+            QCOMPARE(MessageBox::last().icon, MsgIcon::Error);
+            QCOMPARE(MessageBox::last().text, "语句执行错误：" + SqlConsole::nothingToCommitMessage());
+        }
     }
 
     // A full operator's own transaction statements run as he typed them,

@@ -55,11 +55,14 @@ frame::ConnectionSettings TempDatabase::postgresSuperuserSettings(const QString 
     return s;
 }
 
-void postgresAdmin(const QStringList &statements)
+namespace {
+
+// Runs statements on the test server's "postgres" database with a login's settings.
+void runOnServer(const frame::ConnectionSettings &login, const QStringList &statements)
 {
     const QString name = "pg_admin";
     {
-        QString why = frame::Database::open(TempDatabase::postgresSettings("postgres"), QDir::tempPath(), name);
+        QString why = frame::Database::open(login, QDir::tempPath(), name);
         if (!why.isEmpty())
             throw std::runtime_error(("cannot reach the test PostgreSQL server: " + why).toStdString());
         QSqlQuery q(frame::Database::db(name));
@@ -69,6 +72,10 @@ void postgresAdmin(const QStringList &statements)
     }
     frame::Database::close(name);
 }
+
+} // namespace
+
+void postgresAdmin(const QStringList &statements) { runOnServer(TempDatabase::postgresSettings("postgres"), statements); }
 
 void TempDatabase::writeDeployIni(const QString &folder, const frame::ConnectionSettings &s)
 {
@@ -80,14 +87,43 @@ void TempDatabase::writeDeployIni(const QString &folder, const frame::Connection
     frame::IniFile(QDir(folder).filePath("ConnKind.ini")).writeString("Kind", "KindCode", s.kindCode);
 }
 
-TempDatabase::TempDatabase(const QString &engine, bool installSchema) : m_engine(engine)
+namespace {
+
+const QString stringsOffLogin = QStringLiteral("suite_strings_off");
+
+void asSuperuser(const QStringList &statements)
+{
+    runOnServer(TempDatabase::postgresSuperuserSettings("postgres"), statements);
+}
+
+// The login whose sessions start with standard_conforming_strings off, made
+// once a server (tests running side by side may make it at once), with the
+// password of the test command's login.
+void makeStringsOffLogin()
+{
+    const QString password = QString(qEnvironmentVariable("SUITE_PG_PASSWORD")).replace(u'\'', QStringLiteral("''"));
+    asSuperuser({"DO $$BEGIN CREATE ROLE " + stringsOffLogin + " LOGIN CREATEDB NOSUPERUSER; "
+                 "EXCEPTION WHEN duplicate_object OR unique_violation THEN NULL; END$$",
+                 "ALTER ROLE " + stringsOffLogin + " PASSWORD '" + password + "'",
+                 "ALTER ROLE " + stringsOffLogin + " SET standard_conforming_strings = off"});
+}
+
+} // namespace
+
+TempDatabase::TempDatabase(const QString &engine, bool installSchema, Login login) : m_engine(engine), m_login(login)
 {
     if (!m_dir.isValid())
         throw std::runtime_error("cannot create a temporary folder");
     if (isPostgres()) {
         const QString name = QString("suite_test_%1").arg(QRandomGenerator::global()->generate64(), 0, 16);
-        postgresAdmin({"CREATE DATABASE " + name});
         m_settings = postgresSettings(name);
+        if (login == Login::StringsOff) {
+            makeStringsOffLogin();
+            asSuperuser({"CREATE DATABASE " + name + " OWNER " + stringsOffLogin});
+            m_settings.userId = stringsOffLogin;
+        } else {
+            postgresAdmin({"CREATE DATABASE " + name});
+        }
     } else {
         m_settings.databaseName = "edu_db";
         m_settings.dataSource = "(local)";
@@ -106,7 +142,11 @@ TempDatabase::~TempDatabase()
     frame::Database::close();
     if (isPostgres()) {
         try {
-            postgresAdmin({"DROP DATABASE IF EXISTS " + m_settings.databaseName + " WITH (FORCE)"});
+            const QString drop = "DROP DATABASE IF EXISTS " + m_settings.databaseName + " WITH (FORCE)";
+            if (m_login == Login::StringsOff)
+                asSuperuser({drop});
+            else
+                postgresAdmin({drop});
         } catch (const std::exception &e) {
             qWarning("%s", e.what());
         }

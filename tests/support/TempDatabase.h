@@ -21,8 +21,14 @@ void addEngineRows();
 // deploy.ini that names it. Session::appDir() points at that folder.
 class TempDatabase {
 public:
+    // Who makes and uses a PostgreSQL database: the test command's ordinary
+    // login, or one that has set standard_conforming_strings off for all its
+    // sessions (as any login may for itself), so that the server reads a
+    // backslash in '..' as an escape unless a session says otherwise.
+    enum class Login { Suite, StringsOff };
+
     // With installSchema every registered table is created.
-    explicit TempDatabase(const QString &engine, bool installSchema = true);
+    explicit TempDatabase(const QString &engine, bool installSchema = true, Login login = Login::Suite);
     ~TempDatabase();
 
     QSqlDatabase db() const;
@@ -42,6 +48,7 @@ public:
 
 private:
     QString m_engine;
+    Login m_login = Login::Suite;
     QTemporaryDir m_dir;
     frame::ConnectionSettings m_settings;
 };
