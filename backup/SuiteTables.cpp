@@ -1,7 +1,7 @@
 #include "SuiteTables.h"
 
 #include "frame/SqlWords.h"
-#include "scores/RankingTableName.h"
+#include "frame/RankingTableName.h"
 
 #include <algorithm>
 
@@ -43,7 +43,7 @@ TableRole tableRole(const QString &name, frame::Engine engine)
     const QString asMade = engine == frame::Engine::Sqlite && frame::sameSqliteName(name.left(prefix.size()), prefix)
                                ? prefix + name.mid(prefix.size())
                                : name;
-    return scores::isRankingTableName(asMade) ? TableRole::Ranking : TableRole::Unread;
+    return frame::isRankingTableName(asMade) ? TableRole::Ranking : TableRole::Unread;
 }
 
 } // namespace backup

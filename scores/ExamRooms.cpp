@@ -1,5 +1,5 @@
 #include "ExamRooms.h"
-#include "RankingTableName.h"
+#include "frame/RankingTableName.h"
 #include "frame/ColumnLimit.h"
 #include "frame/Database.h"
 #include "frame/TextChecks.h"
@@ -309,7 +309,7 @@ ArrangementOutcome ExamRooms::arrangeByRanking(const QSqlDatabase &db, const Roo
     ArrangementOutcome out;
     const QString table = rankingTable.trimmed();
     // The name comes from ac_exam_list and goes into SQL as an identifier.
-    if (!isRankingTableName(table) || !frame::tableExists(db, table)) {
+    if (!frame::isRankingTableName(table) || !frame::tableExists(db, table)) {
         out.refusal = kNoRanking;
         return out;
     }

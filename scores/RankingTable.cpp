@@ -1,7 +1,7 @@
 #include "RankingTable.h"
 #include "CourseScoreList.h"
 #include "ExamScores.h"
-#include "RankingTableName.h"
+#include "frame/RankingTableName.h"
 #include "StatColumns.h"
 #include "StatMath.h"
 #include "StudentRanking.h"
@@ -123,7 +123,7 @@ StatTable RankingTable::compute(const ExamScores &scores, const QStringList &cou
 QString RankingTable::build(const QSqlDatabase &db, qint64 examId, QRandomGenerator &random)
 {
     const ExamRow exam = examRow(db, examId);
-    if (!isRankingGradeCode(exam.gradeCode))
+    if (!frame::isRankingGradeCode(exam.gradeCode))
         throw StatError(QStringLiteral("年级代码“%1”不能用作表名，无法生成查询数据！").arg(exam.gradeCode));
     const ExamScores scores = ExamScores::load(db, StatScope{examId, exam.gradeCode, {}, false});
     // Columns in code order, whatever the server's collation.
@@ -138,7 +138,7 @@ QString RankingTable::build(const QSqlDatabase &db, qint64 examId, QRandomGenera
     frame::Transaction tx(db);
     QString name;
     do
-        name = drawRankingTableName(exam.gradeCode, random);
+        name = frame::drawRankingTableName(exam.gradeCode, random);
     while (frame::tableExists(db, name) || name == exam.table);
 
     QStringList defs, cols;
@@ -156,7 +156,7 @@ QString RankingTable::build(const QSqlDatabase &db, qint64 examId, QRandomGenera
     frame::exec(db, "CREATE TABLE " + frame::quoteName(name) + " (" + defs.join(", ") + ")");
     frame::insertRows(db, frame::quoteName(name), cols, t.rows());
     frame::exec(db, "UPDATE ac_exam_list SET temp_table1 = ? WHERE exam_id = ?", {name, examId});
-    if (isRankingTableName(exam.table) && frame::tableExists(db, exam.table))
+    if (frame::isRankingTableName(exam.table) && frame::tableExists(db, exam.table))
         frame::exec(db, "DROP TABLE " + frame::quoteName(exam.table));
     tx.commit();
     return name;
@@ -168,7 +168,7 @@ QList<QStringList> RankingTable::exportRows(const QSqlDatabase &db, qint64 examI
     if (exam.table.isEmpty())
         throw StatError(QStringLiteral("请首先生成查询数据！"));
     const QString wrong = QStringLiteral("数据不正确，请重新生成查询数据，再次导出！");
-    if (!isRankingTableName(exam.table) || !frame::tableExists(db, exam.table))
+    if (!frame::isRankingTableName(exam.table) || !frame::tableExists(db, exam.table))
         throw StatError(wrong);
     const QStringList courses = frame::column(
         db,

@@ -1,6 +1,6 @@
 #include "ScoreFixture.h"
 #include "scores/ExamRooms.h"
-#include "scores/RankingTableName.h"
+#include "frame/RankingTableName.h"
 #include "frame/Database.h"
 #include "tests/support/TempDatabase.h"
 
@@ -322,9 +322,9 @@ private slots:
     {
         QFETCH(QString, name);
         QFETCH(bool, valid);
-        QCOMPARE(isRankingTableName(name), valid);
-        QVERIFY(isRankingGradeCode("2006"));
-        QVERIFY(!isRankingGradeCode("20'6"));
+        QCOMPARE(frame::isRankingTableName(name), valid);
+        QVERIFY(frame::isRankingGradeCode("2006"));
+        QVERIFY(!frame::isRankingGradeCode("20'6"));
     }
 
     // Codes only: prefix + basis + suffix; a NULL basis gives a NULL code;

@@ -6,7 +6,7 @@
 #include "scores/ExamScores.h"
 #include "scores/Exams.h"
 #include "scores/RankingTable.h"
-#include "scores/RankingTableName.h"
+#include "frame/RankingTableName.h"
 #include "scores/StatMath.h"
 #include "scores/StatReport.h"
 #include "scores/StudentRanking.h"
@@ -242,11 +242,11 @@ private slots:
     {
         QFETCH(QString, name);
         QFETCH(bool, ok);
-        QCOMPARE(isRankingTableName(name), ok);
+        QCOMPARE(frame::isRankingTableName(name), ok);
         QRandomGenerator random(7);
         for (int i = 0; i < 50; ++i)
-            QVERIFY(isRankingTableName(drawRankingTableName("0103", random)));
-        QVERIFY(drawRankingTableName("01 03", random).isEmpty());
+            QVERIFY(frame::isRankingTableName(frame::drawRankingTableName("0103", random)));
+        QVERIFY(frame::drawRankingTableName("01 03", random).isEmpty());
     }
 
     // --- on both engines ---

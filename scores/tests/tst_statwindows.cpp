@@ -1,6 +1,6 @@
 #include "ScoreFixture.h"
 #include "scores/Exams.h"
-#include "scores/RankingTableName.h"
+#include "frame/RankingTableName.h"
 #include "scores/ScoreDeskState.h"
 #include "scores/StatReport.h"
 #include "scores/windows/BandWindows.h"
@@ -139,7 +139,7 @@ private slots:
         QCOMPARE(MessageBox::last().text, QString("生成完毕！"));
         const QString name =
             frame::scalar(t.db(), "SELECT temp_table1 FROM ac_exam_list WHERE exam_id = ?", {exam}).toString();
-        QVERIFY(isRankingTableName(name));
+        QVERIFY(frame::isRankingTableName(name));
         // The grid shows the new name.
         QCOMPARE(launcher.grid()->model()->index(0, 6).data().toString(), name);
 

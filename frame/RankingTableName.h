@@ -2,8 +2,12 @@
 #include <QRandomGenerator>
 #include <QString>
 
-namespace scores {
+namespace frame {
 
+// The rule between programs for the names of the ranking tables ScoreDesk
+// makes (besides the tables of madeTables()): DbKeeper's restore tells them
+// by it too.
+//
 // An exam's permanent ranking table is named "temp_" + grade code + "_" + n +
 // "_" + n (n from 0 to 9999) and the name is kept in ac_exam_list.temp_table1,
 // which anyone with the SQL console can change. A stored name is therefore
@@ -17,4 +21,4 @@ bool isRankingGradeCode(const QString &gradeCode);
 // A new name for the grade; empty when the grade code cannot be part of one.
 QString drawRankingTableName(const QString &gradeCode, QRandomGenerator &random);
 
-} // namespace scores
+} // namespace frame

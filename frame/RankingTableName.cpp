@@ -2,7 +2,7 @@
 
 #include <QRegularExpression>
 
-namespace scores {
+namespace frame {
 
 namespace {
 // Grade codes are at most ten characters in ac_exam_list.
@@ -30,4 +30,4 @@ QString drawRankingTableName(const QString &gradeCode, QRandomGenerator &random)
     return QStringLiteral("temp_%1_%2_%3").arg(gradeCode).arg(random.bounded(10000)).arg(random.bounded(10000));
 }
 
-} // namespace scores
+} // namespace frame
