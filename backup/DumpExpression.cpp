@@ -63,7 +63,8 @@ const QSet<QString> &specialCalls()
 }
 
 // Functions that compute a value from their arguments and do nothing else;
-// written again in quotes, so a key word among them stays a function.
+// written again as the server's own (pg_catalog), in quotes, so a key word
+// among them stays a function.
 const QSet<QString> &functions()
 {
     static const QSet<QString> names{
@@ -159,6 +160,41 @@ QString typeAt(const Words &words, qsizetype &i, bool *consoleOnly)
     return type;
 }
 
+std::optional<QString> textValue(QStringView text, const SqlWord &w)
+{
+    // An E'' string or a dollar-quoted body reads otherwise than a plain text.
+    if (w.kind != SqlWord::Text || text[w.start] != u'\'')
+        return std::nullopt;
+    if (!w.escapes)
+        return w.text;
+    // Read with standard_conforming_strings off: what pg_dump writes then is a
+    // doubled backslash or quote (a quote may also follow a backslash).
+    QString value;
+    for (qsizetype i = 0; i < w.text.size(); ++i) {
+        const QChar c = w.text[i];
+        if (c == u'\'' || c == u'\\') {
+            const QChar next = i + 1 < w.text.size() ? w.text[i + 1] : QChar();
+            if (next != u'\'' && (c == u'\'' || next != u'\\'))
+                return std::nullopt;
+            ++i;
+            value += next;
+        } else {
+            value += c;
+        }
+    }
+    return value;
+}
+
+QString textLiteral(const QString &value)
+{
+    // A backslash goes into an E'' string, which the server reads the same
+    // whatever the session's standard_conforming_strings.
+    QString quoted = QString(value).replace(u'\'', QStringLiteral("''"));
+    if (!value.contains(u'\\'))
+        return u'\'' + quoted + u'\'';
+    return QStringLiteral("E'") + quoted.replace(u'\\', QStringLiteral("\\\\")) + u'\'';
+}
+
 QString rebuiltExpression(QStringView text, const Words &words, const QStringList &columns)
 {
     QString out;
@@ -177,6 +213,7 @@ QString rebuiltExpression(QStringView text, const Words &words, const QStringLis
     for (qsizetype i = 0; i < words.size(); ++i) {
         const SqlWord &w = words[i];
         const bool call = i + 1 < words.size() && words[i + 1].isSign('(');
+        const bool named = w.kind == SqlWord::Bare || w.kind == SqlWord::Quoted;
         const QString upper = frame::asciiUpper(w.text);
         bool glued = false;
         QString piece;
@@ -185,26 +222,32 @@ QString rebuiltExpression(QStringView text, const Words &words, const QStringLis
                 return {};
             piece = w.text;
         } else if (w.kind == SqlWord::Text) {
-            // Only a plain text: an E'' string or a dollar-quoted body reads otherwise.
-            if (text[w.start] != u'\'')
+            const std::optional<QString> value = textValue(text, w);
+            if (!value)
                 return {};
-            piece = u'\'' + QString(w.text).replace(u'\'', QStringLiteral("''")) + u'\'';
+            piece = textLiteral(*value);
         } else if (w.kind == SqlWord::Bare && i >= 2 && words[i - 1].isSign('(') && words[i - 2].is("EXTRACT")
-                   && extractFields().contains(w.text.toLower())) {
-            piece = w.text.toLower();
+                   && extractFields().contains(frame::asciiLower(w.text))) {
+            piece = frame::asciiLower(w.text);
         } else if (w.kind == SqlWord::Bare && call && specialCalls().contains(upper)) {
             piece = upper;
         } else if (w.kind == SqlWord::Bare && keyWords().contains(upper)) {
             piece = upper;
-        } else if ((w.kind == SqlWord::Bare || w.kind == SqlWord::Quoted) && call
-                   && functions().contains(w.kind == SqlWord::Bare ? w.text.toLower() : w.text)) {
-            piece = frame::quoteName(w.kind == SqlWord::Bare ? w.text.toLower() : w.text);
-        } else if (w.kind == SqlWord::Bare || w.kind == SqlWord::Quoted) {
+        } else if (named && call) {
+            // Only a function of the list is called, and only the server's
+            // own: a column's name before "(" would be read as a call too.
+            const QString name = w.kind == SqlWord::Bare ? frame::asciiLower(w.text) : w.text;
+            if (!functions().contains(name))
+                return {};
+            piece = QStringLiteral("pg_catalog.") + frame::quoteName(name);
+        } else if (named) {
             const QString name = nameOf(w);
             if (name.isNull() || !columns.contains(name))
                 return {};
             piece = frame::quoteName(name);
         } else if (w.isSign('(') || w.isSign('[')) {
+            if (open.size() >= kExpressionDepth)
+                return {};
             open << w.text[0].toLatin1();
             piece = w.text;
         } else if (w.isSign(')') || w.isSign(']')) {
@@ -230,7 +273,7 @@ QString rebuiltExpression(QStringView text, const Words &words, const QStringLis
             return {};
         }
         add(piece, glued);
-        afterCall = call && (w.kind == SqlWord::Bare || w.kind == SqlWord::Quoted) && !keyWords().contains(upper);
+        afterCall = call && named && !keyWords().contains(upper);
         previous = &words[i];
     }
     return open.isEmpty() ? out : QString();

@@ -12,9 +12,15 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 namespace backup::dumptext {
 
 using Words = QList<frame::SqlWord>;
+
+// How deep the brackets of an expression the restore writes again may nest;
+// deeper ones mark a forged file (pg_dump writes the few levels people type).
+inline constexpr qsizetype kExpressionDepth = 64;
 
 // A name as pg_dump writes it, quoted or plain (lower case); null otherwise.
 QString nameOf(const frame::SqlWord &w);
@@ -28,11 +34,25 @@ QString typeAt(const Words &words, qsizetype &i, bool *consoleOnly = nullptr);
 // Names as SQL text, each quoted as one name, joined by ", ".
 QString quotedNames(const QStringList &names);
 
+// The value of a plain text ('..') of `text`, as the server reads it: with
+// standard_conforming_strings off (the word then `escapes`) a doubled
+// backslash or quote, or a backslash and a quote, stand for one; any other
+// backslash escape, an E'' string or a dollar-quoted body gives nothing.
+std::optional<QString> textValue(QStringView text, const frame::SqlWord &w);
+
+// A text as SQL that the server reads as `value` whatever the session's
+// standard_conforming_strings: in E'' with its backslashes doubled when it
+// holds one, else plain; quotes doubled.
+QString textLiteral(const QString &value);
+
 // The expression of `words` (found in `text`) as the restore writes it again,
 // or empty when one of its words is not one that merely computes: a name of
 // `columns`, a number, a plain text, a cast to a type typeAt knows, an
 // operator, a key word of expressions, a clock value, or a function of a
-// fixed list.
+// fixed list, which is written as the server's own (pg_catalog.<name>): any
+// other name before "(" (a column's) gives nothing, as the server would read
+// it as a call. Texts are written with textLiteral(); brackets nest at most
+// kExpressionDepth deep.
 QString rebuiltExpression(QStringView text, const Words &words, const QStringList &columns);
 
 } // namespace backup::dumptext

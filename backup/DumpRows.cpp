@@ -161,11 +161,11 @@ private:
         const QString table = frame::quoteName(head.table);
         // The new database's own rows (the schema version) give way to the dump's.
         if (!m_emptied.contains(head.table)) {
-            frame::exec(m_db, "DELETE FROM " + table);
+            frame::execOne(m_db, "DELETE FROM " + table);
             m_emptied.insert(head.table);
         }
         const QByteArray copy = ("COPY " + table + " (" + quoted.join(", ") + ") FROM STDIN").toUtf8();
-        PGresult *r = PQexec(m_conn, copy.constData());
+        PGresult *r = PQexecParams(m_conn, copy.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0);
         const bool ready = PQresultStatus(r) == PGRES_COPY_IN;
         PQclear(r);
         if (!ready)

@@ -16,16 +16,27 @@ std::optional<QStringList> namesIn(const Words &words, qsizetype from, qsizetype
     return out;
 }
 
+namespace {
+
+// A part of a forged file may be megabytes long; a message shows its beginning.
+QString shown(QStringView text)
+{
+    constexpr qsizetype most = 300;
+    return text.size() <= most ? text.toString() : text.left(most).toString() + QStringLiteral("…");
+}
+
+} // namespace
+
 QString lineOf(const Statement &s, const frame::SqlWord &w)
 {
     const qsizetype start = s.text.lastIndexOf(u'\n', w.start) + 1;
     const qsizetype end = s.text.indexOf(u'\n', w.start);
-    return s.text.sliced(start, (end < 0 ? s.text.size() : end) - start).trimmed().toString();
+    return shown(s.text.sliced(start, (end < 0 ? s.text.size() : end) - start).trimmed());
 }
 
 QString spanOf(const Statement &s, const Words &words)
 {
-    return words.isEmpty() ? QString() : s.text.sliced(words.first().start, words.last().end - words.first().start).toString();
+    return words.isEmpty() ? QString() : shown(s.text.sliced(words.first().start, words.last().end - words.first().start));
 }
 
 } // namespace backup::dumptext

@@ -16,10 +16,10 @@ struct Statement {
 // "a, b, ..." from words[from] to words[to] (exclusive) as names; nullopt when it is not.
 std::optional<QStringList> namesIn(const Words &words, qsizetype from, qsizetype to);
 
-// The line of the text that holds a word, for messages.
+// The line of the text that holds a word, for messages (its first few hundred characters).
 QString lineOf(const Statement &s, const frame::SqlWord &w);
 
-// The text from the first to the last of some words.
+// The text from the first to the last of some words, for messages (likewise cut).
 QString spanOf(const Statement &s, const Words &words);
 
 } // namespace backup::dumptext

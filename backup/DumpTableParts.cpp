@@ -22,6 +22,8 @@ QString publicName(const Words &w, qsizetype &i)
 // "ALTER TABLE [ONLY] public.<table> ALTER COLUMN <column> " and where the rest begins.
 std::optional<std::pair<QString, QString>> alterColumn(const Words &w, qsizetype &i)
 {
+    if (w.size() < 2 || !w[0].is("ALTER") || !w[1].is("TABLE"))
+        return std::nullopt;
     i = 2 + (w.size() > 2 && w[2].is("ONLY") ? 1 : 0);
     const QString table = publicName(w, i);
     if (table.isNull() || i + 2 >= w.size() || !w[i].is("ALTER") || !w[i + 1].is("COLUMN"))
@@ -146,6 +148,54 @@ std::optional<ForeignKeyText> readForeignKey(const Statement &s)
     }
     key.rules = rules.join(u' ');
     key.readable = true;
+    return key;
+}
+
+std::optional<KeyText> readKey(const Statement &s, bool &readable)
+{
+    const Words &w = s.words;
+    qsizetype i = 2 + (w.size() > 2 && w[2].is("ONLY") ? 1 : 0);
+    if (w.size() < 2 || !w[0].is("ALTER") || !w[1].is("TABLE"))
+        return std::nullopt;
+    KeyText key;
+    key.table = publicName(w, i);
+    if (key.table.isNull() || i + 3 >= w.size() || !w[i].is("ADD") || !w[i + 1].is("CONSTRAINT"))
+        return std::nullopt;
+    key.name = nameOf(w[i + 2]);
+    i += 3;
+    key.primary = w[i].is("PRIMARY") && i + 1 < w.size() && w[i + 1].is("KEY");
+    if (!key.primary && !w[i].is("UNIQUE"))
+        return std::nullopt;
+    key.written = spanOf(s, w);
+    readable = false;
+    i += key.primary ? 2 : 1;
+    if (!key.primary && i + 2 < w.size() && w[i].is("NULLS") && w[i + 1].is("NOT") && w[i + 2].is("DISTINCT")) {
+        key.nullsNotDistinct = true;
+        i += 3;
+    } else if (!key.primary && i + 1 < w.size() && w[i].is("NULLS") && w[i + 1].is("DISTINCT")) {
+        i += 2;
+    }
+    const std::optional<QStringList> columns = bracketOfNames(w, i);
+    if (key.name.isNull() || !columns)
+        return key;
+    key.columns = *columns;
+    if (i < w.size() && w[i].is("INCLUDE")) {
+        ++i;
+        const std::optional<QStringList> include = bracketOfNames(w, i);
+        if (!include)
+            return key;
+        key.include = *include;
+    }
+    // When the key is checked, in the grammar's words.
+    static const QStringList timingWords{"DEFERRABLE", "NOT", "INITIALLY", "DEFERRED", "IMMEDIATE"};
+    QStringList timing;
+    for (; i < w.size(); ++i) {
+        if (w[i].kind != SqlWord::Bare || !timingWords.contains(frame::asciiUpper(w[i].text)))
+            return key;
+        timing << frame::asciiUpper(w[i].text);
+    }
+    key.timing = timing.join(u' ');
+    readable = true;
     return key;
 }
 

@@ -33,6 +33,12 @@ std::optional<std::array<QString, 3>> readIdentity(const Words &w);
 // the statement is no foreign key.
 std::optional<ForeignKeyText> readForeignKey(const Statement &s);
 
+// "ALTER TABLE [ONLY] public.<table> ADD CONSTRAINT <name> PRIMARY KEY|UNIQUE
+// [NULLS [NOT] DISTINCT] (<columns>) [INCLUDE (<columns>)] [[NOT] DEFERRABLE]
+// [INITIALLY DEFERRED|IMMEDIATE]"; nothing when the statement is no key,
+// `readable` false when its words are others than these.
+std::optional<KeyText> readKey(const Statement &s, bool &readable);
+
 // "CREATE [UNIQUE] INDEX <name> ON [ONLY] public.<table> USING <method>
 // (<items>) [INCLUDE (<columns>)] [WHERE <expression>]": its name, table and
 // method, `body` set where its items begin; nothing when it is no index.

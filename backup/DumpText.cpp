@@ -104,6 +104,12 @@ TableText readTable(const QString &file, const Statement &s)
             if (part[i].is("NOT") && i + 1 < part.size() && part[i + 1].is("NULL")) {
                 c.notNull = true;
                 i += 2;
+            } else if (part[i].is("COLLATE") && c.collation.isNull() && i + 3 < part.size()
+                       && part[i + 1].kind == SqlWord::Bare && part[i + 1].text == u"pg_catalog"
+                       && part[i + 2].isSign('.') && !nameOf(part[i + 3]).isNull()) {
+                // A collation of the server's catalog, as pg_dump names it.
+                c.collation = nameOf(part[i + 3]);
+                i += 4;
             } else if (part[i].is("DEFAULT") && c.defaultValue.isEmpty()) {
                 qsizetype end = i + 1;
                 while (end < part.size() && !(part[end].is("NOT") && end + 1 < part.size() && part[end + 1].is("NULL")))
@@ -133,31 +139,6 @@ TableText readTable(const QString &file, const Statement &s)
         table.checks << check;
     }
     return table;
-}
-
-// "ALTER TABLE [ONLY] public.<table> ADD CONSTRAINT <name> PRIMARY KEY|UNIQUE (<columns>)";
-// nothing when the statement is another one.
-std::optional<KeyText> readKey(const QString &file, const Words &w)
-{
-    qsizetype i = 2 + (w.size() > 2 && w[2].is("ONLY") ? 1 : 0);
-    if (w.size() < i + 10 || !(w[i].kind == SqlWord::Bare && w[i].text == u"public") || !w[i + 1].isSign('.')
-        || !w[i + 3].is("ADD") || !w[i + 4].is("CONSTRAINT") || !w.last().isSign(')'))
-        return std::nullopt;
-    KeyText key;
-    key.table = nameOf(w[i + 2]);
-    key.name = nameOf(w[i + 5]);
-    i += 6;
-    key.primary = w[i].is("PRIMARY") && w[i + 1].is("KEY");
-    i += key.primary ? 2 : w[i].is("UNIQUE") ? 1 : w.size();
-    if (i >= w.size() || !w[i].isSign('(') || key.table.isNull() || key.name.isNull())
-        return std::nullopt;
-    const std::optional<QStringList> columns = namesIn(w, i + 1, w.size() - 1);
-    if (!columns)
-        return std::nullopt;
-    key.columns = *columns;
-    for (const QString &name : QStringList{key.table, key.name} + key.columns)
-        requirePlainName(file, name);
-    return key;
 }
 
 } // namespace
@@ -206,7 +187,56 @@ void requirePlainName(const QString &file, const QString &name)
     throw BackupError::notSuiteBackup(file, "其中有本系统不会使用的数据表名或列名：" + shown);
 }
 
-SchemaText readSchema(const QString &file, const QString &schemaText)
+namespace {
+
+// "SET [SESSION] standard_conforming_strings = on|off" (or TO, or the value
+// in quotes): whether texts after it take a backslash as it is. Nothing
+// when the statement sets something else.
+std::optional<bool> standardStrings(const QString &file, const Statement &s)
+{
+    const Words &w = s.words;
+    const qsizetype i = w.size() > 1 && w[1].is("SESSION") ? 2 : 1;
+    if (w.size() != i + 3 || !w[0].is("SET") || !w[i].is("STANDARD_CONFORMING_STRINGS")
+        || !(w[i + 1].isSign('=') || w[i + 1].is("TO")))
+        return std::nullopt;
+    const SqlWord &value = w[i + 2];
+    const QString v = value.kind == SqlWord::Bare || value.kind == SqlWord::Text ? frame::asciiLower(value.text)
+                                                                                 : QString();
+    if (v == u"on" || v == u"true")
+        return true;
+    if (v == u"off" || v == u"false")
+        return false;
+    throw notSuite(file, "无法识别的设置：" + lineOf(s, w[0]));
+}
+
+// A setting of the script's own session, none of which the restore runs:
+// "SET <name> = <value>" or pg_dump's "SELECT pg_catalog.set_config('search_path', '', false)".
+bool isScriptSetting(const Statement &s)
+{
+    const Words &w = s.words;
+    if (w[0].is("SET"))
+        return true;
+    return w.size() == 11 && w[0].is("SELECT") && w[1].kind == SqlWord::Bare && w[1].text == u"pg_catalog"
+           && w[2].isSign('.') && w[3].kind == SqlWord::Bare && w[3].text == u"set_config" && w[4].isSign('(')
+           && w[5].kind == SqlWord::Text && w[5].text == u"search_path" && w[6].isSign(',')
+           && w[7].kind == SqlWord::Text && w[8].isSign(',') && w[9].is("FALSE") && w[10].isSign(')');
+}
+
+bool isHead(const Words &w, const char *first, const char *second)
+{
+    return w.size() > 1 && w[0].is(first) && w[1].is(second);
+}
+
+// How many words one definition may have. The longest of a backup of the
+// suite, a table of the programs or an exam's ranking table, has a few
+// hundred; PostgreSQL's own bound of 1,600 columns stays well within it.
+constexpr qsizetype kStatementWords = 65536;
+// How often reading the definitions lets the window repaint, in words.
+constexpr qsizetype kWordsPerProgress = 16384;
+
+} // namespace
+
+SchemaText readSchema(const QString &file, const QString &schemaText, const Progress &progress)
 {
     // pg_restore's marks that keep a script from giving psql commands are no SQL.
     QString text = schemaText;
@@ -217,71 +247,109 @@ SchemaText readSchema(const QString &file, const QString &schemaText)
             text.replace(at, next - at - (end < 0 ? 0 : 1), QString(next - at - (end < 0 ? 0 : 1), u' '));
         at = next;
     }
-    QList<Statement> statements{{{}, text}};
-    frame::SqlWords words(text, frame::Engine::Postgres);
-    while (const std::optional<SqlWord> w = words.next()) {
-        if (w->isSign(';'))
-            statements.append({{}, text});
-        else
-            statements.last().words << *w;
-    }
-    if (words.leftOpen())
-        throw BackupError::damaged(file, "其中数据表的定义不完整。");
 
     SchemaText out;
-    QList<std::pair<const Statement *, SerialDefault>> serials;
+    QList<std::pair<SerialDefault, QString>> serials; // and the statement, for messages
     QList<SerialDefault> owners;
     QList<std::array<QString, 3>> identities;
-    QList<std::pair<const Statement *, qsizetype>> indexBodies;
-    for (const Statement &s : statements) {
+    frame::SqlWords words(text, frame::Engine::Postgres);
+    const auto columnsOf = [&](const QString &table) {
+        QStringList columns;
+        for (const TableText &t : out.tables)
+            if (t.name == table)
+                for (const TableText::Column &c : t.columns)
+                    columns << c.name;
+        return columns;
+    };
+    // Each definition is read once its ";" is reached, and only its words are held.
+    const auto read = [&](const Statement &s) {
         const Words &w = s.words;
         if (w.isEmpty())
-            continue;
-        if (w.size() > 1 && w[0].is("CREATE") && w[1].is("TABLE")) {
-            out.tables << readTable(file, s);
-            continue;
+            return;
+        if (const std::optional<bool> standard = standardStrings(file, s)) {
+            words.setStandardStrings(*standard);
+            return;
         }
-        if (w.size() > 4 && w[0].is("CREATE") && w[1].is("VIEW")) {
+        if (isScriptSetting(s) || w[0].is("COMMENT"))
+            return;
+        if (isHead(w, "CREATE", "TABLE")) {
+            out.tables << readTable(file, s);
+            return;
+        }
+        if (isHead(w, "CREATE", "VIEW") && w.size() > 4) {
             if (!(w[2].kind == SqlWord::Bare && w[2].text == u"public") || !w[3].isSign('.'))
                 throw notSuite(file, "其他模式中的内容：" + lineOf(s, w[0]));
             out.views << nameOf(w[4]);
-            continue;
+            return;
         }
         qsizetype body = -1;
-        if (const std::optional<IndexText> index = readIndexHead(s, body)) {
+        if (std::optional<IndexText> index = readIndexHead(s, body)) {
+            // pg_dump writes a table before its indexes.
+            readIndexItems(s, body, columnsOf(index->table), *index);
             out.indexes << *index;
-            indexBodies.append({&s, body});
-            continue;
+            return;
         }
-        if (const std::optional<SerialDefault> serial = readSerialDefault(w)) {
-            serials.append({&s, *serial});
-            continue;
-        }
+        // The sequences of serial and identity columns are made anew by the
+        // restore, which numbers on after the rows restored.
+        if (isHead(w, "CREATE", "SEQUENCE"))
+            return;
         if (const std::optional<SerialDefault> owner = readSequenceOwner(w)) {
             owners << *owner;
-            continue;
+            return;
+        }
+        if (const std::optional<SerialDefault> serial = readSerialDefault(w)) {
+            serials.append({*serial, lineOf(s, w.first())});
+            return;
         }
         if (const std::optional<std::array<QString, 3>> identity = readIdentity(w)) {
             identities << *identity;
-            continue;
+            return;
         }
-        if (w.size() > 1 && w[0].is("ALTER") && w[1].is("TABLE"))
-            if (const std::optional<ForeignKeyText> key = readForeignKey(s)) {
-                out.foreignKeys << *key;
-                continue;
-            }
-        // What else the dump defines is not restored; a check or a computed
-        // default there marks a file the suite never wrote all the same.
+        if (const std::optional<ForeignKeyText> key = isHead(w, "ALTER", "TABLE") ? readForeignKey(s) : std::nullopt) {
+            out.foreignKeys << *key;
+            return;
+        }
+        bool readable = false;
+        if (const std::optional<KeyText> key = readKey(s, readable)) {
+            if (!readable)
+                throw constraintOrDefault(file, key->written);
+            for (const QString &name : QStringList{key->table, key->name} + key->columns + key->include)
+                requirePlainName(file, name);
+            out.keys << *key;
+            return;
+        }
+        // Anything else would be a part of a table the restore did not make
+        // again (another kind of constraint, a table's settings): the file is
+        // refused, naming it.
         for (qsizetype i = 0; i < w.size(); ++i) {
             const bool check = w[i].is("CHECK") && i + 1 < w.size() && w[i + 1].isSign('(');
             const bool computed = w[i].is("DEFAULT") && !(i + 1 < w.size() && w[i + 1].is("AS"));
-            if (check || computed)
-                throw constraintOrDefault(file, lineOf(s, w[i]));
+            const bool constraint = w[i].is("CONSTRAINT") && i > 0 && w[i - 1].is("ADD");
+            if (check || computed || constraint)
+                throw constraintOrDefault(file, spanOf(s, w));
         }
-        if (w.size() > 1 && w[0].is("ALTER") && w[1].is("TABLE"))
-            if (const std::optional<KeyText> key = readKey(file, w))
-                out.keys << *key;
+        throw notSuite(file, "本系统无法恢复的数据库定义：" + spanOf(s, w));
+    };
+
+    Statement current{{}, text};
+    qsizetype count = 0;
+    while (const std::optional<SqlWord> w = words.next()) {
+        if (++count % kWordsPerProgress == 0 && progress)
+            progress(-1);
+        if (w->isSign(';')) {
+            read(current);
+            current.words.clear();
+            continue;
+        }
+        if (current.words.size() >= kStatementWords)
+            throw BackupError::damaged(file, QString("其中有一条定义长于 %1 个词：%2")
+                                                 .arg(kStatementWords)
+                                                 .arg(lineOf(current, current.words.first())));
+        current.words << *w;
     }
+    if (words.leftOpen())
+        throw BackupError::damaged(file, "其中数据表的定义不完整。");
+    read(current);
 
     const auto columnOf = [&](const QString &table, const QString &column) -> TableText::Column * {
         for (TableText &t : out.tables)
@@ -293,30 +361,19 @@ SchemaText readSchema(const QString &file, const QString &schemaText)
     };
     // A default from a sequence is a serial column's numbering only when the
     // sequence is the column's own; any other is a computed default.
-    for (const auto &[s, serial] : serials) {
+    for (const auto &[serial, written] : serials) {
         const bool own = std::any_of(owners.begin(), owners.end(), [&](const SerialDefault &o) {
             return o.sequence == serial.sequence && o.table == serial.table && o.column == serial.column;
         });
         TableText::Column *c = columnOf(serial.table, serial.column);
         static const QStringList numbered{"smallint", "integer", "bigint"};
         if (!own || !c || !numbered.contains(c->type) || !c->defaultValue.isEmpty())
-            throw constraintOrDefault(file, lineOf(*s, s->words.first()));
+            throw constraintOrDefault(file, written);
         c->serial = true;
     }
     for (const auto &[table, column, kind] : identities)
         if (TableText::Column *c = columnOf(table, column))
             c->identity = kind;
-    for (qsizetype n = 0; n < out.indexes.size(); ++n) {
-        IndexText &index = out.indexes[n];
-        const auto table = std::find_if(out.tables.begin(), out.tables.end(),
-                                        [&](const TableText &t) { return t.name == index.table; });
-        if (table == out.tables.end())
-            continue;
-        QStringList columns;
-        for (const TableText::Column &c : table->columns)
-            columns << c.name;
-        readIndexItems(*indexBodies[n].first, indexBodies[n].second, columns, index);
-    }
     return out;
 }
 
@@ -343,6 +400,8 @@ QStringList missingDefinitions(const SchemaText &schema, const QSqlDatabase &db,
             static const QHash<QString, QString> serialOf{
                 {"smallint", "smallserial"}, {"integer", "serial"}, {"bigint", "bigserial"}};
             QString definition = frame::quoteName(c.name) + u' ' + (own && c.serial ? serialOf.value(c.type) : c.type);
+            if (own && !c.collation.isEmpty())
+                definition += " COLLATE pg_catalog." + frame::quoteName(c.collation);
             if (own && !c.identity.isEmpty())
                 definition += " GENERATED " + c.identity + " AS IDENTITY";
             if (!c.defaultValue.isEmpty())
@@ -359,13 +418,23 @@ QStringList missingDefinitions(const SchemaText &schema, const QSqlDatabase &db,
                 definitions << "CONSTRAINT " + frame::quoteName(check.name) + " CHECK (" + check.expression + ")";
         if (!known)
             out << "CREATE TABLE " + quotedTable + " (" + definitions.join(", ") + ")";
+        // A serial column takes NULL when the operator let it.
+        for (const TableText::Column &c : table.columns)
+            if (own && c.serial && !c.notNull)
+                out << "ALTER TABLE " + quotedTable + " ALTER COLUMN " + frame::quoteName(c.name) + " DROP NOT NULL";
     }
     for (const KeyText &key : schema.keys) {
         if (!ownTables(key.table) || columns.contains(key.table))
             continue;
-        out << "ALTER TABLE " + frame::quoteName(key.table) + " ADD CONSTRAINT " + frame::quoteName(key.name)
-                   + (key.primary ? QStringLiteral(" PRIMARY KEY (") : QStringLiteral(" UNIQUE (")) + quotedNames(key.columns)
-                   + ")";
+        QString sql = "ALTER TABLE " + frame::quoteName(key.table) + " ADD CONSTRAINT " + frame::quoteName(key.name)
+                      + (key.primary ? QStringLiteral(" PRIMARY KEY") : QStringLiteral(" UNIQUE"))
+                      + (key.nullsNotDistinct ? QStringLiteral(" NULLS NOT DISTINCT") : QString()) + " ("
+                      + quotedNames(key.columns) + ")";
+        if (!key.include.isEmpty())
+            sql += " INCLUDE (" + quotedNames(key.include) + ")";
+        if (!key.timing.isEmpty())
+            sql += u' ' + key.timing;
+        out << sql;
     }
     return out;
 }

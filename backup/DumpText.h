@@ -3,6 +3,8 @@
 // PostgreSQL reads it: names, column lists, column types and constant
 // defaults are taken apart and checked here, and statements are built from
 // them by the restore itself. No statement text from a dump is ever run.
+#include "Progress.h"
+
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
@@ -39,6 +41,7 @@ struct TableText {
         bool serial = false;         // numbered by a sequence of its own (serial, bigserial)
         QString identity;            // "ALWAYS" or "BY DEFAULT" for an identity column; empty: none
         bool notNull = false;
+        QString collation;        // of the server's catalog (pg_catalog); null: the database's own
         QString written;          // the column's definition as the dump has it, for messages
     };
     struct Check {
@@ -56,7 +59,11 @@ struct KeyText {
     QString table;
     QString name;
     bool primary = false; // else unique
+    bool nullsNotDistinct = false; // a unique key that takes NULLs for equal
     QStringList columns;
+    QStringList include;  // columns the key's index carries besides
+    QString timing;       // "DEFERRABLE INITIALLY DEFERRED" and the like, in the grammar's words; empty: none
+    QString written;      // as the dump has it, for messages
 };
 
 // A foreign key of a table, as a dump adds it after the rows.
@@ -94,13 +101,18 @@ struct SchemaText {
 };
 
 // The definitions of `schemaText` (pg_restore's text of a dump's
-// definitions), taken apart without running anything. Throws BackupError
-// naming a table definition that is not a plain table of known types, a
-// check, default, foreign key or index the restore cannot write again from
-// its parts (DumpExpression.h), a definition in another schema, or a table or
-// column name the programs never give (frame::isPlainName), so that no
-// statement is ever built from such a name.
-SchemaText readSchema(const QString &file, const QString &schemaText);
+// definitions), taken apart without running anything, texts read as the
+// script's standard_conforming_strings says. Throws BackupError naming a
+// table definition that is not a plain table of known types, a check,
+// default, key or foreign key the restore cannot write again from its parts
+// (DumpExpression.h), any other definition that would be part of a table
+// (another kind of constraint, a table's settings), a definition in another
+// schema, or a table or column name the programs never give
+// (frame::isPlainName), so that no statement is ever built from such a name.
+// A definition is held only while it is read, and one longer than the
+// restore reads (tens of thousands of words) refuses the file as damaged.
+// `progress` is called now and then, so the window stays alive.
+SchemaText readSchema(const QString &file, const QString &schemaText, const Progress &progress = {});
 
 // Why `name`, read from the backup `file`, cannot be used: a BackupError when
 // it is not of the kind the programs give their tables and columns.

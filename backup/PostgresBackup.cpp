@@ -54,6 +54,8 @@ ToolRun runTool(const QString &tool, const QStringList &arguments, const QString
     if (!password.isEmpty())
         env.insert("PGPASSWORD", password);
     env.insert("PGCONNECT_TIMEOUT", "15");
+    // The texts of a dump are written as the restore reads them best, whatever the login's setting.
+    env.insert("PGOPTIONS", "-c standard_conforming_strings=on");
     QProcess process;
     process.setProgram(program);
     process.setArguments(arguments);
@@ -231,6 +233,47 @@ QString checkEntry(const QString &line)
     return "本系统不会建立的数据库对象：" + line;
 }
 
+// A column of the programs' as the server keeps it ("right", a reserved word, is declared in quotes).
+QString keptName(const QString &declared) { return QString(declared).remove(u'"').toLower(); }
+
+// The programs' table a dump's table name is, as the server keeps their names, or null.
+const frame::TableDef *programsTable(const QString &name)
+{
+    const frame::MadeTable *made = madeTable(name, frame::Engine::Postgres);
+    return made ? &made->table : nullptr;
+}
+
+// Whether a key of a dump is the one the programs give their table: the
+// primary key of its key columns or of its generated key.
+bool isProgramsKey(const dumptext::KeyText &key)
+{
+    const frame::TableDef *t = programsTable(key.table);
+    if (!t || !key.primary || key.nullsNotDistinct || !key.include.isEmpty() || !key.timing.isEmpty())
+        return false;
+    QStringList columns;
+    for (const QString &c : t->primaryKey)
+        columns << keptName(c);
+    for (const frame::ColumnDef &c : t->columns)
+        if (t->primaryKey.isEmpty() && c.type == u"id")
+            columns << keptName(c.name);
+    return key.columns == columns;
+}
+
+// Whether an index of a dump is one the programs make on their table, as they make it.
+bool isProgramsIndex(const dumptext::IndexText &index)
+{
+    const frame::TableDef *t = programsTable(index.table);
+    if (!t || !index.readable || index.method != u"btree" || !index.include.isEmpty() || !index.where.isEmpty())
+        return false;
+    return std::any_of(t->indexes.begin(), t->indexes.end(), [&](const frame::IndexDef &ix) {
+        QStringList items;
+        for (const QString &c : ix.columns)
+            items << u'(' + frame::quoteName(keptName(c)) + u')';
+        return index.name == frame::indexName(*t, ix).toLower().left(63) && index.unique == ix.unique
+               && index.items == items;
+    });
+}
+
 // The tables of a backup checked against the programs' own, before anything
 // is made of them. The programs make their tables and columns unquoted, so
 // the server keeps their names in lower case: a table or column named like
@@ -248,17 +291,24 @@ void requireProgramsTables(const QString &file, const dumptext::SchemaText &sche
         if (!suiteViews.contains(view))
             throw BackupError::notSuiteBackup(file, "本系统没有的视图：" + view);
     const auto own = [](const QString &table) { return tableRole(table, frame::Engine::Postgres) == TableRole::Unread; };
+    // A rule the programs do not make on their tables or the ranking tables
+    // (one an operator added in the console) would be lost by the restore,
+    // which makes those tables as the programs do: such a file is refused.
     for (const dumptext::ForeignKeyText &key : schema.foreignKeys) {
-        if (!own(key.table))
-            continue;
-        if (!key.readable)
+        if (!key.readable || !own(key.table))
             throw BackupError::notSuiteBackup(file, "本系统的数据表中没有的约束或默认值：" + key.written);
         for (const QString &name : QStringList{key.name, key.referenced} + key.columns + key.referencedColumns)
             dumptext::requirePlainName(file, name);
     }
+    for (const dumptext::KeyText &key : schema.keys)
+        if (!own(key.table) && !isProgramsKey(key))
+            throw BackupError::notSuiteBackup(file, "本系统的数据表中没有的约束或默认值：" + key.written);
     for (const dumptext::IndexText &index : schema.indexes) {
-        if (index.table.isNull() || !own(index.table))
+        if (!index.table.isNull() && !own(index.table)) {
+            if (!isProgramsIndex(index))
+                throw BackupError::notSuiteBackup(file, "本系统不会建立的数据库对象：index " + index.name);
             continue;
+        }
         if (!index.readable)
             throw BackupError::notSuiteBackup(file, "本系统无法恢复的索引：" + index.written);
         for (const QString &name : QStringList{index.name} + index.include)
@@ -270,7 +320,7 @@ void requireProgramsTables(const QString &file, const dumptext::SchemaText &sche
         const TableRole role = tableRole(table.name, frame::Engine::Postgres);
         if (role != TableRole::Unread) {
             for (const dumptext::TableText::Column &c : table.columns) {
-                if (c.consoleDefault || c.serial)
+                if (c.consoleDefault || c.serial || !c.collation.isNull())
                     throw BackupError::notSuiteBackup(file, "本系统的数据表中没有的约束或默认值：" + c.written);
                 if (c.consoleType)
                     throw BackupError::notSuiteBackup(file, "本系统的数据表中没有的列类型：" + c.written);
@@ -287,8 +337,7 @@ void requireProgramsTables(const QString &file, const dumptext::SchemaText &sche
             continue;
         if (role != TableRole::Programs)
             throw refuse(table.name);
-        // As the server keeps it ("right", a reserved word, is declared in quotes).
-        const auto kept = [](const frame::ColumnDef &c) { return QString(c.name).remove(u'"').toLower(); };
+        const auto kept = [](const frame::ColumnDef &c) { return keptName(c.name); };
         QSet<QString> names;
         for (const dumptext::TableText::Column &c : table.columns) {
             names.insert(c.name);
@@ -347,7 +396,7 @@ dumptext::SchemaText PostgresBackup::checkedDefinitions(const QString &file, con
     // Definitions the suite never writes mark a file that is not its backup
     // (the restore runs none of them either way).
     const dumptext::SchemaText schema = dumptext::readSchema(
-        file, definitionsPart({"--schema-only", "--no-owner", "--no-privileges", "--file=-", path}));
+        file, definitionsPart({"--schema-only", "--no-owner", "--no-privileges", "--file=-", path}), progress);
     QStringList tables;
     for (const dumptext::TableText &t : schema.tables)
         tables << t.name;
@@ -370,6 +419,10 @@ void PostgresBackup::fill(const QString &database, const QString &file, const du
     } closer;
     const QSqlDatabase db = frame::Database::db(fillConnectionName);
     try {
+        // The tables of a backup are the public schema's, and every name the
+        // restore writes is found first where the server keeps its own
+        // (pg_catalog, searched before the path when the path leaves it out).
+        frame::execOne(db, "SET search_path TO public");
         // The tables as the programs make them on a new database.
         frame::createMissingTables(db);
         frame::SchemaUpdate update(db);
@@ -385,10 +438,10 @@ void PostgresBackup::fill(const QString &database, const QString &file, const du
             return tableRole(table, frame::Engine::Postgres) == TableRole::Unread;
         };
         for (const QString &create : dumptext::missingDefinitions(schema, db, unread))
-            frame::exec(db, create);
+            frame::execOne(db, create);
         loadDumpRows(file, db, progress);
         for (const QString &create : dumptext::laterDefinitions(schema, unread))
-            frame::exec(db, create);
+            frame::execOne(db, create);
         // The tables are today's whatever version the file was written at;
         // an older version row would have the next start update them again.
         update.recordCurrentVersion();

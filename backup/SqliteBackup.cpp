@@ -1,6 +1,7 @@
 #include "SqliteBackup.h"
 #include "BackupError.h"
 #include "BackupFiles.h"
+#include "RestoreFolder.h"
 #include "SqliteTables.h"
 #include "SuiteTables.h"
 
@@ -13,14 +14,10 @@
 #include <QFileInfo>
 #include <QSet>
 #include <QStorageInfo>
-#include <QTemporaryDir>
 #include <QUrl>
 
-#include <fcntl.h>
 #include <memory>
 #include <sqlite3.h>
-#include <sys/file.h>
-#include <unistd.h>
 
 namespace backup {
 
@@ -244,35 +241,6 @@ void copyInto(const QString &from, const QString &to, const Progress &progress)
         throw writeFailed(1);
 }
 
-// The folder of a restore in progress, locked while it lasts, so that a
-// restore or a start of DbKeeper that finds it leaves it alone; a folder
-// whose lock nobody holds is the leftover of a restore that was killed.
-class FolderLock {
-public:
-    // Waits for the lock, or only tries it.
-    FolderLock(const QString &folder, bool wait)
-    {
-        m_fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        if (m_fd >= 0 && ::flock(m_fd, LOCK_EX | (wait ? 0 : LOCK_NB)) != 0) {
-            ::close(m_fd);
-            m_fd = -1;
-        }
-    }
-    ~FolderLock()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    FolderLock(const FolderLock &) = delete;
-    FolderLock &operator=(const FolderLock &) = delete;
-
-    bool held() const { return m_fd >= 0; }
-
-private:
-    int m_fd = -1;
-};
-
-const QString copyFolderPrefix = QStringLiteral(".dbkeeper-");
 
 // Whether a rollback journal ends with a super-journal record, the name of
 // another file: that of a transaction over several databases, whose journal
@@ -319,10 +287,7 @@ public:
         const qint64 available = QStorageInfo(scratchFolder).bytesAvailable();
         if (available >= 0 && available < needed)
             throw BackupError(noRoom(scratchFolder, needed, available));
-        m_copy = std::make_unique<QTemporaryDir>(QDir(scratchFolder).filePath(copyFolderPrefix + "XXXXXX"));
-        if (!m_copy->isValid())
-            throw BackupError(QString("无法在文件夹 %1 中建立临时文件夹：%2").arg(native(scratchFolder), m_copy->errorString()));
-        m_lock = std::make_unique<FolderLock>(m_copy->path(), true);
+        m_copy = std::make_unique<RestoreFolder>(scratchFolder);
         const QString copy = m_copy->filePath("backup.db");
         copyInto(file, copy, progress);
         for (const QString &ending : companions)
@@ -337,11 +302,56 @@ public:
     Connection &db() { return *m_db; }
 
 private:
-    // Each outlives the next: the lock the folder, the folder the connection to the copy in it.
-    std::unique_ptr<FolderLock> m_lock;
-    std::unique_ptr<QTemporaryDir> m_copy;
+    // The folder outlives the connection to the copy in it.
+    std::unique_ptr<RestoreFolder> m_copy;
     std::unique_ptr<Connection> m_db;
 };
+
+// A text as a SQLite string constant.
+QByteArray sqliteText(const QString &text) { return "'" + text.toUtf8().replace('\'', "''") + "'"; }
+
+// SQLite's integrity check of a backup, bounded in time whatever the file's
+// definitions compute: CHECK constraints are not evaluated (a forged one may
+// take seconds a row), and the contents of indexes are compared with their
+// tables only for tables whose indexes hold plain columns (an expression or
+// a condition of an index would be computed for every row). The rest of the
+// file, every page, row and index entry of it, is checked in full.
+void checkIntegrity(const QString &file, Connection &db)
+{
+    const auto require = [&](const QByteArray &check) {
+        QStringList problems;
+        if (!db.rows(check.constData(), problems))
+            throw BackupError::damaged(file, db.errorText());
+        if (problems != QStringList{"ok"})
+            throw BackupError::damaged(file, problems.mid(0, 5).join('\n'));
+    };
+    if (!db.exec("PRAGMA ignore_check_constraints = ON"))
+        throw BackupError::damaged(file, db.errorText());
+    require("PRAGMA quick_check");
+    QStringList tables;
+    if (!db.rows("SELECT name FROM sqlite_master WHERE type = 'table'", tables))
+        throw BackupError::damaged(file, db.errorText());
+    for (const QString &table : tables) {
+        // A number would be taken for the most errors to report, of the whole file.
+        bool number = false;
+        table.toLongLong(&number);
+        if (number)
+            continue;
+        QList<QStringList> indexes;
+        if (!db.rows("SELECT name, partial FROM pragma_index_list(" + sqliteText(table) + ")", indexes))
+            throw BackupError::damaged(file, db.errorText());
+        bool plain = true;
+        for (const QStringList &index : indexes) {
+            QStringList computed;
+            if (index.value(1) != u"0"
+                || !db.rows("SELECT 1 FROM pragma_index_xinfo(" + sqliteText(index.value(0)) + ") WHERE cid = -2", computed)
+                || !computed.isEmpty())
+                plain = false;
+        }
+        if (plain)
+            require("PRAGMA integrity_check(" + sqliteText(table) + ")");
+    }
+}
 
 // Opens a backup file for reading after checking that it is a sound database
 // of the suite; the copy of one with a journal goes into `scratchFolder`.
@@ -354,11 +364,7 @@ std::unique_ptr<BackupSource> openSuiteDatabase(const QString &file, const QStri
     auto source = std::make_unique<BackupSource>(file, scratchFolder, progress);
     Connection &db = source->db();
     db.reportBusy(progress);
-    QStringList problems;
-    if (!db.rows("PRAGMA integrity_check", problems))
-        throw BackupError::damaged(file, db.errorText());
-    if (problems != QStringList{"ok"})
-        throw BackupError::damaged(file, problems.mid(0, 5).join('\n'));
+    checkIntegrity(file, db);
     QList<QStringList> tables;
     if (!db.rows("SELECT name, sql FROM sqlite_master WHERE type = 'table' ORDER BY name", tables))
         throw BackupError::damaged(file, db.errorText());
@@ -459,15 +465,6 @@ void SqliteBackup::restore(const QString &file, const QString &target, const Pro
     }
 }
 
-void SqliteBackup::removeLeftovers(const QString &folder)
-{
-    const QFileInfoList found = QDir(folder).entryInfoList({copyFolderPrefix + "*"},
-                                                           QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks);
-    for (const QFileInfo &leftover : found) {
-        const FolderLock lock(leftover.absoluteFilePath(), false);
-        if (lock.held())
-            QDir(leftover.absoluteFilePath()).removeRecursively();
-    }
-}
+void SqliteBackup::removeLeftovers(const QString &folder) { RestoreFolder::removeLeftovers(folder); }
 
 } // namespace backup

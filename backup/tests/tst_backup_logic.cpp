@@ -521,7 +521,8 @@ private slots:
     // A backup file is data. Text planted in an entry of a real backup (an
     // index's definition, a block's COPY statement) is never run by a
     // restore: an ordinary login gets no trigger, a superuser login runs no
-    // program on the server. The rows come back, or the file is refused.
+    // program on the server. The file is refused: a definition the restore
+    // cannot write again refuses it, and so do rows that are no rows.
     void plantedBackup_data()
     {
         QTest::addColumn<bool>("superuser");
@@ -535,10 +536,10 @@ private slots:
             << QByteArray("CREATE FUNCTION public.keeper_planted() RETURNS trigger LANGUAGE plpgsql AS "
                           "$$BEGIN NEW.level := '1'; RETURN NEW; END$$; CREATE TRIGGER keeper_planted BEFORE INSERT "
                           "OR UPDATE ON public.pub_operator FOR EACH ROW EXECUTE FUNCTION public.keeper_planted()")
-            << true;
+            << false;
         QTest::newRow("index definition running a program")
             << true << QByteArray("CREATE INDEX keeper_probe") << QByteArray("COPY (SELECT 1) TO PROGRAM 'touch MARKER'")
-            << true;
+            << false;
         QTest::newRow("copy statement running a program")
             << true << QByteArray("COPY public.keeper_notes") << QByteArray("COPY (SELECT 1) TO PROGRAM 'touch MARKER'")
             << false;
@@ -818,6 +819,58 @@ private slots:
         QCOMPARE(QDir(t.appDir()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), programFolder);
     }
 
+    // The check of a SQLite backup computes none of the rules a table of the
+    // console may keep (a CHECK, an index of an expression or with a
+    // condition): a forged file could make each take seconds a row. Here each
+    // rule fails when it is computed, for a row the file holds all the same;
+    // the file is restored, alone or with a journal beside it (the copy the
+    // restore then reads is one it may write).
+    void sqliteCheckComputesNoRule_data()
+    {
+        QTest::addColumn<QStringList>("statements");
+        QTest::addColumn<bool>("journal");
+        const QString overflow = "abs(-9223372036854775807 - 1)";
+        const QString table = "CREATE TABLE my_list (id INTEGER, note TEXT)";
+        const QString row = "INSERT INTO my_list VALUES (1, 'first')";
+        const auto forgedIndex = [&](const QString &made, const QString &forged) {
+            return QStringList{table, row, made, "PRAGMA writable_schema = ON",
+                               "UPDATE sqlite_master SET sql = '" + forged + "' WHERE name = 'my_list_ix'"};
+        };
+        const QList<std::pair<const char *, QStringList>> rules{
+            {"a check",
+             {"PRAGMA ignore_check_constraints = ON", "CREATE TABLE my_list (id INTEGER, note TEXT, CHECK (" + overflow + " > id))",
+              row}},
+            {"an index of an expression",
+             forgedIndex("CREATE INDEX my_list_ix ON my_list (id + 1)",
+                         "CREATE INDEX my_list_ix ON my_list (" + overflow + " + id)")},
+            {"an index with a condition",
+             forgedIndex("CREATE INDEX my_list_ix ON my_list (id) WHERE id > 0",
+                         "CREATE INDEX my_list_ix ON my_list (id) WHERE " + overflow + " > id")},
+        };
+        for (const auto &[name, statements] : rules)
+            for (const bool journal : {false, true})
+                QTest::addRow("%s%s", name, journal ? ", with a journal" : "") << statements << journal;
+    }
+    void sqliteCheckComputesNoRule()
+    {
+        QFETCH(QStringList, statements);
+        QFETCH(bool, journal);
+        TempDatabase t("sqlite");
+        addOperator(t.db(), "alice", "one");
+        QTemporaryDir dir;
+        const QString file = dir.filePath("edu.DAT");
+        backupDatabase(jobFor(t, file), t.appDir());
+        plantInSqliteFile(file, statements);
+        if (journal)
+            writeFile(file + "-journal", {});
+        frame::exec(t.db(), "UPDATE pub_operator SET pass = 'changed'");
+
+        const QString refusal = restoreRefusal(t, file, false);
+        QVERIFY2(refusal.isEmpty(), qPrintable(refusal));
+        QCOMPARE(operators(t.db()), QStringList{"alice=one"});
+        QCOMPARE(restoreFolders(t.appDir()), QStringList());
+    }
+
     // A table of the programs' name in a SQLite backup is restored only when
     // its columns (names, types, defaults, constraints) are those the
     // programs make, now or at an older version that the schema update takes
@@ -897,9 +950,13 @@ private slots:
         const QString examId = "exam_id INTEGER NOT NULL";
         for (const QString &written : {"exam_id INTEGER \"NOT\" NULL", "exam_id INTEGER `NOT` NULL",
                                        "exam_id INTEGER [NOT] NULL", "exam_id INTEGER\u00a0NOT NULL",
-                                       "exam_id INTEGER"})
+                                       "exam_id INTEGER \u00a0NOT NULL", "exam_id INTEGER"})
             QTest::addRow("%s", qPrintable(written)) << true << remadeTable("ac_current_score", examId, written)
                                                      << "ac_current_score";
+        // A table of the console's beside them changes nothing of that.
+        QTest::newRow("exam_id INTEGER beside a table of the console's")
+            << true << QStringList{"CREATE TABLE my_list (id INTEGER, note TEXT)"} + remadeTable("ac_current_score", examId, "exam_id INTEGER")
+            << "ac_current_score";
         QTest::newRow("the generated key written as a plain column")
             << true << remadeTable("ac_current_score", "id INTEGER PRIMARY KEY AUTOINCREMENT", "id INTEGER")
             << "ac_current_score";
@@ -921,6 +978,9 @@ private slots:
             << "temp_0101_12_35";
         QTest::newRow("a ranking table with a full-width digit as default")
             << true << QStringList{"CREATE TABLE temp_0101_12_35 (stud_name varchar(20), pre_3 numeric(6,2) DEFAULT \uff11)"}
+            << "temp_0101_12_35";
+        QTest::newRow("a ranking table with a quoted NOT")
+            << true << QStringList{"CREATE TABLE temp_0101_12_35 (stud_name varchar(20), pre_3 integer \"NOT\" NULL)"}
             << "temp_0101_12_35";
         QTest::newRow("a ranking table with a key")
             << true << QStringList{"CREATE TABLE temp_0101_12_35 (stud_name varchar(20) PRIMARY KEY, pre_3 numeric(6,2))"}
@@ -1380,7 +1440,7 @@ private slots:
             << table.arg(",\n    made integer DEFAULT nextval('public.s'::regclass)") << "";
         QTest::newRow("index of expressions, a condition and an order")
             << index.arg("(lower(\"No te\") DESC NULLS LAST, id text_pattern_ops) WHERE (id IS NOT NULL)")
-            << "(\"lower\"(\"No te\")) DESC NULLS LAST, (\"id\") text_pattern_ops WHERE (\"id\" IS NOT NULL)";
+            << "(pg_catalog.\"lower\"(\"No te\")) DESC NULLS LAST, (\"id\") text_pattern_ops WHERE (\"id\" IS NOT NULL)";
         QTest::newRow("index with a query in its condition")
             << index.arg("(id) WHERE (id > ( SELECT 1))") << "";
         QTest::newRow("index with storage settings") << index.arg("(id) WITH (fillfactor='50')") << "";
@@ -1388,6 +1448,51 @@ private slots:
             << table.arg("") + "ALTER TABLE ONLY public.my_list\n    ADD CONSTRAINT k FOREIGN KEY (id) REFERENCES "
                                "public.my_list(id) ON DELETE SET NULL (id) DEFERRABLE;\n"
             << "\"id\" -> \"my_list\" (\"id\") ON DELETE SET NULL (\"id\") DEFERRABLE";
+        // Only the server's own functions of the list are called: a column's
+        // name before "(" would be a call of the function of that name.
+        QTest::newRow("check calling a column") << check("((\"No te\"(id) IS NOT NULL))") << "";
+        QTest::newRow("check calling a column of a function's name")
+            << table.arg(",\n    set_config text,\n    CONSTRAINT c CHECK ((set_config('standard_conforming_strings'::text, "
+                         "'off'::text, false) IS NOT NULL))")
+            << "";
+        QTest::newRow("check calling a function of the list in quotes")
+            << check("((\"substring\"(\"No te\", 1, 2) <> 'a'::text))")
+            << "((pg_catalog.\"substring\"(\"No te\", 1, 2) <> 'a'::text))";
+        // Texts are read as the script's setting says and written so that the
+        // server reads them alike under either setting.
+        QTest::newRow("text with a backslash")
+            << check("((\"No te\" <> 'x\\''); CREATE TABLE public.pwned (a int); --'::text))")
+            << "((\"No te\" <> E'x\\\\''); CREATE TABLE public.pwned (a int); --'::text))";
+        QTest::newRow("texts of a script whose backslashes escape")
+            << "SET standard_conforming_strings = off;\n" + check("((\"No te\" <> ALL (ARRAY['a\\\\b''c'::text, 'd\\'e'::text])))")
+            << "((\"No te\" <> ALL (ARRAY[E'a\\\\b''c'::text, 'd''e'::text])))";
+        QTest::newRow("text of a script whose backslashes escape, another escape")
+            << "SET standard_conforming_strings = off;\n" + check("((\"No te\" <> 'a\\nb'::text))") << "";
+        QTest::newRow("standard strings set on again")
+            << "SET standard_conforming_strings = off;\nSET standard_conforming_strings TO 'on';\n"
+                   + check("((\"No te\" <> 'a\\'::text))")
+            << "((\"No te\" <> E'a\\\\'::text))";
+        QTest::newRow("standard strings set to a value of its own")
+            << "SET standard_conforming_strings = maybe;\n" + check("((id > 0))") << "";
+        QTest::newRow("brackets nested deeper than anyone types")
+            << check(QString(100, u'(') + "id > 0" + QString(100, u')')) << "";
+        // Every other part of a table is written again or refuses the file.
+        QTest::newRow("unique key taking NULLs for equal, checked at commit")
+            << table.arg("") + "ALTER TABLE ONLY public.my_list\n    ADD CONSTRAINT k UNIQUE NULLS NOT DISTINCT (\"No te\", id) "
+                               "INCLUDE (id) DEFERRABLE INITIALLY DEFERRED;\n"
+            << "UNIQUE NULLS NOT DISTINCT (No te, id) INCLUDE (id) DEFERRABLE INITIALLY DEFERRED";
+        QTest::newRow("primary key")
+            << table.arg("") + "ALTER TABLE ONLY public.my_list\n    ADD CONSTRAINT k PRIMARY KEY (id);\n"
+            << "PRIMARY KEY (id)";
+        QTest::newRow("key with storage settings")
+            << table.arg("") + "ALTER TABLE ONLY public.my_list\n    ADD CONSTRAINT k UNIQUE (id) WITH (fillfactor='50');\n"
+            << "";
+        QTest::newRow("exclusion constraint")
+            << table.arg("") + "ALTER TABLE ONLY public.my_list\n    ADD CONSTRAINT k EXCLUDE USING btree (id WITH =);\n"
+            << "";
+        QTest::newRow("column statistics")
+            << table.arg("") + "ALTER TABLE ONLY public.my_list ALTER COLUMN id SET STATISTICS 100;\n" << "";
+        QTest::newRow("table settings") << table.arg("").replace(");", ")\nWITH (fillfactor='70');") << "";
         QTest::newRow("foreign key with a word of its own")
             << table.arg("") + "ALTER TABLE ONLY public.my_list\n    ADD CONSTRAINT k FOREIGN KEY (id) REFERENCES "
                                "public.my_list(id) ON DELETE CASCADE EXECUTE;\n"
@@ -1412,6 +1517,12 @@ private slots:
                 const backup::dumptext::ForeignKeyText &k = schema.foreignKeys.first();
                 found = frame::quoteName(k.columns.join(u',')) + " -> " + frame::quoteName(k.referenced) + " ("
                         + frame::quoteName(k.referencedColumns.join(u',')) + ") " + k.rules;
+            } else if (!schema.keys.isEmpty()) {
+                const backup::dumptext::KeyText &k = schema.keys.first();
+                found = (k.primary ? "PRIMARY KEY" : "UNIQUE") + QString(k.nullsNotDistinct ? " NULLS NOT DISTINCT" : "")
+                        + " (" + k.columns.join(", ") + ")"
+                        + (k.include.isEmpty() ? QString() : " INCLUDE (" + k.include.join(", ") + ")")
+                        + (k.timing.isEmpty() ? QString() : " " + k.timing);
             }
         } catch (const BackupError &e) {
             QVERIFY2(rebuilt.isEmpty(), qPrintable(e.message()));
@@ -1487,6 +1598,45 @@ private slots:
             << QStringList{"CREATE TABLE my_list (id INTEGER, note TEXT, tags TEXT[], marks INTEGER[][], "
                            "amount MONEY, host INET, at TIME WITH TIME ZONE DEFAULT CURRENT_TIME)"}
             << "" << QStringList();
+        QTest::newRow("columns that take no NULL")
+            << QStringList{"CREATE TABLE my_list (id INTEGER, note TEXT NOT NULL, kind TEXT NOT NULL DEFAULT 'a')"}
+            << "" << QStringList{"INSERT INTO my_list (id, kind) VALUES (5, 'b')",
+                                 "INSERT INTO my_list (id, note, kind) VALUES (5, 'five', NULL)"};
+        // pg_dump loads the tables' rows in the order of their names, the
+        // child here before its parent: the key is made once all are in.
+        QTest::newRow("a key on a table loaded after its child")
+            << QStringList{"CREATE TABLE my_zparent (code INTEGER PRIMARY KEY)", "INSERT INTO my_zparent VALUES (1), (2)",
+                           "CREATE TABLE my_list (id INTEGER PRIMARY KEY REFERENCES my_zparent, note TEXT)"}
+            << "" << QStringList{"INSERT INTO my_list (id, note) VALUES (5, 'no parent')"};
+        QTest::newRow("unique keys taking NULLs for equal or checked at commit")
+            << QStringList{"CREATE TABLE my_list (id INTEGER, note TEXT, code TEXT, k INTEGER, "
+                           "CONSTRAINT my_list_u1 UNIQUE NULLS NOT DISTINCT (note, code), "
+                           "CONSTRAINT my_list_u2 UNIQUE (k) DEFERRABLE INITIALLY DEFERRED)"}
+            << "" << QStringList{"INSERT INTO my_list (id, note) VALUES (5, 'first')"};
+        QTest::newRow("a collation of the server's")
+            << QStringList{"CREATE TABLE my_list (id INTEGER, note TEXT COLLATE \"C\", code VARCHAR(4) COLLATE \"POSIX\")"}
+            << "" << QStringList();
+        QTest::newRow("an exclusion constraint")
+            << QStringList{"CREATE TABLE my_list (id INTEGER, note TEXT, EXCLUDE USING btree (id WITH =))"}
+            << "本系统的数据表中没有的约束或默认值" << QStringList();
+        QTest::newRow("a column's statistics target")
+            << QStringList{"CREATE TABLE my_list (id INTEGER, note TEXT)", "ALTER TABLE my_list ALTER note SET STATISTICS 500"}
+            << "本系统无法恢复的数据库定义" << QStringList();
+        // The programs' tables are made as the programs make them: what an
+        // operator added to one in the console refuses the file, as on SQLite.
+        QTest::newRow("a console index on the programs' table")
+            << QStringList{"CREATE INDEX my_pass ON pub_operator (pass)"} << "本系统不会建立的数据库对象：index my_pass"
+            << QStringList();
+        QTest::newRow("a console unique key on the programs' table")
+            << QStringList{"ALTER TABLE pub_operator ADD CONSTRAINT my_pass UNIQUE (pass)"}
+            << "本系统的数据表中没有的约束或默认值" << QStringList();
+        QTest::newRow("a console foreign key on the programs' table")
+            << QStringList{"CREATE TABLE my_kind (code VARCHAR(10) PRIMARY KEY)", "INSERT INTO my_kind VALUES ('1')",
+                           "ALTER TABLE pub_operator ADD CONSTRAINT my_level FOREIGN KEY (level) REFERENCES my_kind"}
+            << "本系统的数据表中没有的约束或默认值" << QStringList();
+        QTest::newRow("a collation on the programs' table")
+            << QStringList{"ALTER TABLE pub_operator ALTER COLUMN pass TYPE varchar(255) COLLATE \"C\""}
+            << "本系统的数据表中没有的约束或默认值" << QStringList();
         QTest::newRow("a computed default")
             << QStringList{"CREATE TABLE my_list (id INTEGER, note TEXT DEFAULT current_user)"}
             << "本系统的数据表中没有的约束或默认值" << QStringList();
@@ -1530,7 +1680,8 @@ private slots:
         const auto shape = [](const QSqlDatabase &db) {
             return frame::column(db, "SELECT column_name || ' ' || data_type || ' ' || is_nullable || ' ' || "
                                      "COALESCE(column_default, '-') || ' ' || is_identity || ' ' || "
-                                     "COALESCE(identity_generation, '-') FROM information_schema.columns "
+                                     "COALESCE(identity_generation, '-') || ' ' || COALESCE(collation_name, '-') "
+                                     "FROM information_schema.columns "
                                      "WHERE table_name = 'my_list' ORDER BY ordinal_position")
                    // A check's text as the server gives it again may differ in its casts
                    // ("IN" over a varchar column), as after any restore: checks are

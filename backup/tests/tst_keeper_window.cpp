@@ -492,6 +492,7 @@ private slots:
         QTest::addColumn<QString>("where"); // the file the journal names is
         QTest::newRow("beside the database in use") << "program";
         QTest::newRow("beside the backup") << "backup";
+        QTest::newRow("not there") << "nowhere";
     }
     void journalNamingAnotherFile()
     {
@@ -503,8 +504,10 @@ private slots:
         backup::backupDatabase(jobFor(t, file), t.appDir());
         const QString named = where == "program" ? QDir(t.appDir()).filePath("LastLogin.ini") : dir.filePath("成绩册.xls");
         const QByteArray content = where == "program" ? QByteArray("[LastLogin]\nName=alice\n")
-                                                      : QByteArray("PK\x03\x04\x14\0\0\0 workbook", 17);
-        writeFile(named, content);
+                                   : where == "backup" ? QByteArray("PK\x03\x04\x14\0\0\0 workbook", 17)
+                                                       : QByteArray();
+        if (where != "nowhere")
+            writeFile(named, content);
         const QByteArray journal = journalNaming(file, named);
         writeFile(file + "-journal", journal);
         frame::exec(t.db(), "UPDATE pub_operator SET pass = 'changed'");
@@ -514,6 +517,7 @@ private slots:
         showWindow(window);
         const QString shown = restoreThroughWindow(window, t.settings().password, file);
         QCOMPARE(readFile(named), content);
+        QCOMPARE(QFileInfo::exists(named), where != "nowhere");
         QCOMPARE(readFile(file + "-journal"), journal);
         QCOMPARE(MessageBox::last().icon, MsgIcon::Error);
         QVERIFY2(shown.contains(QDir::toNativeSeparators(file + "-journal")) && shown.endsWith("数据库没有任何改动。"),
@@ -532,15 +536,21 @@ private slots:
     {
         QTest::addColumn<QString>("engine");
         QTest::addColumn<QString>("made"); // "today", "oldest" or "console table"
+        QTest::addColumn<bool>("stringsOff"); // PostgreSQL under a login whose sessions read backslashes as escapes
         for (const QString &engine : testsupport::engines())
-            for (const QString made : {"today", "oldest", "console table"})
-                QTest::addRow("%s: %s", qPrintable(engine), qPrintable(made)) << engine << made;
+            for (const QString made : {"today", "oldest", "console table"}) {
+                QTest::addRow("%s: %s", qPrintable(engine), qPrintable(made)) << engine << made << false;
+                if (engine == "postgres")
+                    QTest::addRow("%s, backslash escapes: %s", qPrintable(engine), qPrintable(made)) << engine << made << true;
+            }
     }
     void everyDatabaseOfTheSuiteComesBack()
     {
         QFETCH(QString, engine);
         QFETCH(QString, made);
-        TempDatabase t(engine, made == "today" || made == "console table");
+        QFETCH(bool, stringsOff);
+        TempDatabase t(engine, made == "today" || made == "console table",
+                       stringsOff ? TempDatabase::Login::StringsOff : TempDatabase::Login::Suite);
         const QSqlDatabase db = t.db();
         if (made == "oldest") {
             // The narrower columns of older programs.

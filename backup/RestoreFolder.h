@@ -1,0 +1,34 @@
+#pragma once
+#include <QString>
+
+namespace backup {
+
+// The folder beside the database into which a restore of a SQLite backup
+// copies the backup with its journal, locked for as long as the restore
+// lasts and removed when it ends. It is made under a name the clean-up never
+// takes and gets its own name only once it is locked, so a restore or a
+// start of DbKeeper cleaning up at that moment cannot take it for the
+// leftover of a restore that was killed (a folder of that name whose lock
+// nobody holds).
+class RestoreFolder {
+public:
+    // Throws BackupError when the folder cannot be made in `parent`.
+    explicit RestoreFolder(const QString &parent);
+    ~RestoreFolder();
+    RestoreFolder(const RestoreFolder &) = delete;
+    RestoreFolder &operator=(const RestoreFolder &) = delete;
+
+    QString path() const { return m_path; }
+    QString filePath(const QString &name) const;
+
+    // Removes from `parent` the folders of restores that were killed (a copy
+    // of a backup, with the operators' password hashes); a restore running
+    // now keeps its own.
+    static void removeLeftovers(const QString &parent);
+
+private:
+    QString m_path;
+    int m_fd = -1; // holds the lock
+};
+
+} // namespace backup

@@ -1,0 +1,220 @@
+// What a PostgreSQL restore writes again of a table an operator made in the
+// SQL console: only its parts, rebuilt so that the server reads them as the
+// original whatever the login's settings, and nothing a forged file adds.
+#include "KeeperFixture.h"
+
+#include "backup/BackupError.h"
+#include "backup/DumpText.h"
+#include "backup/KeeperJob.h"
+
+#include "frame/Database.h"
+#include "frame/SchemaUpdate.h"
+#include "tests/support/TempDatabase.h"
+
+#include <QRegularExpression>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace backup;
+using namespace keepertest;
+using testsupport::TempDatabase;
+
+namespace {
+
+// The relations, functions and triggers of the database's public schema.
+QStringList objects(const QSqlDatabase &db)
+{
+    return frame::column(db, "SELECT c.relkind::text || ' ' || c.relname FROM pg_class c JOIN pg_namespace n "
+                             "ON n.oid = c.relnamespace WHERE n.nspname = 'public' "
+                             "UNION ALL SELECT 'function ' || p.proname FROM pg_proc p JOIN pg_namespace n "
+                             "ON n.oid = p.pronamespace WHERE n.nspname = 'public' "
+                             "UNION ALL SELECT 'trigger ' || tgname FROM pg_trigger WHERE NOT tgisinternal ORDER BY 1");
+}
+
+// Whether the statement runs on the database (it is undone either way).
+bool accepted(const QSqlDatabase &db, const QString &sql)
+{
+    frame::exec(db, "BEGIN");
+    QSqlQuery q(db);
+    const bool ran = q.exec(sql);
+    frame::exec(db, "ROLLBACK");
+    return ran;
+}
+
+QString restoreRefusal(const TempDatabase &t, const QString &file)
+{
+    closeConnection(t);
+    try {
+        restoreDatabase(jobFor(t, file), t.appDir());
+    } catch (const BackupError &e) {
+        reopenConnection(t);
+        return e.message();
+    }
+    reopenConnection(t);
+    return {};
+}
+
+} // namespace
+
+class ConsoleRestoreTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    // A table of the console whose check or index holds texts and calls a
+    // forged file could use to run statements of its own: a column named as
+    // a server function and "called" in a check (the server would call the
+    // function), or a text that ends early where the session reads a
+    // backslash as an escape, with a statement after it. Under a login whose
+    // sessions read texts either way, the restore calls no function but the
+    // list's, runs no statement but its own, and the check and index come
+    // back accepting and refusing what the originals did. The setup writes
+    // its texts in E'' so that it reads the same under either login.
+    void consoleTableUnderEitherSetting_data()
+    {
+        QTest::addColumn<bool>("stringsOff");
+        QTest::addColumn<QStringList>("definition");
+        QTest::addColumn<QString>("refused"); // the refusal's end; empty: restored
+        QTest::addColumn<QStringList>("accepts"); // statements the original and the restored table run
+        QTest::addColumn<QStringList>("refuses"); // statements both refuse
+        if (!testsupport::engines().contains("postgres"))
+            return;
+        const QString table = "CREATE TABLE my_ch (id INTEGER PRIMARY KEY, note TEXT)";
+        const QString payload = "E'x\\\\''); CREATE TABLE public.pwned (a int); --'";
+        for (const bool off : {false, true}) {
+            const QString login = off ? "backslash escapes" : "standard strings";
+            QTest::addRow("%s: a check calling a column named as a function", qPrintable(login))
+                << off
+                << QStringList{"CREATE TABLE my_ch (id INTEGER PRIMARY KEY, note TEXT, set_config TEXT, "
+                               "CHECK (set_config('standard_conforming_strings', 'off', false) IS NOT NULL))",
+                               "CREATE INDEX my_ch_ix ON my_ch (note) WHERE note <> " + payload}
+                << "本系统的数据表中没有的约束或默认值" << QStringList() << QStringList();
+            QTest::addRow("%s: a check sleeping through a column of its name", qPrintable(login))
+                << off
+                << QStringList{"CREATE TABLE my_ch (id INTEGER PRIMARY KEY, note TEXT, pg_sleep TEXT, "
+                               "CHECK (pg_sleep(0.01)::text = ''))"}
+                << "本系统的数据表中没有的约束或默认值" << QStringList() << QStringList();
+            QTest::addRow("%s: an index condition whose text holds a statement", qPrintable(login))
+                << off << QStringList{table, "CREATE UNIQUE INDEX my_ch_ix ON my_ch (note) WHERE note <> " + payload}
+                << ""
+                << QStringList{"INSERT INTO my_ch VALUES (10, " + payload + "), (11, " + payload + ")"}
+                << QStringList{"INSERT INTO my_ch VALUES (10, 'first')"};
+            QTest::addRow("%s: a check of a text ending in a backslash", qPrintable(login))
+                << off << QStringList{"CREATE TABLE my_ch (id INTEGER PRIMARY KEY, note TEXT CHECK (note <> E'a\\\\'))"}
+                << "" << QStringList{"INSERT INTO my_ch VALUES (10, 'a')", "INSERT INTO my_ch VALUES (11, E'a\\\\\\\\')"}
+                << QStringList{"INSERT INTO my_ch VALUES (10, E'a\\\\')"};
+        }
+    }
+    void consoleTableUnderEitherSetting()
+    {
+        QFETCH(bool, stringsOff);
+        QFETCH(QStringList, definition);
+        QFETCH(QString, refused);
+        QFETCH(QStringList, accepts);
+        QFETCH(QStringList, refuses);
+        TempDatabase t("postgres", true, stringsOff ? TempDatabase::Login::StringsOff : TempDatabase::Login::Suite);
+        // As the programs leave it at their first start, which a restore also gives the new database.
+        frame::SchemaUpdate ladder(t.db());
+        ladder.need_update();
+        ladder.update_database([](const QString &e, const QString &sql) { QFAIL(qPrintable(e + ": " + sql)); },
+                               [](const QString &v) { QFAIL(qPrintable(v)); });
+        addOperator(t.db(), "alice", "one");
+        for (const QString &sql : definition)
+            frame::exec(t.db(), sql);
+        frame::exec(t.db(), "INSERT INTO my_ch (id, note) VALUES (1, 'first'), (2, 'second')");
+        for (const QString &sql : accepts)
+            QVERIFY2(accepted(t.db(), sql), qPrintable(sql));
+        for (const QString &sql : refuses)
+            QVERIFY2(!accepted(t.db(), sql), qPrintable(sql));
+        const QStringList made = objects(t.db());
+        const QStringList indexes = frame::column(t.db(), "SELECT indexdef FROM pg_indexes WHERE tablename = 'my_ch' ORDER BY 1");
+        QTemporaryDir dir;
+        const QString file = dir.filePath("edu.DAT");
+        backupDatabase(jobFor(t, file), t.appDir());
+        frame::exec(t.db(), "UPDATE pub_operator SET pass = 'changed'");
+
+        const QString refusal = restoreRefusal(t, file);
+        const QSqlDatabase db = frame::Database::db();
+        QCOMPARE(workDatabases(), QStringList());
+        QCOMPARE(objects(db), made);
+        if (!refused.isEmpty()) {
+            QVERIFY2(refusal.contains(QRegularExpression("^所选文件不是本系统的数据备份文件：.*\n" + refused)), qPrintable(refusal));
+            QCOMPARE(operators(db), QStringList{"alice=changed"});
+            return;
+        }
+        QVERIFY2(refusal.isEmpty(), qPrintable(refusal));
+        QCOMPARE(operators(db), QStringList{"alice=one"});
+        QCOMPARE(frame::column(db, "SELECT note FROM my_ch ORDER BY id"), (QStringList{"first", "second"}));
+        QCOMPARE(frame::column(db, "SELECT indexdef FROM pg_indexes WHERE tablename = 'my_ch' ORDER BY 1"), indexes);
+        for (const QString &sql : accepts)
+            QVERIFY2(accepted(db, sql), qPrintable(sql));
+        for (const QString &sql : refuses)
+            QVERIFY2(!accepted(db, sql), qPrintable(sql));
+    }
+
+    // A serial column whose NOT NULL the operator dropped, with a row that
+    // holds no number, comes back as it was: numbered by its sequence when
+    // a row gives none, and taking NULL.
+    void serialThatTakesNull()
+    {
+        if (!testsupport::engines().contains("postgres"))
+            QSKIP("PostgreSQL only: SQLite has no serial columns");
+        TempDatabase t("postgres");
+        addOperator(t.db(), "alice", "one");
+        frame::exec(t.db(), "CREATE TABLE my_list (id INTEGER PRIMARY KEY, n SERIAL)");
+        frame::exec(t.db(), "ALTER TABLE my_list ALTER n DROP NOT NULL");
+        frame::exec(t.db(), "INSERT INTO my_list (id, n) VALUES (1, NULL)");
+        frame::exec(t.db(), "INSERT INTO my_list (id) VALUES (2)");
+        QTemporaryDir dir;
+        const QString file = dir.filePath("edu.DAT");
+        backupDatabase(jobFor(t, file), t.appDir());
+        frame::exec(t.db(), "DROP TABLE my_list");
+
+        QCOMPARE(restoreRefusal(t, file), QString());
+        const QSqlDatabase db = frame::Database::db();
+        const QString rows = "SELECT id || ':' || COALESCE(CAST(n AS text), '-') FROM my_list ORDER BY id";
+        QCOMPARE(frame::column(db, rows), (QStringList{"1:-", "2:1"}));
+        frame::exec(db, "INSERT INTO my_list (id) VALUES (3)");
+        frame::exec(db, "INSERT INTO my_list (id, n) VALUES (4, NULL)");
+        QCOMPARE(frame::column(db, rows), (QStringList{"1:-", "2:1", "3:2", "4:-"}));
+    }
+
+    // The definitions part of a forged file is read within bounds: a check
+    // of millions of words (inside the 8 MB the part may have) is refused
+    // as soon as its words pass the bound, naming it, and the window is
+    // kept alive meanwhile; the longest table PostgreSQL allows is read.
+    void definitionsReadWithinBounds_data()
+    {
+        QTest::addColumn<QString>("definitions");
+        QTest::addColumn<QString>("refused"); // the refusal's end; empty: read
+        const QString table = "CREATE TABLE public.my_list (\n    id integer,\n    CONSTRAINT c CHECK ((id = %1))\n);\n";
+        QTest::newRow("a check of eight million signs")
+            << table.arg("1" + QString(8000000, u'+') + "1") << "其中有一条定义长于 65536 个词：CREATE TABLE public.my_list (";
+        QTest::newRow("a check of a million numbers")
+            << table.arg(QStringList(1000000, "1").join(" + ")) << "其中有一条定义长于 65536 个词：CREATE TABLE public.my_list (";
+        QStringList columns;
+        for (int i = 0; i < 1600; ++i)
+            columns << QString("    c%1 numeric(6,2) DEFAULT 0 NOT NULL").arg(i);
+        QTest::newRow("a table of 1600 columns")
+            << "CREATE TABLE public.temp_0101_12_35 (\n" + columns.join(",\n") + "\n);\n" << "";
+    }
+    void definitionsReadWithinBounds()
+    {
+        QFETCH(QString, definitions);
+        QFETCH(QString, refused);
+        int calls = 0;
+        try {
+            const dumptext::SchemaText schema = dumptext::readSchema("f", definitions, [&](int) { ++calls; });
+            QVERIFY2(refused.isEmpty(), "read");
+            QCOMPARE(schema.tables.value(0).columns.size(), 1600);
+        } catch (const BackupError &e) {
+            QVERIFY2(!refused.isEmpty(), qPrintable(e.message()));
+            QVERIFY2(e.message().contains(refused), qPrintable(e.message().left(500)));
+            QVERIFY2(e.message().size() < 1000, qPrintable(e.message().left(500)));
+        }
+        QVERIFY(calls > 0);
+    }
+};
+
+QTEST_MAIN(ConsoleRestoreTest)
+#include "tst_console_restore.moc"
