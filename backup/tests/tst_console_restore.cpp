@@ -130,7 +130,12 @@ private slots:
         const QStringList indexes = frame::column(t.db(), "SELECT indexdef FROM pg_indexes WHERE tablename = 'my_ch' ORDER BY 1");
         QTemporaryDir dir;
         const QString file = dir.filePath("edu.DAT");
+        // The file is written with the server's standard reading of texts,
+        // as a forged file made on another server would be, whatever the
+        // login that restores it.
+        qputenv("PGOPTIONS", "-c standard_conforming_strings=on");
         backupDatabase(jobFor(t, file), t.appDir());
+        qunsetenv("PGOPTIONS");
         frame::exec(t.db(), "UPDATE pub_operator SET pass = 'changed'");
 
         const QString refusal = restoreRefusal(t, file);

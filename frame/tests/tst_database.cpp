@@ -1,6 +1,7 @@
 #include "frame/Database.h"
 #include "frame/MessageBox.h"
 #include "frame/Session.h"
+#include "frame/SqlConsole.h"
 #include "frame/windows/MdiMainWindow.h"
 #include "frame/windows/SqlConsoleForm.h"
 #include "tests/support/TempDatabase.h"
@@ -20,7 +21,7 @@ namespace {
 void endSessionOnServer(const QSqlDatabase &db)
 {
     const int pid = scalar(db, "SELECT pg_backend_pid()").toInt();
-    testsupport::postgresAdmin({QString("SELECT pg_terminate_backend(%1, 5000)").arg(pid)});
+    testsupport::postgresSuperuser({QString("SELECT pg_terminate_backend(%1, 5000)").arg(pid)});
 }
 
 QString failureOf(const QSqlDatabase &db, const QString &sql)
@@ -88,7 +89,7 @@ private slots:
         };
         run("select pg_backend_pid()");
         const QString pid = console->findChild<QTableView *>("DBGrid1")->model()->index(0, 0).data().toString();
-        testsupport::postgresAdmin({QString("SELECT pg_terminate_backend(%1, 5000)").arg(pid)});
+        testsupport::postgresSuperuser({QString("SELECT pg_terminate_backend(%1, 5000)").arg(pid)});
         run("select count(*) from t_kept");
         QVERIFY2(MessageBox::last().text.contains("现已重新连接"), qPrintable(MessageBox::last().text));
         run("select count(*) from t_kept");
@@ -108,6 +109,39 @@ private slots:
         const QString why = failureOf(t.db(), insert);
         QVERIFY2(why.startsWith("要保存的数据与已有的记录重复"), qPrintable(why));
         QCOMPARE(scalar(t.db(), "SELECT count(*) FROM pub_operator").toInt(), 1);
+    }
+
+    // Every session of the programs reads texts as their SQL is written (a
+    // backslash is a backslash: LIKE ... ESCAPE '\' with a typed prefix),
+    // also under a login that set standard_conforming_strings off for its
+    // sessions, and again after a lost connection is opened anew; so does
+    // the SQL console's own session.
+    void textsReadAsTheProgramsWriteThem_data()
+    {
+        QTest::addColumn<bool>("stringsOff");
+        if (!testsupport::engines().contains("postgres"))
+            return;
+        QTest::newRow("standard strings") << false;
+        QTest::newRow("backslash escapes") << true;
+    }
+    void textsReadAsTheProgramsWriteThem()
+    {
+        QFETCH(bool, stringsOff);
+        TempDatabase t("postgres", true, stringsOff ? TempDatabase::Login::StringsOff : TempDatabase::Login::Suite);
+        exec(t.db(), "CREATE TABLE t_codes (code varchar(10))");
+        exec(t.db(), "INSERT INTO t_codes VALUES ('0_1'), ('011'), ('a\\b')");
+        const QString prefix = "SELECT code FROM t_codes WHERE code LIKE ? ESCAPE '\\' ORDER BY code";
+        for (const bool lost : {false, true}) {
+            if (lost)
+                endSessionOnServer(t.db());
+            failureOf(t.db(), "SELECT 1"); // tells the loss, and opens the connection anew
+            QCOMPARE(column(t.db(), prefix, {likePrefix("0_") + "%"}), QStringList{"0_1"});
+            QCOMPARE(column(t.db(), prefix, {likePrefix("a\\") + "%"}), QStringList{"a\\b"});
+            QCOMPARE(scalar(t.db(), "SELECT length('\\')").toInt(), 1);
+        }
+        SqlConsole console(t.db(), false);
+        const SqlRun run = console.run("SELECT code FROM t_codes WHERE code LIKE 'a\\\\%' ESCAPE '\\'");
+        QCOMPARE(run.rows, QList<QVariantList>{QVariantList{"a\\b"}});
     }
 
     // A name in SQL text is one name whatever it holds: a statement, a

@@ -77,6 +77,11 @@ void runOnServer(const frame::ConnectionSettings &login, const QStringList &stat
 
 void postgresAdmin(const QStringList &statements) { runOnServer(TempDatabase::postgresSettings("postgres"), statements); }
 
+void postgresSuperuser(const QStringList &statements)
+{
+    runOnServer(TempDatabase::postgresSuperuserSettings("postgres"), statements);
+}
+
 void TempDatabase::writeDeployIni(const QString &folder, const frame::ConnectionSettings &s)
 {
     frame::IniFile deploy(QDir(folder).filePath("deploy.ini"));
@@ -91,10 +96,6 @@ namespace {
 
 const QString stringsOffLogin = QStringLiteral("suite_strings_off");
 
-void asSuperuser(const QStringList &statements)
-{
-    runOnServer(TempDatabase::postgresSuperuserSettings("postgres"), statements);
-}
 
 // The login whose sessions start with standard_conforming_strings off, made
 // once a server (tests running side by side may make it at once), with the
@@ -102,7 +103,7 @@ void asSuperuser(const QStringList &statements)
 void makeStringsOffLogin()
 {
     const QString password = QString(qEnvironmentVariable("SUITE_PG_PASSWORD")).replace(u'\'', QStringLiteral("''"));
-    asSuperuser({"DO $$BEGIN CREATE ROLE " + stringsOffLogin + " LOGIN CREATEDB NOSUPERUSER; "
+    postgresSuperuser({"DO $$BEGIN CREATE ROLE " + stringsOffLogin + " LOGIN CREATEDB NOSUPERUSER; "
                  "EXCEPTION WHEN duplicate_object OR unique_violation THEN NULL; END$$",
                  "ALTER ROLE " + stringsOffLogin + " PASSWORD '" + password + "'",
                  "ALTER ROLE " + stringsOffLogin + " SET standard_conforming_strings = off"});
@@ -119,7 +120,7 @@ TempDatabase::TempDatabase(const QString &engine, bool installSchema, Login logi
         m_settings = postgresSettings(name);
         if (login == Login::StringsOff) {
             makeStringsOffLogin();
-            asSuperuser({"CREATE DATABASE " + name + " OWNER " + stringsOffLogin});
+            postgresSuperuser({"CREATE DATABASE " + name + " OWNER " + stringsOffLogin});
             m_settings.userId = stringsOffLogin;
         } else {
             postgresAdmin({"CREATE DATABASE " + name});
@@ -144,7 +145,7 @@ TempDatabase::~TempDatabase()
         try {
             const QString drop = "DROP DATABASE IF EXISTS " + m_settings.databaseName + " WITH (FORCE)";
             if (m_login == Login::StringsOff)
-                asSuperuser({drop});
+                postgresSuperuser({drop});
             else
                 postgresAdmin({drop});
         } catch (const std::exception &e) {

@@ -55,5 +55,8 @@ private:
 
 // Runs statements as admin on the test server's "postgres" database.
 void postgresAdmin(const QStringList &statements);
+// The same as the test server's superuser, for what only it may do (end
+// another login's session, make a login).
+void postgresSuperuser(const QStringList &statements);
 
 } // namespace testsupport
