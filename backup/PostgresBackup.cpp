@@ -233,9 +233,6 @@ QString checkEntry(const QString &line)
     return "本系统不会建立的数据库对象：" + line;
 }
 
-// A column of the programs' as the server keeps it ("right", a reserved word, is declared in quotes).
-QString keptName(const QString &declared) { return QString(declared).remove(u'"').toLower(); }
-
 // The programs' table a dump's table name is, as the server keeps their names, or null.
 const frame::TableDef *programsTable(const QString &name)
 {
@@ -252,10 +249,10 @@ bool isProgramsKey(const dumptext::KeyText &key)
         return false;
     QStringList columns;
     for (const QString &c : t->primaryKey)
-        columns << keptName(c);
+        columns << frame::keptName(c);
     for (const frame::ColumnDef &c : t->columns)
         if (t->primaryKey.isEmpty() && c.type == u"id")
-            columns << keptName(c.name);
+            columns << frame::keptName(c.name);
     return key.columns == columns;
 }
 
@@ -268,7 +265,7 @@ bool isProgramsIndex(const dumptext::IndexText &index)
     return std::any_of(t->indexes.begin(), t->indexes.end(), [&](const frame::IndexDef &ix) {
         QStringList items;
         for (const QString &c : ix.columns)
-            items << u'(' + frame::quoteName(keptName(c)) + u')';
+            items << u'(' + frame::quoteName(frame::keptName(c)) + u')';
         return index.name == frame::indexName(*t, ix).toLower().left(63) && index.unique == ix.unique
                && index.items == items;
     });
@@ -337,7 +334,7 @@ void requireProgramsTables(const QString &file, const dumptext::SchemaText &sche
             continue;
         if (role != TableRole::Programs)
             throw refuse(table.name);
-        const auto kept = [](const frame::ColumnDef &c) { return keptName(c.name); };
+        const auto kept = [](const frame::ColumnDef &c) { return frame::keptName(c.name); };
         QSet<QString> names;
         for (const dumptext::TableText::Column &c : table.columns) {
             names.insert(c.name);

@@ -328,27 +328,18 @@ void checkIntegrity(const QString &file, Connection &db)
     if (!db.exec("PRAGMA ignore_check_constraints = ON"))
         throw BackupError::damaged(file, db.errorText());
     require("PRAGMA quick_check");
+    // The tables none of whose indexes has a condition or an expression (cid -2).
     QStringList tables;
-    if (!db.rows("SELECT name FROM sqlite_master WHERE type = 'table'", tables))
+    if (!db.rows("SELECT m.name FROM sqlite_master m WHERE m.type = 'table' AND NOT EXISTS ("
+                 "SELECT 1 FROM pragma_index_list(m.name) i WHERE i.partial OR EXISTS ("
+                 "SELECT 1 FROM pragma_index_xinfo(i.name) x WHERE x.cid = -2))",
+                 tables))
         throw BackupError::damaged(file, db.errorText());
     for (const QString &table : tables) {
         // A number would be taken for the most errors to report, of the whole file.
         bool number = false;
         table.toLongLong(&number);
-        if (number)
-            continue;
-        QList<QStringList> indexes;
-        if (!db.rows("SELECT name, partial FROM pragma_index_list(" + sqliteText(table) + ")", indexes))
-            throw BackupError::damaged(file, db.errorText());
-        bool plain = true;
-        for (const QStringList &index : indexes) {
-            QStringList computed;
-            if (index.value(1) != u"0"
-                || !db.rows("SELECT 1 FROM pragma_index_xinfo(" + sqliteText(index.value(0)) + ") WHERE cid = -2", computed)
-                || !computed.isEmpty())
-                plain = false;
-        }
-        if (plain)
+        if (!number)
             require("PRAGMA integrity_check(" + sqliteText(table) + ")");
     }
 }

@@ -90,6 +90,8 @@ QString indexName(const TableDef &table, const IndexDef &ix)
     return "ix_" + table.name + "_" + cols.remove(QRegularExpression("[^A-Za-z0-9_]"));
 }
 
+QString keptName(QString declared) { return declared.remove(QLatin1Char('"')).toLower(); }
+
 namespace {
 
 QString createIndexSql(const TableDef &table, const IndexDef &ix)

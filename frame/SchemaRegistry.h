@@ -49,6 +49,9 @@ QString createTableSql(Engine engine, const TableDef &table);
 QStringList createIndexSql(const TableDef &table);
 // The name the programs give an index of a table, as they write it.
 QString indexName(const TableDef &table, const IndexDef &ix);
+// A declared table or column name as PostgreSQL keeps it: without the quotes
+// a reserved word is declared in ("right"), in lower case.
+QString keptName(QString declared);
 
 // Every table of the suite. Each subsystem adds its tables from a source file
 // of its own at program start (a static initialiser), so any program can give

@@ -213,8 +213,6 @@ bool widens(const QString &declared, const QString &stored)
     return false;
 }
 
-QString plainName(QString name) { return name.remove(QLatin1Char('"')).toLower(); }
-
 // PostgreSQL changes a column's type in place, but not under a view that reads it.
 void widenOnPostgres(const QSqlDatabase &db, const QString &table, const QList<ColumnDef> &columns)
 {
@@ -242,7 +240,7 @@ void widenOnSqlite(const QSqlDatabase &db, const QString &table, const QList<Col
     QString create = scalar(db, "SELECT sql FROM sqlite_master WHERE type = 'table' AND lower(name) = lower(?)", {table})
                          .toString();
     for (const ColumnDef &c : columns) {
-        const QRegularExpression type("((?:^|[(,])\\s*\"?" + QRegularExpression::escape(plainName(c.name)) +
+        const QRegularExpression type("((?:^|[(,])\\s*\"?" + QRegularExpression::escape(keptName(c.name)) +
                                           "\"?\\s+)(?:varchar|numeric|decimal)\\s*\\([^)]*\\)",
                                       QRegularExpression::CaseInsensitiveOption);
         create.replace(type, "\\1" + sqlType(Engine::Sqlite, c.type));
@@ -305,10 +303,10 @@ QStringList widenNarrowColumns(const QSqlDatabase &db)
         const QMap<QString, QString> stored = storedTypes(db, t.name);
         QList<ColumnDef> narrow;
         for (const ColumnDef &c : t.columns) {
-            const QString now = stored.value(plainName(c.name));
+            const QString now = stored.value(keptName(c.name));
             if (!now.isEmpty() && widens(c.type, now)) {
                 narrow << c;
-                widened << t.name + "." + plainName(c.name);
+                widened << t.name + "." + keptName(c.name);
             }
         }
         if (narrow.isEmpty())

@@ -81,14 +81,6 @@ QStringList sqlconsole::leadingWords(const QString &statement, Engine engine, in
     return out;
 }
 
-bool sqlconsole::textLeftOpen(const QString &text, Engine engine)
-{
-    SqlWords words(text, engine);
-    while (words.next())
-        ;
-    return words.leftOpen();
-}
-
 QString SqlConsole::truncatedMessage()
 {
     return QStringLiteral("查询结果超过 %1 行或 %2 MB，只显示了前面的部分。请加上条件缩小查询范围。")
@@ -161,7 +153,8 @@ SqlRun SqlConsole::run(const QString &text, const std::function<void()> &keepAli
     const Engine engine = Database::engine(m_db);
     const QStringList statements = splitStatements(text, engine);
     // PostgreSQL refuses a text left open (SQLite takes a comment open at its end).
-    if (statements.isEmpty() && !(engine == Engine::Postgres && sqlconsole::textLeftOpen(text, engine)))
+    const bool unfinished = engine == Engine::Postgres && !readSqlWords(text, engine);
+    if (statements.isEmpty() && !unfinished)
         return result;
     if (m_readOnly)
         for (const QString &s : statements)
@@ -177,7 +170,8 @@ SqlRun SqlConsole::run(const QString &text, const std::function<void()> &keepAli
     const QSqlDatabase own = session();
     sqlconsole::Watch watch(m_cancelled, m_timeLimit, keepAlive);
     if (Database::engine(own) == Engine::Postgres)
-        sqlconsole::runOnPostgres(own, text, statements, m_readOnly, watch, result, m_transactionLost);
+        sqlconsole::runOnPostgres(own, unfinished ? text : QString(), statements, m_readOnly, watch, result,
+                                  m_transactionLost);
     else
         sqlconsole::runOnSqlite(own, statements, watch, result);
     return result;

@@ -330,8 +330,8 @@ bool privileged(const QSqlDatabase &session)
 
 } // namespace
 
-void runOnPostgres(const QSqlDatabase &session, const QString &text, const QStringList &statements, bool readOnly,
-                   Watch &watch, SqlRun &result, bool &transactionLost)
+void runOnPostgres(const QSqlDatabase &session, const QString &unfinished, const QStringList &statements,
+                   bool readOnly, Watch &watch, SqlRun &result, bool &transactionLost)
 {
     if (readOnly && privileged(session))
         throw DbError(QStringLiteral("本系统连接数据库所用的账号权限过高（超级用户），只读用户不能在此执行语句。"
@@ -346,8 +346,8 @@ void runOnPostgres(const QSqlDatabase &session, const QString &text, const QStri
         // The server reads a whole text before it runs any of it: one that
         // ends inside a comment or a quote runs nothing and is refused with
         // the server's own words.
-        if (textLeftOpen(text, Engine::Postgres))
-            statement.parseOnly(text);
+        if (!unfinished.isEmpty())
+            statement.parseOnly(unfinished);
         // A statement stopped at the limits ends the text: nothing after it runs.
         if (!readOnly) {
             for (const QString &sql : statements) {

@@ -103,12 +103,10 @@ QStringList leadingWords(const QString &statement, Engine engine, int count);
 // Runs the statements on the console's own session.
 void runOnSqlite(const QSqlDatabase &session, const QStringList &statements, Watch &watch, SqlRun &result);
 // `transactionLost` carries from one run to the next that a failed statement
-// ended the full operator's transaction. `text` is the whole text the
-// statements were cut from.
-void runOnPostgres(const QSqlDatabase &session, const QString &text, const QStringList &statements, bool readOnly,
-                   Watch &watch, SqlRun &result, bool &transactionLost);
-
-// Whether the text ends inside a comment, a quote or a dollar-quoted body.
-bool textLeftOpen(const QString &text, Engine engine);
+// ended the full operator's transaction. `unfinished` is the whole text the
+// statements were cut from when it ends inside a comment, a quote or a
+// dollar-quoted body, else empty.
+void runOnPostgres(const QSqlDatabase &session, const QString &unfinished, const QStringList &statements,
+                   bool readOnly, Watch &watch, SqlRun &result, bool &transactionLost);
 
 } // namespace frame::sqlconsole
