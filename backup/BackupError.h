@@ -26,6 +26,22 @@ public:
         return BackupError(QString("数据备份文件已损坏：%1\n%2").arg(QDir::toNativeSeparators(file), why));
     }
 
+    // A backup of the other kind of database than the one restored: sound,
+    // but not one this restore can take.
+    static BackupError otherKind(const QString &file, bool fileOfServer)
+    {
+        const QString shown = QDir::toNativeSeparators(file);
+        if (fileOfServer)
+            return BackupError(QString("所选文件是 PostgreSQL 数据库服务器上的数据库的备份：%1\n"
+                                       "本次恢复的是嵌入式 SQLite 数据库（服务器名称为 (local)），不能用这个文件恢复。"
+                                       "请选择嵌入式数据库的备份文件，或在“服务器名称”中填写这个备份所属的数据库服务器。")
+                                   .arg(shown));
+        return BackupError(QString("所选文件是嵌入式 SQLite 数据库的备份：%1\n"
+                                   "本次恢复的是 PostgreSQL 数据库服务器上的数据库，不能用这个文件恢复。"
+                                   "请选择这台服务器上的数据库的备份文件；要恢复嵌入式数据库，请在“服务器名称”中填写 (local)。")
+                               .arg(shown));
+    }
+
 private:
     QString m_message;
 };

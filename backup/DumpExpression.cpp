@@ -62,17 +62,19 @@ const QSet<QString> &specialCalls()
     return calls;
 }
 
-// Functions that compute a value from their arguments and do nothing else;
-// written again as the server's own (pg_catalog), in quotes, so a key word
-// among them stays a function.
+// Functions that compute a value from their arguments and do nothing else,
+// none longer than its arguments together (no repeat, lpad, rpad or replace,
+// whose work a number or a column could make as large as it likes); written
+// again as the server's own (pg_catalog), in quotes, so a key word among
+// them stays a function.
 const QSet<QString> &functions()
 {
     static const QSet<QString> names{
         "length",   "char_length", "character_length", "octet_length", "bit_length", "lower",      "upper",
-        "initcap",  "btrim",       "ltrim",            "rtrim",        "lpad",       "rpad",       "abs",
+        "initcap",  "btrim",       "ltrim",            "rtrim",        "abs",
         "round",    "trunc",       "floor",            "ceil",         "ceiling",    "mod",        "sign",
         "sqrt",     "power",       "substr",           "substring",    "strpos",     "left",       "right",
-        "replace",  "reverse",     "repeat",           "concat",       "concat_ws",  "split_part", "translate",
+        "reverse",  "concat",      "concat_ws",        "split_part",   "translate",
         "md5",      "starts_with", "date_part",        "date_trunc",   "now",        "to_char",    "array_length",
         "cardinality", "num_nulls", "num_nonnulls"};
     return names;

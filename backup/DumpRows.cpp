@@ -1,5 +1,6 @@
 #include "DumpRows.h"
 #include "BackupError.h"
+#include "DumpEncoding.h"
 #include "DumpText.h"
 #include "PostgresBackup.h"
 
@@ -13,6 +14,7 @@
 #include <QSet>
 
 #include <functional>
+#include <memory>
 
 #include <libpq-fe.h>
 
@@ -82,6 +84,12 @@ private:
     qsizetype m_searched = 0; // how far the buffer has been searched for its end
 };
 
+// Where a sequence stands: its last value, and whether that was drawn.
+struct SequenceState {
+    qint64 value = 0;
+    bool called = false;
+};
+
 class RowLoader {
 public:
     RowLoader(const QString &file, const QSqlDatabase &db, PGconn *conn) : m_file(file), m_db(db), m_conn(conn)
@@ -103,10 +111,23 @@ public:
                 throw BackupError("数据恢复失败：" + serverText(m_conn));
             return;
         }
-        const QString text = QString::fromUtf8(bytes);
+        // The lines around the rows are in the dump's encoding, which its
+        // settings name before any of them.
+        const QString text = m_decoder ? m_decoder->decode(bytes) : QString::fromUtf8(bytes);
         static const QRegularExpression encoding(R"(^SET client_encoding = '([A-Za-z0-9_]{1,32})';$)");
         if (const QRegularExpressionMatch m = encoding.match(text); m.hasMatch()) {
             m_encoding = m.captured(1).toLatin1();
+            m_decoder = std::make_unique<DumpDecoder>(m_file, m_encoding);
+            return;
+        }
+        // Where a sequence stood: "SELECT pg_catalog.setval('public.<name>', <value>, <called>);".
+        static const QRegularExpression setval(R"(^SELECT pg_catalog\.setval\('public\.((?:[^']|'')+)', (-?\d{1,19}), (true|false)\);$)");
+        if (const QRegularExpressionMatch m = setval.match(text); m.hasMatch()) {
+            const QString name = dumptext::identifier(m.captured(1).replace(QStringLiteral("''"), QStringLiteral("'")));
+            bool ok = false;
+            const qint64 value = m.captured(2).toLongLong(&ok);
+            if (!name.isNull() && ok)
+                m_sequences.insert(name, {value, m.captured(3) == u"true"});
             return;
         }
         if (isFrameLine(text))
@@ -132,9 +153,10 @@ public:
     {
         if (m_copying)
             throw BackupError::damaged(m_file, "数据不完整。");
-        if (m_encodingSet && PQsetClientEncoding(m_conn, "UTF8") != 0)
-            throw BackupError("数据恢复失败：" + serverText(m_conn));
     }
+
+    // Where each sequence of the dump stood, by its name there.
+    QHash<QString, SequenceState> sequences() const { return m_sequences; }
 
 private:
     void beginCopy(const dumptext::CopyHead &head)
@@ -152,19 +174,18 @@ private:
                                                               .arg(head.table, c));
             quoted << frame::quoteName(c);
         }
-        // The rows are in the dump's encoding.
-        if (!m_encoding.isEmpty() && !m_encodingSet) {
-            if (PQsetClientEncoding(m_conn, m_encoding.constData()) != 0)
-                throw BackupError::damaged(m_file, "无法识别的字符编码：" + QString::fromLatin1(m_encoding));
-            m_encodingSet = true;
-        }
         const QString table = frame::quoteName(head.table);
         // The new database's own rows (the schema version) give way to the dump's.
         if (!m_emptied.contains(head.table)) {
             frame::execOne(m_db, "DELETE FROM " + table);
             m_emptied.insert(head.table);
         }
-        const QByteArray copy = ("COPY " + table + " (" + quoted.join(", ") + ") FROM STDIN").toUtf8();
+        // The rows are in the dump's encoding: the server reads them so, and
+        // the session, and every statement the restore writes, stay UTF-8.
+        QString copyText = "COPY " + table + " (" + quoted.join(", ") + ") FROM STDIN";
+        if (!m_encoding.isEmpty() && m_encoding.toUpper() != "UTF8")
+            copyText += " WITH (ENCODING '" + QString::fromLatin1(m_encoding) + "')";
+        const QByteArray copy = copyText.toUtf8();
         PGresult *r = PQexecParams(m_conn, copy.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0);
         const bool ready = PQresultStatus(r) == PGRES_COPY_IN;
         PQclear(r);
@@ -193,13 +214,17 @@ private:
     PGconn *m_conn;
     QHash<QString, QSet<QString>> m_columns;
     QSet<QString> m_emptied;
-    QByteArray m_encoding;
-    bool m_encodingSet = false;
+    QByteArray m_encoding; // as the dump's settings name it (letters, digits, "_")
+    std::unique_ptr<DumpDecoder> m_decoder;
+    QHash<QString, SequenceState> m_sequences;
     bool m_copying = false;
 };
 
-// Identity and serial columns go on after the highest value loaded.
-void continueIdentities(const QSqlDatabase &db)
+// Identity and serial columns go on after the highest value loaded. A
+// sequence of a table an operator made goes on from where it stood in the
+// dump instead, when that is further on than its rows (it began at 100, or
+// rows at its end were deleted), as the original database would.
+void continueIdentities(const QSqlDatabase &db, const QHash<QPair<QString, QString>, SequenceState> &stood)
 {
     QSqlQuery q = frame::exec(db, "SELECT table_name, column_name FROM information_schema.columns "
                                   "WHERE table_schema = current_schema() "
@@ -207,16 +232,42 @@ void continueIdentities(const QSqlDatabase &db)
     QList<QPair<QString, QString>> identities;
     while (q.next())
         identities.append({q.value(0).toString(), q.value(1).toString()});
-    for (const auto &[table, column] : identities)
-        frame::exec(db,
-                    "SELECT setval(pg_get_serial_sequence(?, ?), COALESCE(max(" + frame::quoteName(column) +
-                        "), 0) + 1, false) FROM " + frame::quoteName(table),
-                    {frame::quoteName(table), column});
+    for (const QPair<QString, QString> &identity : identities) {
+        const auto &[table, column] = identity;
+        const QVariantList sequenceOf{frame::quoteName(table), column};
+        const auto found = stood.constFind(identity);
+        if (found == stood.constEnd()) {
+            frame::exec(db,
+                        "SELECT setval(pg_get_serial_sequence(?, ?), COALESCE(max(" + frame::quoteName(column) +
+                            "), 0) + 1, false) FROM " + frame::quoteName(table),
+                        sequenceOf);
+            continue;
+        }
+        QSqlQuery last = frame::exec(db,
+                                     "SELECT seqincrement, (SELECT max(" + frame::quoteName(column) + ") FROM "
+                                         + frame::quoteName(table) + "), (SELECT min(" + frame::quoteName(column)
+                                         + ") FROM " + frame::quoteName(table) + ") FROM pg_catalog.pg_sequence "
+                                         "WHERE seqrelid = pg_get_serial_sequence(?, ?)::regclass",
+                                     sequenceOf);
+        if (!last.next())
+            continue;
+        const qint64 step = last.value(0).toLongLong();
+        const QVariant row = step > 0 ? last.value(1) : last.value(2);
+        // The number the original would have given next, and the last row's.
+        const __int128 next = found->called ? __int128(found->value) + step : __int128(found->value);
+        const bool rowsFurther = !row.isNull() && (step > 0 ? row.toLongLong() >= next : row.toLongLong() <= next);
+        if (rowsFurther)
+            frame::exec(db, "SELECT setval(pg_get_serial_sequence(?, ?), ?, true)", sequenceOf + QVariantList{row.toLongLong()});
+        else
+            frame::exec(db, "SELECT setval(pg_get_serial_sequence(?, ?), ?, ?)",
+                        sequenceOf + QVariantList{found->value, found->called});
+    }
 }
 
 } // namespace
 
-void loadDumpRows(const QString &file, const QSqlDatabase &db, const Progress &progress)
+void loadDumpRows(const QString &file, const QSqlDatabase &db, const Progress &progress,
+                  const QHash<QString, std::pair<QString, QString>> &consoleSequences)
 {
     PGconn *conn = frame::serverConnection(db);
     if (!conn)
@@ -257,8 +308,13 @@ void loadDumpRows(const QString &file, const QSqlDatabase &db, const Progress &p
     if (text.exitStatus() != QProcess::NormalExit || text.exitCode() != 0)
         throw BackupError::damaged(file, QString::fromLocal8Bit(text.readAllStandardError()).trimmed());
     loader.finish();
+    QHash<QPair<QString, QString>, SequenceState> stood;
+    const QHash<QString, SequenceState> states = loader.sequences();
+    for (auto it = consoleSequences.begin(); it != consoleSequences.end(); ++it)
+        if (const auto state = states.constFind(it.key()); state != states.constEnd())
+            stood.insert({it->first, it->second}, *state);
     try {
-        continueIdentities(db);
+        continueIdentities(db, stood);
         tx.commit();
     } catch (const frame::DbError &e) {
         throw BackupError("数据恢复失败：" + e.message());

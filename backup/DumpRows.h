@@ -1,6 +1,7 @@
 #pragma once
 #include "Progress.h"
 
+#include <QHash>
 #include <QSqlDatabase>
 #include <QString>
 
@@ -17,8 +18,11 @@ inline constexpr qsizetype kDumpLineLimit = qsizetype(64) * 1024 * 1024;
 // from names it has checked against the tables of `db`. A table the dump has
 // rows for is emptied first. Other lines (settings, sequence values) are not
 // run; a line that is none of these marks a damaged or forged file.
-// Identity columns then continue after their highest value.
+// Identity and serial columns then number on after the rows loaded; those of
+// `consoleSequences` (sequence name in the dump: table, column), of tables an
+// operator made, from where the dump's sequence stood when that is further on.
 // Runs in one transaction; throws BackupError.
-void loadDumpRows(const QString &file, const QSqlDatabase &db, const Progress &progress);
+void loadDumpRows(const QString &file, const QSqlDatabase &db, const Progress &progress,
+                  const QHash<QString, std::pair<QString, QString>> &consoleSequences = {});
 
 } // namespace backup

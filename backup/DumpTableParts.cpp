@@ -2,6 +2,8 @@
 
 #include "frame/Database.h"
 
+#include <QRegularExpression>
+
 #include <algorithm>
 
 namespace backup::dumptext {
@@ -87,7 +89,77 @@ std::optional<SerialDefault> readSequenceOwner(const Words &w)
     return SerialDefault{table, column, sequence};
 }
 
-std::optional<std::array<QString, 3>> readIdentity(const Words &w)
+namespace {
+
+// A whole number of a sequence's options, a minus sign glued to it; `i` moved past it.
+QString sequenceNumber(const Words &w, qsizetype &i)
+{
+    const bool minus = i < w.size() && w[i].isSign('-');
+    const qsizetype at = i + (minus ? 1 : 0);
+    static const QRegularExpression digits(R"(^\d{1,19}$)");
+    if (at >= w.size() || w[at].kind != SqlWord::Number || !digits.match(w[at].text).hasMatch())
+        return {};
+    i = at + 1;
+    return (minus ? QStringLiteral("-") : QString()) + w[at].text;
+}
+
+// The options of an identity column's sequence, from the "(" at words[i] to
+// the end of the statement; null when one of them is no option of these.
+// `sequence` is set to the name the dump gives the sequence.
+QString identityOptions(const Words &w, qsizetype i, QString &sequence)
+{
+    if (i == w.size())
+        return QString("");
+    if (!w[i].isSign('(') || !w.last().isSign(')'))
+        return {};
+    const qsizetype end = w.size() - 1;
+    QStringList out;
+    for (++i; i < end;) {
+        // The sequence gets a name of its own in the new database.
+        if (w[i].is("SEQUENCE") && i + 4 < end && w[i + 1].is("NAME")) {
+            qsizetype at = i + 2;
+            sequence = publicName(w, at);
+            if (sequence.isNull())
+                return {};
+            i = at;
+            continue;
+        }
+        QString words;
+        if (w[i].is("START") && i + 1 < end && w[i + 1].is("WITH")) {
+            words = QStringLiteral("START WITH");
+            i += 2;
+        } else if (w[i].is("INCREMENT") && i + 1 < end && w[i + 1].is("BY")) {
+            words = QStringLiteral("INCREMENT BY");
+            i += 2;
+        } else if (w[i].is("MINVALUE") || w[i].is("MAXVALUE") || w[i].is("CACHE")) {
+            words = frame::asciiUpper(w[i++].text);
+        } else if (w[i].is("NO") && i + 1 < end && (w[i + 1].is("MINVALUE") || w[i + 1].is("MAXVALUE") || w[i + 1].is("CYCLE"))) {
+            out << "NO " + frame::asciiUpper(w[i + 1].text);
+            i += 2;
+            continue;
+        } else if (w[i].is("CYCLE")) {
+            out << QStringLiteral("CYCLE");
+            ++i;
+            continue;
+        } else if (w[i].is("AS") && i + 1 < end && w[i + 1].kind == SqlWord::Bare
+                   && QStringList{"smallint", "integer", "bigint"}.contains(w[i + 1].text)) {
+            out << "AS " + w[i + 1].text;
+            i += 2;
+            continue;
+        } else {
+            return {};
+        }
+        const QString number = sequenceNumber(w, i);
+        if (number.isEmpty())
+            return {};
+        out << words + u' ' + number;
+    }
+    return out.join(u' ');
+}
+
+} // namespace
+
+std::optional<IdentityText> readIdentity(const Words &w)
 {
     qsizetype i = 0;
     const auto column = alterColumn(w, i);
@@ -104,7 +176,11 @@ std::optional<std::array<QString, 3>> readIdentity(const Words &w)
     }
     if (kind.isEmpty() || i + 1 >= w.size() || !w[i].is("AS") || !w[i + 1].is("IDENTITY"))
         return std::nullopt;
-    return std::array<QString, 3>{column->first, column->second, kind};
+    QString sequence;
+    const QString options = identityOptions(w, i + 2, sequence);
+    if (options.isNull())
+        return std::nullopt;
+    return IdentityText{column->first, column->second, kind, sequence, options};
 }
 
 std::optional<ForeignKeyText> readForeignKey(const Statement &s)
@@ -257,6 +333,19 @@ void readIndexItems(const Statement &s, qsizetype body, const QStringList &colum
             after.prepend(frame::asciiUpper(item.takeLast().text));
         if (item.size() > 1 && item.last().kind == SqlWord::Bare && operatorClasses.contains(item.last().text))
             after.prepend(item.takeLast().text);
+        // A collation of the server's catalog, which pg_dump names with or
+        // without its schema; written again as the catalog's, whatever else
+        // the name could be found as.
+        const qsizetype named = item.size() - 2, qualified = item.size() - 4;
+        if (named > 0 && item[named].is("COLLATE") && !nameOf(item.last()).isNull()) {
+            after.prepend("COLLATE pg_catalog." + frame::quoteName(nameOf(item.last())));
+            item.resize(named);
+        } else if (qualified > 0 && item[qualified].is("COLLATE") && item[qualified + 1].kind == SqlWord::Bare
+                   && item[qualified + 1].text == u"pg_catalog" && item[qualified + 2].isSign('.')
+                   && !nameOf(item.last()).isNull()) {
+            after.prepend("COLLATE pg_catalog." + frame::quoteName(nameOf(item.last())));
+            item.resize(qualified);
+        }
         const QString expression = rebuiltExpression(s.text, item, columns);
         if (expression.isEmpty())
             return;

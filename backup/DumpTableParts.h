@@ -6,7 +6,6 @@
 #include "DumpStatement.h"
 #include "DumpText.h"
 
-#include <array>
 #include <optional>
 
 namespace backup::dumptext {
@@ -23,9 +22,19 @@ std::optional<SerialDefault> readSerialDefault(const Words &w);
 // "ALTER SEQUENCE public.<sequence> OWNED BY public.<table>.<column>".
 std::optional<SerialDefault> readSequenceOwner(const Words &w);
 
+// An identity column and how its numbers go.
+struct IdentityText {
+    QString table, column;
+    QString kind;    // "ALWAYS" or "BY DEFAULT"
+    QString sequence; // the name of its sequence in the dump; empty when the dump names none
+    QString options; // "START WITH 100 INCREMENT BY 10 ..." as written again; empty: the server's defaults
+};
+
 // "ALTER TABLE [ONLY] public.<table> ALTER COLUMN <column> ADD GENERATED
-// ALWAYS|BY DEFAULT AS IDENTITY (...)": the table, the column and the kind.
-std::optional<std::array<QString, 3>> readIdentity(const Words &w);
+// ALWAYS|BY DEFAULT AS IDENTITY (SEQUENCE NAME ... START WITH ... INCREMENT
+// BY ... [NO] MINVALUE ... [NO] MAXVALUE ... CACHE ... [NO] CYCLE)"; nothing
+// when it is another statement or its options are others than these.
+std::optional<IdentityText> readIdentity(const Words &w);
 
 // "ALTER TABLE [ONLY] public.<table> ADD CONSTRAINT <name> FOREIGN KEY
 // (<columns>) REFERENCES public.<table>(<columns>) [MATCH ...] [ON UPDATE|DELETE

@@ -111,9 +111,16 @@ TableText readTable(const QString &file, const Statement &s)
                 c.collation = nameOf(part[i + 3]);
                 i += 4;
             } else if (part[i].is("DEFAULT") && c.defaultValue.isEmpty()) {
+                // It ends where NOT NULL or the column's collation begins (pg_dump
+                // writes the collation after the default).
                 qsizetype end = i + 1;
-                while (end < part.size() && !(part[end].is("NOT") && end + 1 < part.size() && part[end + 1].is("NULL")))
-                    ++end;
+                for (int depth = 0; end < part.size(); ++end) {
+                    depth += part[end].isSign('(') ? 1 : part[end].isSign(')') ? -1 : 0;
+                    if (part[end].is("NOT") && end + 1 < part.size() && part[end + 1].is("NULL"))
+                        break;
+                    if (depth == 0 && part[end].is("COLLATE"))
+                        break;
+                }
                 if (!readDefault(s, part.mid(i + 1, end - i - 1), c))
                     throw constraintOrDefault(file, c.written);
                 i = end;
@@ -251,16 +258,10 @@ SchemaText readSchema(const QString &file, const QString &schemaText, const Prog
     SchemaText out;
     QList<std::pair<SerialDefault, QString>> serials; // and the statement, for messages
     QList<SerialDefault> owners;
-    QList<std::array<QString, 3>> identities;
+    QList<IdentityText> identities;
     frame::SqlWords words(text, frame::Engine::Postgres);
-    const auto columnsOf = [&](const QString &table) {
-        QStringList columns;
-        for (const TableText &t : out.tables)
-            if (t.name == table)
-                for (const TableText::Column &c : t.columns)
-                    columns << c.name;
-        return columns;
-    };
+    QHash<QString, QStringList> columnNames; // of each table read so far
+    const auto columnsOf = [&](const QString &table) { return columnNames.value(table); };
     // Each definition is read once its ";" is reached, and only its words are held.
     const auto read = [&](const Statement &s) {
         const Words &w = s.words;
@@ -274,6 +275,9 @@ SchemaText readSchema(const QString &file, const QString &schemaText, const Prog
             return;
         if (isHead(w, "CREATE", "TABLE")) {
             out.tables << readTable(file, s);
+            QStringList &names = columnNames[out.tables.last().name];
+            for (const TableText::Column &c : out.tables.last().columns)
+                names << c.name;
             return;
         }
         if (isHead(w, "CREATE", "VIEW") && w.size() > 4) {
@@ -301,7 +305,7 @@ SchemaText readSchema(const QString &file, const QString &schemaText, const Prog
             serials.append({*serial, lineOf(s, w.first())});
             return;
         }
-        if (const std::optional<std::array<QString, 3>> identity = readIdentity(w)) {
+        if (const std::optional<IdentityText> identity = readIdentity(w)) {
             identities << *identity;
             return;
         }
@@ -351,29 +355,38 @@ SchemaText readSchema(const QString &file, const QString &schemaText, const Prog
         throw BackupError::damaged(file, "其中数据表的定义不完整。");
     read(current);
 
+    // Columns by table and name, and the sequences' owners, each looked up
+    // once per statement that names them.
+    QHash<QString, QHash<QString, TableText::Column *>> columnsByName;
+    for (TableText &t : out.tables)
+        for (TableText::Column &c : t.columns)
+            columnsByName[t.name].insert(c.name, &c);
     const auto columnOf = [&](const QString &table, const QString &column) -> TableText::Column * {
-        for (TableText &t : out.tables)
-            if (t.name == table)
-                for (TableText::Column &c : t.columns)
-                    if (c.name == column)
-                        return &c;
-        return nullptr;
+        return columnsByName.value(table).value(column);
     };
+    const auto key = [](const SerialDefault &d) { return QStringList{d.sequence, d.table, d.column}; };
+    QSet<QStringList> owned;
+    for (const SerialDefault &o : owners)
+        owned.insert(key(o));
     // A default from a sequence is a serial column's numbering only when the
     // sequence is the column's own; any other is a computed default.
     for (const auto &[serial, written] : serials) {
-        const bool own = std::any_of(owners.begin(), owners.end(), [&](const SerialDefault &o) {
-            return o.sequence == serial.sequence && o.table == serial.table && o.column == serial.column;
-        });
+        if (++count % kWordsPerProgress == 0 && progress)
+            progress(-1);
         TableText::Column *c = columnOf(serial.table, serial.column);
         static const QStringList numbered{"smallint", "integer", "bigint"};
-        if (!own || !c || !numbered.contains(c->type) || !c->defaultValue.isEmpty())
+        if (!owned.contains(key(serial)) || !c || !numbered.contains(c->type) || !c->defaultValue.isEmpty())
             throw constraintOrDefault(file, written);
         c->serial = true;
+        out.sequences.insert(serial.sequence, {serial.table, serial.column});
     }
-    for (const auto &[table, column, kind] : identities)
-        if (TableText::Column *c = columnOf(table, column))
-            c->identity = kind;
+    for (const IdentityText &identity : identities)
+        if (TableText::Column *c = columnOf(identity.table, identity.column)) {
+            c->identity = identity.kind;
+            c->identityOptions = identity.options;
+            if (!identity.sequence.isEmpty())
+                out.sequences.insert(identity.sequence, {identity.table, identity.column});
+        }
     return out;
 }
 
@@ -403,7 +416,8 @@ QStringList missingDefinitions(const SchemaText &schema, const QSqlDatabase &db,
             if (own && !c.collation.isEmpty())
                 definition += " COLLATE pg_catalog." + frame::quoteName(c.collation);
             if (own && !c.identity.isEmpty())
-                definition += " GENERATED " + c.identity + " AS IDENTITY";
+                definition += " GENERATED " + c.identity + " AS IDENTITY"
+                              + (c.identityOptions.isEmpty() ? QString() : " (" + c.identityOptions + ")");
             if (!c.defaultValue.isEmpty())
                 definition += QStringLiteral(" DEFAULT ") + c.defaultValue;
             if (c.notNull && !known)

@@ -5,6 +5,7 @@
 // them by the restore itself. No statement text from a dump is ever run.
 #include "Progress.h"
 
+#include <QHash>
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
@@ -40,6 +41,7 @@ struct TableText {
         bool consoleType = false;    // a type only a table of the console has (an array, money, ...)
         bool serial = false;         // numbered by a sequence of its own (serial, bigserial)
         QString identity;            // "ALWAYS" or "BY DEFAULT" for an identity column; empty: none
+        QString identityOptions;     // its sequence's start, step, bounds, as written again; empty: the defaults
         bool notNull = false;
         QString collation;        // of the server's catalog (pg_catalog); null: the database's own
         QString written;          // the column's definition as the dump has it, for messages
@@ -98,6 +100,9 @@ struct SchemaText {
     QList<ForeignKeyText> foreignKeys;
     QList<IndexText> indexes;
     QStringList views; // their names
+    // The sequences of serial and identity columns, by their names in the
+    // dump: the table and the column each numbers.
+    QHash<QString, std::pair<QString, QString>> sequences;
 };
 
 // The definitions of `schemaText` (pg_restore's text of a dump's

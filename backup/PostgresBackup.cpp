@@ -2,13 +2,16 @@
 #include "BackupError.h"
 #include "BackupNames.h"
 #include "BackupFiles.h"
+#include "DumpEncoding.h"
 #include "DumpRows.h"
 #include "DumpText.h"
+#include "ServerLogin.h"
 #include "SuiteTables.h"
 
 #include "frame/Database.h"
 #include "frame/SchemaRegistry.h"
 #include "frame/SchemaUpdate.h"
+#include "frame/ServerOptions.h"
 
 #include <QCollator>
 #include <QDateTime>
@@ -34,7 +37,7 @@ QString native(const QString &path) { return QDir::toNativeSeparators(path); }
 
 struct ToolRun {
     int exitCode = -1;
-    QString output;
+    QByteArray output; // as the program wrote it
     QString errors;
     bool overLimit = false; // it wrote more than the limit, and was stopped
 };
@@ -54,8 +57,6 @@ ToolRun runTool(const QString &tool, const QStringList &arguments, const QString
     if (!password.isEmpty())
         env.insert("PGPASSWORD", password);
     env.insert("PGCONNECT_TIMEOUT", "15");
-    // The texts of a dump are written as the restore reads them best, whatever the login's setting.
-    env.insert("PGOPTIONS", "-c standard_conforming_strings=on");
     QProcess process;
     process.setProgram(program);
     process.setArguments(arguments);
@@ -80,7 +81,7 @@ ToolRun runTool(const QString &tool, const QStringList &arguments, const QString
             progress(-1);
     }
     run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.output = QString::fromLocal8Bit(output);
+    run.output = output;
     run.errors = QString::fromLocal8Bit(process.readAllStandardError()).trimmed();
     if (run.exitCode != 0 && run.errors.isEmpty())
         run.errors = QString("%1 没有正常结束（%2）。").arg(tool, process.errorString());
@@ -154,6 +155,29 @@ void dropLeftovers(AdminConnection &admin)
     }
 }
 
+BackupError inUse(const QString &database)
+{
+    return BackupError(QString("数据恢复失败：数据库 %1 正被其他程序使用，不能恢复。\n"
+                               "请先在各台电脑上退出连接这个数据库的程序（学籍、成绩、考评、排课、教师档案管理等），"
+                               "再恢复数据。")
+                           .arg(database));
+}
+
+void requireNotInUse(AdminConnection &admin, const QString &database)
+{
+    QVariant sessions;
+    try {
+        sessions = frame::scalar(admin.db(),
+                                 "SELECT count(*) FROM pg_stat_activity WHERE datname = ? AND pid <> pg_backend_pid() "
+                                 "AND backend_type = 'client backend'",
+                                 {database});
+    } catch (const frame::DbError &e) {
+        throw BackupError("数据恢复失败：" + e.message());
+    }
+    if (sessions.toLongLong() > 0)
+        throw inUse(database);
+}
+
 } // namespace
 
 PostgresBackup::PostgresBackup(frame::ConnectionSettings server) : m_server(std::move(server)) {}
@@ -173,6 +197,20 @@ QString PostgresBackup::findTool(const QString &name)
     return QStandardPaths::findExecutable(name);
 }
 
+namespace {
+
+// The database pg_dump reads, as a connection text that also gives the
+// session's options: the clerk's (environment, service file), then the
+// suite's, so that the texts of a dump are written as the restore reads them
+// best whatever the login's setting.
+QString dumpedDatabase(const QString &database)
+{
+    return frame::connectionParameter("dbname", database) + u' '
+           + frame::connectionParameter("options", frame::serverOptions());
+}
+
+} // namespace
+
 QStringList PostgresBackup::connectionArguments() const
 {
     return {"--host=" + m_server.host(), "--port=" + QString::number(m_server.port()),
@@ -182,10 +220,14 @@ QStringList PostgresBackup::connectionArguments() const
 void PostgresBackup::backup(const QString &database, const QString &target, const Progress &progress) const
 {
     requireValidDatabaseName(database);
+    requireServerLogin(m_server, database, "数据备份失败：");
     StagedFile staged(target);
+    // In UTF-8 whatever the clerk's environment or login sets as the client's
+    // encoding, so that the file reads the same on any desktop.
     const ToolRun run = runTool("pg_dump",
                                 connectionArguments()
-                                    << "--format=custom" << "--file=" + staged.path() << "--dbname=" + database,
+                                    << "--format=custom" << "--encoding=UTF8" << "--file=" + staged.path()
+                                    << "--dbname=" + dumpedDatabase(database),
                                 m_server.password, progress);
     if (run.exitCode != 0)
         throw BackupError("数据备份失败：" + run.errors);
@@ -367,6 +409,8 @@ void PostgresBackup::checkSuiteDump(const QString &file, const Progress &progres
 
 dumptext::SchemaText PostgresBackup::checkedDefinitions(const QString &file, const Progress &progress) const
 {
+    if (readFileStart(file, 16) == QByteArray("SQLite format 3\0", 16))
+        throw BackupError::otherKind(file, false);
     if (readFileStart(file, 5) != "PGDMP")
         throw BackupError::notSuiteBackup(file, "它不是 PostgreSQL 数据库的备份文件。");
     const QString path = QFileInfo(file).absoluteFilePath();
@@ -380,7 +424,8 @@ dumptext::SchemaText PostgresBackup::checkedDefinitions(const QString &file, con
             throw BackupError::damaged(file, run.errors);
         return run.output;
     };
-    const QString list = definitionsPart({"--list", path});
+    // The list's words that are checked (kinds, schemas) are ASCII in every encoding.
+    const QString list = QString::fromUtf8(definitionsPart({"--list", path}));
     for (const QString &raw : list.split(u'\n')) {
         const QString line = raw.trimmed();
         if (line.isEmpty() || line.startsWith(u';'))
@@ -392,8 +437,9 @@ dumptext::SchemaText PostgresBackup::checkedDefinitions(const QString &file, con
 
     // Definitions the suite never writes mark a file that is not its backup
     // (the restore runs none of them either way).
-    const dumptext::SchemaText schema = dumptext::readSchema(
-        file, definitionsPart({"--schema-only", "--no-owner", "--no-privileges", "--file=-", path}), progress);
+    const QByteArray script = definitionsPart({"--schema-only", "--no-owner", "--no-privileges", "--file=-", path});
+    const DumpDecoder decoder(file, scriptEncoding(script));
+    const dumptext::SchemaText schema = dumptext::readSchema(file, decoder.decode(script), progress);
     QStringList tables;
     for (const dumptext::TableText &t : schema.tables)
         tables << t.name;
@@ -436,7 +482,11 @@ void PostgresBackup::fill(const QString &database, const QString &file, const du
         };
         for (const QString &create : dumptext::missingDefinitions(schema, db, unread))
             frame::execOne(db, create);
-        loadDumpRows(file, db, progress);
+        QHash<QString, std::pair<QString, QString>> consoleSequences;
+        for (auto it = schema.sequences.begin(); it != schema.sequences.end(); ++it)
+            if (unread(it->first))
+                consoleSequences.insert(it.key(), *it);
+        loadDumpRows(file, db, progress, consoleSequences);
         for (const QString &create : dumptext::laterDefinitions(schema, unread))
             frame::execOne(db, create);
         // The tables are today's whatever version the file was written at;
@@ -450,11 +500,14 @@ void PostgresBackup::fill(const QString &database, const QString &file, const du
 QStringList PostgresBackup::restore(const QString &file, const QString &database, const Progress &progress) const
 {
     requireValidDatabaseName(database);
+    requireServerLogin(m_server, "postgres", "无法连接数据库服务器：");
+    AdminConnection admin(m_server);
+    // A database in use cannot take the copy's place at the end: the clerk
+    // hears so before the copy is made, and again if a program connects meanwhile.
+    requireNotInUse(admin, database);
     const dumptext::SchemaText schema = checkedDefinitions(file, progress);
     if (!frame::SchemaRegistry::find("pub_operator"))
         throw BackupError("数据恢复失败：本程序中没有本系统数据表的定义。");
-
-    AdminConnection admin(m_server);
     dropLeftovers(admin);
     const QVariant owner = [&] {
         try {
@@ -502,7 +555,7 @@ QStringList PostgresBackup::restore(const QString &file, const QString &database
         admin.db().rollback();
         dropFresh();
         if (state == QLatin1String("55006"))
-            throw BackupError("数据恢复失败：数据库 " + database + " 正被其他程序使用，请关闭所有数据库连接后再恢复。\n" + error);
+            throw inUse(database);
         throw BackupError("数据恢复失败：" + error);
     }
     if (!admin.run("DROP DATABASE " + admin.quoted(old), &error))

@@ -349,6 +349,8 @@ void checkIntegrity(const QString &file, Connection &db)
 std::unique_ptr<BackupSource> openSuiteDatabase(const QString &file, const QString &scratchFolder,
                                                 const Progress &progress)
 {
+    if (readFileStart(file, 5) == "PGDMP")
+        throw BackupError::otherKind(file, true);
     if (readFileStart(file, 16) != QByteArray("SQLite format 3\0", 16))
         throw BackupError::notSuiteBackup(file, "它不是 SQLite 数据库文件。");
 

@@ -1,4 +1,5 @@
 #include "Database.h"
+#include "ServerOptions.h"
 #include "SqlWords.h"
 
 #include <QFile>
@@ -29,10 +30,6 @@ void prepareSession(const QSqlDatabase &db)
     q.exec("SET client_min_messages TO warning");
 }
 
-// What the programs' SQL assumes of a server session, set as it starts
-// whatever the login or the server says: a backslash in a text is a
-// backslash (LIKE ... ESCAPE '\' and the texts a restore writes rely on it).
-const char *const serverSessionOptions = "connect_timeout=15;options='-c standard_conforming_strings=on'";
 
 } // namespace
 
@@ -153,7 +150,8 @@ QString Database::open(const ConnectionSettings &settings, const QString &folder
     db.setDatabaseName(settings.databaseName);
     db.setUserName(settings.userId);
     db.setPassword(settings.password);
-    db.setConnectOptions(serverSessionOptions);
+    // What the programs' SQL assumes of a session, after what the clerk's own settings give.
+    db.setConnectOptions(QStringLiteral("connect_timeout=15;") + connectionParameter(QStringLiteral("options"), serverOptions()));
     if (!db.open()) {
         const QString why = errorText(db.lastError());
         db = QSqlDatabase();

@@ -1,10 +1,13 @@
 #include "SqlConsole.h"
 #include "Database.h"
+#include "ServerOptions.h"
 #include "SqlConsoleRun.h"
 #include "SqlWords.h"
 
 #include <QSqlError>
 #include <QSqlRecord>
+
+#include <libpq-fe.h>
 
 namespace frame {
 
@@ -24,10 +27,11 @@ QString trimmedBlanks(QStringView text)
 
 } // namespace
 
-QStringList splitStatements(const QString &text, Engine engine)
+QStringList splitStatements(const QString &text, Engine engine, bool standardStrings)
 {
     QStringList out;
     SqlWords words(text, engine);
+    words.setStandardStrings(standardStrings);
     qsizetype from = 0;   // where the statement's text begins
     QStringList head;     // its first words, in capitals
     bool hasWords = false;
@@ -127,11 +131,10 @@ QSqlDatabase SqlConsole::session()
     if (Database::engine(m_db) == Engine::Postgres) {
         // The server ends a statement at the time limit by itself, and a
         // read-only operator's session starts every transaction read-only.
-        QString options = QStringLiteral("-c standard_conforming_strings=on -c statement_timeout=%1")
-                              .arg(qint64(m_timeLimit) * 1000);
+        QStringList settings{QStringLiteral("-c statement_timeout=%1").arg(qint64(m_timeLimit) * 1000)};
         if (m_readOnly)
-            options += QStringLiteral(" -c default_transaction_read_only=on");
-        own.setConnectOptions(QStringLiteral("connect_timeout=15;options='%1'").arg(options));
+            settings << QStringLiteral("-c default_transaction_read_only=on");
+        own.setConnectOptions(QStringLiteral("connect_timeout=15;") + connectionParameter(QStringLiteral("options"), serverOptions(settings)));
     } else {
         own.setConnectOptions(m_readOnly ? QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=10000")
                                          : QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
@@ -151,9 +154,15 @@ SqlRun SqlConsole::run(const QString &text, const std::function<void()> &keepAli
     if (m_running)
         return result;
     const Engine engine = Database::engine(m_db);
-    const QStringList statements = splitStatements(text, engine);
+    // The operator's session reads '..' as he set standard_conforming_strings
+    // in it; a new one starts with it on.
+    bool standardStrings = true;
+    if (engine == Engine::Postgres && QSqlDatabase::contains(m_sessionName))
+        if (PGconn *conn = serverConnection(Database::db(m_sessionName)))
+            standardStrings = qstrcmp(PQparameterStatus(conn, "standard_conforming_strings"), "off") != 0;
+    const QStringList statements = splitStatements(text, engine, standardStrings);
     // PostgreSQL refuses a text left open (SQLite takes a comment open at its end).
-    const bool unfinished = engine == Engine::Postgres && !readSqlWords(text, engine);
+    const bool unfinished = engine == Engine::Postgres && !readSqlWords(text, engine, standardStrings);
     if (statements.isEmpty() && !unfinished)
         return result;
     if (m_readOnly)

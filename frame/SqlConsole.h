@@ -45,8 +45,8 @@ namespace frame {
 // The statements of a text as the engine reads it, split at the semicolons
 // that end them; quotes, comments, PostgreSQL's dollar-quoted bodies and
 // SQLite's trigger bodies are kept whole. Pieces holding only blanks or
-// comments are left out.
-QStringList splitStatements(const QString &text, Engine engine);
+// comments are left out. `standardStrings` as for SqlWords::setStandardStrings.
+QStringList splitStatements(const QString &text, Engine engine, bool standardStrings = true);
 
 struct SqlRun {
     bool isQuery = false;  // a statement returned rows, as the engine tells: the last one's are shown and counted

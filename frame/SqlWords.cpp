@@ -189,9 +189,10 @@ std::optional<SqlWord> SqlWords::next()
     return w;
 }
 
-std::optional<QList<SqlWord>> readSqlWords(QStringView sql, Engine engine)
+std::optional<QList<SqlWord>> readSqlWords(QStringView sql, Engine engine, bool standardStrings)
 {
     SqlWords words(sql, engine);
+    words.setStandardStrings(standardStrings);
     QList<SqlWord> out;
     while (std::optional<SqlWord> w = words.next())
         out << *w;

@@ -67,8 +67,9 @@ private:
     bool m_standardStrings = true;
 };
 
-// Every word of the text; nothing when a quote, a comment or a body is left open.
-std::optional<QList<SqlWord>> readSqlWords(QStringView sql, Engine engine);
+// Every word of the text; nothing when a quote, a comment or a body is left
+// open. `standardStrings` as for SqlWords::setStandardStrings.
+std::optional<QList<SqlWord>> readSqlWords(QStringView sql, Engine engine, bool standardStrings = true);
 
 // A blank between words to both engines: ASCII space, tab and line breaks
 // only (a no-break space or an ideographic space is part of a name).

@@ -95,6 +95,19 @@ inline QByteArray readFile(const QString &path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+// Changes the first `from` after `after` in a file into `to` of the same length.
+inline void replaceAfter(const QString &path, const QByteArray &after, const QByteArray &from, const QByteArray &to)
+{
+    QCOMPARE(from.size(), to.size());
+    QByteArray bytes = readFile(path);
+    const qsizetype start = bytes.indexOf(after);
+    QVERIFY2(start >= 0, after.constData());
+    const qsizetype at = bytes.indexOf(from, start);
+    QVERIFY2(at >= 0, from.constData());
+    bytes.replace(at, from.size(), to);
+    writeFile(path, bytes);
+}
+
 // The folders restores of SQLite backups made beside the database in `appDir`.
 inline QStringList restoreFolders(const QString &appDir)
 {

@@ -255,19 +255,6 @@ void dumpWithoutRowsOf(const TempDatabase &t, const QString &path, const QString
     QVERIFY2(dump.exitCode() == 0, dump.readAllStandardError().constData());
 }
 
-// Changes the first `from` after `after` in a file into `to` of the same length.
-void replaceAfter(const QString &path, const QByteArray &after, const QByteArray &from, const QByteArray &to)
-{
-    QCOMPARE(from.size(), to.size());
-    QByteArray bytes = readFile(path);
-    const qsizetype start = bytes.indexOf(after);
-    QVERIFY2(start >= 0, after.constData());
-    const qsizetype at = bytes.indexOf(from, start);
-    QVERIFY2(at >= 0, from.constData());
-    bytes.replace(at, from.size(), to);
-    writeFile(path, bytes);
-}
-
 void overwrite(const QString &path, qint64 from, qint64 length)
 {
     QFile f(path);
@@ -1187,7 +1174,7 @@ private slots:
             row("empty", "不是本系统的数据备份文件");
             row("text", "不是本系统的数据备份文件");
             row("foreign", "不是本系统的数据备份文件：.*\n其中没有本系统的数据表");
-            row("other engine", "不是本系统的数据备份文件");
+            row("other engine", pg ? "^所选文件是嵌入式 SQLite 数据库的备份" : "^所选文件是 PostgreSQL 数据库服务器上的数据库的备份");
             // Which step finds a cut or overwritten dump depends on where the damage is.
             row("truncated", pg ? "已损坏|数据恢复失败" : "已损坏");
             row("damaged", pg ? "已损坏|数据恢复失败" : "已损坏");
@@ -1493,6 +1480,19 @@ private slots:
         QTest::newRow("column statistics")
             << table.arg("") + "ALTER TABLE ONLY public.my_list ALTER COLUMN id SET STATISTICS 100;\n" << "";
         QTest::newRow("table settings") << table.arg("").replace(");", ")\nWITH (fillfactor='70');") << "";
+        // A call whose work a number or a column could make as large as it
+        // likes is no call the restore writes again.
+        QTest::newRow("check calling repeat") << check("((length(repeat(\"No te\", 30000000)) >= 0))") << "";
+        QTest::newRow("check calling lpad") << check("((length(lpad(\"No te\", 30000000, 'x'::text)) >= 0))") << "";
+        QTest::newRow("check calling rpad") << check("((length(rpad(\"No te\", id)) >= 0))") << "";
+        QTest::newRow("check calling replace") << check("((length(replace(\"No te\", 'a'::text, \"No te\")) >= 0))") << "";
+        // pg_dump writes a column's collation after its default, and an index
+        // column's before its order.
+        QTest::newRow("default of a column with a collation")
+            << table.arg(",\n    made text DEFAULT 'x'::text COLLATE pg_catalog.\"C\" NOT NULL") << "('x'::text)";
+        QTest::newRow("index of a column with a collation")
+            << index.arg("(\"No te\" COLLATE \"C\" DESC, id COLLATE pg_catalog.\"POSIX\")")
+            << "(\"No te\") COLLATE pg_catalog.\"C\" DESC, (\"id\") COLLATE pg_catalog.\"POSIX\"";
         QTest::newRow("foreign key with a word of its own")
             << table.arg("") + "ALTER TABLE ONLY public.my_list\n    ADD CONSTRAINT k FOREIGN KEY (id) REFERENCES "
                                "public.my_list(id) ON DELETE CASCADE EXECUTE;\n"
@@ -1503,8 +1503,13 @@ private slots:
         QFETCH(QString, definitions);
         QFETCH(QString, rebuilt);
         QString found;
+        bool unreadable = false; // a part left for the restore to refuse
         try {
             const backup::dumptext::SchemaText schema = backup::dumptext::readSchema("f", definitions);
+            for (const backup::dumptext::IndexText &i : schema.indexes)
+                unreadable = unreadable || !i.readable;
+            for (const backup::dumptext::ForeignKeyText &k : schema.foreignKeys)
+                unreadable = unreadable || !k.readable;
             const backup::dumptext::TableText &t = schema.tables.value(0);
             if (!t.checks.isEmpty())
                 found = t.checks.first().expression;
@@ -1529,7 +1534,12 @@ private slots:
             QVERIFY2(e.message().startsWith("所选文件不是本系统的数据备份文件："), qPrintable(e.message()));
             return;
         }
-        QCOMPARE(found, rebuilt);
+        // A part that is not written again refuses the file, at once or
+        // where the restore meets it: nothing is left out without a word.
+        if (rebuilt.isEmpty())
+            QVERIFY2(unreadable, qPrintable("neither refused nor left unreadable: " + found));
+        else
+            QCOMPARE(found, rebuilt);
     }
 
     // A table the programs never read, made by an operator in the SQL
@@ -1616,6 +1626,17 @@ private slots:
         QTest::newRow("a collation of the server's")
             << QStringList{"CREATE TABLE my_list (id INTEGER, note TEXT COLLATE \"C\", code VARCHAR(4) COLLATE \"POSIX\")"}
             << "" << QStringList();
+        QTest::newRow("a collation and a default")
+            << QStringList{"CREATE TABLE my_list (id INTEGER, note TEXT COLLATE \"C\" DEFAULT 'x', "
+                           "code VARCHAR(4) COLLATE \"POSIX\" DEFAULT 'a' NOT NULL)"}
+            << "" << QStringList{"INSERT INTO my_list (id, note, code) VALUES (5, 'five', NULL)"};
+        QTest::newRow("an index of a column with a collation")
+            << QStringList{"CREATE TABLE my_list (id INTEGER, note TEXT)",
+                           "CREATE INDEX my_list_c ON my_list (note COLLATE \"C\" DESC NULLS LAST, id)"}
+            << "" << QStringList();
+        QTest::newRow("a unique key carrying a column besides")
+            << QStringList{"CREATE TABLE my_list (id INTEGER, note TEXT, CONSTRAINT my_list_u UNIQUE (id) INCLUDE (note))"}
+            << "" << QStringList{"INSERT INTO my_list (id, note) VALUES (1, 'again')"};
         QTest::newRow("an exclusion constraint")
             << QStringList{"CREATE TABLE my_list (id INTEGER, note TEXT, EXCLUDE USING btree (id WITH =))"}
             << "本系统的数据表中没有的约束或默认值" << QStringList();

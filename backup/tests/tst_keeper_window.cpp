@@ -1,5 +1,6 @@
 #include "KeeperFixture.h"
 
+#include "backup/PostgresBackup.h"
 #include "backup/windows/Tfrm_main.h"
 
 #include "frame/FileDialog.h"
@@ -19,7 +20,9 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
+#include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTabBar>
@@ -159,6 +162,99 @@ QByteArray journalNaming(const QString &file, const QString &named)
         sum += quint32(qint32(c)); // the bytes as the C char of the machine, signed here
     return journal + be32(0x40000000 / pageSize + 1) + name + be32(quint32(name.size())) + be32(sum) + magic;
 }
+
+// A school's database on the server: an exam's ranking table whose course
+// columns have Chinese names, and a table the clerk made in the SQL console
+// with a Chinese name, a text default, a check of Chinese words, a collation
+// and an index.
+void fillSchool(const QSqlDatabase &db)
+{
+    addOperator(db, "alice", "one");
+    frame::exec(db, "CREATE TABLE temp_0101_12_35 (stud_status varchar(20), class_code varchar(6), "
+                    "stud_name varchar(20), grade_place int, pre_3 numeric(6,2) DEFAULT 0, \"语文\" numeric(6,2), "
+                    "\"数学\" numeric(6,2), all_score numeric(6,2))");
+    frame::exec(db, "INSERT INTO temp_0101_12_35 (stud_status, class_code, stud_name, grade_place, \"语文\", \"数学\", "
+                    "all_score) VALUES ('在校', '010101', '张三', 1, 98.5, 99, 197.5)");
+    frame::exec(db, "CREATE TABLE \"我的表\" (id serial PRIMARY KEY, \"姓名\" varchar(20) NOT NULL, "
+                    "sex varchar(2) CHECK (sex IN ('男', '女')), note text COLLATE \"C\" DEFAULT '未填')");
+    frame::exec(db, "CREATE INDEX \"我的索引\" ON \"我的表\" (\"姓名\" COLLATE \"C\" DESC)");
+    frame::exec(db, "INSERT INTO \"我的表\" (\"姓名\", sex) VALUES ('李四', '男')");
+    frame::exec(db, "INSERT INTO \"我的表\" (\"姓名\", sex, note) VALUES ('王五', '女', '已填')");
+}
+
+// What a backup of that database must bring back: names, types, defaults,
+// collations, constraints, indexes and rows.
+QStringList school(const QSqlDatabase &db)
+{
+    return frame::column(db, "SELECT table_name || '.' || column_name || ' ' || data_type || ' ' || "
+                             "COALESCE(column_default, '-') || ' ' || COALESCE(collation_name, '-') "
+                             "FROM information_schema.columns WHERE table_name IN ('temp_0101_12_35', '我的表') "
+                             "ORDER BY table_name, ordinal_position")
+           + frame::column(db, "SELECT conname || ' ' || contype::text FROM pg_constraint WHERE conrelid = '\"我的表\"'::regclass "
+                               "ORDER BY conname")
+           + frame::column(db, "SELECT indexdef FROM pg_indexes WHERE tablename = '我的表' ORDER BY indexname")
+           + frame::column(db, "SELECT stud_name || ':' || \"语文\" || ':' || \"数学\" FROM temp_0101_12_35")
+           + frame::column(db, "SELECT \"姓名\" || ':' || sex || ':' || note FROM \"我的表\" ORDER BY id");
+}
+
+// Dumps the database of `t` as the release before wrote its backups under a
+// login whose client encoding was GBK: the file's texts in GBK.
+void dumpInGbk(const TempDatabase &t, const QString &path)
+{
+    const frame::ConnectionSettings s = t.settings();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("PGPASSWORD", s.password);
+    env.insert("PGCLIENTENCODING", "GBK");
+    QProcess dump;
+    dump.setProcessEnvironment(env);
+    dump.start(backup::PostgresBackup::findTool("pg_dump"),
+               {"--host=" + s.host(), "--port=" + QString::number(s.port()), "--username=" + s.userId, "--no-password",
+                "--format=custom", "--file=" + path, "--dbname=" + s.databaseName});
+    QVERIFY(dump.waitForFinished(60000));
+    QVERIFY2(dump.exitCode() == 0, dump.readAllStandardError().constData());
+}
+
+// Calls `seen` each time the widget is shown, while it lives.
+class WhenShown : public QObject {
+public:
+    WhenShown(QWidget *widget, std::function<void()> seen) : m_widget(widget), m_seen(std::move(seen))
+    {
+        widget->installEventFilter(this);
+    }
+    ~WhenShown() override { m_widget->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show)
+            m_seen();
+        return false;
+    }
+
+private:
+    QWidget *m_widget;
+    std::function<void()> m_seen;
+};
+
+// Sets environment variables for as long as it lives.
+class ClerksEnvironment {
+public:
+    explicit ClerksEnvironment(const QList<std::pair<QByteArray, QByteArray>> &settings)
+    {
+        for (const auto &[name, value] : settings) {
+            m_before.append({name, qgetenv(name)});
+            qputenv(name, value);
+        }
+    }
+    ~ClerksEnvironment()
+    {
+        for (const auto &[name, value] : m_before)
+            value.isNull() ? qunsetenv(name) : qputenv(name, value);
+    }
+
+private:
+    QList<std::pair<QByteArray, QByteArray>> m_before;
+};
 
 } // namespace
 
@@ -637,6 +733,233 @@ private slots:
         backup::Tfrm_main window;
         showWindow(window);
         QCOMPARE(restoreFolders(t.appDir()), QStringList());
+    }
+
+    // A backup DbKeeper made comes back as it was, whatever the clerk's
+    // desktop sets for the server's client: GBK as the client's encoding in
+    // his environment or for his login, options of his own in PGOPTIONS, a
+    // login whose search path puts public before the server's catalog (a
+    // table named "text" then stands for the type). So does a backup the
+    // release before wrote in GBK under such a login. Backed up and restored
+    // through the window, as the clerk does.
+    void backupComesBackAsMade_data()
+    {
+        QTest::addColumn<QString>("login");
+        QTest::addColumn<QByteArray>("variable");
+        QTest::addColumn<QByteArray>("value");
+        QTest::addColumn<bool>("lastRelease"); // the file written in GBK, as that release did
+        if (!testsupport::engines().contains("postgres"))
+            return;
+        QTest::newRow("PGCLIENTENCODING=GBK") << "suite" << QByteArray("PGCLIENTENCODING") << QByteArray("GBK") << false;
+        QTest::newRow("a login whose client encoding is GBK") << "gbk" << QByteArray() << QByteArray() << false;
+        QTest::newRow("PGOPTIONS with settings of the clerk's")
+            << "suite" << QByteArray("PGOPTIONS")
+            << QByteArray("-c statement_timeout=600000 -c standard_conforming_strings=off -c search_path=pg_catalog")
+            << false;
+        QTest::newRow("a login whose path puts public before the catalog")
+            << "catalog last" << QByteArray() << QByteArray() << false;
+        QTest::newRow("a GBK backup of the release before") << "gbk" << QByteArray() << QByteArray() << true;
+    }
+    void backupComesBackAsMade()
+    {
+        QFETCH(QString, login);
+        QFETCH(QByteArray, variable);
+        QFETCH(QByteArray, value);
+        QFETCH(bool, lastRelease);
+        const TempDatabase::Login who = login == "gbk"            ? TempDatabase::Login::Gbk
+                                        : login == "catalog last" ? TempDatabase::Login::CatalogLast
+                                                                  : TempDatabase::Login::Suite;
+        QList<std::pair<QByteArray, QByteArray>> settings;
+        if (!variable.isEmpty())
+            settings.append({variable, value});
+        ClerksEnvironment environment(settings);
+        TempDatabase t("postgres", true, who);
+        fillSchool(t.db());
+        if (who == TempDatabase::Login::CatalogLast) {
+            frame::exec(t.db(), "CREATE TABLE \"text\" (a int)");
+            frame::exec(t.db(), "CREATE TABLE z_list (note pg_catalog.text)");
+            frame::exec(t.db(), "INSERT INTO z_list VALUES ('a')");
+        }
+        const QStringList made = school(t.db());
+        QTemporaryDir dir;
+        const QString file = dir.filePath("edu.DAT");
+        backup::Tfrm_main window;
+        showWindow(window);
+        if (lastRelease)
+            dumpInGbk(t, file);
+        else
+            QCOMPARE(backupThroughWindow(window, t.settings().password, file), QString("数据备份完毕！"));
+        frame::exec(t.db(), "UPDATE \"我的表\" SET note = 'changed'");
+        frame::exec(t.db(), "DROP TABLE temp_0101_12_35");
+        closeConnection(t);
+        const QString restored = restoreThroughWindow(window, t.settings().password, file);
+        reopenConnection(t);
+        QCOMPARE(restored, QString("数据恢复完毕！"));
+        const QSqlDatabase db = frame::Database::db();
+        QCOMPARE(school(db), made);
+        // The default, the check and the numbering work as they did.
+        frame::exec(db, "INSERT INTO \"我的表\" (\"姓名\", sex) VALUES ('赵六', '女')");
+        QCOMPARE(frame::column(db, "SELECT id || ':' || note FROM \"我的表\" WHERE \"姓名\" = '赵六'"), QStringList{"3:未填"});
+        QSqlQuery refused(db);
+        QVERIFY(!refused.exec("INSERT INTO \"我的表\" (\"姓名\", sex) VALUES ('钱七', '男女')"));
+        if (who == TempDatabase::Login::CatalogLast)
+            QCOMPARE(frame::column(db, "SELECT data_type FROM information_schema.columns WHERE table_name = 'z_list'"),
+                     QStringList{"text"});
+    }
+
+    // A restore while a program is connected to the database is refused at
+    // once, before a copy of the file is made (a file whose rows the copy
+    // would refuse shows that), in the clerk's words: which database is in
+    // use and what to do, none of the server's English.
+    void restoreRefusedAtOnceWhileInUse_data()
+    {
+        QTest::addColumn<bool>("rowsRefused");
+        if (!testsupport::engines().contains("postgres"))
+            return;
+        QTest::newRow("a sound backup") << false;
+        QTest::newRow("a backup whose rows the copy refuses") << true;
+    }
+    void restoreRefusedAtOnceWhileInUse()
+    {
+        QFETCH(bool, rowsRefused);
+        TempDatabase t("postgres");
+        addOperator(t.db(), "alice", "one");
+        QTemporaryDir dir;
+        const QString file = dir.filePath("edu.DAT");
+        backupDatabase(jobFor(t, file), t.appDir());
+        if (rowsRefused)
+            replaceAfter(file, "COPY public.pub_operator (", "level", "lxvel");
+        frame::exec(t.db(), "UPDATE pub_operator SET pass = 'changed'");
+        backup::Tfrm_main window;
+        showWindow(window);
+        const QString shown = restoreThroughWindow(window, t.settings().password, file);
+        QVERIFY2(shown.startsWith("数据恢复失败：数据库 " + t.settings().databaseName + " 正被其他程序使用"), qPrintable(shown));
+        QVERIFY2(shown.contains("请先在各台电脑上退出"), qPrintable(shown));
+        QVERIFY2(!shown.contains("ERROR") && !shown.contains("DETAIL"), qPrintable(shown));
+        QCOMPARE(operators(t.db()), QStringList{"alice=changed"});
+        QCOMPARE(workDatabases(), QStringList());
+    }
+
+    // A password left empty or mistyped is told as such, naming the login,
+    // on either page; no client program's English.
+    void passwordMissingOrWrong_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("message");
+        if (!testsupport::engines().contains("postgres"))
+            return;
+        for (const QString page : {"backup", "restore"}) {
+            const QString failed = page == "backup" ? "数据备份失败：" : "无法连接数据库服务器：";
+            QTest::addRow("%s: empty", qPrintable(page)) << page << "" << failed + "没有填写登录名 %1 的密码";
+            QTest::addRow("%s: wrong", qPrintable(page)) << page << "wrong" << failed + "登录名 %1 的密码不正确";
+        }
+    }
+    void passwordMissingOrWrong()
+    {
+        QFETCH(QString, page);
+        QFETCH(QString, password);
+        QFETCH(QString, message);
+        ClerksEnvironment environment(QList<std::pair<QByteArray, QByteArray>>{{"PGPASSFILE", "/nonexistent"}});
+        TempDatabase t("postgres");
+        addOperator(t.db(), "alice", "one");
+        QTemporaryDir dir;
+        const QString file = dir.filePath("edu.DAT");
+        backupDatabase(jobFor(t, file), t.appDir());
+        const QString target = page == "backup" ? dir.filePath("new.DAT") : file;
+        closeConnection(t);
+        backup::Tfrm_main window;
+        showWindow(window);
+        const QString shown = page == "backup" ? backupThroughWindow(window, password, target)
+                                               : restoreThroughWindow(window, password, target);
+        reopenConnection(t);
+        QCOMPARE(MessageBox::last().icon, MsgIcon::Error);
+        QVERIFY2(shown.startsWith(message.arg(t.settings().userId)), qPrintable(shown));
+        QVERIFY2(!shown.contains("fe_sendauth") && !shown.contains("authentication"), qPrintable(shown));
+        QCOMPARE(filesIn(dir.path()), QStringList{"edu.DAT"});
+        QCOMPARE(operators(t.db()), QStringList{"alice=one"});
+    }
+
+    // A sound backup of the other kind of database is called so, not a file
+    // that is no backup: the clerk hears which kind it is and which this
+    // restore takes, and nothing changes.
+    void backupOfTheOtherKind_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("message");
+        if (!testsupport::engines().contains("postgres"))
+            return;
+        QTest::newRow("a SQLite backup for the server") << "postgres" << "所选文件是嵌入式 SQLite 数据库的备份";
+        QTest::newRow("a server's backup for SQLite") << "sqlite" << "所选文件是 PostgreSQL 数据库服务器上的数据库的备份";
+    }
+    void backupOfTheOtherKind()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QString, message);
+        QTemporaryDir dir;
+        const QString file = dir.filePath("other.DAT");
+        {
+            TempDatabase other(engine == "postgres" ? "sqlite" : "postgres");
+            addOperator(other.db(), "bob", "two");
+            backupDatabase(jobFor(other, file), other.appDir());
+        }
+        TempDatabase t(engine);
+        addOperator(t.db(), "alice", "one");
+        closeConnection(t);
+        backup::Tfrm_main window;
+        showWindow(window);
+        const QString shown = restoreThroughWindow(window, t.settings().password, file);
+        reopenConnection(t);
+        QCOMPARE(MessageBox::last().icon, MsgIcon::Error);
+        QVERIFY2(shown.startsWith(message), qPrintable(shown));
+        QVERIFY2(!shown.contains("不是本系统的数据备份文件"), qPrintable(shown));
+        QVERIFY2(shown.contains("数据库没有任何改动"), qPrintable(shown));
+        QCOMPARE(operators(frame::Database::db()), QStringList{"alice=one"});
+    }
+
+    // While a run lasts, words beside the bar say what is being done, and
+    // the buttons stay where the clerk saw them.
+    void progressInWordsButtonsStill_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::newRow("backup") << "backup";
+        QTest::newRow("restore") << "restore";
+    }
+    void progressInWordsButtonsStill()
+    {
+        QFETCH(QString, page);
+        TempDatabase t("sqlite");
+        addOperator(t.db(), "alice", "one");
+        QTemporaryDir dir;
+        const QString file = dir.filePath("edu.DAT");
+        backupDatabase(jobFor(t, file), t.appDir());
+        backup::Tfrm_main window;
+        showWindow(window);
+        auto *button = control<QPushButton>(window, "btn_" + page);
+        const auto where = [&] { return button->mapTo(&window, QPoint()); };
+        if (page == "restore")
+            control<QTabWidget>(window, "pages")->setCurrentIndex(1);
+        window.layout()->activate();
+        const QPoint before = where();
+        QString words;
+        QPoint during;
+        bool barShown = false;
+        WhenShown look(control<QProgressBar>(window, "progress"), [&] {
+            window.layout()->activate();
+            auto *label = control<QLabel>(window, "lbl_progress");
+            words = label->isVisible() ? label->text() : QString();
+            barShown = true;
+            during = where();
+        });
+        const QString shown = page == "backup" ? backupThroughWindow(window, "", dir.filePath("new.DAT"))
+                                               : restoreThroughWindow(window, "", file);
+        QCOMPARE(shown, page == "backup" ? QString("数据备份完毕！") : QString("数据恢复完毕！"));
+        QCOMPARE(words, page == "backup" ? QString("正在备份数据，请稍候……") : QString("正在恢复数据，请稍候……"));
+        QVERIFY(barShown);
+        QCOMPARE(during, before);
+        window.layout()->activate();
+        QCOMPARE(where(), before);
+        QVERIFY(!control<QLabel>(window, "lbl_progress")->isVisible());
     }
 
     // A failed run shows the reason, and the window is usable again with its normal cursor.

@@ -94,14 +94,27 @@ Tfrm_main::Tfrm_main(QWidget *parent) : QWidget(parent)
     m_pages->addTab(m_backup.widget, "数据备份");
     m_pages->addTab(m_restore.widget, "数据恢复");
 
+    // What is being done, in words, beside the bar; both keep their room
+    // while hidden, so the buttons above stay where the clerk saw them.
+    m_progressText = new QLabel;
+    m_progressText->setObjectName("lbl_progress");
     m_progress = new QProgressBar;
     m_progress->setObjectName("progress");
-    m_progress->hide();
+    m_progress->setTextVisible(false);
+    for (QWidget *w : {static_cast<QWidget *>(m_progressText), static_cast<QWidget *>(m_progress)}) {
+        QSizePolicy policy = w->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        w->setSizePolicy(policy);
+        w->hide();
+    }
+    auto *progressRow = new QHBoxLayout;
+    progressRow->addWidget(m_progressText);
+    progressRow->addWidget(m_progress, 1);
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(heading);
     layout->addWidget(m_pages);
-    layout->addWidget(m_progress);
+    layout->addLayout(progressRow);
 
     connect(m_backup.browse, &QPushButton::clicked, this, &Tfrm_main::browseBackupFile);
     connect(m_restore.browse, &QPushButton::clicked, this, &Tfrm_main::browseRestoreFile);
@@ -235,6 +248,8 @@ void Tfrm_main::run(Page &page, bool restoring)
     QString failure;
     {
         BusyWindow busy(this, restoring ? page.widget : m_pages, m_running);
+        m_progressText->setText(restoring ? "正在恢复数据，请稍候……" : "正在备份数据，请稍候……");
+        m_progressText->show();
         m_progress->show();
         const Progress progress = [this](int percent) { showProgress(percent); };
         try {
@@ -244,6 +259,7 @@ void Tfrm_main::run(Page &page, bool restoring)
             failure = e.message();
         }
         m_progress->hide();
+        m_progressText->hide();
     }
     if (!failure.isEmpty()) {
         frame::MessageBox::error(this, failure);

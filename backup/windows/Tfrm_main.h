@@ -1,6 +1,7 @@
 #pragma once
 #include <QWidget>
 
+class QLabel;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
@@ -48,6 +49,7 @@ private:
     Page m_backup;
     Page m_restore;
     QProgressBar *m_progress = nullptr;
+    QLabel *m_progressText = nullptr;
     QString m_userId = "sa";
     QString m_lastFolder;
     bool m_settingsRead = false;

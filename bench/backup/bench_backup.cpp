@@ -7,6 +7,7 @@
 //
 // Run with SUITE_PG_* set (as scripts/test sets them) to measure PostgreSQL too.
 #include "backup/BackupError.h"
+#include "backup/DumpText.h"
 #include "backup/PostgresBackup.h"
 #include "backup/SqliteBackup.h"
 
@@ -233,6 +234,25 @@ void postgresToolRestore(benchmark::State &state)
     report(state, f);
 }
 
+// Reading the definitions part of a dump whose 60,000 tables each number a
+// column by a serial, the
+// defaults matched to their sequences' owners. No server is needed.
+void definitionsOfManySerials(benchmark::State &state)
+{
+    QString text;
+    for (int i = 0; i < 60000; ++i)
+        text += QString("CREATE TABLE public.t%1 (\n    n integer NOT NULL\n);\n"
+                        "CREATE SEQUENCE public.t%1_n_seq;\n"
+                        "ALTER SEQUENCE public.t%1_n_seq OWNED BY public.t%1.n;\n"
+                        "ALTER TABLE ONLY public.t%1 ALTER COLUMN n SET DEFAULT nextval('public.t%1_n_seq'::regclass);\n")
+                    .arg(i);
+    for (auto _ : state) {
+        const backup::dumptext::SchemaText schema = backup::dumptext::readSchema("bench", text);
+        benchmark::DoNotOptimize(schema.tables.size());
+    }
+    state.counters["MB"] = double(text.toUtf8().size()) / (1024 * 1024);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -257,6 +277,7 @@ int main(int argc, char **argv)
         {"sqlite/restore/dbkeeper", sqliteKeeperRestore},     {"sqlite/restore/sqlite3_cli", sqliteToolRestore},
         {"postgres/backup/dbkeeper", postgresKeeperBackup},   {"postgres/backup/pg_dump", postgresToolBackup},
         {"postgres/restore/dbkeeper", postgresKeeperRestore}, {"postgres/restore/pg_restore", postgresToolRestore},
+        {"definitions/many_serials/dbkeeper", definitionsOfManySerials},
     };
     for (const auto &c : cases)
         benchmark::RegisterBenchmark(c.name, c.run)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);

@@ -1,14 +1,19 @@
 #include "frame/Database.h"
 #include "frame/MessageBox.h"
+#include "frame/SchemaRegistry.h"
 #include "frame/Session.h"
 #include "frame/SqlConsole.h"
 #include "frame/windows/MdiMainWindow.h"
 #include "frame/windows/SqlConsoleForm.h"
 #include "tests/support/TempDatabase.h"
 
+#include <QDir>
+#include <QFile>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace frame;
@@ -142,6 +147,95 @@ private slots:
         SqlConsole console(t.db(), false);
         const SqlRun run = console.run("SELECT code FROM t_codes WHERE code LIKE 'a\\\\%' ESCAPE '\\'");
         QCOMPARE(run.rows, QList<QVariantList>{QVariantList{"a\\b"}});
+    }
+
+    // A clerk's own session options (PGOPTIONS in his environment, or the
+    // options of the service his environment names) still apply to every
+    // session of the programs and of the SQL console, again after a lost
+    // connection is opened anew; the settings the programs' SQL relies on
+    // (backslashes as they are, names found in the programs' schema) win
+    // over them.
+    void sessionsKeepTheClerksOptions_data()
+    {
+        QTest::addColumn<bool>("serviceFile");
+        if (!testsupport::engines().contains("postgres"))
+            return;
+        QTest::newRow("PGOPTIONS") << false;
+        QTest::newRow("service file") << true;
+    }
+    void sessionsKeepTheClerksOptions()
+    {
+        QFETCH(bool, serviceFile);
+        const QByteArray clerk = "-c statement_timeout=5000 -c lock_timeout=4000 -c standard_conforming_strings=off "
+                                 "-c search_path=evil";
+        QTemporaryDir dir;
+        const QByteArray service = QDir(dir.path()).filePath("pg_service.conf").toLocal8Bit();
+        const QList<QByteArray> names{"PGOPTIONS", "PGSERVICE", "PGSERVICEFILE"};
+        QList<QByteArray> before;
+        for (const QByteArray &n : names)
+            before << qgetenv(n);
+        const auto restore = qScopeGuard([&] {
+            for (qsizetype i = 0; i < names.size(); ++i)
+                before[i].isNull() ? qunsetenv(names[i]) : qputenv(names[i], before[i]);
+        });
+        if (serviceFile) {
+            QFile f(QString::fromLocal8Bit(service));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("[office]\noptions=" + clerk + "\n");
+            f.close();
+            qunsetenv("PGOPTIONS");
+            qputenv("PGSERVICEFILE", service);
+            qputenv("PGSERVICE", "office");
+        } else {
+            qunsetenv("PGSERVICE");
+            qputenv("PGOPTIONS", clerk);
+        }
+        TempDatabase t("postgres");
+        const auto settings = [](const QSqlDatabase &db) {
+            return column(db, "SELECT current_setting('statement_timeout') || ' ' || current_setting('lock_timeout') "
+                              "|| ' ' || current_setting('standard_conforming_strings') || ' ' || current_schema()");
+        };
+        for (const bool lost : {false, true}) {
+            if (lost)
+                endSessionOnServer(t.db());
+            failureOf(t.db(), "SELECT 1");
+            QCOMPARE(settings(t.db()), QStringList{"5s 4s on public"});
+        }
+        SqlConsole console(t.db(), false);
+        const SqlRun run = console.run("SELECT current_setting('lock_timeout') || ' ' || "
+                                       "current_setting('standard_conforming_strings') || ' ' || current_schema()");
+        QCOMPARE(run.rows, QList<QVariantList>{QVariantList{"4s on public"}});
+    }
+
+    // Under a login whose search path puts a schema of its own first, the
+    // programs make and read their tables in their own schema: an operators'
+    // table in that schema is never theirs.
+    void programsUseTheirOwnSchema()
+    {
+        if (!testsupport::engines().contains("postgres"))
+            QSKIP("no PostgreSQL server");
+        TempDatabase t("postgres", false, TempDatabase::Login::EvilFirst);
+        exec(t.db(), "CREATE SCHEMA evil");
+        exec(t.db(), "CREATE TABLE evil.pub_operator (operator varchar(20), pass varchar(200), module_code varchar(10))");
+        exec(t.db(), "INSERT INTO evil.pub_operator VALUES ('mallory', 'x', '1')");
+        createMissingTables(t.db());
+        QVERIFY(scalar(t.db(), "SELECT to_regclass('public.pub_operator') IS NOT NULL").toBool());
+        QCOMPARE(column(t.db(), "SELECT operator FROM pub_operator"), QStringList());
+        QCOMPARE(scalar(t.db(), "SELECT count(*) FROM evil.pub_operator").toInt(), 1);
+        SqlConsole console(t.db(), false);
+        QCOMPARE(console.run("SELECT current_schema()").rows, QList<QVariantList>{QVariantList{"public"}});
+    }
+
+    // One statement alone: a text of two is refused whole, on either engine,
+    // and neither is run.
+    void execOneRefusesTwoStatements_data() { testsupport::addEngineRows(); }
+    void execOneRefusesTwoStatements()
+    {
+        QFETCH(QString, engine);
+        TempDatabase t(engine);
+        QVERIFY_THROWS_EXCEPTION(DbError, execOne(t.db(), "CREATE TABLE t_one (a int); CREATE TABLE t_two (a int)"));
+        QVERIFY(!tableExists(t.db(), "t_one"));
+        QVERIFY(!tableExists(t.db(), "t_two"));
     }
 
     // A name in SQL text is one name whatever it holds: a statement, a

@@ -717,6 +717,30 @@ private slots:
         QCOMPARE(count(t.db()), rows);
     }
 
+    // The operator's texts are read as his session reads them: once he has
+    // turned standard_conforming_strings off in the console, a backslash
+    // before a quote escapes it, and a text that the server runs as two
+    // statements runs, neither refused as left open nor split elsewhere.
+    void textsReadAsTheSessionSetsThem()
+    {
+        if (!testsupport::engines().contains("postgres"))
+            QSKIP("no PostgreSQL server");
+        TempDatabase t("postgres");
+        seed(t.db());
+        Console c;
+        c.run("SET standard_conforming_strings = off");
+        QCOMPARE(MessageBox::last().text, QString("语句执行完毕"));
+        c.run("insert into t_console values ('10', 'it\\'s', 1); insert into t_console values ('11', 'two', 2)");
+        QCOMPARE(MessageBox::last().text, QString("语句执行完毕"));
+        QCOMPARE(frame::column(t.db(), "SELECT name FROM t_console WHERE code >= '10' ORDER BY code"),
+                 (QStringList{"it's", "two"}));
+        // Turned on again, the same backslash is a backslash and the text is left open.
+        c.run("SET standard_conforming_strings = on");
+        c.run("insert into t_console values ('12', 'it\\'s', 1); insert into t_console values ('13', 'two', 2)");
+        QCOMPARE(MessageBox::last().icon, MsgIcon::Error);
+        QCOMPARE(count(t.db()), 5);
+    }
+
     // A COMMIT with no transaction open commits nothing, and the operator is
     // told so, never "语句执行完毕": after a statement that failed and ended
     // his transaction (PREPARE TRANSACTION, which the server refuses here

@@ -94,19 +94,34 @@ void TempDatabase::writeDeployIni(const QString &folder, const frame::Connection
 
 namespace {
 
-const QString stringsOffLogin = QStringLiteral("suite_strings_off");
+struct LoginSetting {
+    const char *name;
+    const char *setting;
+};
 
-
-// The login whose sessions start with standard_conforming_strings off, made
-// once a server (tests running side by side may make it at once), with the
-// password of the test command's login.
-void makeStringsOffLogin()
+LoginSetting loginSetting(TempDatabase::Login login)
 {
+    switch (login) {
+    case TempDatabase::Login::StringsOff: return {"suite_strings_off", "standard_conforming_strings = off"};
+    case TempDatabase::Login::Gbk: return {"suite_gbk", "client_encoding = 'GBK'"};
+    case TempDatabase::Login::EvilFirst: return {"suite_evil_first", "search_path = evil, public"};
+    case TempDatabase::Login::CatalogLast: return {"suite_catalog_last", "search_path = public, pg_catalog"};
+    case TempDatabase::Login::Suite: break;
+    }
+    return {nullptr, nullptr};
+}
+
+// A login whose sessions start with the setting, made once a server (tests
+// running side by side may make it at once), with the password of the test
+// command's login.
+void makeLogin(const LoginSetting &login)
+{
+    const QString name = QString::fromLatin1(login.name);
     const QString password = QString(qEnvironmentVariable("SUITE_PG_PASSWORD")).replace(u'\'', QStringLiteral("''"));
-    postgresSuperuser({"DO $$BEGIN CREATE ROLE " + stringsOffLogin + " LOGIN CREATEDB NOSUPERUSER; "
+    postgresSuperuser({"DO $$BEGIN CREATE ROLE " + name + " LOGIN CREATEDB NOSUPERUSER; "
                  "EXCEPTION WHEN duplicate_object OR unique_violation THEN NULL; END$$",
-                 "ALTER ROLE " + stringsOffLogin + " PASSWORD '" + password + "'",
-                 "ALTER ROLE " + stringsOffLogin + " SET standard_conforming_strings = off"});
+                 "ALTER ROLE " + name + " PASSWORD '" + password + "'",
+                 "ALTER ROLE " + name + " SET " + QString::fromLatin1(login.setting)});
 }
 
 } // namespace
@@ -118,10 +133,11 @@ TempDatabase::TempDatabase(const QString &engine, bool installSchema, Login logi
     if (isPostgres()) {
         const QString name = QString("suite_test_%1").arg(QRandomGenerator::global()->generate64(), 0, 16);
         m_settings = postgresSettings(name);
-        if (login == Login::StringsOff) {
-            makeStringsOffLogin();
-            postgresSuperuser({"CREATE DATABASE " + name + " OWNER " + stringsOffLogin});
-            m_settings.userId = stringsOffLogin;
+        if (login != Login::Suite) {
+            const LoginSetting own = loginSetting(login);
+            makeLogin(own);
+            postgresSuperuser({"CREATE DATABASE " + name + " OWNER " + QString::fromLatin1(own.name)});
+            m_settings.userId = QString::fromLatin1(own.name);
         } else {
             postgresAdmin({"CREATE DATABASE " + name});
         }
@@ -144,7 +160,7 @@ TempDatabase::~TempDatabase()
     if (isPostgres()) {
         try {
             const QString drop = "DROP DATABASE IF EXISTS " + m_settings.databaseName + " WITH (FORCE)";
-            if (m_login == Login::StringsOff)
+            if (m_login != Login::Suite)
                 postgresSuperuser({drop});
             else
                 postgresAdmin({drop});

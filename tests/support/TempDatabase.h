@@ -22,10 +22,13 @@ void addEngineRows();
 class TempDatabase {
 public:
     // Who makes and uses a PostgreSQL database: the test command's ordinary
-    // login, or one that has set standard_conforming_strings off for all its
-    // sessions (as any login may for itself), so that the server reads a
-    // backslash in '..' as an escape unless a session says otherwise.
-    enum class Login { Suite, StringsOff };
+    // login, or one that has set, for all its sessions (as any login may for
+    // itself): standard_conforming_strings off, so that the server reads a
+    // backslash in '..' as an escape unless a session says otherwise; GBK as
+    // the client's encoding, as a Chinese desktop's login may; a search path
+    // that puts a schema "evil" before public; or one that puts public before
+    // the server's own catalog.
+    enum class Login { Suite, StringsOff, Gbk, EvilFirst, CatalogLast };
 
     // With installSchema every registered table is created.
     explicit TempDatabase(const QString &engine, bool installSchema = true, Login login = Login::Suite);

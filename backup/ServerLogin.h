@@ -1,0 +1,15 @@
+#pragma once
+#include "frame/ConnectionSettings.h"
+
+#include <QString>
+
+namespace backup {
+
+// Logs in to `database` on the server `server` names, with its login and
+// password, and leaves again, before a backup or restore starts its work.
+// Throws BackupError with `failed` and, for a password that is missing or
+// not the login's, the clerk's words naming the login; for any other failure
+// (no server there, no such database) the client library's text.
+void requireServerLogin(const frame::ConnectionSettings &server, const QString &database, const QString &failed);
+
+} // namespace backup
