@@ -190,7 +190,7 @@ QStringList school(const QSqlDatabase &db)
                              "COALESCE(column_default, '-') || ' ' || COALESCE(collation_name, '-') "
                              "FROM information_schema.columns WHERE table_name IN ('temp_0101_12_35', '我的表') "
                              "ORDER BY table_name, ordinal_position")
-           + frame::column(db, "SELECT conname || ' ' || contype::text FROM pg_constraint WHERE conrelid = '\"我的表\"'::regclass "
+           + frame::column(db, "SELECT conname || ' ' || contype::pg_catalog.text FROM pg_constraint WHERE conrelid = '\"我的表\"'::regclass "
                                "ORDER BY conname")
            + frame::column(db, "SELECT indexdef FROM pg_indexes WHERE tablename = '我的表' ORDER BY indexname")
            + frame::column(db, "SELECT stud_name || ':' || \"语文\" || ':' || \"数学\" FROM temp_0101_12_35")
