@@ -6,6 +6,7 @@
 #include "backup/KeeperJob.h"
 #include "backup/KeeperSettings.h"
 #include "backup/PostgresBackup.h"
+#include "backup/RestoreFolder.h"
 
 #include "frame/Database.h"
 #include "frame/IniFile.h"
@@ -17,6 +18,7 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -25,6 +27,7 @@
 
 #include <sched.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
 
 using namespace backup;
 using namespace keepertest;
@@ -1832,6 +1835,55 @@ private slots:
         }
         QCOMPARE(restoreFolders(t.appDir()), QStringList{running.folder()});
         QVERIFY(operators(t.db()).contains("alice=one"));
+    }
+
+    // The clean-up removes only what the leftover folder it locked holds: a
+    // link to a folder of the clerk's put in its place between the lock and
+    // the removal leads nowhere, and the clerk's files stay.
+    void leftoverSwappedForALink()
+    {
+        QTemporaryDir dir;
+        QDir place(dir.path());
+        QVERIFY(place.mkdir("成绩") && place.mkdir(".dbkeeper-Ab12Cd"));
+        writeFile(place.filePath("成绩/期中.xlsx"), "marks");
+        writeFile(place.filePath(".dbkeeper-Ab12Cd/backup.db"), "copy");
+        RestoreFolder::setLockedHook([&](const QString &locked) {
+            QVERIFY(place.rename(locked, "locked"));
+            QVERIFY(QFile::link(place.filePath("成绩"), locked));
+        });
+        const auto noHook = qScopeGuard([] { RestoreFolder::setLockedHook({}); });
+        RestoreFolder::removeLeftovers(dir.path());
+        QCOMPARE(filesIn(place.filePath("成绩")), QStringList{"期中.xlsx"});
+        QCOMPARE(readFile(place.filePath("成绩/期中.xlsx")), QByteArray("marks"));
+        QCOMPARE(filesIn(place.filePath("locked")), QStringList());
+    }
+
+    // A restore's folder takes no folder's place: where its name is taken
+    // the moment before it gets it, it takes another, and the folder there
+    // stays as it was.
+    void restoreFolderTakesNoFoldersPlace()
+    {
+        QTemporaryDir dir;
+        QString taken;
+        struct stat made {};
+        RestoreFolder::setLockedHook([&](const QString &name) {
+            if (!taken.isEmpty())
+                return;
+            taken = name;
+            QVERIFY(QDir().mkdir(taken) && ::stat(QFile::encodeName(taken).constData(), &made) == 0);
+        });
+        const auto noHook = qScopeGuard([] { RestoreFolder::setLockedHook({}); });
+        {
+            const RestoreFolder folder(dir.path());
+            QVERIFY(!taken.isEmpty());
+            QVERIFY2(folder.path() != taken, qPrintable(taken));
+            QVERIFY(QFileInfo(folder.path()).isDir());
+        }
+        struct stat there {};
+        QVERIFY(::stat(QFile::encodeName(taken).constData(), &there) == 0);
+        QCOMPARE(there.st_ino, made.st_ino);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{QFileInfo(taken).fileName()});
     }
 
     // A copy that cannot be made for want of room says so in the clerk's
