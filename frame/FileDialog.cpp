@@ -34,8 +34,9 @@ QString scripted(const QString &dir)
     return queued().isEmpty() ? QString() : queued().dequeue();
 }
 
-// Qt's file list takes its dates from the machine's locale and leaves "Folder"
-// untranslated: both are given in Chinese here, as the rest of the dialog is.
+// Qt's file list takes its sizes and dates from the machine's locale ("504
+// bytes") and leaves "Folder" untranslated: they are given in Chinese here,
+// as the rest of the dialog is.
 class ChineseFileColumns : public QIdentityProxyModel {
 public:
     using QIdentityProxyModel::QIdentityProxyModel;
@@ -45,6 +46,8 @@ public:
         if (role != Qt::DisplayRole || !files || !index.isValid())
             return QIdentityProxyModel::data(index, role);
         const QModelIndex source = mapToSource(index);
+        if (index.column() == kSizeColumn && !files->isDir(source))
+            return QLocale().formattedDataSize(files->size(source));
         if (index.column() == kTypeColumn && files->isDir(source))
             return QStringLiteral("文件夹");
         if (index.column() == kDateColumn)
@@ -53,6 +56,7 @@ public:
     }
 
 private:
+    static constexpr int kSizeColumn = 1;
     static constexpr int kTypeColumn = 2;
     static constexpr int kDateColumn = 3;
 };

@@ -176,11 +176,12 @@ int widenNameColumn(QTreeView *view)
     return header->sectionSize(0);
 }
 
-// An empty file.
-void touch(const QString &path)
+// A file of `bytes`, empty unless told.
+void touch(const QString &path, const QByteArray &bytes = {})
 {
     QFile file(path);
     QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
+    file.write(bytes);
 }
 
 } // namespace
@@ -210,20 +211,23 @@ private slots:
     }
 
     // The backup file's dialog (Qt's own, whatever the desktop offers) lists a
-    // folder with the type and date in Chinese, whatever the machine's language.
+    // folder with the type and date in Chinese, and a file with its size in
+    // Chinese ("504 bytes" before), whatever the machine's language.
     void fileDialogInChinese()
     {
         TempDatabase t("sqlite");
         QTemporaryDir place;
         QVERIFY(QDir(place.path()).mkdir("备份"));
         const QFileInfo folder(QDir(place.path()).filePath("备份"));
+        touch(QDir(place.path()).filePath("edu_db.DAT"), QByteArray(504, 'x'));
         backup::Tfrm_main window;
         showActiveWindow(&window);
         auto *file = window.findChild<QLineEdit *>("edit_backup_file");
         file->setText(QDir(place.path()).filePath("edu_db.bak"));
 
-        QString type, date;
+        QString type, date, size;
         bool ownDialog = false;
+        int looks = 0;
         QTimer look;
         QObject::connect(&look, &QTimer::timeout, [&] {
             auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
@@ -233,12 +237,17 @@ private slots:
             auto *view = dialog->findChild<QAbstractItemView *>("treeView");
             const QAbstractItemModel *m = view ? view->model() : nullptr;
             for (int r = 0; m && r < m->rowCount(view->rootIndex()); ++r) {
-                if (m->index(r, 0, view->rootIndex()).data().toString() != QStringLiteral("备份"))
+                const QString name = m->index(r, 0, view->rootIndex()).data().toString();
+                if (name == QStringLiteral("edu_db.DAT"))
+                    size = m->index(r, 1, view->rootIndex()).data().toString();
+                if (name != QStringLiteral("备份"))
                     continue;
                 type = m->index(r, 2, view->rootIndex()).data().toString();
                 date = m->index(r, 3, view->rootIndex()).data().toString();
-                dialog->reject();
             }
+            // Both rows are read with the folder; a dialog that never lists them is closed all the same.
+            if ((!type.isEmpty() && !size.isEmpty()) || ++looks > 250)
+                dialog->reject();
         });
         look.start(20);
         frame::MessageBox::setScripted(false);
@@ -248,6 +257,8 @@ private slots:
         QCOMPARE(type, QStringLiteral("文件夹"));
         QVERIFY2(!date.contains(QRegularExpression("[A-Za-z]")), qPrintable(date));
         QCOMPARE(date, QLocale(QLocale::Chinese, QLocale::China).toString(folder.lastModified(), QLocale::ShortFormat));
+        QVERIFY2(!size.contains(QRegularExpression("[A-Za-z]")), qPrintable(size));
+        QCOMPARE(size, QLocale(QLocale::Chinese, QLocale::China).formattedDataSize(504));
         QVERIFY(ownDialog);
     }
 
