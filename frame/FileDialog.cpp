@@ -124,27 +124,32 @@ private:
     bool m_resizing = false;
 };
 
-// Qt keeps the dialog's widths in the user's settings under the first name;
-// the mark next to them says this dialog kept them, so that they are Qt's or
-// the clerk's. The release before this one kept there the widths it gave
-// itself for a folder, and a profile it used would open every folder with them.
-constexpr auto kQtWidths = "FileDialog/treeViewHeader";
-constexpr auto kOnlyClerksWidths = "FileDialog/frameKeepsOnlyClerksWidths";
+QSettings qtSettings() { return QSettings(QSettings::UserScope, QStringLiteral("QtProject")); }
 
-// Widths without the mark are set aside, once: the dialog opens with Qt's
-// own, as on a new desktop. A width dragged under that release goes with them.
-void setAsideUnmarkedWidths()
+// Qt keeps the dialog's widths in the user's settings under the first name,
+// where every Qt program of the user keeps those of its own file dialog, and
+// where the release before this one kept the widths it gave itself for a
+// folder. Beside them the dialog keeps a copy of the widths as it left them
+// itself: widths that are not those were left by another program.
+constexpr auto kQtWidths = "FileDialog/treeViewHeader";
+constexpr auto kOwnWidths = "FileDialog/frameTreeViewHeader";
+// The last release's mark, set by any of its programs still running, says nothing.
+constexpr auto kLastReleasesMark = "FileDialog/frameKeepsOnlyClerksWidths";
+
+// Widths another program left are set aside: the dialog opens with Qt's own,
+// as on a new desktop.
+void setAsideOthersWidths()
 {
-    QSettings settings(QSettings::UserScope, QStringLiteral("QtProject"));
-    if (settings.contains(kQtWidths) && !settings.value(kOnlyClerksWidths).toBool())
+    QSettings settings = qtSettings();
+    settings.remove(kLastReleasesMark);
+    if (settings.contains(kQtWidths) && settings.value(kQtWidths).toByteArray() != settings.value(kOwnWidths).toByteArray())
         settings.remove(kQtWidths);
 }
 
-void markOnlyClerksWidths()
+void keepCopyOfOwnWidths()
 {
-    QSettings settings(QSettings::UserScope, QStringLiteral("QtProject"));
-    if (!settings.value(kOnlyClerksWidths).toBool())
-        settings.setValue(kOnlyClerksWidths, true);
+    QSettings settings = qtSettings();
+    settings.setValue(kOwnWidths, settings.value(kQtWidths).toByteArray());
 }
 
 // Qt's own dialog, not the desktop's: it reads in Chinese through Qt's
@@ -152,24 +157,30 @@ void markOnlyClerksWidths()
 QString ask(QWidget *parent, const QString &caption, const QString &dir, const QString &filter,
             QFileDialog::FileMode mode, QFileDialog::AcceptMode accept)
 {
-    setAsideUnmarkedWidths();
-    QFileDialog dialog(parent, caption, dir, filter);
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    if (mode == QFileDialog::Directory)
-        dialog.setOption(QFileDialog::ShowDirsOnly);
-    dialog.setFileMode(mode);
-    dialog.setAcceptMode(accept);
-    dialog.setProxyModel(new ChineseFileColumns(&dialog));
-    auto *files = dialog.findChild<QFileSystemModel *>();
-    auto *view = dialog.findChild<QTreeView *>(QStringLiteral("treeView"));
-    FolderColumns *columns = files && view ? new FolderColumns(&dialog, view, files) : nullptr;
-    const bool chosen = dialog.exec() == QDialog::Accepted;
-    // Qt keeps the widths in the user's settings as the dialog goes.
-    if (columns) {
-        columns->keepOnlyClerksWidths();
-        markOnlyClerksWidths();
-    }
-    return chosen ? dialog.selectedFiles().value(0) : QString();
+    setAsideOthersWidths();
+    QString chosen;
+    bool ownWidths = false;
+    {
+        QFileDialog dialog(parent, caption, dir, filter);
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        if (mode == QFileDialog::Directory)
+            dialog.setOption(QFileDialog::ShowDirsOnly);
+        dialog.setFileMode(mode);
+        dialog.setAcceptMode(accept);
+        dialog.setProxyModel(new ChineseFileColumns(&dialog));
+        auto *files = dialog.findChild<QFileSystemModel *>();
+        auto *view = dialog.findChild<QTreeView *>(QStringLiteral("treeView"));
+        FolderColumns *columns = files && view ? new FolderColumns(&dialog, view, files) : nullptr;
+        if (dialog.exec() == QDialog::Accepted)
+            chosen = dialog.selectedFiles().value(0);
+        if (columns) {
+            columns->keepOnlyClerksWidths();
+            ownWidths = true;
+        }
+    } // Qt keeps the widths in the user's settings as the dialog goes.
+    if (ownWidths)
+        keepCopyOfOwnWidths();
+    return chosen;
 }
 } // namespace
 

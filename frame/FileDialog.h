@@ -10,7 +10,7 @@ namespace frame {
 // Otherwise Qt's own dialog is shown, in Chinese, sized for the folder it
 // shows: as wide as the columns of the files listed need. Of its widths only
 // those the clerk dragged by hand are kept for later dialogs; widths in the
-// settings it did not keep itself are set aside once.
+// settings it did not keep itself are set aside.
 class FileDialog {
 public:
     static QString getOpenFileName(QWidget *parent, const QString &caption, const QString &dir = {},

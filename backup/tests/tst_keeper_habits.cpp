@@ -382,13 +382,24 @@ private slots:
         QCOMPARE(again, dragged);
     }
 
-    // A profile the release before this one used holds the widths its dialog
-    // gave itself for a folder with a long name (a name column 949 px wide),
-    // not marked as this dialog's: the dialog sets them aside, once, and opens
-    // on a folder of short names as on a new desktop; a width the clerk then
-    // drags is kept in the next run.
-    void fileDialogSetsAsideTheLastReleasesWidths()
+    // Qt's dialog keeps its widths where every Qt program of the user keeps
+    // those of its own: a profile holds widths the dialog did not leave itself,
+    // those the release before this one gave itself for a folder with a long
+    // name (a name column 949 px wide), or those another Qt program's dialog
+    // kept (900 px) after a program of that release set its mark. The dialog
+    // sets them aside and opens on a folder of short names as on a new
+    // desktop; a width the clerk then drags is kept in the next run.
+    void fileDialogSetsAsideOthersWidths_data()
     {
+        QTest::addColumn<int>("nameWidth");
+        QTest::addColumn<bool>("lastReleasesMark");
+        QTest::newRow("the last release's") << 949 << false;
+        QTest::newRow("another program's, under the last release's mark") << 900 << true;
+    }
+    void fileDialogSetsAsideOthersWidths()
+    {
+        QFETCH(int, nameWidth);
+        QFETCH(bool, lastReleasesMark);
         TempDatabase t("sqlite");
         QTemporaryDir place;
         const QDir root(place.path());
@@ -412,13 +423,18 @@ private slots:
 
         OwnSettings settings;
         {
-            // Qt's dialog as that release closed it, its name column widened for a long name.
+            // Qt's dialog as that release or the other program closed it, its name column widened.
             QFileDialog last(nullptr, {}, root.filePath("short"));
             last.setOption(QFileDialog::DontUseNativeDialog);
             showActiveWindow(&last);
-            last.findChild<QTreeView *>("treeView")->header()->resizeSection(0, 949);
+            last.findChild<QTreeView *>("treeView")->header()->resizeSection(0, nameWidth);
         }
-        QVERIFY(QSettings(QSettings::UserScope, "QtProject").contains("FileDialog/treeViewHeader"));
+        {
+            QSettings kept(QSettings::UserScope, "QtProject");
+            QVERIFY(kept.contains("FileDialog/treeViewHeader"));
+            if (lastReleasesMark)
+                kept.setValue("FileDialog/frameKeepsOnlyClerksWidths", true);
+        }
         startAgain(window, settings);
         QList<int> seen;
         int dragged = 0;
