@@ -1,13 +1,17 @@
 #include "FileDialog.h"
 #include "MessageBox.h"
+#include "Session.h"
 
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFileSystemModel>
 #include <QHash>
 #include <QHeaderView>
 #include <QIdentityProxyModel>
 #include <QLocale>
 #include <QQueue>
+#include <QRegularExpression>
 #include <QScopedValueRollback>
 #include <QScreen>
 #include <QSettings>
@@ -28,9 +32,67 @@ QString &proposed()
     return p;
 }
 
-QString scripted(const QString &dir)
+QSettings qtSettings() { return QSettings(QSettings::UserScope, QStringLiteral("QtProject")); }
+
+// A kind of file as a dialog's filter names it, its extensions in small
+// letters ("xls+xlsx"); folders are a kind of their own.
+QString kindOf(const QString &filter, QFileDialog::FileMode mode)
 {
-    proposed() = dir;
+    if (mode == QFileDialog::Directory)
+        return QStringLiteral("folders");
+    static const QRegularExpression extension(QStringLiteral(R"(\*\.(\w+))"));
+    QStringList extensions;
+    // The first filter is the one the dialog shows.
+    for (auto found = extension.globalMatch(filter.section(QStringLiteral(";;"), 0, 0)); found.hasNext();)
+        extensions << found.next().captured(1).toLower();
+    extensions.sort();
+    extensions.removeDuplicates();
+    return extensions.isEmpty() ? QStringLiteral("files") : extensions.join(u'+');
+}
+
+// The folder each kind of file was last chosen in: for this run, and in the
+// user's settings for the next (not while a test scripts the dialogs).
+QHash<QString, QString> &chosenFolders()
+{
+    static QHash<QString, QString> folders;
+    return folders;
+}
+
+QString lastFolderKey(const QString &kind) { return QStringLiteral("FileDialog/frameLastFolder/") + kind; }
+
+QString lastFolder(const QString &kind)
+{
+    QString folder = chosenFolders().value(kind);
+    if (folder.isEmpty() && !MessageBox::isScripted())
+        folder = qtSettings().value(lastFolderKey(kind)).toString();
+    return QFileInfo(folder).isDir() ? folder : Session::appDir();
+}
+
+void keepFolderOf(const QString &chosen, const QString &kind, QFileDialog::FileMode mode)
+{
+    if (chosen.isEmpty())
+        return;
+    const QFileInfo file(chosen);
+    const QString folder = mode == QFileDialog::Directory ? file.absoluteFilePath() : file.absolutePath();
+    chosenFolders().insert(kind, folder);
+    if (!MessageBox::isScripted())
+        qtSettings().setValue(lastFolderKey(kind), folder);
+}
+
+// Where a dialog starts: a folder or file the caller names in full; else the
+// folder this kind of file was last chosen in (the program's folder at
+// first), with the file name the caller suggests.
+QString startOf(const QString &dir, const QString &kind)
+{
+    if (!dir.isEmpty() && !QDir::isRelativePath(dir))
+        return dir;
+    const QString folder = lastFolder(kind);
+    return dir.isEmpty() ? folder : QDir(folder).filePath(dir);
+}
+
+QString scripted(const QString &start)
+{
+    proposed() = start;
     return queued().isEmpty() ? QString() : queued().dequeue();
 }
 
@@ -124,8 +186,6 @@ private:
     bool m_resizing = false;
 };
 
-QSettings qtSettings() { return QSettings(QSettings::UserScope, QStringLiteral("QtProject")); }
-
 // Qt keeps the dialog's widths in the user's settings under the first name,
 // where every Qt program of the user keeps those of its own file dialog, and
 // where the release before this one kept the widths it gave itself for a
@@ -157,11 +217,17 @@ void keepCopyOfOwnWidths()
 QString ask(QWidget *parent, const QString &caption, const QString &dir, const QString &filter,
             QFileDialog::FileMode mode, QFileDialog::AcceptMode accept)
 {
+    const QString kind = kindOf(filter, mode);
+    if (MessageBox::isScripted()) {
+        const QString chosen = scripted(startOf(dir, kind));
+        keepFolderOf(chosen, kind, mode);
+        return chosen;
+    }
     setAsideOthersWidths();
     QString chosen;
     bool ownWidths = false;
     {
-        QFileDialog dialog(parent, caption, dir, filter);
+        QFileDialog dialog(parent, caption, startOf(dir, kind), filter);
         dialog.setOption(QFileDialog::DontUseNativeDialog);
         if (mode == QFileDialog::Directory)
             dialog.setOption(QFileDialog::ShowDirsOnly);
@@ -180,28 +246,23 @@ QString ask(QWidget *parent, const QString &caption, const QString &dir, const Q
     } // Qt keeps the widths in the user's settings as the dialog goes.
     if (ownWidths)
         keepCopyOfOwnWidths();
+    keepFolderOf(chosen, kind, mode);
     return chosen;
 }
 } // namespace
 
 QString FileDialog::getOpenFileName(QWidget *parent, const QString &caption, const QString &dir, const QString &filter)
 {
-    if (MessageBox::isScripted())
-        return scripted(dir);
     return ask(parent, caption, dir, filter, QFileDialog::ExistingFile, QFileDialog::AcceptOpen);
 }
 
 QString FileDialog::getSaveFileName(QWidget *parent, const QString &caption, const QString &dir, const QString &filter)
 {
-    if (MessageBox::isScripted())
-        return scripted(dir);
     return ask(parent, caption, dir, filter, QFileDialog::AnyFile, QFileDialog::AcceptSave);
 }
 
 QString FileDialog::getExistingDirectory(QWidget *parent, const QString &caption, const QString &dir)
 {
-    if (MessageBox::isScripted())
-        return scripted(dir);
     return ask(parent, caption, dir, {}, QFileDialog::Directory, QFileDialog::AcceptOpen);
 }
 
@@ -210,6 +271,7 @@ void FileDialog::clear()
 {
     queued().clear();
     proposed().clear();
+    chosenFolders().clear();
 }
 
 QString FileDialog::lastProposed() { return proposed(); }
