@@ -1,6 +1,8 @@
 #pragma once
 #include <QString>
 
+#include <functional>
+
 namespace backup {
 
 // The folder beside the database into which a restore of a SQLite backup
@@ -9,7 +11,7 @@ namespace backup {
 // takes and gets its own name only once it is locked, so a restore or a
 // start of DbKeeper cleaning up at that moment cannot take it for the
 // leftover of a restore that was killed (a folder of that name whose lock
-// nobody holds).
+// nobody holds). It never takes the place of a folder already there.
 class RestoreFolder {
 public:
     // Throws BackupError when the folder cannot be made in `parent`.
@@ -23,8 +25,13 @@ public:
 
     // Removes from `parent` the folders of restores that were killed (a copy
     // of a backup, with the operators' password hashes); a restore running
-    // now keeps its own.
+    // now keeps its own. Only what the locked folder itself holds goes, never
+    // what a link in its place leads to.
     static void removeLeftovers(const QString &parent);
+
+    // For tests: called with a folder's name once the folder is locked, before
+    // a new folder takes that name or a leftover of that name is removed.
+    static void setLockedHook(std::function<void(const QString &)> hook);
 
 private:
     QString m_path;

@@ -310,12 +310,23 @@ private:
 // A text as a SQLite string constant.
 QByteArray sqliteText(const QString &text) { return "'" + text.toUtf8().replace('\'', "''") + "'"; }
 
+// Whether SQLite's integrity check takes `table` for a count of errors: it
+// reads its argument so whenever it begins as a number does ("5", "1.0",
+// "-2", "0x10"), quoted or not, and then checks the whole file.
+bool readAsCount(const QString &table)
+{
+    const QStringView digits = table.startsWith(u'+') || table.startsWith(u'-') ? QStringView(table).mid(1) : table;
+    return !digits.isEmpty() && digits.front() >= u'0' && digits.front() <= u'9';
+}
+
 // SQLite's integrity check of a backup, bounded in time whatever the file's
-// definitions compute: CHECK constraints are not evaluated (a forged one may
-// take seconds a row), and the contents of indexes are compared with their
-// tables only for tables whose indexes hold plain columns (an expression or
-// a condition of an index would be computed for every row). The rest of the
-// file, every page, row and index entry of it, is checked in full.
+// definitions compute, for it computes none of them: CHECK constraints are not
+// evaluated (a forged one may take seconds a row); a column computed each time
+// it is read (VIRTUAL), which the check computes for every row, refuses the
+// file; and the contents of an index of an expression or with a condition
+// (computed for every row) are not compared with its table. Every page, row
+// and other index entry is checked: in one check of the whole file when no
+// index computes, else table by table after the check of the rest.
 void checkIntegrity(const QString &file, Connection &db)
 {
     const auto require = [&](const QByteArray &check) {
@@ -325,22 +336,42 @@ void checkIntegrity(const QString &file, Connection &db)
         if (problems != QStringList{"ok"})
             throw BackupError::damaged(file, problems.mid(0, 5).join('\n'));
     };
+    const auto read = [&](const char *sql, auto &out) {
+        if (!db.rows(sql, out))
+            throw BackupError::damaged(file, db.errorText());
+    };
     if (!db.exec("PRAGMA ignore_check_constraints = ON"))
         throw BackupError::damaged(file, db.errorText());
+    // A virtual table has no computed column; asking for its columns would start its module.
+    QList<QStringList> computed;
+    read("SELECT m.name, c.name FROM sqlite_master m, pragma_table_xinfo(m.name) c WHERE m.type = 'table' "
+         "AND m.sql NOT LIKE 'CREATE VIRTUAL TABLE%' AND c.hidden = 2 LIMIT 1",
+         computed);
+    if (!computed.isEmpty())
+        throw BackupError::notSuiteBackup(file, QString("数据表 %1 的列 %2 不存储数值，每次读取时计算（VIRTUAL），"
+                                                        "检查文件时要为每一行计算它，无法在有限的时间内检查完。")
+                                                    .arg(computed.first().value(0), computed.first().value(1)));
+    // The tables with an index whose condition or expression (cid -2) is computed for every row.
+    const char *computes = "EXISTS (SELECT 1 FROM pragma_index_list(m.name) i WHERE i.partial OR EXISTS ("
+                           "SELECT 1 FROM pragma_index_xinfo(i.name) x WHERE x.cid = -2))";
+    QStringList computing;
+    read(QByteArray("SELECT m.name FROM sqlite_master m WHERE m.type = 'table' AND ") + computes, computing);
+    if (computing.isEmpty()) {
+        require("PRAGMA integrity_check");
+        return;
+    }
     require("PRAGMA quick_check");
-    // The tables none of whose indexes has a condition or an expression (cid -2).
-    QStringList tables;
-    if (!db.rows("SELECT m.name FROM sqlite_master m WHERE m.type = 'table' AND NOT EXISTS ("
-                 "SELECT 1 FROM pragma_index_list(m.name) i WHERE i.partial OR EXISTS ("
-                 "SELECT 1 FROM pragma_index_xinfo(i.name) x WHERE x.cid = -2))",
-                 tables))
-        throw BackupError::damaged(file, db.errorText());
-    for (const QString &table : tables) {
-        // A number would be taken for the most errors to report, of the whole file.
-        bool number = false;
-        table.toLongLong(&number);
-        if (!number)
-            require("PRAGMA integrity_check(" + sqliteText(table) + ")");
+    QStringList indexed;
+    read(QByteArray("SELECT m.name FROM sqlite_master m WHERE m.type = 'table' "
+                    "AND EXISTS (SELECT 1 FROM pragma_index_list(m.name)) AND NOT ") + computes,
+         indexed);
+    for (const QString &table : indexed) {
+        if (readAsCount(table))
+            throw BackupError::notSuiteBackup(
+                file, QString("数据表 %1 的名字以数字开头，SQLite 的检查会把它当作数字，无法单独检查它的索引；"
+                              "文件中又有表达式或带条件的索引（数据表 %2），不能整个检查。")
+                          .arg(table, computing.first()));
+        require("PRAGMA integrity_check(" + sqliteText(table) + ")");
     }
 }
 
@@ -357,7 +388,9 @@ std::unique_ptr<BackupSource> openSuiteDatabase(const QString &file, const QStri
     auto source = std::make_unique<BackupSource>(file, scratchFolder, progress);
     Connection &db = source->db();
     db.reportBusy(progress);
-    checkIntegrity(file, db);
+    // The definitions of the tables are read, not computed, before the check
+    // of the file: a table of the programs' name is theirs, with no column
+    // the check would compute, or the file is refused naming it.
     QList<QStringList> tables;
     if (!db.rows("SELECT name, sql FROM sqlite_master WHERE type = 'table' ORDER BY name", tables))
         throw BackupError::damaged(file, db.errorText());
@@ -381,6 +414,7 @@ std::unique_ptr<BackupSource> openSuiteDatabase(const QString &file, const QStri
         if (!isProgramsTable(name, table.value(1)))
             throw BackupError::notSuiteBackup(file, "本系统不会建立的数据表定义：" + name);
     }
+    checkIntegrity(file, db);
     QList<QStringList> objects;
     if (!db.rows("SELECT type, name, sql, tbl_name FROM sqlite_master WHERE type IN ('view', 'trigger', 'index') "
                  "AND sql IS NOT NULL ORDER BY type DESC, name",

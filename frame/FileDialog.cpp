@@ -1,13 +1,17 @@
 #include "FileDialog.h"
 #include "MessageBox.h"
+#include "Session.h"
 
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFileSystemModel>
 #include <QHash>
 #include <QHeaderView>
 #include <QIdentityProxyModel>
 #include <QLocale>
 #include <QQueue>
+#include <QRegularExpression>
 #include <QScopedValueRollback>
 #include <QScreen>
 #include <QSettings>
@@ -28,14 +32,73 @@ QString &proposed()
     return p;
 }
 
-QString scripted(const QString &dir)
+QSettings qtSettings() { return QSettings(QSettings::UserScope, QStringLiteral("QtProject")); }
+
+// A kind of file as a dialog's filter names it, its extensions in small
+// letters ("xls+xlsx"); folders are a kind of their own.
+QString kindOf(const QString &filter, QFileDialog::FileMode mode)
 {
-    proposed() = dir;
+    if (mode == QFileDialog::Directory)
+        return QStringLiteral("folders");
+    static const QRegularExpression extension(QStringLiteral(R"(\*\.(\w+))"));
+    QStringList extensions;
+    // The first filter is the one the dialog shows.
+    for (auto found = extension.globalMatch(filter.section(QStringLiteral(";;"), 0, 0)); found.hasNext();)
+        extensions << found.next().captured(1).toLower();
+    extensions.sort();
+    extensions.removeDuplicates();
+    return extensions.isEmpty() ? QStringLiteral("files") : extensions.join(u'+');
+}
+
+// The folder each kind of file was last chosen in: for this run, and in the
+// user's settings for the next (not while a test scripts the dialogs).
+QHash<QString, QString> &chosenFolders()
+{
+    static QHash<QString, QString> folders;
+    return folders;
+}
+
+QString lastFolderKey(const QString &kind) { return QStringLiteral("FileDialog/frameLastFolder/") + kind; }
+
+QString lastFolder(const QString &kind)
+{
+    QString folder = chosenFolders().value(kind);
+    if (folder.isEmpty() && !MessageBox::isScripted())
+        folder = qtSettings().value(lastFolderKey(kind)).toString();
+    return QFileInfo(folder).isDir() ? folder : Session::appDir();
+}
+
+void keepFolderOf(const QString &chosen, const QString &kind, QFileDialog::FileMode mode)
+{
+    if (chosen.isEmpty())
+        return;
+    const QFileInfo file(chosen);
+    const QString folder = mode == QFileDialog::Directory ? file.absoluteFilePath() : file.absolutePath();
+    chosenFolders().insert(kind, folder);
+    if (!MessageBox::isScripted())
+        qtSettings().setValue(lastFolderKey(kind), folder);
+}
+
+// Where a dialog starts: a folder or file the caller names in full; else the
+// folder this kind of file was last chosen in (the program's folder at
+// first), with the file name the caller suggests.
+QString startOf(const QString &dir, const QString &kind)
+{
+    if (!dir.isEmpty() && !QDir::isRelativePath(dir))
+        return dir;
+    const QString folder = lastFolder(kind);
+    return dir.isEmpty() ? folder : QDir(folder).filePath(dir);
+}
+
+QString scripted(const QString &start)
+{
+    proposed() = start;
     return queued().isEmpty() ? QString() : queued().dequeue();
 }
 
-// Qt's file list takes its dates from the machine's locale and leaves "Folder"
-// untranslated: both are given in Chinese here, as the rest of the dialog is.
+// Qt's file list takes its sizes and dates from the machine's locale ("504
+// bytes") and leaves "Folder" untranslated: they are given in Chinese here,
+// as the rest of the dialog is.
 class ChineseFileColumns : public QIdentityProxyModel {
 public:
     using QIdentityProxyModel::QIdentityProxyModel;
@@ -45,6 +108,8 @@ public:
         if (role != Qt::DisplayRole || !files || !index.isValid())
             return QIdentityProxyModel::data(index, role);
         const QModelIndex source = mapToSource(index);
+        if (index.column() == kSizeColumn && !files->isDir(source))
+            return QLocale().formattedDataSize(files->size(source));
         if (index.column() == kTypeColumn && files->isDir(source))
             return QStringLiteral("文件夹");
         if (index.column() == kDateColumn)
@@ -53,6 +118,7 @@ public:
     }
 
 private:
+    static constexpr int kSizeColumn = 1;
     static constexpr int kTypeColumn = 2;
     static constexpr int kDateColumn = 3;
 };
@@ -120,27 +186,30 @@ private:
     bool m_resizing = false;
 };
 
-// Qt keeps the dialog's widths in the user's settings under the first name;
-// the mark next to them says this dialog kept them, so that they are Qt's or
-// the clerk's. The release before this one kept there the widths it gave
-// itself for a folder, and a profile it used would open every folder with them.
+// Qt keeps the dialog's widths in the user's settings under the first name,
+// where every Qt program of the user keeps those of its own file dialog, and
+// where the release before this one kept the widths it gave itself for a
+// folder. Beside them the dialog keeps a copy of the widths as it left them
+// itself: widths that are not those were left by another program.
 constexpr auto kQtWidths = "FileDialog/treeViewHeader";
-constexpr auto kOnlyClerksWidths = "FileDialog/frameKeepsOnlyClerksWidths";
+constexpr auto kOwnWidths = "FileDialog/frameTreeViewHeader";
+// The last release's mark, set by any of its programs still running, says nothing.
+constexpr auto kLastReleasesMark = "FileDialog/frameKeepsOnlyClerksWidths";
 
-// Widths without the mark are set aside, once: the dialog opens with Qt's
-// own, as on a new desktop. A width dragged under that release goes with them.
-void setAsideUnmarkedWidths()
+// Widths another program left are set aside: the dialog opens with Qt's own,
+// as on a new desktop.
+void setAsideOthersWidths()
 {
-    QSettings settings(QSettings::UserScope, QStringLiteral("QtProject"));
-    if (settings.contains(kQtWidths) && !settings.value(kOnlyClerksWidths).toBool())
+    QSettings settings = qtSettings();
+    settings.remove(kLastReleasesMark);
+    if (settings.contains(kQtWidths) && settings.value(kQtWidths).toByteArray() != settings.value(kOwnWidths).toByteArray())
         settings.remove(kQtWidths);
 }
 
-void markOnlyClerksWidths()
+void keepCopyOfOwnWidths()
 {
-    QSettings settings(QSettings::UserScope, QStringLiteral("QtProject"));
-    if (!settings.value(kOnlyClerksWidths).toBool())
-        settings.setValue(kOnlyClerksWidths, true);
+    QSettings settings = qtSettings();
+    settings.setValue(kOwnWidths, settings.value(kQtWidths).toByteArray());
 }
 
 // Qt's own dialog, not the desktop's: it reads in Chinese through Qt's
@@ -148,45 +217,52 @@ void markOnlyClerksWidths()
 QString ask(QWidget *parent, const QString &caption, const QString &dir, const QString &filter,
             QFileDialog::FileMode mode, QFileDialog::AcceptMode accept)
 {
-    setAsideUnmarkedWidths();
-    QFileDialog dialog(parent, caption, dir, filter);
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    if (mode == QFileDialog::Directory)
-        dialog.setOption(QFileDialog::ShowDirsOnly);
-    dialog.setFileMode(mode);
-    dialog.setAcceptMode(accept);
-    dialog.setProxyModel(new ChineseFileColumns(&dialog));
-    auto *files = dialog.findChild<QFileSystemModel *>();
-    auto *view = dialog.findChild<QTreeView *>(QStringLiteral("treeView"));
-    FolderColumns *columns = files && view ? new FolderColumns(&dialog, view, files) : nullptr;
-    const bool chosen = dialog.exec() == QDialog::Accepted;
-    // Qt keeps the widths in the user's settings as the dialog goes.
-    if (columns) {
-        columns->keepOnlyClerksWidths();
-        markOnlyClerksWidths();
+    const QString kind = kindOf(filter, mode);
+    if (MessageBox::isScripted()) {
+        const QString chosen = scripted(startOf(dir, kind));
+        keepFolderOf(chosen, kind, mode);
+        return chosen;
     }
-    return chosen ? dialog.selectedFiles().value(0) : QString();
+    setAsideOthersWidths();
+    QString chosen;
+    bool ownWidths = false;
+    {
+        QFileDialog dialog(parent, caption, startOf(dir, kind), filter);
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        if (mode == QFileDialog::Directory)
+            dialog.setOption(QFileDialog::ShowDirsOnly);
+        dialog.setFileMode(mode);
+        dialog.setAcceptMode(accept);
+        dialog.setProxyModel(new ChineseFileColumns(&dialog));
+        auto *files = dialog.findChild<QFileSystemModel *>();
+        auto *view = dialog.findChild<QTreeView *>(QStringLiteral("treeView"));
+        FolderColumns *columns = files && view ? new FolderColumns(&dialog, view, files) : nullptr;
+        if (dialog.exec() == QDialog::Accepted)
+            chosen = dialog.selectedFiles().value(0);
+        if (columns) {
+            columns->keepOnlyClerksWidths();
+            ownWidths = true;
+        }
+    } // Qt keeps the widths in the user's settings as the dialog goes.
+    if (ownWidths)
+        keepCopyOfOwnWidths();
+    keepFolderOf(chosen, kind, mode);
+    return chosen;
 }
 } // namespace
 
 QString FileDialog::getOpenFileName(QWidget *parent, const QString &caption, const QString &dir, const QString &filter)
 {
-    if (MessageBox::isScripted())
-        return scripted(dir);
     return ask(parent, caption, dir, filter, QFileDialog::ExistingFile, QFileDialog::AcceptOpen);
 }
 
 QString FileDialog::getSaveFileName(QWidget *parent, const QString &caption, const QString &dir, const QString &filter)
 {
-    if (MessageBox::isScripted())
-        return scripted(dir);
     return ask(parent, caption, dir, filter, QFileDialog::AnyFile, QFileDialog::AcceptSave);
 }
 
 QString FileDialog::getExistingDirectory(QWidget *parent, const QString &caption, const QString &dir)
 {
-    if (MessageBox::isScripted())
-        return scripted(dir);
     return ask(parent, caption, dir, {}, QFileDialog::Directory, QFileDialog::AcceptOpen);
 }
 
@@ -195,6 +271,7 @@ void FileDialog::clear()
 {
     queued().clear();
     proposed().clear();
+    chosenFolders().clear();
 }
 
 QString FileDialog::lastProposed() { return proposed(); }

@@ -10,7 +10,12 @@ namespace frame {
 // Otherwise Qt's own dialog is shown, in Chinese, sized for the folder it
 // shows: as wide as the columns of the files listed need. Of its widths only
 // those the clerk dragged by hand are kept for later dialogs; widths in the
-// settings it did not keep itself are set aside once.
+// settings it did not keep itself are set aside.
+//
+// A dialog starts where `dir` says when it names a folder or file in full.
+// Empty, or a bare file name to suggest, it starts in the folder a file of
+// its kind (the extensions of its first filter) was last chosen in, in this
+// run or an earlier one; the program's folder at first.
 class FileDialog {
 public:
     static QString getOpenFileName(QWidget *parent, const QString &caption, const QString &dir = {},
@@ -20,8 +25,9 @@ public:
     static QString getExistingDirectory(QWidget *parent, const QString &caption, const QString &dir = {});
 
     static void setNextFileName(const QString &path);
+    // Also forgets the folders chosen in this run.
     static void clear();
-    // The folder or file name the last dialog proposed.
+    // The folder or file the last dialog proposed.
     static QString lastProposed();
 };
 

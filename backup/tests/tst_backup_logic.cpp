@@ -6,6 +6,7 @@
 #include "backup/KeeperJob.h"
 #include "backup/KeeperSettings.h"
 #include "backup/PostgresBackup.h"
+#include "backup/RestoreFolder.h"
 
 #include "frame/Database.h"
 #include "frame/IniFile.h"
@@ -17,6 +18,7 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -25,6 +27,7 @@
 
 #include <sched.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
 
 using namespace backup;
 using namespace keepertest;
@@ -129,10 +132,10 @@ void addManyOperators(const QSqlDatabase &db)
     tx.commit();
 }
 
-// Leaves an index of the file out of step with its table: the file still opens
-// and reads, and the integrity check answers with rows that name the problem
-// instead of failing.
-void putIndexOutOfStep(const QString &path)
+// Leaves an index of the file out of step with its table `table` (quoted, with
+// the operators' columns): the file still opens and reads, and the integrity
+// check answers with rows that name the problem instead of failing.
+void putIndexOutOfStep(const QString &path, const QString &table = "pub_operator")
 {
     const QString name = "keeper_index_out_of_step";
     {
@@ -140,9 +143,9 @@ void putIndexOutOfStep(const QString &path)
         db.setDatabaseName(path);
         QVERIFY(db.open());
         QSqlQuery q(db);
-        QVERIFY(q.exec("CREATE INDEX keeper_probe ON pub_operator (operator)"));
+        QVERIFY(q.exec("CREATE INDEX keeper_probe ON " + table + " (operator)"));
         QVERIFY(q.exec("PRAGMA writable_schema = ON"));
-        QVERIFY(q.exec("UPDATE sqlite_master SET sql = 'CREATE INDEX keeper_probe ON pub_operator (pass)' "
+        QVERIFY(q.exec("UPDATE sqlite_master SET sql = 'CREATE INDEX keeper_probe ON " + table + " (pass)' "
                        "WHERE name = 'keeper_probe'"));
     }
     QSqlDatabase::removeDatabase(name);
@@ -811,7 +814,10 @@ private slots:
     // condition): a forged file could make each take seconds a row. Here each
     // rule fails when it is computed, for a row the file holds all the same;
     // the file is restored, alone or with a journal beside it (the copy the
-    // restore then reads is one it may write).
+    // restore then reads is one it may write). So too beside an empty table
+    // whose name SQLite's check would read as a count of errors, which made
+    // it check the whole file; and a computed column that is stored is read,
+    // not computed.
     void sqliteCheckComputesNoRule_data()
     {
         QTest::addColumn<QStringList>("statements");
@@ -819,24 +825,36 @@ private slots:
         const QString overflow = "abs(-9223372036854775807 - 1)";
         const QString table = "CREATE TABLE my_list (id INTEGER, note TEXT)";
         const QString row = "INSERT INTO my_list VALUES (1, 'first')";
-        const auto forgedIndex = [&](const QString &made, const QString &forged) {
-            return QStringList{table, row, made, "PRAGMA writable_schema = ON",
-                               "UPDATE sqlite_master SET sql = '" + forged + "' WHERE name = 'my_list_ix'"};
+        // Writes `text` as what SQLite keeps for the object `name`.
+        const auto forge = [](const QString &name, const QString &text) {
+            return QStringList{"PRAGMA writable_schema = ON",
+                               "UPDATE sqlite_master SET sql = '" + text + "' WHERE name = '" + name + "'"};
         };
-        const QList<std::pair<const char *, QStringList>> rules{
+        const auto forgedIndex = [&](const QString &made, const QString &forged) {
+            return QStringList{table, row, made} << forge("my_list_ix", forged);
+        };
+        const QStringList expressionIndex = forgedIndex("CREATE INDEX my_list_ix ON my_list (id + 1)",
+                                                        "CREATE INDEX my_list_ix ON my_list (" + overflow + " + id)");
+        QList<std::pair<QString, QStringList>> rules{
             {"a check",
              {"PRAGMA ignore_check_constraints = ON", "CREATE TABLE my_list (id INTEGER, note TEXT, CHECK (" + overflow + " > id))",
               row}},
-            {"an index of an expression",
-             forgedIndex("CREATE INDEX my_list_ix ON my_list (id + 1)",
-                         "CREATE INDEX my_list_ix ON my_list (" + overflow + " + id)")},
+            {"an index of an expression", expressionIndex},
             {"an index with a condition",
              forgedIndex("CREATE INDEX my_list_ix ON my_list (id) WHERE id > 0",
                          "CREATE INDEX my_list_ix ON my_list (id) WHERE " + overflow + " > id")},
+            {"an index of a stored computed column",
+             QStringList{"CREATE TABLE my_list (id INTEGER, note TEXT, twice INTEGER AS (id * 2) STORED NOT NULL)", row,
+                         "CREATE INDEX my_list_ix ON my_list (twice)"}
+                 << forge("my_list", "CREATE TABLE my_list (id INTEGER, note TEXT, twice INTEGER AS (" + overflow
+                                         + " + id) STORED NOT NULL)")},
         };
+        for (const char *number : {"1.0", "5e0", "0x10"})
+            rules.append({QString("an index of an expression beside a table named %1").arg(number),
+                          QStringList{QString("CREATE TABLE \"%1\" (id INTEGER)").arg(number)} << expressionIndex});
         for (const auto &[name, statements] : rules)
             for (const bool journal : {false, true})
-                QTest::addRow("%s%s", name, journal ? ", with a journal" : "") << statements << journal;
+                QTest::addRow("%s%s", qPrintable(name), journal ? ", with a journal" : "") << statements << journal;
     }
     void sqliteCheckComputesNoRule()
     {
@@ -856,6 +874,56 @@ private slots:
         QVERIFY2(refusal.isEmpty(), qPrintable(refusal));
         QCOMPARE(operators(t.db()), QStringList{"alice=one"});
         QCOMPARE(restoreFolders(t.appDir()), QStringList());
+    }
+
+    // What the check of a SQLite backup cannot leave uncomputed refuses the
+    // file, naming the cause, before anything is computed: a column computed
+    // each time it is read (VIRTUAL), which the check would compute for every
+    // row as it reads a declared type, NOT NULL, a STRICT table's type or an
+    // index of it; and an index of a table whose name SQLite's check reads as
+    // a count, which can only be checked with the whole file, beside an index
+    // the whole check would compute. Each computed expression here fails when
+    // it is computed; the database stays as it was.
+    void sqliteCheckRefusesWhatItWouldCompute_data()
+    {
+        QTest::addColumn<QStringList>("statements");
+        QTest::addColumn<QString>("cause");
+        const QString overflow = "abs(-9223372036854775807 - 1)";
+        // my_list as `table` with a row, `twice` computed as id * 2, then kept with it computed as an overflow.
+        const auto forged = [&](const QString &table, const QStringList &more = {}) {
+            return QStringList{table.arg("id * 2"), "INSERT INTO my_list (id, note) VALUES (1, 'first')"}
+                   << more
+                   << QStringList{"PRAGMA writable_schema = ON", "UPDATE sqlite_master SET sql = '"
+                                                                     + table.arg(overflow + " + id")
+                                                                     + "' WHERE name = 'my_list'"};
+        };
+        const QString virtualColumn = "^所选文件不是本系统的数据备份文件：.*\n数据表 my_list 的列 twice 不存储数值，每次读取时计算";
+        QTest::newRow("a virtual computed column declared NOT NULL")
+            << forged("CREATE TABLE my_list (id INTEGER, note TEXT, twice AS (%1) NOT NULL)") << virtualColumn;
+        QTest::newRow("a virtual computed column of a type")
+            << forged("CREATE TABLE my_list (id INTEGER, note TEXT, twice INTEGER AS (%1))") << virtualColumn;
+        QTest::newRow("a virtual computed column of a STRICT table")
+            << forged("CREATE TABLE my_list (id INTEGER, note TEXT, twice INTEGER AS (%1)) STRICT") << virtualColumn;
+        QTest::newRow("an index of a virtual computed column")
+            << forged("CREATE TABLE my_list (id INTEGER, note TEXT, twice AS (%1))",
+                      {"CREATE INDEX my_list_ix ON my_list (twice)"})
+            << virtualColumn;
+        QTest::newRow("an indexed table named 5 beside an index of an expression")
+            << QStringList{"CREATE TABLE \"5\" (id INTEGER)", "CREATE INDEX five_ix ON \"5\" (id)",
+                           "CREATE TABLE my_list (id INTEGER, note TEXT)", "INSERT INTO my_list VALUES (1, 'first')",
+                           "CREATE INDEX my_list_ix ON my_list (id + 1)", "PRAGMA writable_schema = ON",
+                           "UPDATE sqlite_master SET sql = 'CREATE INDEX my_list_ix ON my_list (" + overflow
+                               + " + id)' WHERE name = 'my_list_ix'"}
+            << "^所选文件不是本系统的数据备份文件：.*\n数据表 5 的名字以数字开头，.*（数据表 my_list）";
+    }
+    void sqliteCheckRefusesWhatItWouldCompute()
+    {
+        QFETCH(QStringList, statements);
+        QFETCH(QString, cause);
+        TempDatabase t("sqlite");
+        const QString refusal = restorePlantedSqliteBackup(t, false, statements);
+        QVERIFY2(refusal.contains(QRegularExpression(cause)), qPrintable(refusal));
+        QCOMPARE(operators(t.db()), QStringList{"alice=changed"});
     }
 
     // A table of the programs' name in a SQLite backup is restored only when
@@ -1180,8 +1248,11 @@ private slots:
             row("damaged", pg ? "已损坏|数据恢复失败" : "已损坏");
             row("operators only", "不是本系统的数据备份文件：.*\n其中没有本系统的数据表");
             row("no version table, a program table missing", "不是本系统的数据备份文件：.*\n其中没有本系统的数据表");
-            if (!pg)
+            if (!pg) {
                 row("index out of step", "已损坏");
+                // A table SQLite's check would not find by its name, taking it for a count.
+                row("index out of step, of a table named 5", "已损坏");
+            }
             if (!pg) {
                 // A backup of the suite with a trigger planted in it.
                 row("trigger", "不是本系统的数据备份文件：.*\n本系统不会建立的数据库对象：trigger planted");
@@ -1219,7 +1290,7 @@ private slots:
         TempDatabase t(engine);
         addManyOperators(t.db());
         addOperator(t.db(), "alice", "one");
-        if (kind == "truncated" || kind == "damaged" || kind == "index out of step" || kind == "unknown column"
+        if (kind == "truncated" || kind == "damaged" || kind.startsWith("index out of step") || kind == "unknown column"
             || (engine == "sqlite" && (plantedDumps().contains(kind) || kind.startsWith("no version table"))))
             backupDatabase(jobFor(t, file), t.appDir());
         frame::exec(t.db(), "UPDATE pub_operator SET pass = 'changed' WHERE operator = 'alice'");
@@ -1246,6 +1317,10 @@ private slots:
             makeSqliteFile(file, true, 4096, false);
         else if (kind == "index out of step")
             putIndexOutOfStep(file);
+        else if (kind == "index out of step, of a table named 5") {
+            plantInSqliteFile(file, "CREATE TABLE \"5\" AS SELECT operator, pass FROM pub_operator");
+            putIndexOutOfStep(file, "\"5\"");
+        }
         else if (kind.startsWith("no version table") && engine == "sqlite")
             for (const QString &table : droppedTables(kind))
                 plantInSqliteFile(file, "DROP TABLE " + table);
@@ -1781,6 +1856,55 @@ private slots:
         }
         QCOMPARE(restoreFolders(t.appDir()), QStringList{running.folder()});
         QVERIFY(operators(t.db()).contains("alice=one"));
+    }
+
+    // The clean-up removes only what the leftover folder it locked holds: a
+    // link to a folder of the clerk's put in its place between the lock and
+    // the removal leads nowhere, and the clerk's files stay.
+    void leftoverSwappedForALink()
+    {
+        QTemporaryDir dir;
+        QDir place(dir.path());
+        QVERIFY(place.mkdir("成绩") && place.mkdir(".dbkeeper-Ab12Cd"));
+        writeFile(place.filePath("成绩/期中.xlsx"), "marks");
+        writeFile(place.filePath(".dbkeeper-Ab12Cd/backup.db"), "copy");
+        RestoreFolder::setLockedHook([&](const QString &locked) {
+            QVERIFY(place.rename(locked, "locked"));
+            QVERIFY(QFile::link(place.filePath("成绩"), locked));
+        });
+        const auto noHook = qScopeGuard([] { RestoreFolder::setLockedHook({}); });
+        RestoreFolder::removeLeftovers(dir.path());
+        QCOMPARE(filesIn(place.filePath("成绩")), QStringList{"期中.xlsx"});
+        QCOMPARE(readFile(place.filePath("成绩/期中.xlsx")), QByteArray("marks"));
+        QCOMPARE(filesIn(place.filePath("locked")), QStringList());
+    }
+
+    // A restore's folder takes no folder's place: where its name is taken
+    // the moment before it gets it, it takes another, and the folder there
+    // stays as it was.
+    void restoreFolderTakesNoFoldersPlace()
+    {
+        QTemporaryDir dir;
+        QString taken;
+        struct stat made {};
+        RestoreFolder::setLockedHook([&](const QString &name) {
+            if (!taken.isEmpty())
+                return;
+            taken = name;
+            QVERIFY(QDir().mkdir(taken) && ::stat(QFile::encodeName(taken).constData(), &made) == 0);
+        });
+        const auto noHook = qScopeGuard([] { RestoreFolder::setLockedHook({}); });
+        {
+            const RestoreFolder folder(dir.path());
+            QVERIFY(!taken.isEmpty());
+            QVERIFY2(folder.path() != taken, qPrintable(taken));
+            QVERIFY(QFileInfo(folder.path()).isDir());
+        }
+        struct stat there {};
+        QVERIFY(::stat(QFile::encodeName(taken).constData(), &there) == 0);
+        QCOMPARE(there.st_ino, made.st_ino);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{QFileInfo(taken).fileName()});
     }
 
     // A copy that cannot be made for want of room says so in the clerk's

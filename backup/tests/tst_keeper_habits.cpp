@@ -176,11 +176,12 @@ int widenNameColumn(QTreeView *view)
     return header->sectionSize(0);
 }
 
-// An empty file.
-void touch(const QString &path)
+// A file of `bytes`, empty unless told.
+void touch(const QString &path, const QByteArray &bytes = {})
 {
     QFile file(path);
     QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
+    file.write(bytes);
 }
 
 } // namespace
@@ -210,20 +211,23 @@ private slots:
     }
 
     // The backup file's dialog (Qt's own, whatever the desktop offers) lists a
-    // folder with the type and date in Chinese, whatever the machine's language.
+    // folder with the type and date in Chinese, and a file with its size in
+    // Chinese ("504 bytes" before), whatever the machine's language.
     void fileDialogInChinese()
     {
         TempDatabase t("sqlite");
         QTemporaryDir place;
         QVERIFY(QDir(place.path()).mkdir("备份"));
         const QFileInfo folder(QDir(place.path()).filePath("备份"));
+        touch(QDir(place.path()).filePath("edu_db.DAT"), QByteArray(504, 'x'));
         backup::Tfrm_main window;
         showActiveWindow(&window);
         auto *file = window.findChild<QLineEdit *>("edit_backup_file");
         file->setText(QDir(place.path()).filePath("edu_db.bak"));
 
-        QString type, date;
+        QString type, date, size;
         bool ownDialog = false;
+        int looks = 0;
         QTimer look;
         QObject::connect(&look, &QTimer::timeout, [&] {
             auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
@@ -233,12 +237,17 @@ private slots:
             auto *view = dialog->findChild<QAbstractItemView *>("treeView");
             const QAbstractItemModel *m = view ? view->model() : nullptr;
             for (int r = 0; m && r < m->rowCount(view->rootIndex()); ++r) {
-                if (m->index(r, 0, view->rootIndex()).data().toString() != QStringLiteral("备份"))
+                const QString name = m->index(r, 0, view->rootIndex()).data().toString();
+                if (name == QStringLiteral("edu_db.DAT"))
+                    size = m->index(r, 1, view->rootIndex()).data().toString();
+                if (name != QStringLiteral("备份"))
                     continue;
                 type = m->index(r, 2, view->rootIndex()).data().toString();
                 date = m->index(r, 3, view->rootIndex()).data().toString();
-                dialog->reject();
             }
+            // Both rows are read with the folder; a dialog that never lists them is closed all the same.
+            if ((!type.isEmpty() && !size.isEmpty()) || ++looks > 250)
+                dialog->reject();
         });
         look.start(20);
         frame::MessageBox::setScripted(false);
@@ -248,6 +257,8 @@ private slots:
         QCOMPARE(type, QStringLiteral("文件夹"));
         QVERIFY2(!date.contains(QRegularExpression("[A-Za-z]")), qPrintable(date));
         QCOMPARE(date, QLocale(QLocale::Chinese, QLocale::China).toString(folder.lastModified(), QLocale::ShortFormat));
+        QVERIFY2(!size.contains(QRegularExpression("[A-Za-z]")), qPrintable(size));
+        QCOMPARE(size, QLocale(QLocale::Chinese, QLocale::China).formattedDataSize(504));
         QVERIFY(ownDialog);
     }
 
@@ -371,13 +382,24 @@ private slots:
         QCOMPARE(again, dragged);
     }
 
-    // A profile the release before this one used holds the widths its dialog
-    // gave itself for a folder with a long name (a name column 949 px wide),
-    // not marked as this dialog's: the dialog sets them aside, once, and opens
-    // on a folder of short names as on a new desktop; a width the clerk then
-    // drags is kept in the next run.
-    void fileDialogSetsAsideTheLastReleasesWidths()
+    // Qt's dialog keeps its widths where every Qt program of the user keeps
+    // those of its own: a profile holds widths the dialog did not leave itself,
+    // those the release before this one gave itself for a folder with a long
+    // name (a name column 949 px wide), or those another Qt program's dialog
+    // kept (900 px) after a program of that release set its mark. The dialog
+    // sets them aside and opens on a folder of short names as on a new
+    // desktop; a width the clerk then drags is kept in the next run.
+    void fileDialogSetsAsideOthersWidths_data()
     {
+        QTest::addColumn<int>("nameWidth");
+        QTest::addColumn<bool>("lastReleasesMark");
+        QTest::newRow("the last release's") << 949 << false;
+        QTest::newRow("another program's, under the last release's mark") << 900 << true;
+    }
+    void fileDialogSetsAsideOthersWidths()
+    {
+        QFETCH(int, nameWidth);
+        QFETCH(bool, lastReleasesMark);
         TempDatabase t("sqlite");
         QTemporaryDir place;
         const QDir root(place.path());
@@ -401,13 +423,18 @@ private slots:
 
         OwnSettings settings;
         {
-            // Qt's dialog as that release closed it, its name column widened for a long name.
+            // Qt's dialog as that release or the other program closed it, its name column widened.
             QFileDialog last(nullptr, {}, root.filePath("short"));
             last.setOption(QFileDialog::DontUseNativeDialog);
             showActiveWindow(&last);
-            last.findChild<QTreeView *>("treeView")->header()->resizeSection(0, 949);
+            last.findChild<QTreeView *>("treeView")->header()->resizeSection(0, nameWidth);
         }
-        QVERIFY(QSettings(QSettings::UserScope, "QtProject").contains("FileDialog/treeViewHeader"));
+        {
+            QSettings kept(QSettings::UserScope, "QtProject");
+            QVERIFY(kept.contains("FileDialog/treeViewHeader"));
+            if (lastReleasesMark)
+                kept.setValue("FileDialog/frameKeepsOnlyClerksWidths", true);
+        }
         startAgain(window, settings);
         QList<int> seen;
         int dragged = 0;

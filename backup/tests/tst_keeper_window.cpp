@@ -400,7 +400,7 @@ private slots:
         {
             backup::Tfrm_main window;
             showWindow(window);
-            QCOMPARE(proposedBy(window, "restore"), QString()); // nothing backed up yet
+            QCOMPARE(proposedBy(window, "restore"), t.appDir()); // nothing backed up yet: the programs' folder
             // A backup into the folder chosen in its dialog.
             FileDialog::setNextFileName(QDir(backups).filePath("edu.DAT"));
             proposedBy(window, "backup");

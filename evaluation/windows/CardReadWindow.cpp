@@ -355,7 +355,7 @@ void Tfrm_read::chooseFormatFile()
 {
     const QString filter = m_vendorWindow ? QStringLiteral("青松格式文件（*.sht）(*.sht);;所有文件（*.*）(*)")
                                           : QStringLiteral("Text files (*.txt *.TXT)");
-    const QString file = frame::FileDialog::getOpenFileName(this, QStringLiteral("选择格式文件"), frame::Session::appDir(), filter);
+    const QString file = frame::FileDialog::getOpenFileName(this, QStringLiteral("选择格式文件"), {}, filter);
     if (!file.isEmpty())
         edit_formatfile->setText(file);
 }

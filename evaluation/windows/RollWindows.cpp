@@ -5,7 +5,6 @@
 #include "frame/Database.h"
 #include "frame/FileDialog.h"
 #include "frame/MessageBox.h"
-#include "frame/Session.h"
 #include "frame/Workbook.h"
 #include "frame/windows/FormParts.h"
 #include "frame/windows/GridToExcel.h"
@@ -299,7 +298,7 @@ Tfrm_imp_excel::Tfrm_imp_excel(QWidget *parent) : QDialog(parent)
 
 void Tfrm_imp_excel::browse()
 {
-    const QString file = frame::FileDialog::getOpenFileName(this, QStringLiteral("选择Excel文件"), frame::Session::appDir(),
+    const QString file = frame::FileDialog::getOpenFileName(this, QStringLiteral("选择Excel文件"), {},
                                                             QStringLiteral("Microsoft Excel (*.xls *.xlsx *.XLS *.XLSX)"));
     if (file.isEmpty())
         return;

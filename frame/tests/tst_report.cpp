@@ -346,7 +346,7 @@ private slots:
         QCOMPARE(preview->printer()->docName(), title);
         FileDialog::clear();
         preview->findChild<QAction *>("actionExportPdf")->trigger();
-        QCOMPARE(FileDialog::lastProposed(), title + ".pdf");
+        QCOMPARE(QFileInfo(FileDialog::lastProposed()).fileName(), title + ".pdf");
         delete preview;
     }
 

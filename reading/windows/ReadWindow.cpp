@@ -431,7 +431,7 @@ void Tfrm_read::chooseFormatFile(QLineEdit *first, QLineEdit *second)
     const QString filter = isVendor() ? QStringLiteral("青松读卡格式 (*.sht *.SHT);;所有文件 (*)")
                                       : QStringLiteral("Text files (*.txt *.TXT)");
     const QString file =
-        frame::FileDialog::getOpenFileName(this, QStringLiteral("选择格式文件"), frame::Session::appDir(), filter);
+        frame::FileDialog::getOpenFileName(this, QStringLiteral("选择格式文件"), {}, filter);
     if (file.isEmpty())
         return;
     first->setText(file);

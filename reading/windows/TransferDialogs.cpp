@@ -4,7 +4,6 @@
 #include "frame/Database.h"
 #include "frame/FileDialog.h"
 #include "frame/MessageBox.h"
-#include "frame/Session.h"
 #include "frame/Workbook.h"
 #include "frame/windows/FormParts.h"
 
@@ -157,7 +156,7 @@ Tfrm_impscore2_excel::Tfrm_impscore2_excel(const ReadingScope &target, QWidget *
 
 void Tfrm_impscore2_excel::browse()
 {
-    const QString file = frame::FileDialog::getOpenFileName(this, QStringLiteral("选择Excel文件"), frame::Session::appDir(),
+    const QString file = frame::FileDialog::getOpenFileName(this, QStringLiteral("选择Excel文件"), {},
                                                             QStringLiteral("Microsoft Excel (*.xls *.XLS *.xlsx *.XLSX)"));
     if (file.isEmpty())
         return;

@@ -4,7 +4,6 @@
 #include "frame/Database.h"
 #include "frame/FileDialog.h"
 #include "frame/MessageBox.h"
-#include "frame/Session.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -106,7 +105,7 @@ Tfrm_Write::Tfrm_Write(QWidget *parent) : ChildWindow(parent)
 
 void Tfrm_Write::loadText()
 {
-    const QString path = frame::FileDialog::getOpenFileName(this, "调入文章", frame::Session::appDir(),
+    const QString path = frame::FileDialog::getOpenFileName(this, "调入文章", {},
                                                             "Text files (*.txt *.TXT)");
     if (path.isEmpty())
         return;

@@ -6,7 +6,6 @@
 #include "frame/FileDialog.h"
 #include "frame/MessageBox.h"
 #include "frame/PhotoFile.h"
-#include "frame/Session.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -100,7 +99,7 @@ Tfrm_teacher_write::Tfrm_teacher_write(QWidget *parent) : ChildWindow(parent)
 
 void Tfrm_teacher_write::choosePhoto()
 {
-    const QString path = frame::FileDialog::getOpenFileName(this, "教师照片", frame::Session::appDir(),
+    const QString path = frame::FileDialog::getOpenFileName(this, "教师照片", {},
                                                             "Text files (*.jpg *.JPG)");
     if (path.isEmpty())
         return;

@@ -383,7 +383,9 @@ private slots:
     }
 
     // "导出excel" hands the workbook to the desktop's spreadsheet program; where
-    // none can open it, the clerk says where to save it and is told where it went.
+    // none can open it, the clerk says where to save it and is told where it
+    // went, and the next export proposes that folder (the program's folder at
+    // first, each time before).
     void archiveExport_data()
     {
         QTest::addColumn<QString>("engine");
@@ -432,6 +434,8 @@ private slots:
             texts << shown.text;
         QCOMPARE(texts, QStringList{desktopOpens ? QString("导出成功！")
                                                  : "导出成功！工作簿已保存到：\n" + QDir::toNativeSeparators(file)});
+        if (!desktopOpens)
+            QCOMPARE(FileDialog::lastProposed(), QDir(t.appDir()).filePath("学生档案.xlsx"));
         QCOMPARE(QFileInfo::exists(chosen + ".xlsx"), !desktopOpens);
         const QList<QStringList> rows = Workbook::readFirstSheet(file);
         QCOMPARE(rows.size(), 2);
@@ -443,6 +447,7 @@ private slots:
             MessageBox::clear();
             QTest::mouseClick(child<QPushButton>(w, "btn_excel"), Qt::LeftButton);
             QVERIFY(MessageBox::shown().isEmpty());
+            QCOMPARE(FileDialog::lastProposed(), QDir(dir.path()).filePath("学生档案.xlsx"));
         }
     }
 

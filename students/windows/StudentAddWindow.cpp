@@ -275,7 +275,7 @@ void Tfrm_stud_add::embedPhoto()
     if (row < 0)
         return;
     const QString file =
-        frame::FileDialog::getOpenFileName(this, "嵌入照片", frame::Session::appDir(), "Text files (*.jpg)");
+        frame::FileDialog::getOpenFileName(this, "嵌入照片", {}, "Text files (*.jpg)");
     if (file.isEmpty())
         return; // cancelled: the row stays as it was
     Refused refused;

@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QDate>
 #include <QLineEdit>
 #include <QAbstractSpinBox>
@@ -574,7 +575,7 @@ void checkPreviewTitled(const QString &title)
     QVERIFY(pdf);
     frame::FileDialog::clear();
     pdf->trigger(); // nothing queued: the clerk cancels
-    QCOMPARE(frame::FileDialog::lastProposed(), title + QStringLiteral(".pdf"));
+    QCOMPARE(QFileInfo(frame::FileDialog::lastProposed()).fileName(), title + QStringLiteral(".pdf"));
 }
 
 void checkPreviewAtPageWidth()

@@ -12,13 +12,16 @@
 #include "timetable/windows/TeacherTimetableEditor.h"
 
 #include "frame/Database.h"
+#include "frame/FileDialog.h"
 #include "frame/MessageBox.h"
 #include "tests/support/HabitChecks.h"
 #include "tests/support/TempDatabase.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QDropEvent>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QLineEdit>
@@ -33,6 +36,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
 
@@ -432,6 +436,38 @@ private slots:
         delete preview;
         MessageBox::setNextAnswer(QMessageBox::Ok);
         main.close();
+    }
+
+    // "导出PDF" of a previewed timetable proposes the report's title in the
+    // folder the clerk last saved a PDF in (at first the program's folder),
+    // not the program's folder each time.
+    void pdfExportStartsWhereTheLastWasSaved()
+    {
+        TempDatabase t("sqlite");
+        fixture::copyTemplates(t.appDir(), TIMETABLE_REPORT_DIR);
+        buildSchool(t.db());
+        frame::FileDialog::clear();
+        Tfrm_main main;
+        main.show();
+        main.findChild<QAction *>("act_class_report4")->trigger();
+        auto *choice = childWindow<Tfrm_sele_allcourse>(main);
+        QVERIFY(choice);
+        click(choice, "btn_ok");
+        auto *preview = main.findChild<QPrintPreviewDialog *>("ReportPreview");
+        QVERIFY(preview);
+        QAction *exportPdf = preview->findChild<QAction *>("actionExportPdf");
+        exportPdf->trigger(); // nothing queued: the clerk cancels
+        QCOMPARE(frame::FileDialog::lastProposed(), QDir(t.appDir()).filePath("课程表.pdf"));
+
+        QTemporaryDir saved;
+        frame::FileDialog::setNextFileName(QDir(saved.path()).filePath("初一课程表"));
+        exportPdf->trigger();
+        QCOMPARE(MessageBox::last().text, QString("导出成功！"));
+        QVERIFY(QFileInfo::exists(QDir(saved.path()).filePath("初一课程表.pdf")));
+        exportPdf->trigger();
+        QCOMPARE(frame::FileDialog::lastProposed(), QDir(saved.path()).filePath("课程表.pdf"));
+        preview->close();
+        delete preview;
     }
 
     // The headings window, a timetable chosen by class and a list, each previewed.
