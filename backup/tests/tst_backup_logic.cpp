@@ -1907,6 +1907,29 @@ private slots:
                  QStringList{QFileInfo(taken).fileName()});
     }
 
+    // A restore's folder gets its name only once it is locked: the moment
+    // before, no folder of such a name is there for a clean-up to take, and
+    // a clean-up run then leaves the new folder alone.
+    void restoreFolderNamedOnlyOnceLocked()
+    {
+        QTemporaryDir dir;
+        QStringList namedBefore{"(the hook was not called)"};
+        bool inHook = false;
+        RestoreFolder::setLockedHook([&](const QString &) {
+            if (inHook)
+                return;
+            inHook = true;
+            namedBefore = restoreFolders(dir.path());
+            RestoreFolder::removeLeftovers(dir.path());
+            inHook = false;
+        });
+        const auto noHook = qScopeGuard([] { RestoreFolder::setLockedHook({}); });
+        const RestoreFolder folder(dir.path());
+        QCOMPARE(namedBefore, QStringList());
+        QVERIFY(QFileInfo(folder.path()).isDir());
+        QCOMPARE(restoreFolders(dir.path()), QStringList{QFileInfo(folder.path()).fileName()});
+    }
+
     // A copy that cannot be made for want of room says so in the clerk's
     // words; nothing is left of it and the database is as it was.
     void restoreWithoutRoomForTheCopy()
