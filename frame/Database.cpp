@@ -151,7 +151,8 @@ QString Database::open(const ConnectionSettings &settings, const QString &folder
     db.setUserName(settings.userId);
     db.setPassword(settings.password);
     // What the programs' SQL assumes of a session, after what the clerk's own settings give.
-    db.setConnectOptions(QStringLiteral("connect_timeout=15;") + connectionParameter(QStringLiteral("options"), serverOptions()));
+    db.setConnectOptions(QStringLiteral("connect_timeout=15;")
+                         + connectionParameter(QStringLiteral("options"), serverOptions()));
     if (!db.open()) {
         const QString why = errorText(db.lastError());
         db = QSqlDatabase();

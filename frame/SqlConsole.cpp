@@ -134,7 +134,8 @@ QSqlDatabase SqlConsole::session()
         QStringList settings{QStringLiteral("-c statement_timeout=%1").arg(qint64(m_timeLimit) * 1000)};
         if (m_readOnly)
             settings << QStringLiteral("-c default_transaction_read_only=on");
-        own.setConnectOptions(QStringLiteral("connect_timeout=15;") + connectionParameter(QStringLiteral("options"), serverOptions(settings)));
+        own.setConnectOptions(QStringLiteral("connect_timeout=15;")
+                              + connectionParameter(QStringLiteral("options"), serverOptions(settings)));
     } else {
         own.setConnectOptions(m_readOnly ? QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=10000")
                                          : QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
