@@ -1,5 +1,6 @@
 #include "SchemaRegistry.h"
 #include "Database.h"
+#include "SqlWords.h"
 
 #include <QRegularExpression>
 #include <algorithm>
@@ -90,7 +91,7 @@ QString indexName(const TableDef &table, const IndexDef &ix)
     return "ix_" + table.name + "_" + cols.remove(QRegularExpression("[^A-Za-z0-9_]"));
 }
 
-QString keptName(QString declared) { return declared.remove(QLatin1Char('"')).toLower(); }
+QString keptName(QString declared) { return asciiLower(declared.remove(QLatin1Char('"'))); }
 
 namespace {
 

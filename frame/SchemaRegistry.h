@@ -50,7 +50,8 @@ QStringList createIndexSql(const TableDef &table);
 // The name the programs give an index of a table, as they write it.
 QString indexName(const TableDef &table, const IndexDef &ix);
 // A declared table or column name as PostgreSQL keeps it: without the quotes
-// a reserved word is declared in ("right"), in lower case.
+// a reserved word is declared in ("right"), its ASCII letters in lower case
+// (the server folds no other letters of a name written without quotes).
 QString keptName(QString declared);
 
 // Every table of the suite. Each subsystem adds its tables from a source file

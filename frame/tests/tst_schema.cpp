@@ -200,6 +200,25 @@ private slots:
         QVERIFY2(r.failed.first().startsWith(failed), qPrintable(r.failed.first()));
     }
 
+    // A declared name as the server keeps it: the one the server lists for
+    // a column made under that name as the programs write it.
+    void keptNameIsTheServers_data()
+    {
+        QTest::addColumn<QString>("declared");
+        if (!testsupport::engines().contains("postgres"))
+            return;
+        for (const char *name : {"\"right\"", "Grade_Code", "语文", "ÉCOLE", "Straße", "ＡＢ"})
+            QTest::newRow(name) << QString::fromUtf8(name);
+    }
+    void keptNameIsTheServers()
+    {
+        QFETCH(QString, declared);
+        TempDatabase t("postgres", false);
+        exec(t.db(), "CREATE TABLE t_kept (" + declared + " int)");
+        QCOMPARE(keptName(declared),
+                 scalar(t.db(), "SELECT column_name FROM information_schema.columns WHERE table_name = 't_kept'").toString());
+    }
+
     // PostgreSQL keeps a name the programs write without quotes in lower
     // case: an object an operator made in the console under the name in
     // quotes in other letters ("VTeacherScore") is another one, and the
