@@ -5,6 +5,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <tuple>
 
 namespace backup::dumptext {
 
@@ -35,6 +36,21 @@ std::optional<std::pair<QString, QString>> alterColumn(const Words &w, qsizetype
     if (column.isNull())
         return std::nullopt;
     return std::pair{table, column};
+}
+
+// "ALTER TABLE [ONLY] public.<table> ADD CONSTRAINT <name> ": the table and
+// the name (null when it is no name), `i` moved past them.
+std::optional<std::pair<QString, QString>> constraintHead(const Words &w, qsizetype &i)
+{
+    if (w.size() < 2 || !w[0].is("ALTER") || !w[1].is("TABLE"))
+        return std::nullopt;
+    i = 2 + (w.size() > 2 && w[2].is("ONLY") ? 1 : 0);
+    const QString table = publicName(w, i);
+    if (table.isNull() || i + 3 >= w.size() || !w[i].is("ADD") || !w[i + 1].is("CONSTRAINT"))
+        return std::nullopt;
+    const QString name = nameOf(w[i + 2]);
+    i += 3;
+    return std::pair{table, name};
 }
 
 // The words of a bracket of names from words[i] ("(" on), `i` moved past it.
@@ -186,15 +202,14 @@ std::optional<IdentityText> readIdentity(const Words &w)
 std::optional<ForeignKeyText> readForeignKey(const Statement &s)
 {
     const Words &w = s.words;
-    qsizetype i = 2 + (w.size() > 2 && w[2].is("ONLY") ? 1 : 0);
-    ForeignKeyText key;
-    key.table = publicName(w, i);
-    if (key.table.isNull() || i + 4 >= w.size() || !w[i].is("ADD") || !w[i + 1].is("CONSTRAINT")
-        || !w[i + 3].is("FOREIGN") || !w[i + 4].is("KEY"))
+    qsizetype i = 0;
+    const auto head = constraintHead(w, i);
+    if (!head || i + 1 >= w.size() || !w[i].is("FOREIGN") || !w[i + 1].is("KEY"))
         return std::nullopt;
-    key.name = nameOf(w[i + 2]);
+    ForeignKeyText key;
+    std::tie(key.table, key.name) = *head;
     key.written = spanOf(s, w);
-    i += 5;
+    i += 2;
     const std::optional<QStringList> columns = bracketOfNames(w, i);
     if (!columns || i >= w.size() || !w[i].is("REFERENCES"))
         return key;
@@ -230,15 +245,12 @@ std::optional<ForeignKeyText> readForeignKey(const Statement &s)
 std::optional<KeyText> readKey(const Statement &s, bool &readable)
 {
     const Words &w = s.words;
-    qsizetype i = 2 + (w.size() > 2 && w[2].is("ONLY") ? 1 : 0);
-    if (w.size() < 2 || !w[0].is("ALTER") || !w[1].is("TABLE"))
+    qsizetype i = 0;
+    const auto head = constraintHead(w, i);
+    if (!head)
         return std::nullopt;
     KeyText key;
-    key.table = publicName(w, i);
-    if (key.table.isNull() || i + 3 >= w.size() || !w[i].is("ADD") || !w[i + 1].is("CONSTRAINT"))
-        return std::nullopt;
-    key.name = nameOf(w[i + 2]);
-    i += 3;
+    std::tie(key.table, key.name) = *head;
     key.primary = w[i].is("PRIMARY") && i + 1 < w.size() && w[i + 1].is("KEY");
     if (!key.primary && !w[i].is("UNIQUE"))
         return std::nullopt;

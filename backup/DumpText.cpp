@@ -309,7 +309,7 @@ SchemaText readSchema(const QString &file, const QString &schemaText, const Prog
             identities << *identity;
             return;
         }
-        if (const std::optional<ForeignKeyText> key = isHead(w, "ALTER", "TABLE") ? readForeignKey(s) : std::nullopt) {
+        if (const std::optional<ForeignKeyText> key = readForeignKey(s)) {
             out.foreignKeys << *key;
             return;
         }
