@@ -22,35 +22,35 @@ QString publicName(const Words &w, qsizetype &i)
     return nameOf(w[i - 1]);
 }
 
-// "ALTER TABLE [ONLY] public.<table> ALTER COLUMN <column> " and where the rest begins.
-std::optional<std::pair<QString, QString>> alterColumn(const Words &w, qsizetype &i)
+// "ALTER TABLE [ONLY] public.<table> <first> <second> <name> ": the table and
+// the name (null when it is no name), `i` moved past them.
+std::optional<std::pair<QString, QString>> alterTable(const Words &w, qsizetype &i, const char *first, const char *second)
 {
     if (w.size() < 2 || !w[0].is("ALTER") || !w[1].is("TABLE"))
         return std::nullopt;
     i = 2 + (w.size() > 2 && w[2].is("ONLY") ? 1 : 0);
     const QString table = publicName(w, i);
-    if (table.isNull() || i + 2 >= w.size() || !w[i].is("ALTER") || !w[i + 1].is("COLUMN"))
+    if (table.isNull() || i + 2 >= w.size() || !w[i].is(first) || !w[i + 1].is(second))
         return std::nullopt;
-    const QString column = nameOf(w[i + 2]);
+    const QString name = nameOf(w[i + 2]);
     i += 3;
-    if (column.isNull())
+    return std::pair{table, name};
+}
+
+// "ALTER TABLE [ONLY] public.<table> ALTER COLUMN <column> " and where the rest begins.
+std::optional<std::pair<QString, QString>> alterColumn(const Words &w, qsizetype &i)
+{
+    const auto column = alterTable(w, i, "ALTER", "COLUMN");
+    if (!column || column->second.isNull())
         return std::nullopt;
-    return std::pair{table, column};
+    return column;
 }
 
 // "ALTER TABLE [ONLY] public.<table> ADD CONSTRAINT <name> ": the table and
 // the name (null when it is no name), `i` moved past them.
 std::optional<std::pair<QString, QString>> constraintHead(const Words &w, qsizetype &i)
 {
-    if (w.size() < 2 || !w[0].is("ALTER") || !w[1].is("TABLE"))
-        return std::nullopt;
-    i = 2 + (w.size() > 2 && w[2].is("ONLY") ? 1 : 0);
-    const QString table = publicName(w, i);
-    if (table.isNull() || i + 3 >= w.size() || !w[i].is("ADD") || !w[i + 1].is("CONSTRAINT"))
-        return std::nullopt;
-    const QString name = nameOf(w[i + 2]);
-    i += 3;
-    return std::pair{table, name};
+    return alterTable(w, i, "ADD", "CONSTRAINT");
 }
 
 // The words of a bracket of names from words[i] ("(" on), `i` moved past it.
@@ -247,7 +247,7 @@ std::optional<KeyText> readKey(const Statement &s, bool &readable)
     const Words &w = s.words;
     qsizetype i = 0;
     const auto head = constraintHead(w, i);
-    if (!head)
+    if (!head || i >= w.size())
         return std::nullopt;
     KeyText key;
     std::tie(key.table, key.name) = *head;
