@@ -63,8 +63,8 @@ const QSet<QString> &specialCalls()
 }
 
 // Functions that compute a value from their arguments and do nothing else,
-// none longer than its arguments together (no repeat, lpad, rpad or replace,
-// whose work a number or a column could make as large as it likes); written
+// none whose work a number or a column could make as large as it likes (no
+// repeat, lpad, rpad or replace); written
 // again as the server's own (pg_catalog), in quotes, so a key word among
 // them stays a function.
 const QSet<QString> &functions()
