@@ -49,14 +49,17 @@ void StagedFile::commit()
     syncFolder(QFileInfo(m_target).absolutePath());
 }
 
-QByteArray readFileStart(const QString &file, int bytes)
+BackupKind backupKind(const QString &file)
 {
     if (!QFileInfo(file).isFile())
         throw BackupError::missingFile(file);
     QFile f(file);
     if (!f.open(QIODevice::ReadOnly))
         throw BackupError(QString("无法读取数据备份文件 %1：%2").arg(QDir::toNativeSeparators(file), f.errorString()));
-    return f.read(bytes);
+    const QByteArray start = f.read(16);
+    if (start == QByteArray("SQLite format 3\0", 16))
+        return BackupKind::Sqlite;
+    return start.startsWith("PGDMP") ? BackupKind::Postgres : BackupKind::Other;
 }
 
 } // namespace backup

@@ -22,8 +22,10 @@ private:
     QTemporaryFile m_temp;
 };
 
-// The first `bytes` bytes of a backup file chosen for a restore (fewer when it
-// is shorter); throws BackupError when it is missing or cannot be read.
-QByteArray readFileStart(const QString &file, int bytes);
+// Which database a backup file chosen for a restore is of, as its first
+// bytes say: the embedded SQLite file, a dump of a PostgreSQL server, or
+// neither. Throws BackupError when it is missing or cannot be read.
+enum class BackupKind { Sqlite, Postgres, Other };
+BackupKind backupKind(const QString &file);
 
 } // namespace backup

@@ -33,13 +33,24 @@ QByteArray converterName(const QByteArray &server)
 
 } // namespace
 
+QByteArray lineEncoding(const QString &line)
+{
+    static const QRegularExpression setting(R"(^SET client_encoding = '([A-Za-z0-9_]{1,32})';$)");
+    const QRegularExpressionMatch m = setting.match(line);
+    return m.hasMatch() ? m.captured(1).toLatin1() : QByteArray();
+}
+
 QByteArray scriptEncoding(QByteArrayView script)
 {
-    // pg_restore writes the setting among the first lines of its script.
-    static const QRegularExpression line(R"((?:^|\n)SET client_encoding = '([A-Za-z0-9_]{1,32})';\r?\n)");
+    // pg_restore writes the setting among the first lines of its script,
+    // whose words are ASCII in every encoding.
     const QString head = QString::fromLatin1(script.first(std::min<qsizetype>(script.size(), 4096)));
-    const QRegularExpressionMatch m = line.match(head);
-    return m.hasMatch() ? m.captured(1).toLatin1() : QByteArray();
+    const QStringList lines = head.split(u'\n');
+    // The last piece may be a line cut short.
+    for (qsizetype i = 0; i + 1 < lines.size(); ++i)
+        if (const QByteArray name = lineEncoding(lines[i]); !name.isEmpty())
+            return name;
+    return {};
 }
 
 struct DumpDecoder::Converter {

@@ -11,8 +11,11 @@
 
 namespace backup {
 
-// The encoding a script's "SET client_encoding = '<name>';" line names, in
-// the server's spelling; empty when its first lines name none.
+// The encoding `line` names when it is "SET client_encoding = '<name>';", in
+// the server's spelling; empty when it is another line.
+QByteArray lineEncoding(const QString &line);
+
+// The encoding a script's first lines name (lineEncoding); empty when none does.
 QByteArray scriptEncoding(QByteArrayView script);
 
 // Turns text of one of the server's client encodings into Unicode. Throws

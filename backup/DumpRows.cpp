@@ -114,9 +114,8 @@ public:
         // The lines around the rows are in the dump's encoding, which its
         // settings name before any of them.
         const QString text = m_decoder ? m_decoder->decode(bytes) : QString::fromUtf8(bytes);
-        static const QRegularExpression encoding(R"(^SET client_encoding = '([A-Za-z0-9_]{1,32})';$)");
-        if (const QRegularExpressionMatch m = encoding.match(text); m.hasMatch()) {
-            m_encoding = m.captured(1).toLatin1();
+        if (const QByteArray encoding = lineEncoding(text); !encoding.isEmpty()) {
+            m_encoding = encoding;
             m_decoder = std::make_unique<DumpDecoder>(m_file, m_encoding);
             return;
         }

@@ -349,14 +349,14 @@ void readIndexItems(const Statement &s, qsizetype body, const QStringList &colum
         // without its schema; written again as the catalog's, whatever else
         // the name could be found as.
         const qsizetype named = item.size() - 2, qualified = item.size() - 4;
-        if (named > 0 && item[named].is("COLLATE") && !nameOf(item.last()).isNull()) {
+        const qsizetype collate = named > 0 && item[named].is("COLLATE") ? named
+                                  : qualified > 0 && item[qualified].is("COLLATE") && item[qualified + 1].kind == SqlWord::Bare
+                                          && item[qualified + 1].text == u"pg_catalog" && item[qualified + 2].isSign('.')
+                                      ? qualified
+                                      : -1;
+        if (collate > 0 && !nameOf(item.last()).isNull()) {
             after.prepend("COLLATE pg_catalog." + frame::quoteName(nameOf(item.last())));
-            item.resize(named);
-        } else if (qualified > 0 && item[qualified].is("COLLATE") && item[qualified + 1].kind == SqlWord::Bare
-                   && item[qualified + 1].text == u"pg_catalog" && item[qualified + 2].isSign('.')
-                   && !nameOf(item.last()).isNull()) {
-            after.prepend("COLLATE pg_catalog." + frame::quoteName(nameOf(item.last())));
-            item.resize(qualified);
+            item.resize(collate);
         }
         const QString expression = rebuiltExpression(s.text, item, columns);
         if (expression.isEmpty())

@@ -409,9 +409,10 @@ void PostgresBackup::checkSuiteDump(const QString &file, const Progress &progres
 
 dumptext::SchemaText PostgresBackup::checkedDefinitions(const QString &file, const Progress &progress) const
 {
-    if (readFileStart(file, 16) == QByteArray("SQLite format 3\0", 16))
+    const BackupKind kind = backupKind(file);
+    if (kind == BackupKind::Sqlite)
         throw BackupError::otherKind(file, false);
-    if (readFileStart(file, 5) != "PGDMP")
+    if (kind != BackupKind::Postgres)
         throw BackupError::notSuiteBackup(file, "它不是 PostgreSQL 数据库的备份文件。");
     const QString path = QFileInfo(file).absoluteFilePath();
     // The list of contents and the text of the definitions are each read

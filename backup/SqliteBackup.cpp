@@ -351,20 +351,21 @@ void checkIntegrity(const QString &file, Connection &db)
         throw BackupError::notSuiteBackup(file, QString("数据表 %1 的列 %2 不存储数值，每次读取时计算（VIRTUAL），"
                                                         "检查文件时要为每一行计算它，无法在有限的时间内检查完。")
                                                     .arg(computed.first().value(0), computed.first().value(1)));
-    // The tables with an index whose condition or expression (cid -2) is computed for every row.
-    const char *computes = "EXISTS (SELECT 1 FROM pragma_index_list(m.name) i WHERE i.partial OR EXISTS ("
-                           "SELECT 1 FROM pragma_index_xinfo(i.name) x WHERE x.cid = -2))";
-    QStringList computing;
-    read(QByteArray("SELECT m.name FROM sqlite_master m WHERE m.type = 'table' AND ") + computes, computing);
+    // Each table with an index: whether one of its indexes has a condition or
+    // an expression (cid -2), computed for every row.
+    QList<QStringList> tables;
+    read("SELECT m.name, EXISTS (SELECT 1 FROM pragma_index_list(m.name) i WHERE i.partial OR EXISTS ("
+         "SELECT 1 FROM pragma_index_xinfo(i.name) x WHERE x.cid = -2)) FROM sqlite_master m "
+         "WHERE m.type = 'table' AND EXISTS (SELECT 1 FROM pragma_index_list(m.name))",
+         tables);
+    QStringList computing, indexed;
+    for (const QStringList &table : tables)
+        (table.value(1) == u"1" ? computing : indexed) << table.value(0);
     if (computing.isEmpty()) {
         require("PRAGMA integrity_check");
         return;
     }
     require("PRAGMA quick_check");
-    QStringList indexed;
-    read(QByteArray("SELECT m.name FROM sqlite_master m WHERE m.type = 'table' "
-                    "AND EXISTS (SELECT 1 FROM pragma_index_list(m.name)) AND NOT ") + computes,
-         indexed);
     for (const QString &table : indexed) {
         if (readAsCount(table))
             throw BackupError::notSuiteBackup(
@@ -380,9 +381,10 @@ void checkIntegrity(const QString &file, Connection &db)
 std::unique_ptr<BackupSource> openSuiteDatabase(const QString &file, const QString &scratchFolder,
                                                 const Progress &progress)
 {
-    if (readFileStart(file, 5) == "PGDMP")
+    const BackupKind kind = backupKind(file);
+    if (kind == BackupKind::Postgres)
         throw BackupError::otherKind(file, true);
-    if (readFileStart(file, 16) != QByteArray("SQLite format 3\0", 16))
+    if (kind != BackupKind::Sqlite)
         throw BackupError::notSuiteBackup(file, "它不是 SQLite 数据库文件。");
 
     auto source = std::make_unique<BackupSource>(file, scratchFolder, progress);
