@@ -64,7 +64,7 @@ const QSet<QString> &specialCalls()
 
 // Functions that compute a value from their arguments and do nothing else,
 // none whose work a number or a column could make as large as it likes (no
-// repeat, lpad, rpad or replace); written
+// repeat, lpad, rpad, replace or power); written
 // again as the server's own (pg_catalog), in quotes, so a key word among
 // them stays a function.
 const QSet<QString> &functions()
@@ -73,7 +73,7 @@ const QSet<QString> &functions()
         "length",   "char_length", "character_length", "octet_length", "bit_length", "lower",      "upper",
         "initcap",  "btrim",       "ltrim",            "rtrim",        "abs",
         "round",    "trunc",       "floor",            "ceil",         "ceiling",    "mod",        "sign",
-        "sqrt",     "power",       "substr",           "substring",    "strpos",     "left",       "right",
+        "sqrt",     "substr",           "substring",    "strpos",     "left",       "right",
         "reverse",  "concat",      "concat_ws",        "split_part",   "translate",
         "md5",      "starts_with", "date_part",        "date_trunc",   "now",        "to_char",    "array_length",
         "cardinality", "num_nulls", "num_nonnulls"};
@@ -98,7 +98,8 @@ bool isNumber(const QString &text)
 
 bool isOperatorSign(const SqlWord &w)
 {
-    static const QString signs = QStringLiteral("+-*/%<>=~!@#^&|");
+    // No "^": a power's work grows with its exponent, not with its words.
+    static const QString signs = QStringLiteral("+-*/%<>=~!@#&|");
     return w.kind == SqlWord::Sign && w.text.size() == 1 && signs.contains(w.text[0]);
 }
 

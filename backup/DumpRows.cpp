@@ -109,6 +109,7 @@ public:
             }
             if (PQputCopyData(m_conn, bytes.data(), int(bytes.size())) != 1 || PQputCopyData(m_conn, "\n", 1) != 1)
                 throw BackupError("数据恢复失败：" + serverText(m_conn));
+            ++m_rows;
             return;
         }
         // The lines around the rows are in the dump's encoding, which its
@@ -153,6 +154,8 @@ public:
         if (m_copying)
             throw BackupError::damaged(m_file, "数据不完整。");
     }
+
+    qint64 rowsCopied() const { return m_rows; }
 
     // Where each sequence of the dump stood, by its name there.
     QHash<QString, SequenceState> sequences() const { return m_sequences; }
@@ -217,6 +220,7 @@ private:
     std::unique_ptr<DumpDecoder> m_decoder;
     QHash<QString, SequenceState> m_sequences;
     bool m_copying = false;
+    qint64 m_rows = 0;
 };
 
 // Identity and serial columns go on after the highest value loaded. A
@@ -286,15 +290,16 @@ void loadDumpRows(const QString &file, const QSqlDatabase &db, const Progress &p
     if (!text.waitForStarted())
         throw BackupError(QString("无法启动 %1：%2").arg(QDir::toNativeSeparators(tool), text.errorString()));
     LineReader lines(file, kDumpLineLimit);
+    progress.stage(Stage::CopyingRows);
     const auto toLoader = [&](QByteArrayView line) { loader.line(line); };
     try {
         while (text.state() != QProcess::NotRunning || text.bytesAvailable() > 0) {
             if (text.bytesAvailable() == 0 && !text.waitForReadyRead(100)) {
-                if (progress)
-                    progress(-1);
+                progress.alive();
                 continue;
             }
             lines.add(text.readAllStandardOutput(), toLoader);
+            progress.rows(loader.rowsCopied());
         }
         lines.add(text.readAllStandardOutput(), toLoader);
         lines.finish(toLoader);

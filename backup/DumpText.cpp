@@ -338,8 +338,8 @@ SchemaText readSchema(const QString &file, const QString &schemaText, const Prog
     Statement current{{}, text};
     qsizetype count = 0;
     while (const std::optional<SqlWord> w = words.next()) {
-        if (++count % kWordsPerProgress == 0 && progress)
-            progress(-1);
+        if (++count % kWordsPerProgress == 0)
+            progress.alive();
         if (w->isSign(';')) {
             read(current);
             current.words.clear();
@@ -371,8 +371,8 @@ SchemaText readSchema(const QString &file, const QString &schemaText, const Prog
     // A default from a sequence is a serial column's numbering only when the
     // sequence is the column's own; any other is a computed default.
     for (const auto &[serial, written] : serials) {
-        if (++count % kWordsPerProgress == 0 && progress)
-            progress(-1);
+        if (++count % kWordsPerProgress == 0)
+            progress.alive();
         TableText::Column *c = columnOf(serial.table, serial.column);
         static const QStringList numbered{"smallint", "integer", "bigint"};
         if (!owned.contains(key(serial)) || !c || !numbered.contains(c->type) || !c->defaultValue.isEmpty())

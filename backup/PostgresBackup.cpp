@@ -5,6 +5,7 @@
 #include "DumpEncoding.h"
 #include "DumpRows.h"
 #include "DumpText.h"
+#include "KeeperSession.h"
 #include "ServerLogin.h"
 #include "SuiteTables.h"
 
@@ -47,7 +48,7 @@ struct ToolRun {
 // What it writes is read as it comes; past `outputLimit` bytes (when one is
 // given) it is stopped, so no more than that is ever held.
 ToolRun runTool(const QString &tool, const QStringList &arguments, const QString &password, const Progress &progress,
-                qsizetype outputLimit = -1)
+                qsizetype outputLimit = -1, const std::function<qint64()> &written = {})
 {
     const QString program = PostgresBackup::findTool(tool);
     if (program.isEmpty())
@@ -77,8 +78,12 @@ ToolRun runTool(const QString &tool, const QStringList &arguments, const QString
         }
         if (process.state() == QProcess::NotRunning)
             break;
-        if (!process.waitForReadyRead(100) && progress)
-            progress(-1);
+        if (!process.waitForReadyRead(100)) {
+            if (written)
+                progress.bytes(written(), -1);
+            else
+                progress.alive();
+        }
     }
     run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
     run.output = output;
@@ -99,7 +104,7 @@ public:
     explicit AdminConnection(frame::ConnectionSettings server)
     {
         server.databaseName = "postgres";
-        const QString why = frame::Database::open(server, QDir::tempPath(), adminConnectionName);
+        const QString why = frame::Database::open(server, QDir::tempPath(), adminConnectionName, keeperSessionSettings());
         if (!why.isEmpty())
             throw BackupError("无法连接数据库服务器：" + why);
     }
@@ -163,13 +168,17 @@ BackupError inUse(const QString &database)
                            .arg(database));
 }
 
+// Every client's session on the database counts, whatever its login. An
+// ordinary login sees another login's sessions without their kind (NULL),
+// but with the login they belong to; the server's own workers on a database
+// (autovacuum) belong to none.
 void requireNotInUse(AdminConnection &admin, const QString &database)
 {
     QVariant sessions;
     try {
         sessions = frame::scalar(admin.db(),
                                  "SELECT count(*) FROM pg_stat_activity WHERE datname = ? AND pid <> pg_backend_pid() "
-                                 "AND backend_type = 'client backend'",
+                                 "AND (backend_type = 'client backend' OR (backend_type IS NULL AND usesysid IS NOT NULL))",
                                  {database});
     } catch (const frame::DbError &e) {
         throw BackupError("数据恢复失败：" + e.message());
@@ -206,7 +215,7 @@ namespace {
 QString dumpedDatabase(const QString &database)
 {
     return frame::connectionParameter("dbname", database) + u' '
-           + frame::connectionParameter("options", frame::serverOptions());
+           + frame::connectionParameter("options", frame::serverOptions(keeperSessionSettings()));
 }
 
 } // namespace
@@ -220,15 +229,16 @@ QStringList PostgresBackup::connectionArguments() const
 void PostgresBackup::backup(const QString &database, const QString &target, const Progress &progress) const
 {
     requireValidDatabaseName(database);
-    requireServerLogin(m_server, database, "数据备份失败：");
+    requireServerLogin(m_server, database, "数据备份失败：", progress);
     StagedFile staged(target);
+    progress.stage(Stage::BackingUp);
     // In UTF-8 whatever the clerk's environment or login sets as the client's
     // encoding, so that the file reads the same on any desktop.
     const ToolRun run = runTool("pg_dump",
                                 connectionArguments()
                                     << "--format=custom" << "--encoding=UTF8" << "--file=" + staged.path()
                                     << "--dbname=" + dumpedDatabase(database),
-                                m_server.password, progress);
+                                m_server.password, progress, -1, [&] { return QFileInfo(staged.path()).size(); });
     if (run.exitCode != 0)
         throw BackupError("数据备份失败：" + run.errors);
     staged.commit();
@@ -407,13 +417,23 @@ void PostgresBackup::checkSuiteDump(const QString &file, const Progress &progres
     checkedDefinitions(file, progress);
 }
 
-dumptext::SchemaText PostgresBackup::checkedDefinitions(const QString &file, const Progress &progress) const
+namespace {
+
+void requireServerBackup(const QString &file)
 {
     const BackupKind kind = backupKind(file);
     if (kind == BackupKind::Sqlite)
         throw BackupError::otherKind(file, false);
     if (kind != BackupKind::Postgres)
         throw BackupError::notSuiteBackup(file, "它不是 PostgreSQL 数据库的备份文件。");
+}
+
+} // namespace
+
+dumptext::SchemaText PostgresBackup::checkedDefinitions(const QString &file, const Progress &progress) const
+{
+    requireServerBackup(file);
+    progress.stage(Stage::Checking);
     const QString path = QFileInfo(file).absoluteFilePath();
     // The list of contents and the text of the definitions are each read
     // within the bound: no backup of the suite comes near it.
@@ -455,7 +475,7 @@ void PostgresBackup::fill(const QString &database, const QString &file, const du
 {
     frame::ConnectionSettings settings = m_server;
     settings.databaseName = database;
-    const QString why = frame::Database::open(settings, QDir::tempPath(), fillConnectionName);
+    const QString why = frame::Database::open(settings, QDir::tempPath(), fillConnectionName, keeperSessionSettings());
     if (!why.isEmpty())
         throw BackupError("数据恢复失败：" + why);
     struct Closer {
@@ -466,6 +486,7 @@ void PostgresBackup::fill(const QString &database, const QString &file, const du
         // The tables of a backup are the public schema's, and every name the
         // restore writes is found first where the server keeps its own
         // (pg_catalog, searched before the path when the path leaves it out).
+        progress.stage(Stage::MakingTables);
         frame::execOne(db, "SET search_path TO public");
         // The tables as the programs make them on a new database.
         frame::createMissingTables(db);
@@ -488,6 +509,7 @@ void PostgresBackup::fill(const QString &database, const QString &file, const du
             if (unread(it->first))
                 consoleSequences.insert(it.key(), *it);
         loadDumpRows(file, db, progress, consoleSequences);
+        progress.stage(Stage::KeysAndIndexes);
         for (const QString &create : dumptext::laterDefinitions(schema, unread))
             frame::execOne(db, create);
         // The tables are today's whatever version the file was written at;
@@ -501,7 +523,11 @@ void PostgresBackup::fill(const QString &database, const QString &file, const du
 QStringList PostgresBackup::restore(const QString &file, const QString &database, const Progress &progress) const
 {
     requireValidDatabaseName(database);
-    requireServerLogin(m_server, "postgres", "无法连接数据库服务器：");
+    // Which kind of backup the clerk chose is told before anything else, so
+    // that he does not close every program of the school for a file that
+    // cannot be restored here.
+    requireServerBackup(file);
+    requireServerLogin(m_server, "postgres", "无法连接数据库服务器：", progress);
     AdminConnection admin(m_server);
     // A database in use cannot take the copy's place at the end: the clerk
     // hears so before the copy is made, and again if a program connects meanwhile.

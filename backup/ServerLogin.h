@@ -1,4 +1,6 @@
 #pragma once
+#include "Progress.h"
+
 #include "frame/ConnectionSettings.h"
 
 #include <QString>
@@ -8,8 +10,11 @@ namespace backup {
 // Logs in to `database` on the server `server` names, with its login and
 // password, and leaves again, before a backup or restore starts its work.
 // Throws BackupError with `failed` and, for a password that is missing or
-// not the login's, the clerk's words naming the login; for any other failure
-// (no server there, no such database) the client library's text.
-void requireServerLogin(const frame::ConnectionSettings &server, const QString &database, const QString &failed);
+// not the login's, the clerk's words naming the login, whatever language the
+// server speaks; for any other failure (no server there, no such database)
+// the server's or the client library's text. The window stays alive while
+// the server is waited for (`progress`), at most 15 seconds.
+void requireServerLogin(const frame::ConnectionSettings &server, const QString &database, const QString &failed,
+                        const Progress &progress = {});
 
 } // namespace backup

@@ -111,7 +111,7 @@ public:
 private:
     static int onProgress(void *self)
     {
-        static_cast<Connection *>(self)->m_progress(-1);
+        static_cast<Connection *>(self)->m_progress.alive();
         return 0;
     }
 
@@ -126,14 +126,13 @@ void copyPages(Connection &dest, Connection &src, const Progress &progress)
     sqlite3_backup *copy = sqlite3_backup_init(dest.handle(), "main", src.handle(), "main");
     if (!copy)
         throw BackupError(dest.errorText());
+    const qint64 pageSize = src.value("PRAGMA page_size").toLongLong();
     int rc;
-    while ((rc = sqlite3_backup_step(copy, pagesPerStep)) == SQLITE_OK) {
-        if (progress) {
-            const int total = sqlite3_backup_pagecount(copy);
-            const int done = total - sqlite3_backup_remaining(copy);
-            progress(total > 0 ? int(qint64(done) * 100 / total) : 0);
-        }
-    }
+    do {
+        rc = sqlite3_backup_step(copy, pagesPerStep);
+        const qint64 total = sqlite3_backup_pagecount(copy);
+        progress.bytes((total - sqlite3_backup_remaining(copy)) * pageSize, total * pageSize);
+    } while (rc == SQLITE_OK);
     sqlite3_backup_finish(copy);
     if (rc == SQLITE_DONE)
         return;
@@ -231,8 +230,7 @@ void copyInto(const QString &from, const QString &to, const Progress &progress)
     while (!(chunk = in.read(4 << 20)).isEmpty()) {
         if (out.write(chunk) != chunk.size())
             throw writeFailed(in.size() - in.pos() + chunk.size());
-        if (progress)
-            progress(-1);
+        progress.bytes(in.pos(), in.size());
     }
     if (in.error() != QFileDevice::NoError)
         throw BackupError(QString("无法读取文件 %1：%2").arg(native(from), in.errorString()));
@@ -387,6 +385,7 @@ std::unique_ptr<BackupSource> openSuiteDatabase(const QString &file, const QStri
     if (kind != BackupKind::Sqlite)
         throw BackupError::notSuiteBackup(file, "它不是 SQLite 数据库文件。");
 
+    progress.stage(Stage::Checking);
     auto source = std::make_unique<BackupSource>(file, scratchFolder, progress);
     Connection &db = source->db();
     db.reportBusy(progress);
@@ -452,6 +451,7 @@ void SqliteBackup::backup(const QString &source, const QString &target, const Pr
         if (!src.exec("BEGIN; SELECT count(*) FROM sqlite_master;"))
             throw BackupError(QString("无法读取数据库文件 %1：%2").arg(native(source), src.errorText()));
         Connection dest(staged.path(), SQLITE_OPEN_READWRITE, target);
+        progress.stage(Stage::BackingUp);
         try {
             copyPages(dest, src, progress);
         } catch (const BackupError &e) {
@@ -484,6 +484,7 @@ void SqliteBackup::restore(const QString &file, const QString &target, const Pro
             && dest.value("PRAGMA page_size") != src.value("PRAGMA page_size");
         if (otherPageSize && dest.value("PRAGMA journal_mode=DELETE") != QLatin1String("delete"))
             throw BackupError(inUse);
+        progress.stage(Stage::CopyingRows);
         copyPages(dest, src, progress);
         if (otherPageSize)
             dest.value("PRAGMA journal_mode=WAL");

@@ -117,7 +117,8 @@ void createPrivateFile(const QString &path)
 
 } // namespace
 
-QString Database::open(const ConnectionSettings &settings, const QString &folder, const QString &connectionName)
+QString Database::open(const ConnectionSettings &settings, const QString &folder, const QString &connectionName,
+                       const QStringList &sessionSettings)
 {
     close(connectionName);
     if (const QString why = settings.problem(); !why.isEmpty())
@@ -152,7 +153,7 @@ QString Database::open(const ConnectionSettings &settings, const QString &folder
     db.setPassword(settings.password);
     // What the programs' SQL assumes of a session, after what the clerk's own settings give.
     db.setConnectOptions(QStringLiteral("connect_timeout=15;")
-                         + connectionParameter(QStringLiteral("options"), serverOptions()));
+                         + connectionParameter(QStringLiteral("options"), serverOptions(sessionSettings)));
     if (!db.open()) {
         const QString why = errorText(db.lastError());
         db = QSqlDatabase();

@@ -3,6 +3,7 @@
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QStringList>
 #include <QVariant>
 #include <stdexcept>
 
@@ -32,8 +33,11 @@ public:
 
     // Opens the connection the settings describe (the embedded file lives in
     // `folder`); returns an empty text on success, else the reason, never the password.
+    // A server session also starts with `sessionSettings` ("-c name=value"),
+    // after the clerk's and the suite's own.
     static QString open(const ConnectionSettings &settings, const QString &folder,
-                        const QString &connectionName = defaultConnectionName());
+                        const QString &connectionName = defaultConnectionName(),
+                        const QStringList &sessionSettings = {});
     static void close(const QString &connectionName = defaultConnectionName());
     static QSqlDatabase db(const QString &connectionName = defaultConnectionName());
 

@@ -121,7 +121,10 @@ inline pid_t forkedRestore(const backup::KeeperJob &job, const QString &appDir, 
     const pid_t child = ::fork();
     if (child == 0) {
         try {
-            backup::restoreDatabase(job, appDir, [&](int) { stop(); });
+            backup::restoreDatabase(job, appDir, [&](const backup::Step &step) {
+                if (step.done >= 0)
+                    stop();
+            });
         } catch (...) {
         }
         ::_exit(1);

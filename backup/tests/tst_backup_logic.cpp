@@ -1561,6 +1561,8 @@ private slots:
         QTest::newRow("check calling lpad") << check("((length(lpad(\"No te\", 30000000, 'x'::text)) >= 0))") << "";
         QTest::newRow("check calling rpad") << check("((length(rpad(\"No te\", id)) >= 0))") << "";
         QTest::newRow("check calling replace") << check("((length(replace(\"No te\", 'a'::text, \"No te\")) >= 0))") << "";
+        QTest::newRow("check calling power") << check("((power((id)::numeric, (435000)::numeric) > (0)::numeric))") << "";
+        QTest::newRow("check raising to a power") << check("((((id)::numeric ^ (435000)::numeric) > (0)::numeric))") << "";
         // pg_dump writes a column's collation after its default, and an index
         // column's before its order.
         QTest::newRow("default of a column with a collation")

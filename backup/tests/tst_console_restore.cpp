@@ -265,7 +265,7 @@ private slots:
         QFETCH(int, columns);
         int calls = 0;
         try {
-            const dumptext::SchemaText schema = dumptext::readSchema("f", definitions, [&](int) { ++calls; });
+            const dumptext::SchemaText schema = dumptext::readSchema("f", definitions, [&](const backup::Step &) { ++calls; });
             QVERIFY2(refused.isEmpty(), "read");
             QCOMPARE(schema.tables.value(0).columns.size(), columns);
         } catch (const BackupError &e) {

@@ -32,6 +32,11 @@
 #include <QTimer>
 #include <QtEndian>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 using frame::FileDialog;
 using frame::MessageBox;
 using frame::MsgIcon;
@@ -214,19 +219,19 @@ void dumpInGbk(const TempDatabase &t, const QString &path)
     QVERIFY2(dump.exitCode() == 0, dump.readAllStandardError().constData());
 }
 
-// Calls `seen` each time the widget is shown, while it lives.
-class WhenShown : public QObject {
+// Calls `seen` each time the widget is painted, while it lives.
+class WhenPainted : public QObject {
 public:
-    WhenShown(QWidget *widget, std::function<void()> seen) : m_widget(widget), m_seen(std::move(seen))
+    WhenPainted(QWidget *widget, std::function<void()> seen) : m_widget(widget), m_seen(std::move(seen))
     {
         widget->installEventFilter(this);
     }
-    ~WhenShown() override { m_widget->removeEventFilter(this); }
+    ~WhenPainted() override { m_widget->removeEventFilter(this); }
 
 protected:
     bool eventFilter(QObject *, QEvent *event) override
     {
-        if (event->type() == QEvent::Show)
+        if (event->type() == QEvent::Paint)
             m_seen();
         return false;
     }
@@ -810,18 +815,22 @@ private slots:
     // A restore while a program is connected to the database is refused at
     // once, before a copy of the file is made (a file whose rows the copy
     // would refuse shows that), in the clerk's words: which database is in
-    // use and what to do, none of the server's English.
+    // use and what to do, none of the server's own text. A program of
+    // another login counts as one of DbKeeper's own login does.
     void restoreRefusedAtOnceWhileInUse_data()
     {
         QTest::addColumn<bool>("rowsRefused");
+        QTest::addColumn<bool>("otherLogin");
         if (!testsupport::engines().contains("postgres"))
             return;
-        QTest::newRow("a sound backup") << false;
-        QTest::newRow("a backup whose rows the copy refuses") << true;
+        QTest::newRow("a sound backup") << false << false;
+        QTest::newRow("a backup whose rows the copy refuses") << true << false;
+        QTest::newRow("a program of another login") << true << true;
     }
     void restoreRefusedAtOnceWhileInUse()
     {
         QFETCH(bool, rowsRefused);
+        QFETCH(bool, otherLogin);
         TempDatabase t("postgres");
         addOperator(t.db(), "alice", "one");
         QTemporaryDir dir;
@@ -830,14 +839,122 @@ private slots:
         if (rowsRefused)
             replaceAfter(file, "COPY public.pub_operator (", "level", "lxvel");
         frame::exec(t.db(), "UPDATE pub_operator SET pass = 'changed'");
+        const QString program = "program_of_another_login";
+        if (otherLogin) {
+            closeConnection(t);
+            const frame::ConnectionSettings other =
+                TempDatabase::postgresSettings(t.settings().databaseName, TempDatabase::Login::Other);
+            QCOMPARE(frame::Database::open(other, t.appDir(), program), QString());
+        }
         backup::Tfrm_main window;
         showWindow(window);
         const QString shown = restoreThroughWindow(window, t.settings().password, file);
+        frame::Database::close(program);
+        reopenConnection(t);
         QVERIFY2(shown.startsWith("数据恢复失败：数据库 " + t.settings().databaseName + " 正被其他程序使用"), qPrintable(shown));
         QVERIFY2(shown.contains("请先在各台电脑上退出"), qPrintable(shown));
-        QVERIFY2(!shown.contains("ERROR") && !shown.contains("DETAIL"), qPrintable(shown));
-        QCOMPARE(operators(t.db()), QStringList{"alice=changed"});
+        QVERIFY2(!shown.contains("ERROR") && !shown.contains("错误") && !shown.contains("DETAIL"), qPrintable(shown));
+        QCOMPARE(operators(frame::Database::db()), QStringList{"alice=changed"});
         QCOMPARE(workDatabases(), QStringList());
+    }
+
+    // A site may hold its logins to short statements and short idle
+    // transactions, for the programs' sake: DbKeeper's restore still runs
+    // through, whether the limits are the login's own or the clerk's
+    // environment's (the programs keep them).
+    void restoreUnderTheSitesTimeLimits_data()
+    {
+        QTest::addColumn<bool>("ofTheLogin");
+        if (!testsupport::engines().contains("postgres"))
+            return;
+        QTest::newRow("ALTER ROLE ... SET") << true;
+        QTest::newRow("PGOPTIONS") << false;
+    }
+    void restoreUnderTheSitesTimeLimits()
+    {
+        QFETCH(bool, ofTheLogin);
+        const QStringList limits{"statement_timeout = 1", "lock_timeout = 1", "idle_in_transaction_session_timeout = 1",
+                                 "idle_session_timeout = 1"};
+        const QString login = "suite_limited";
+        const auto setLimits = [&](bool on) {
+            QStringList statements;
+            for (const QString &limit : limits)
+                statements << "ALTER ROLE " + login + (on ? " SET " + limit : " RESET " + limit.section(u' ', 0, 0));
+            testsupport::postgresSuperuser(statements);
+        };
+        TempDatabase t("postgres", true, TempDatabase::Login::Limited);
+        setLimits(false);
+        addOperator(t.db(), "alice", "one");
+        // Enough rows that copying them takes longer than the limit.
+        frame::exec(t.db(), "CREATE TABLE my_notes (id serial PRIMARY KEY, note text)");
+        frame::exec(t.db(), "INSERT INTO my_notes (note) SELECT 'note ' || g FROM generate_series(1, 50000) g");
+        QTemporaryDir dir;
+        const QString file = dir.filePath("edu.DAT");
+        backup::Tfrm_main window;
+        showWindow(window);
+        QCOMPARE(backupThroughWindow(window, t.settings().password, file), QString("数据备份完毕！"));
+        frame::exec(t.db(), "UPDATE pub_operator SET pass = 'changed'");
+        closeConnection(t);
+        QString restored;
+        {
+            QList<std::pair<QByteArray, QByteArray>> environment;
+            if (ofTheLogin)
+                setLimits(true);
+            else
+                environment.append({QByteArray("PGOPTIONS"), QByteArray("-c statement_timeout=1 -c lock_timeout=1 "
+                                                 "-c idle_in_transaction_session_timeout=1 -c idle_session_timeout=1")});
+            ClerksEnvironment clerk(environment);
+            restored = restoreThroughWindow(window, t.settings().password, file);
+        }
+        setLimits(false);
+        reopenConnection(t);
+        QCOMPARE(restored, QString("数据恢复完毕！"));
+        QCOMPARE(operators(frame::Database::db()), QStringList{"alice=one"});
+        QCOMPARE(frame::scalar(frame::Database::db(), "SELECT count(*) FROM my_notes").toInt(), 50000);
+    }
+
+    // The window stays alive while the server is waited for, and says that
+    // it waits: a server that takes the connection and never answers (here
+    // one that hangs up once the clerk has seen the window waiting).
+    void windowAliveWhileTheServerIsWaitedFor()
+    {
+        if (!testsupport::engines().contains("postgres"))
+            QSKIP("no PostgreSQL server");
+        TempDatabase t("postgres");
+        addOperator(t.db(), "alice", "one");
+        QTemporaryDir dir;
+        const QString file = dir.filePath("edu.DAT");
+        backupDatabase(jobFor(t, file), t.appDir());
+        // A server that takes connections and never says a word.
+        const int silent = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        QVERIFY(silent >= 0);
+        const auto closeSilent = qScopeGuard([&] { ::close(silent); });
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        QVERIFY(::bind(silent, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0);
+        QVERIFY(::listen(silent, 4) == 0);
+        QVERIFY(::getsockname(silent, reinterpret_cast<sockaddr *>(&address), &length) == 0);
+        backup::Tfrm_main window;
+        showWindow(window);
+        edit(window, "restore", "server")->setText(QString("127.0.0.1:%1").arg(ntohs(address.sin_port)));
+        QString seen;
+        QTimer look;
+        look.setInterval(300);
+        connect(&look, &QTimer::timeout, [&] {
+            const int taken = ::accept4(silent, nullptr, nullptr, SOCK_CLOEXEC);
+            if (taken < 0)
+                return;
+            if (seen.isEmpty())
+                seen = control<QLabel>(window, "lbl_progress")->text();
+            ::close(taken);
+        });
+        look.start();
+        const QString shown = restoreThroughWindow(window, "secret", file);
+        QVERIFY2(seen.startsWith("正在连接数据库服务器"), qPrintable(seen));
+        QVERIFY2(shown.startsWith("无法连接数据库服务器："), qPrintable(shown));
+        QCOMPARE(operators(t.db()), QStringList{"alice=one"});
     }
 
     // A password left empty or mistyped is told as such, naming the login,
@@ -887,15 +1004,21 @@ private slots:
     {
         QTest::addColumn<QString>("engine");
         QTest::addColumn<QString>("message");
+        QTest::addColumn<bool>("inUse"); // a program is connected to the database restored
         if (!testsupport::engines().contains("postgres"))
             return;
-        QTest::newRow("a SQLite backup for the server") << "postgres" << "所选文件是嵌入式 SQLite 数据库的备份";
-        QTest::newRow("a server's backup for SQLite") << "sqlite" << "所选文件是 PostgreSQL 数据库服务器上的数据库的备份";
+        QTest::newRow("a SQLite backup for the server") << "postgres" << "所选文件是嵌入式 SQLite 数据库的备份" << false;
+        QTest::newRow("a server's backup for SQLite") << "sqlite" << "所选文件是 PostgreSQL 数据库服务器上的数据库的备份" << false;
+        // Told before the server is asked anything: the clerk need not close
+        // every program of the school to hear the file cannot be used.
+        QTest::newRow("a SQLite backup for the server while it is in use")
+            << "postgres" << "所选文件是嵌入式 SQLite 数据库的备份" << true;
     }
     void backupOfTheOtherKind()
     {
         QFETCH(QString, engine);
         QFETCH(QString, message);
+        QFETCH(bool, inUse);
         QTemporaryDir dir;
         const QString file = dir.filePath("other.DAT");
         {
@@ -905,7 +1028,8 @@ private slots:
         }
         TempDatabase t(engine);
         addOperator(t.db(), "alice", "one");
-        closeConnection(t);
+        if (!inUse)
+            closeConnection(t);
         backup::Tfrm_main window;
         showWindow(window);
         const QString shown = restoreThroughWindow(window, t.settings().password, file);
@@ -917,22 +1041,44 @@ private slots:
         QCOMPARE(operators(frame::Database::db()), QStringList{"alice=one"});
     }
 
-    // While a run lasts, words beside the bar say what is being done, and
-    // the buttons stay where the clerk saw them.
+    // While a run lasts, words beside the bar say in readable words (not
+    // greyed as a disabled control) which stage it is at and how far it has
+    // got, on both engines, and the buttons stay where the clerk saw them.
     void progressInWordsButtonsStill_data()
     {
+        QTest::addColumn<QString>("engine");
         QTest::addColumn<QString>("page");
-        QTest::newRow("backup") << "backup";
-        QTest::newRow("restore") << "restore";
+        QTest::addColumn<QStringList>("stages"); // in the order they are shown
+        QTest::addColumn<QString>("measure");    // words of how far, in one of the texts
+        for (const QString &engine : testsupport::engines()) {
+            const QStringList restore = engine == "sqlite"
+                ? QStringList{"正在检查数据备份文件", "正在复制数据"}
+                : QStringList{"正在连接数据库服务器", "正在检查数据备份文件", "正在建立数据表", "正在复制数据",
+                              "正在建立主键、外键和索引"};
+            QTest::addRow("%s: backup", qPrintable(engine))
+                << engine << "backup"
+                << (engine == "sqlite" ? QStringList{"正在备份数据"} : QStringList{"正在连接数据库服务器", "正在备份数据"})
+                << (engine == "sqlite" ? "正在备份数据：已写入 " : "");
+            QTest::addRow("%s: restore", qPrintable(engine))
+                << engine << "restore" << restore << (engine == "sqlite" ? "正在复制数据：已读备份文件 " : "正在复制数据：已复制 ");
+        }
     }
     void progressInWordsButtonsStill()
     {
+        QFETCH(QString, engine);
         QFETCH(QString, page);
-        TempDatabase t("sqlite");
+        QFETCH(QStringList, stages);
+        QFETCH(QString, measure);
+        TempDatabase t(engine);
         addOperator(t.db(), "alice", "one");
+        frame::exec(t.db(), "CREATE TABLE my_notes (id INTEGER PRIMARY KEY, note TEXT)");
+        frame::exec(t.db(), "CREATE INDEX my_notes_note ON my_notes (note)");
+        frame::exec(t.db(), "WITH RECURSIVE g(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM g WHERE n < 20000) "
+                            "INSERT INTO my_notes SELECT n, 'note ' || n FROM g");
         QTemporaryDir dir;
         const QString file = dir.filePath("edu.DAT");
         backupDatabase(jobFor(t, file), t.appDir());
+        closeConnection(t);
         backup::Tfrm_main window;
         showWindow(window);
         auto *button = control<QPushButton>(window, "btn_" + page);
@@ -941,25 +1087,39 @@ private slots:
             control<QTabWidget>(window, "pages")->setCurrentIndex(1);
         window.layout()->activate();
         const QPoint before = where();
-        QString words;
-        QPoint during;
-        bool barShown = false;
-        WhenShown look(control<QProgressBar>(window, "progress"), [&] {
+        auto *label = control<QLabel>(window, "lbl_progress");
+        QStringList texts;
+        bool greyed = false;
+        QPoint during = before;
+        WhenPainted look(label, [&] {
+            if (!label->isVisible())
+                return;
+            if (texts.isEmpty() || texts.last() != label->text())
+                texts << label->text();
+            greyed = greyed || !label->isEnabled();
             window.layout()->activate();
-            auto *label = control<QLabel>(window, "lbl_progress");
-            words = label->isVisible() ? label->text() : QString();
-            barShown = true;
-            during = where();
+            if (where() != before)
+                during = where();
         });
-        const QString shown = page == "backup" ? backupThroughWindow(window, "", dir.filePath("new.DAT"))
-                                               : restoreThroughWindow(window, "", file);
+        const QString shown = page == "backup" ? backupThroughWindow(window, t.settings().password, dir.filePath("new.DAT"))
+                                               : restoreThroughWindow(window, t.settings().password, file);
+        reopenConnection(t);
         QCOMPARE(shown, page == "backup" ? QString("数据备份完毕！") : QString("数据恢复完毕！"));
-        QCOMPARE(words, page == "backup" ? QString("正在备份数据，请稍候……") : QString("正在恢复数据，请稍候……"));
-        QVERIFY(barShown);
+        QStringList seen;
+        for (const QString &text : texts) {
+            const QString stage = text.section(u'：', 0, 0).section(u'，', 0, 0);
+            if (seen.isEmpty() || seen.last() != stage)
+                seen << stage;
+        }
+        QCOMPARE(seen, stages);
+        if (!measure.isEmpty())
+            QVERIFY2(std::any_of(texts.begin(), texts.end(), [&](const QString &x) { return x.startsWith(measure); }),
+                     qPrintable(texts.join(" | ")));
+        QVERIFY(!greyed);
         QCOMPARE(during, before);
         window.layout()->activate();
         QCOMPARE(where(), before);
-        QVERIFY(!control<QLabel>(window, "lbl_progress")->isVisible());
+        QVERIFY(!label->isVisible());
     }
 
     // A failed run shows the reason, and the window is usable again with its normal cursor.

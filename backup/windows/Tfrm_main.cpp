@@ -40,29 +40,30 @@ public:
     }
 };
 
-// The wait cursor over a part of the window and the window locked while a run
-// lasts; both are undone however the run ends.
+// The wait cursor over a part of the window and its controls locked while a
+// run lasts, the words of its progress left readable; both are undone however
+// the run ends.
 class BusyWindow {
 public:
-    BusyWindow(QWidget *window, QWidget *cursorOver, bool &running)
-        : m_window(window), m_cursorOver(cursorOver), m_running(running)
+    BusyWindow(QWidget *controls, QWidget *cursorOver, bool &running)
+        : m_controls(controls), m_cursorOver(cursorOver), m_running(running)
     {
         m_running = true;
         m_cursorOver->setCursor(Qt::WaitCursor);
-        m_window->setEnabled(false);
-        m_window->repaint();
+        m_controls->setEnabled(false);
+        m_controls->window()->repaint();
     }
     ~BusyWindow()
     {
         m_cursorOver->unsetCursor();
-        m_window->setEnabled(true);
+        m_controls->setEnabled(true);
         m_running = false;
     }
     BusyWindow(const BusyWindow &) = delete;
     BusyWindow &operator=(const BusyWindow &) = delete;
 
 private:
-    QWidget *m_window;
+    QWidget *m_controls;
     QWidget *m_cursorOver;
     bool &m_running;
 };
@@ -247,11 +248,11 @@ void Tfrm_main::run(Page &page, bool restoring)
     QStringList notes;
     QString failure;
     {
-        BusyWindow busy(this, restoring ? page.widget : m_pages, m_running);
-        m_progressText->setText(restoring ? "正在恢复数据，请稍候……" : "正在备份数据，请稍候……");
+        BusyWindow busy(m_pages, restoring ? page.widget : m_pages, m_running);
+        showProgress(Step(restoring ? Stage::Checking : Stage::BackingUp));
         m_progressText->show();
         m_progress->show();
-        const Progress progress = [this](int percent) { showProgress(percent); };
+        const Progress progress = [this](const Step &step) { showProgress(step); };
         try {
             notes = restoring ? restoreDatabase(job, frame::Session::appDir(), progress)
                               : backupDatabase(job, frame::Session::appDir(), progress);
@@ -271,13 +272,20 @@ void Tfrm_main::run(Page &page, bool restoring)
     frame::MessageBox::information(this, notes.join('\n'));
 }
 
-void Tfrm_main::showProgress(int percent)
+void Tfrm_main::showProgress(const Step &step)
 {
-    if (percent < 0) {
+    m_progressText->setText(step.text());
+    if (const int percent = step.percent(); percent < 0) {
         m_progress->setRange(0, 0);
     } else {
         m_progress->setRange(0, 100);
         m_progress->setValue(percent);
+    }
+    // Drawn at once: a stage that passes quickly is still seen, whenever the
+    // desktop would get round to it.
+    if (m_progressText->isVisible()) {
+        m_progressText->repaint();
+        m_progress->repaint();
     }
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }

@@ -1,4 +1,6 @@
 #pragma once
+#include "backup/Progress.h"
+
 #include <QWidget>
 
 class QLabel;
@@ -43,7 +45,7 @@ private:
     // of the last backup or restore.
     QString startOf(const Page &page) const;
     void run(Page &page, bool restoring);
-    void showProgress(int percent);
+    void showProgress(const Step &step);
 
     QTabWidget *m_pages = nullptr;
     Page m_backup;

@@ -158,16 +158,26 @@ private slots:
     void sessionsKeepTheClerksOptions_data()
     {
         QTest::addColumn<bool>("serviceFile");
+        QTest::addColumn<QByteArray>("clerk");
+        QTest::addColumn<QString>("expected"); // time limits, strings, schema, the session's name
         if (!testsupport::engines().contains("postgres"))
             return;
-        QTest::newRow("PGOPTIONS") << false;
-        QTest::newRow("service file") << true;
+        const QByteArray limits = "-c statement_timeout=5000 -c lock_timeout=4000 -c standard_conforming_strings=off "
+                                  "-c search_path=evil";
+        QTest::newRow("PGOPTIONS") << false << limits << "5s 4s on public";
+        QTest::newRow("service file") << true << limits << "5s 4s on public";
+        // psql takes a backslash at the very end as nothing; it must not join
+        // the suite's options to the clerk's last word.
+        QTest::newRow("PGOPTIONS ending in a backslash")
+            << false << QByteArray("-c lock_timeout=4000 -c application_name=a\\") << "0 4s on public a";
+        QTest::newRow("a backslash before a blank")
+            << false << QByteArray("-c application_name=a\\ b -c lock_timeout=3000") << "0 3s on public a b";
     }
     void sessionsKeepTheClerksOptions()
     {
         QFETCH(bool, serviceFile);
-        const QByteArray clerk = "-c statement_timeout=5000 -c lock_timeout=4000 -c standard_conforming_strings=off "
-                                 "-c search_path=evil";
+        QFETCH(QByteArray, clerk);
+        QFETCH(QString, expected);
         QTemporaryDir dir;
         const QByteArray service = QDir(dir.path()).filePath("pg_service.conf").toLocal8Bit();
         const QList<QByteArray> names{"PGOPTIONS", "PGSERVICE", "PGSERVICEFILE"};
@@ -192,19 +202,20 @@ private slots:
         }
         TempDatabase t("postgres");
         const auto settings = [](const QSqlDatabase &db) {
-            return column(db, "SELECT current_setting('statement_timeout') || ' ' || current_setting('lock_timeout') "
-                              "|| ' ' || current_setting('standard_conforming_strings') || ' ' || current_schema()");
+            return column(db, "SELECT trim(current_setting('statement_timeout') || ' ' || current_setting('lock_timeout') "
+                              "|| ' ' || current_setting('standard_conforming_strings') || ' ' || current_schema() "
+                              "|| ' ' || current_setting('application_name'))");
         };
         for (const bool lost : {false, true}) {
             if (lost)
                 endSessionOnServer(t.db());
             failureOf(t.db(), "SELECT 1");
-            QCOMPARE(settings(t.db()), QStringList{"5s 4s on public"});
+            QCOMPARE(settings(t.db()), QStringList{expected});
         }
         SqlConsole console(t.db(), false);
         const SqlRun run = console.run("SELECT current_setting('lock_timeout') || ' ' || "
                                        "current_setting('standard_conforming_strings') || ' ' || current_schema()");
-        QCOMPARE(run.rows, QList<QVariantList>{QVariantList{"4s on public"}});
+        QCOMPARE(run.rows, QList<QVariantList>{QVariantList{expected.section(u' ', 1, 3)}});
     }
 
     // Under a login whose search path puts a schema of its own first, the

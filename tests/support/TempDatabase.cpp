@@ -96,7 +96,7 @@ namespace {
 
 struct LoginSetting {
     const char *name;
-    const char *setting;
+    const char *setting; // null: none
 };
 
 LoginSetting loginSetting(TempDatabase::Login login)
@@ -106,6 +106,8 @@ LoginSetting loginSetting(TempDatabase::Login login)
     case TempDatabase::Login::Gbk: return {"suite_gbk", "client_encoding = 'GBK'"};
     case TempDatabase::Login::EvilFirst: return {"suite_evil_first", "search_path = evil, public"};
     case TempDatabase::Login::CatalogLast: return {"suite_catalog_last", "search_path = public, pg_catalog"};
+    case TempDatabase::Login::Other: return {"suite_other", nullptr};
+    case TempDatabase::Login::Limited: return {"suite_limited", nullptr};
     case TempDatabase::Login::Suite: break;
     }
     return {nullptr, nullptr};
@@ -118,13 +120,26 @@ void makeLogin(const LoginSetting &login)
 {
     const QString name = QString::fromLatin1(login.name);
     const QString password = QString(qEnvironmentVariable("SUITE_PG_PASSWORD")).replace(u'\'', QStringLiteral("''"));
-    postgresSuperuser({"DO $$BEGIN CREATE ROLE " + name + " LOGIN CREATEDB NOSUPERUSER; "
-                 "EXCEPTION WHEN duplicate_object OR unique_violation THEN NULL; END$$",
-                 "ALTER ROLE " + name + " PASSWORD '" + password + "'",
-                 "ALTER ROLE " + name + " SET " + QString::fromLatin1(login.setting)});
+    QStringList statements{"DO $$BEGIN CREATE ROLE " + name + " LOGIN CREATEDB NOSUPERUSER; "
+                           "EXCEPTION WHEN duplicate_object OR unique_violation THEN NULL; END$$",
+                           "ALTER ROLE " + name + " PASSWORD '" + password + "'"};
+    if (login.setting)
+        statements << "ALTER ROLE " + name + " SET " + QString::fromLatin1(login.setting);
+    postgresSuperuser(statements);
 }
 
 } // namespace
+
+frame::ConnectionSettings TempDatabase::postgresSettings(const QString &databaseName, Login login)
+{
+    frame::ConnectionSettings s = postgresSettings(databaseName);
+    if (login != Login::Suite) {
+        const LoginSetting own = loginSetting(login);
+        makeLogin(own);
+        s.userId = QString::fromLatin1(own.name);
+    }
+    return s;
+}
 
 TempDatabase::TempDatabase(const QString &engine, bool installSchema, Login login) : m_engine(engine), m_login(login)
 {

@@ -27,8 +27,11 @@ public:
     // backslash in '..' as an escape unless a session says otherwise; GBK as
     // the client's encoding, as a Chinese desktop's login may; a search path
     // that puts a schema "evil" before public; or one that puts public before
-    // the server's own catalog.
-    enum class Login { Suite, StringsOff, Gbk, EvilFirst, CatalogLast };
+    // the server's own catalog. Other is a second ordinary login with no
+    // settings of its own, as a school's server has one for each office;
+    // Limited another, whose settings a test sets for itself (the site's
+    // time limits).
+    enum class Login { Suite, StringsOff, Gbk, EvilFirst, CatalogLast, Other, Limited };
 
     // With installSchema every registered table is created.
     explicit TempDatabase(const QString &engine, bool installSchema = true, Login login = Login::Suite);
@@ -44,6 +47,9 @@ public:
     static void writeDeployIni(const QString &folder, const frame::ConnectionSettings &settings);
     // Settings of the test server for a database name.
     static frame::ConnectionSettings postgresSettings(const QString &databaseName);
+    // The same under another login (made when missing), with the password of
+    // the test command's login.
+    static frame::ConnectionSettings postgresSettings(const QString &databaseName, Login login);
     // The same as the test server's superuser (SUITE_PG_SUPERUSER); the
     // programs' tests run as an ordinary role, these only where a test shows
     // what a superuser login may not do. Fails the test when none is known.
