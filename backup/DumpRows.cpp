@@ -1,28 +1,22 @@
 #include "DumpRows.h"
 #include "BackupError.h"
-#include "DumpEncoding.h"
+#include "DumpCharset.h"
 #include "DumpText.h"
-#include "PostgresBackup.h"
 
 #include "frame/Database.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <QHash>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
 
 #include <functional>
-#include <memory>
+#include <optional>
 
 #include <libpq-fe.h>
 
 namespace backup {
 
 namespace {
-
-QString serverText(PGconn *conn) { return QString::fromUtf8(PQerrorMessage(conn)).trimmed(); }
 
 // The lines pg_restore writes around the blocks of rows, none of which is run:
 // comments, settings, sequence values, and the marks that keep a script's
@@ -34,56 +28,6 @@ bool isFrameLine(const QString &line)
            || line.startsWith(QLatin1String("SELECT pg_catalog.")) || mark.match(line).hasMatch();
 }
 
-// Cuts pg_restore's text into lines as it arrives. Each byte is searched for
-// a line break once, and the lines handed on are dropped from the buffer only
-// once they outweigh what is left, so reading costs as much as the text is
-// long; a line longer than the limit refuses the file before it is held whole.
-class LineReader {
-public:
-    LineReader(const QString &file, qsizetype limit) : m_file(file), m_limit(limit) {}
-
-    void add(const QByteArray &bytes, const std::function<void(QByteArrayView)> &line)
-    {
-        m_buffer += bytes;
-        for (;;) {
-            const qsizetype end = m_buffer.indexOf('\n', m_searched);
-            m_searched = end < 0 ? m_buffer.size() : end + 1;
-            requireWithinLimit((end < 0 ? m_buffer.size() : end) - m_start);
-            if (end < 0)
-                break;
-            line(QByteArrayView(m_buffer).sliced(m_start, end - m_start));
-            m_start = m_searched;
-        }
-        if (m_start > m_buffer.size() - m_start) {
-            m_buffer.remove(0, m_start);
-            m_searched -= m_start;
-            m_start = 0;
-        }
-    }
-
-    // The last line, when the text does not end with a line break.
-    void finish(const std::function<void(QByteArrayView)> &line)
-    {
-        if (m_start < m_buffer.size())
-            line(QByteArrayView(m_buffer).sliced(m_start));
-        m_buffer.clear();
-        m_start = m_searched = 0;
-    }
-
-private:
-    void requireWithinLimit(qsizetype length) const
-    {
-        if (length > m_limit)
-            throw BackupError::damaged(m_file, QString("其中有一行数据长于 %1 MB。").arg(m_limit / (1024 * 1024)));
-    }
-
-    QString m_file;
-    qsizetype m_limit;
-    QByteArray m_buffer;
-    qsizetype m_start = 0;    // where the line being read begins
-    qsizetype m_searched = 0; // how far the buffer has been searched for its end
-};
-
 // Where a sequence stands: its last value, and whether that was drawn.
 struct SequenceState {
     qint64 value = 0;
@@ -92,12 +36,11 @@ struct SequenceState {
 
 class RowLoader {
 public:
-    RowLoader(const QString &file, const QSqlDatabase &db, PGconn *conn) : m_file(file), m_db(db), m_conn(conn)
+    RowLoader(const QString &file, const RestoreSession &session) : m_file(file), m_session(session)
     {
-        QSqlQuery q = frame::exec(db, "SELECT table_name, column_name FROM information_schema.columns "
-                                      "WHERE table_schema = current_schema()");
-        while (q.next())
-            m_columns[q.value(0).toString()].insert(q.value(1).toString());
+        for (const QStringList &row : session.rows("SELECT table_name, column_name FROM information_schema.columns "
+                                                   "WHERE table_schema = current_schema()"))
+            m_columns[row.value(0)].insert(row.value(1));
     }
 
     void line(QByteArrayView bytes)
@@ -107,19 +50,23 @@ public:
                 endCopy();
                 return;
             }
-            if (PQputCopyData(m_conn, bytes.data(), int(bytes.size())) != 1 || PQputCopyData(m_conn, "\n", 1) != 1)
-                throw BackupError("数据恢复失败：" + serverText(m_conn));
+            // The line and its line break, which follows it in pg_restore's text.
+            if (PQputCopyData(m_session.connection(), bytes.data(), int(bytes.size())) != 1
+                || PQputCopyData(m_session.connection(), "\n", 1) != 1)
+                throw m_session.failure(nullptr, {});
             ++m_rows;
             return;
         }
-        // The lines around the rows are in the dump's encoding, which its
-        // settings name before any of them.
-        const QString text = m_decoder ? m_decoder->decode(bytes) : QString::fromUtf8(bytes);
-        if (const QByteArray encoding = lineEncoding(text); !encoding.isEmpty()) {
-            m_encoding = encoding;
-            m_decoder = std::make_unique<DumpDecoder>(m_file, m_encoding);
+        // The lines around the rows are in the dump's encoding, the one its
+        // definitions name; a line naming another marks a forged file.
+        if (const QByteArray named = lineEncoding(bytes); !named.isEmpty()) {
+            if (named != m_session.charset().encoding())
+                throw BackupError::damaged(m_file, QString("其中先后写明了两种字符编码：%1 和 %2。")
+                                                       .arg(QString::fromLatin1(m_session.charset().encoding()),
+                                                            QString::fromLatin1(named)));
             return;
         }
+        const QString text = m_session.charset().decode(bytes);
         // Where a sequence stood: "SELECT pg_catalog.setval('public.<name>', <value>, <called>);".
         static const QRegularExpression setval(R"(^SELECT pg_catalog\.setval\('public\.((?:[^']|'')+)', (-?\d{1,19}), (true|false)\);$)");
         if (const QRegularExpressionMatch m = setval.match(text); m.hasMatch()) {
@@ -144,8 +91,8 @@ public:
         if (!m_copying)
             return;
         m_copying = false;
-        PQputCopyEnd(m_conn, "restore stopped");
-        while (PGresult *r = PQgetResult(m_conn))
+        PQputCopyEnd(m_session.connection(), "restore stopped");
+        while (PGresult *r = PQgetResult(m_session.connection()))
             PQclear(r);
     }
 
@@ -179,45 +126,47 @@ private:
         const QString table = frame::quoteName(head.table);
         // The new database's own rows (the schema version) give way to the dump's.
         if (!m_emptied.contains(head.table)) {
-            frame::execOne(m_db, "DELETE FROM " + table);
+            m_session.exec("DELETE FROM " + table);
             m_emptied.insert(head.table);
         }
-        // The rows are in the dump's encoding: the server reads them so, and
-        // the session, and every statement the restore writes, stay UTF-8.
-        QString copyText = "COPY " + table + " (" + quoted.join(", ") + ") FROM STDIN";
-        if (!m_encoding.isEmpty() && m_encoding.toUpper() != "UTF8")
-            copyText += " WITH (ENCODING '" + QString::fromLatin1(m_encoding) + "')";
-        const QByteArray copy = copyText.toUtf8();
-        PGresult *r = PQexecParams(m_conn, copy.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0);
+        // The rows are in the dump's encoding: the server reads them so.
+        QString copy = "COPY " + table + " (" + quoted.join(", ") + ") FROM STDIN";
+        if (const QByteArray encoding = m_session.charset().encoding(); encoding != "UTF8")
+            copy += " WITH (ENCODING '" + QString::fromLatin1(encoding) + "')";
+        const QByteArray text = m_session.charset().encode(copy);
+        PGresult *r = PQexecParams(m_session.connection(), text.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0);
         const bool ready = PQresultStatus(r) == PGRES_COPY_IN;
+        if (!ready) {
+            const BackupError why = m_session.failure(r, {});
+            PQclear(r);
+            throw why;
+        }
         PQclear(r);
-        if (!ready)
-            throw BackupError("数据恢复失败：" + serverText(m_conn));
+        m_table = head.table;
         m_copying = true;
     }
 
     void endCopy()
     {
         m_copying = false;
-        if (PQputCopyEnd(m_conn, nullptr) != 1)
-            throw BackupError("数据恢复失败：" + serverText(m_conn));
-        QString failure;
-        while (PGresult *r = PQgetResult(m_conn)) {
-            if (PQresultStatus(r) != PGRES_COMMAND_OK && failure.isEmpty())
-                failure = QString::fromUtf8(PQresultErrorMessage(r)).trimmed();
+        PGconn *conn = m_session.connection();
+        if (PQputCopyEnd(conn, nullptr) != 1)
+            throw m_session.failure(nullptr, {});
+        std::optional<BackupError> failure;
+        while (PGresult *r = PQgetResult(conn)) {
+            if (PQresultStatus(r) != PGRES_COMMAND_OK && !failure)
+                failure = m_session.failure(r, "数据表 " + m_table + " 的数据中");
             PQclear(r);
         }
-        if (!failure.isEmpty())
-            throw BackupError("数据恢复失败：" + failure);
+        if (failure)
+            throw *failure;
     }
 
     QString m_file;
-    QSqlDatabase m_db;
-    PGconn *m_conn;
+    const RestoreSession &m_session;
     QHash<QString, QSet<QString>> m_columns;
     QSet<QString> m_emptied;
-    QByteArray m_encoding; // as the dump's settings name it (letters, digits, "_")
-    std::unique_ptr<DumpDecoder> m_decoder;
+    QString m_table; // whose rows are being copied
     QHash<QString, SequenceState> m_sequences;
     bool m_copying = false;
     qint64 m_rows = 0;
@@ -227,98 +176,68 @@ private:
 // sequence of a table an operator made goes on from where it stood in the
 // dump instead, when that is further on than its rows (it began at 100, or
 // rows at its end were deleted), as the original database would.
-void continueIdentities(const QSqlDatabase &db, const QHash<QPair<QString, QString>, SequenceState> &stood)
+void continueIdentities(const RestoreSession &session, const QHash<QPair<QString, QString>, SequenceState> &stood)
 {
-    QSqlQuery q = frame::exec(db, "SELECT table_name, column_name FROM information_schema.columns "
-                                  "WHERE table_schema = current_schema() "
-                                  "AND (is_identity = 'YES' OR column_default LIKE 'nextval(%')");
-    QList<QPair<QString, QString>> identities;
-    while (q.next())
-        identities.append({q.value(0).toString(), q.value(1).toString()});
-    for (const QPair<QString, QString> &identity : identities) {
-        const auto &[table, column] = identity;
-        const QVariantList sequenceOf{frame::quoteName(table), column};
-        const auto found = stood.constFind(identity);
+    const QList<QStringList> identities = session.rows(
+        "SELECT table_name, column_name FROM information_schema.columns WHERE table_schema = current_schema() "
+        "AND (is_identity = 'YES' OR column_default LIKE 'nextval(%')");
+    for (const QStringList &identity : identities) {
+        const QString table = identity.value(0), column = identity.value(1);
+        const QStringList sequenceOf{frame::quoteName(table), column};
+        const QString sequence = "pg_get_serial_sequence($1, $2)";
+        const auto found = stood.constFind({table, column});
         if (found == stood.constEnd()) {
-            frame::exec(db,
-                        "SELECT setval(pg_get_serial_sequence(?, ?), COALESCE(max(" + frame::quoteName(column) +
-                            "), 0) + 1, false) FROM " + frame::quoteName(table),
-                        sequenceOf);
+            session.rows("SELECT setval(" + sequence + ", COALESCE(max(" + frame::quoteName(column) + "), 0) + 1, false) FROM "
+                             + frame::quoteName(table),
+                         sequenceOf);
             continue;
         }
-        QSqlQuery last = frame::exec(db,
-                                     "SELECT seqincrement, (SELECT max(" + frame::quoteName(column) + ") FROM "
-                                         + frame::quoteName(table) + "), (SELECT min(" + frame::quoteName(column)
-                                         + ") FROM " + frame::quoteName(table) + ") FROM pg_catalog.pg_sequence "
-                                         "WHERE seqrelid = pg_get_serial_sequence(?, ?)::regclass",
-                                     sequenceOf);
-        if (!last.next())
+        const QList<QStringList> last = session.rows(
+            "SELECT seqincrement, (SELECT max(" + frame::quoteName(column) + ") FROM " + frame::quoteName(table)
+                + "), (SELECT min(" + frame::quoteName(column) + ") FROM " + frame::quoteName(table)
+                + ") FROM pg_catalog.pg_sequence WHERE seqrelid = " + sequence + "::regclass",
+            sequenceOf);
+        if (last.isEmpty())
             continue;
-        const qint64 step = last.value(0).toLongLong();
-        const QVariant row = step > 0 ? last.value(1) : last.value(2);
+        const qint64 step = last[0].value(0).toLongLong();
+        const QString row = step > 0 ? last[0].value(1) : last[0].value(2);
         // The number the original would have given next, and the last row's.
         const __int128 next = found->called ? __int128(found->value) + step : __int128(found->value);
         const bool rowsFurther = !row.isNull() && (step > 0 ? row.toLongLong() >= next : row.toLongLong() <= next);
         if (rowsFurther)
-            frame::exec(db, "SELECT setval(pg_get_serial_sequence(?, ?), ?, true)", sequenceOf + QVariantList{row.toLongLong()});
+            session.rows("SELECT setval(" + sequence + ", $3::bigint, true)", sequenceOf + QStringList{row});
         else
-            frame::exec(db, "SELECT setval(pg_get_serial_sequence(?, ?), ?, ?)",
-                        sequenceOf + QVariantList{found->value, found->called});
+            session.rows("SELECT setval(" + sequence + ", $3::bigint, $4::boolean)",
+                         sequenceOf + QStringList{QString::number(found->value), found->called ? "true" : "false"});
     }
 }
 
 } // namespace
 
-void loadDumpRows(const QString &file, const QSqlDatabase &db, const Progress &progress,
+void loadDumpRows(const DumpFile &dump, const RestoreSession &session, const QSqlDatabase &db, const Progress &progress,
                   const QHash<QString, std::pair<QString, QString>> &consoleSequences)
 {
-    PGconn *conn = frame::serverConnection(db);
-    if (!conn)
-        throw BackupError("数据恢复失败：无法使用数据库连接。");
-    const QString tool = PostgresBackup::findTool("pg_restore");
-    if (tool.isEmpty())
-        throw BackupError("找不到 PostgreSQL 的 pg_restore 程序，请安装 PostgreSQL 客户端。");
-
     frame::Transaction tx(db);
-    RowLoader loader(file, db, conn);
-    QProcess text;
-    text.setProgram(tool);
-    // Only turns the file into text: no server is reached.
-    text.setArguments({"--data-only", "--file=-", QFileInfo(file).absoluteFilePath()});
-    text.setStandardInputFile(QProcess::nullDevice());
-    text.start();
-    if (!text.waitForStarted())
-        throw BackupError(QString("无法启动 %1：%2").arg(QDir::toNativeSeparators(tool), text.errorString()));
-    LineReader lines(file, kDumpLineLimit);
+    RowLoader loader(dump.file(), session);
     progress.stage(Stage::CopyingRows);
-    const auto toLoader = [&](QByteArrayView line) { loader.line(line); };
     try {
-        while (text.state() != QProcess::NotRunning || text.bytesAvailable() > 0) {
-            if (text.bytesAvailable() == 0 && !text.waitForReadyRead(100)) {
-                progress.alive();
-                continue;
-            }
-            lines.add(text.readAllStandardOutput(), toLoader);
+        dump.readRows([&](QByteArrayView line) {
+            loader.line(line);
             progress.rows(loader.rowsCopied());
-        }
-        lines.add(text.readAllStandardOutput(), toLoader);
-        lines.finish(toLoader);
+        }, progress);
     } catch (...) {
         loader.abort();
-        text.kill();
-        text.waitForFinished();
         throw;
     }
-    if (text.exitStatus() != QProcess::NormalExit || text.exitCode() != 0)
-        throw BackupError::damaged(file, QString::fromLocal8Bit(text.readAllStandardError()).trimmed());
     loader.finish();
+    progress.rows(loader.rowsCopied());
     QHash<QPair<QString, QString>, SequenceState> stood;
     const QHash<QString, SequenceState> states = loader.sequences();
     for (auto it = consoleSequences.begin(); it != consoleSequences.end(); ++it)
         if (const auto state = states.constFind(it.key()); state != states.constEnd())
             stood.insert({it->first, it->second}, *state);
     try {
-        continueIdentities(db, stood);
+        continueIdentities(session, stood);
         tx.commit();
     } catch (const frame::DbError &e) {
         throw BackupError("数据恢复失败：" + e.message());

@@ -10,7 +10,6 @@
 #include <QHash>
 #include <QRegularExpression>
 #include <QSet>
-#include <QSqlQuery>
 
 namespace backup::dumptext {
 
@@ -390,14 +389,9 @@ SchemaText readSchema(const QString &file, const QString &schemaText, const Prog
     return out;
 }
 
-QStringList missingDefinitions(const SchemaText &schema, const QSqlDatabase &db,
+QStringList missingDefinitions(const SchemaText &schema, const QHash<QString, QSet<QString>> &columns,
                                const std::function<bool(const QString &table)> &ownTables)
 {
-    QHash<QString, QSet<QString>> columns;
-    QSqlQuery have = frame::exec(db, "SELECT table_name, column_name FROM information_schema.columns "
-                                     "WHERE table_schema = current_schema()");
-    while (have.next())
-        columns[have.value(0).toString()].insert(have.value(1).toString());
     QStringList out;
     for (const TableText &table : schema.tables) {
         // The programs' own tables are as the programs make them; columns
@@ -407,7 +401,7 @@ QStringList missingDefinitions(const SchemaText &schema, const QSqlDatabase &db,
         const QString quotedTable = frame::quoteName(table.name);
         QStringList definitions;
         for (const TableText::Column &c : table.columns) {
-            if (known && columns[table.name].contains(c.name))
+            if (known && columns.value(table.name).contains(c.name))
                 continue;
             // A serial column is made as one, with a sequence of its own.
             static const QHash<QString, QString> serialOf{

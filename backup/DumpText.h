@@ -6,7 +6,7 @@
 #include "Progress.h"
 
 #include <QHash>
-#include <QSqlDatabase>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -123,13 +123,13 @@ SchemaText readSchema(const QString &file, const QString &schemaText, const Prog
 // it is not of the kind the programs give their tables and columns.
 void requirePlainName(const QString &file, const QString &name);
 
-// Statements that give `db` the tables, columns and keys of `schema` that it
-// does not have yet, built from their names, types and constants alone: a
+// Statements that give a database the tables, columns and keys of `schema`
+// that it does not have yet (it has `columns`, by table), built from their names, types and constants alone: a
 // table for a table it lacks, an added column for a column one of its tables
 // lacks; types as checked, constant defaults and NOT NULL kept, and of the
 // tables `ownTables` names (those an operator made) their numbering, clock
 // defaults, checks and keys too, nothing else.
-QStringList missingDefinitions(const SchemaText &schema, const QSqlDatabase &db,
+QStringList missingDefinitions(const SchemaText &schema, const QHash<QString, QSet<QString>> &columns,
                                const std::function<bool(const QString &table)> &ownTables);
 
 // Statements that give the tables `ownTables` names their foreign keys and

@@ -2,10 +2,14 @@
 #include "BackupError.h"
 #include "BackupNames.h"
 #include "BackupFiles.h"
-#include "DumpEncoding.h"
+#include "DumpCharset.h"
+#include "DumpExpression.h"
+#include "DumpFile.h"
 #include "DumpRows.h"
+#include "RestoreSession.h"
 #include "DumpText.h"
 #include "KeeperSession.h"
+#include "ClientTool.h"
 #include "ServerLogin.h"
 #include "SuiteTables.h"
 
@@ -33,65 +37,6 @@ namespace {
 
 const QString adminConnectionName = QStringLiteral("dbkeeper_admin");
 const QString fillConnectionName = QStringLiteral("dbkeeper_fill");
-
-QString native(const QString &path) { return QDir::toNativeSeparators(path); }
-
-struct ToolRun {
-    int exitCode = -1;
-    QByteArray output; // as the program wrote it
-    QString errors;
-    bool overLimit = false; // it wrote more than the limit, and was stopped
-};
-
-// Starts a client program with an argument list (no shell) and waits for it,
-// reporting progress meanwhile. The password goes into its environment only.
-// What it writes is read as it comes; past `outputLimit` bytes (when one is
-// given) it is stopped, so no more than that is ever held.
-ToolRun runTool(const QString &tool, const QStringList &arguments, const QString &password, const Progress &progress,
-                qsizetype outputLimit = -1, const std::function<qint64()> &written = {})
-{
-    const QString program = PostgresBackup::findTool(tool);
-    if (program.isEmpty())
-        throw BackupError(QString("找不到 PostgreSQL 的 %1 程序，请安装 PostgreSQL 客户端。").arg(tool));
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.remove("PGPASSWORD");
-    if (!password.isEmpty())
-        env.insert("PGPASSWORD", password);
-    env.insert("PGCONNECT_TIMEOUT", "15");
-    QProcess process;
-    process.setProgram(program);
-    process.setArguments(arguments);
-    process.setProcessEnvironment(env);
-    process.setStandardInputFile(QProcess::nullDevice());
-    process.start();
-    if (!process.waitForStarted())
-        throw BackupError(QString("无法启动 %1：%2").arg(native(program), process.errorString()));
-    ToolRun run;
-    QByteArray output;
-    for (;;) {
-        output += process.readAllStandardOutput();
-        if (outputLimit >= 0 && output.size() > outputLimit) {
-            process.kill();
-            process.waitForFinished();
-            run.overLimit = true;
-            return run;
-        }
-        if (process.state() == QProcess::NotRunning)
-            break;
-        if (!process.waitForReadyRead(100)) {
-            if (written)
-                progress.bytes(written(), -1);
-            else
-                progress.alive();
-        }
-    }
-    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.output = output;
-    run.errors = QString::fromLocal8Bit(process.readAllStandardError()).trimmed();
-    if (run.exitCode != 0 && run.errors.isEmpty())
-        run.errors = QString("%1 没有正常结束（%2）。").arg(tool, process.errorString());
-    return run;
-}
 
 const QString restorePrefix = QStringLiteral("dbkeeper_restore_");
 
@@ -229,14 +174,17 @@ QStringList PostgresBackup::connectionArguments() const
 void PostgresBackup::backup(const QString &database, const QString &target, const Progress &progress) const
 {
     requireValidDatabaseName(database);
-    requireServerLogin(m_server, database, "数据备份失败：", progress);
+    const QString encoding = requireServerLogin(m_server, database, "数据备份失败：", progress);
     StagedFile staged(target);
     progress.stage(Stage::BackingUp);
     // In UTF-8 whatever the clerk's environment or login sets as the client's
-    // encoding, so that the file reads the same on any desktop.
+    // encoding, so that the file reads the same on any desktop; but a
+    // database that keeps its texts unchecked (SQL_ASCII, where old clients
+    // wrote GBK) as its own bytes, which are no UTF-8 and come back as they are.
+    const QString written = encoding == u"SQL_ASCII" ? encoding : QStringLiteral("UTF8");
     const ToolRun run = runTool("pg_dump",
                                 connectionArguments()
-                                    << "--format=custom" << "--encoding=UTF8" << "--file=" + staged.path()
+                                    << "--format=custom" << "--encoding=" + written << "--file=" + staged.path()
                                     << "--dbname=" + dumpedDatabase(database),
                                 m_server.password, progress, -1, [&] { return QFileInfo(staged.path()).size(); });
     if (run.exitCode != 0)
@@ -412,10 +360,6 @@ void requireProgramsTables(const QString &file, const dumptext::SchemaText &sche
 
 } // namespace
 
-void PostgresBackup::checkSuiteDump(const QString &file, const Progress &progress) const
-{
-    checkedDefinitions(file, progress);
-}
 
 namespace {
 
@@ -430,24 +374,24 @@ void requireServerBackup(const QString &file)
 
 } // namespace
 
-dumptext::SchemaText PostgresBackup::checkedDefinitions(const QString &file, const Progress &progress) const
+void PostgresBackup::checkSuiteDump(const QString &file, const Progress &progress) const
 {
     requireServerBackup(file);
+    requireServerLogin(m_server, "postgres", "无法连接数据库服务器：", progress);
+    AdminConnection admin(m_server);
+    DumpFile dump(file);
+    checkedDefinitions(dump, frame::serverConnection(admin.db()), progress);
+}
+
+dumptext::SchemaText PostgresBackup::checkedDefinitions(DumpFile &dump, pg_conn *converter,
+                                                        const Progress &progress) const
+{
+    const QString &file = dump.file();
+    requireServerBackup(file);
     progress.stage(Stage::Checking);
-    const QString path = QFileInfo(file).absoluteFilePath();
     // The list of contents and the text of the definitions are each read
     // within the bound: no backup of the suite comes near it.
-    const auto definitionsPart = [&](const QStringList &arguments) {
-        const ToolRun run = runTool("pg_restore", arguments, {}, progress, kDefinitionsLimit);
-        if (run.overLimit)
-            throw BackupError::damaged(file, QString("其中数据表的定义超过 %1 MB。").arg(kDefinitionsLimit / (1024 * 1024)));
-        if (run.exitCode != 0)
-            throw BackupError::damaged(file, run.errors);
-        return run.output;
-    };
-    // The list's words that are checked (kinds, schemas) are ASCII in every encoding.
-    const QString list = QString::fromUtf8(definitionsPart({"--list", path}));
-    for (const QString &raw : list.split(u'\n')) {
+    for (const QString &raw : dump.contents(progress).split(u'\n')) {
         const QString line = raw.trimmed();
         if (line.isEmpty() || line.startsWith(u';'))
             continue;
@@ -458,9 +402,9 @@ dumptext::SchemaText PostgresBackup::checkedDefinitions(const QString &file, con
 
     // Definitions the suite never writes mark a file that is not its backup
     // (the restore runs none of them either way).
-    const QByteArray script = definitionsPart({"--schema-only", "--no-owner", "--no-privileges", "--file=-", path});
-    const DumpDecoder decoder(file, scriptEncoding(script));
-    const dumptext::SchemaText schema = dumptext::readSchema(file, decoder.decode(script), progress);
+    const QByteArray script = dump.definitions(progress);
+    const DumpCharset charset(file, dump.encoding(), converter);
+    const dumptext::SchemaText schema = dumptext::readSchema(file, charset.decode(script), progress);
     QStringList tables;
     for (const dumptext::TableText &t : schema.tables)
         tables << t.name;
@@ -470,7 +414,7 @@ dumptext::SchemaText PostgresBackup::checkedDefinitions(const QString &file, con
     return schema;
 }
 
-void PostgresBackup::fill(const QString &database, const QString &file, const dumptext::SchemaText &schema,
+void PostgresBackup::fill(const QString &database, const DumpFile &dump, const dumptext::SchemaText &schema,
                           const Progress &progress) const
 {
     frame::ConnectionSettings settings = m_server;
@@ -497,21 +441,29 @@ void PostgresBackup::fill(const QString &database, const QString &file, const du
                                    [&](const QString &version) { failed = version; });
         if (!failed.isEmpty())
             throw BackupError("数据恢复失败：" + failed);
-        // What the backup has beyond the programs' tables: an exam's ranking
-        // table, plain; a table an operator made, as it stands.
+        // What the backup has beyond the programs' tables (an exam's ranking
+        // table, plain; a table an operator made, as it stands) is made from
+        // the names and texts of the file, in its own encoding.
+        RestoreSession session(db, dump.file(), dump.encoding());
+        session.useDumpText();
         const auto unread = [](const QString &table) {
             return tableRole(table, frame::Engine::Postgres) == TableRole::Unread;
         };
-        for (const QString &create : dumptext::missingDefinitions(schema, db, unread))
-            frame::execOne(db, create);
+        QHash<QString, QSet<QString>> columns;
+        for (const QStringList &row : session.rows("SELECT table_name, column_name FROM information_schema.columns "
+                                                   "WHERE table_schema = current_schema()"))
+            columns[row.value(0)].insert(row.value(1));
+        const QString definitionsPart = QStringLiteral("数据表的定义（名字、默认值或约束）中");
+        for (const QString &create : dumptext::missingDefinitions(schema, columns, unread))
+            session.exec(create, definitionsPart);
         QHash<QString, std::pair<QString, QString>> consoleSequences;
         for (auto it = schema.sequences.begin(); it != schema.sequences.end(); ++it)
             if (unread(it->first))
                 consoleSequences.insert(it.key(), *it);
-        loadDumpRows(file, db, progress, consoleSequences);
+        loadDumpRows(dump, session, db, progress, consoleSequences);
         progress.stage(Stage::KeysAndIndexes);
         for (const QString &create : dumptext::laterDefinitions(schema, unread))
-            frame::execOne(db, create);
+            session.exec(create, definitionsPart);
         // The tables are today's whatever version the file was written at;
         // an older version row would have the next start update them again.
         update.recordCurrentVersion();
@@ -532,38 +484,52 @@ QStringList PostgresBackup::restore(const QString &file, const QString &database
     // A database in use cannot take the copy's place at the end: the clerk
     // hears so before the copy is made, and again if a program connects meanwhile.
     requireNotInUse(admin, database);
-    const dumptext::SchemaText schema = checkedDefinitions(file, progress);
+    DumpFile dump(file);
+    const dumptext::SchemaText schema = checkedDefinitions(dump, frame::serverConnection(admin.db()), progress);
     if (!frame::SchemaRegistry::find("pub_operator"))
         throw BackupError("数据恢复失败：本程序中没有本系统数据表的定义。");
     dropLeftovers(admin);
-    const QVariant owner = [&] {
-        try {
-            return frame::scalar(admin.db(), "SELECT pg_get_userbyid(datdba) FROM pg_database WHERE datname = ?",
-                                 {database});
-        } catch (const frame::DbError &e) {
-            throw BackupError("数据恢复失败：" + e.message());
-        }
-    }();
+    // The new database is made as the one it replaces was: its owner, its
+    // encoding and the order and letters of its language (collation, and
+    // the provider of its locale); the server's defaults for a database that
+    // is not there yet.
+    QList<QVariant> was;
+    try {
+        QSqlQuery q = frame::exec(admin.db(),
+                                  "SELECT pg_get_userbyid(datdba), pg_encoding_to_char(encoding), datcollate, datctype, "
+                                  "datlocprovider::text, daticulocale FROM pg_database WHERE datname = ?",
+                                  {database});
+        if (q.next())
+            for (int i = 0; i < 6; ++i)
+                was << q.value(i);
+    } catch (const frame::DbError &e) {
+        throw BackupError("数据恢复失败：" + e.message());
+    }
+    const bool replacing = !was.isEmpty();
     // The backup goes into a new database first: a damaged file or a failing
     // restore then leaves the one in use untouched.
     const QString fresh = freshDatabaseName();
     QString error, state;
     QString create = "CREATE DATABASE " + admin.quoted(fresh) + " TEMPLATE template0";
-    if (owner.isValid())
-        create += " OWNER " + admin.quoted(owner.toString());
+    if (replacing) {
+        create += " OWNER " + admin.quoted(was[0].toString()) + " ENCODING " + dumptext::textLiteral(was[1].toString())
+                  + " LC_COLLATE " + dumptext::textLiteral(was[2].toString()) + " LC_CTYPE " + dumptext::textLiteral(was[3].toString());
+        if (was[4].toString() == u"i")
+            create += " LOCALE_PROVIDER icu ICU_LOCALE " + dumptext::textLiteral(was[5].toString());
+    }
     if (!admin.run(create, &error))
         throw BackupError("数据恢复失败：" + error);
 
     const auto dropFresh = [&] { admin.run("DROP DATABASE IF EXISTS " + admin.quoted(fresh)); };
     try {
-        fill(fresh, file, schema, progress);
+        fill(fresh, dump, schema, progress);
     } catch (const BackupError &) {
         dropFresh();
         throw;
     }
 
     QStringList notes;
-    if (!owner.isValid()) {
+    if (!replacing) {
         if (!admin.run("ALTER DATABASE " + admin.quoted(fresh) + " RENAME TO " + admin.quoted(database), &error)) {
             dropFresh();
             throw BackupError("数据恢复失败：" + error);

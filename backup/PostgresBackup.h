@@ -1,4 +1,5 @@
 #pragma once
+#include "DumpFile.h"
 #include "DumpText.h"
 #include "Progress.h"
 
@@ -7,13 +8,9 @@
 #include <QString>
 #include <QStringList>
 
-namespace backup {
+struct pg_conn;
 
-// The most a file check reads of a dump's definitions (pg_restore's list of
-// its contents, and the text of its definitions), in bytes. A backup of the
-// suite, ranking tables of years of exams included, stays far below it; a
-// larger part marks a damaged or forged file, refused before it is held whole.
-inline constexpr qsizetype kDefinitionsLimit = qsizetype(8) * 1024 * 1024;
+namespace backup {
 
 // Backup and restore of a database on a PostgreSQL server with the server's own
 // tools, pg_dump and pg_restore in their custom format. The tools are started
@@ -50,10 +47,11 @@ public:
 
 private:
     QStringList connectionArguments() const;
-    // Checks the file as checkSuiteDump() does; returns what its definitions hold.
-    dumptext::SchemaText checkedDefinitions(const QString &file, const Progress &progress) const;
+    // Checks the file as checkSuiteDump() does, its texts read by the server
+    // of `converter`; returns what its definitions hold.
+    dumptext::SchemaText checkedDefinitions(DumpFile &dump, pg_conn *converter, const Progress &progress) const;
     // Makes the tables in the new database and loads the file's rows.
-    void fill(const QString &database, const QString &file, const dumptext::SchemaText &schema,
+    void fill(const QString &database, const DumpFile &dump, const dumptext::SchemaText &schema,
               const Progress &progress) const;
 
     frame::ConnectionSettings m_server;

@@ -48,7 +48,7 @@ QString Step::text() const
     if (rows >= 0)
         measures << QString("已复制 %1 行").arg(QLocale(QLocale::Chinese, QLocale::China).toString(rows));
     if (done >= 0) {
-        const QString verb = stage == Stage::BackingUp ? QStringLiteral("已写入") : QStringLiteral("已读备份文件");
+        const QString verb = stage == Stage::BackingUp ? QStringLiteral("已写入") : QStringLiteral("已读");
         measures << (total > 0 ? QString("%1 %2，共 %3").arg(verb, size(done), size(total))
                                : QString("%1 %2").arg(verb, size(done)));
     }

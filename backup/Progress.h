@@ -30,7 +30,7 @@ struct Step {
     // The part done in percent, or -1 when it is not known.
     int percent() const;
     // In the clerk's words: the stage, and how far where known
-    // ("正在复制数据：已复制 12,000 行，已读备份文件 3.5 MB，共 10.2 MB").
+    // ("正在复制数据：已复制 12,000 行，已读 3.5 MB，共 10.2 MB" of the file).
     QString text() const;
 };
 

@@ -43,7 +43,7 @@ struct Connection {
 
 } // namespace
 
-void requireServerLogin(const frame::ConnectionSettings &server, const QString &database, const QString &failed,
+QString requireServerLogin(const frame::ConnectionSettings &server, const QString &database, const QString &failed,
                         const Progress &progress)
 {
     const QByteArray host = server.host().toUtf8(), port = QByteArray::number(server.port()),
@@ -78,7 +78,7 @@ void requireServerLogin(const frame::ConnectionSettings &server, const QString &
         polled = PQconnectPoll(c.conn);
     }
     if (polled == PGRES_POLLING_OK)
-        return;
+        return QString::fromLatin1(PQparameterStatus(c.conn, "server_encoding"));
     if (PQconnectionNeedsPassword(c.conn))
         throw BackupError(failed + QString("没有填写登录名 %1 的密码，数据库服务器要求输入这个登录名的密码。"
                                            "请在密码框中输入后再试。")

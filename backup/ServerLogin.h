@@ -13,8 +13,9 @@ namespace backup {
 // not the login's, the clerk's words naming the login, whatever language the
 // server speaks; for any other failure (no server there, no such database)
 // the server's or the client library's text. The window stays alive while
-// the server is waited for (`progress`), at most 15 seconds.
-void requireServerLogin(const frame::ConnectionSettings &server, const QString &database, const QString &failed,
+// the server is waited for (`progress`), at most 15 seconds. Returns the
+// database's encoding, as the server names it.
+QString requireServerLogin(const frame::ConnectionSettings &server, const QString &database, const QString &failed,
                         const Progress &progress = {});
 
 } // namespace backup

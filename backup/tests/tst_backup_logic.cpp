@@ -1500,6 +1500,14 @@ private slots:
             << "((CURRENT_DATE + 7))";
         QTest::newRow("default drawing on a sequence")
             << table.arg(",\n    made integer DEFAULT nextval('public.s'::regclass)") << "";
+        // A default may draw on a sequence only as a serial column's own
+        // numbering: one that draws on another column's sequence is refused.
+        QTest::newRow("default drawing on another column's sequence")
+            << table.arg(",\n    b integer") + "CREATE SEQUENCE public.my_list_id_seq AS integer;\n"
+                   "ALTER SEQUENCE public.my_list_id_seq OWNED BY public.my_list.id;\n"
+                   "ALTER TABLE ONLY public.my_list ALTER COLUMN id SET DEFAULT nextval('public.my_list_id_seq'::regclass);\n"
+                   "ALTER TABLE ONLY public.my_list ALTER COLUMN b SET DEFAULT nextval('public.my_list_id_seq'::regclass);\n"
+            << "";
         QTest::newRow("index of expressions, a condition and an order")
             << index.arg("(lower(\"No te\") DESC NULLS LAST, id text_pattern_ops) WHERE (id IS NOT NULL)")
             << "(pg_catalog.\"lower\"(\"No te\")) DESC NULLS LAST, (\"id\") text_pattern_ops WHERE (\"id\" IS NOT NULL)";

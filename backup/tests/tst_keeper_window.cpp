@@ -23,6 +23,7 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTabBar>
@@ -31,6 +32,9 @@
 #include <QTest>
 #include <QTimer>
 #include <QtEndian>
+
+#include <iconv.h>
+#include <libpq-fe.h>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -168,48 +172,149 @@ QByteArray journalNaming(const QString &file, const QString &named)
     return journal + be32(0x40000000 / pageSize + 1) + name + be32(quint32(name.size())) + be32(sum) + magic;
 }
 
+// Runs a statement; reads a statement's first column.
+using Run = std::function<void(const QString &sql)>;
+using Column = std::function<QStringList(const QString &sql)>;
+
 // A school's database on the server: an exam's ranking table whose course
 // columns have Chinese names, and a table the clerk made in the SQL console
 // with a Chinese name, a text default, a check of Chinese words, a collation
 // and an index.
-void fillSchool(const QSqlDatabase &db)
+void fillSchool(const QSqlDatabase &db, const Run &run)
 {
     addOperator(db, "alice", "one");
-    frame::exec(db, "CREATE TABLE temp_0101_12_35 (stud_status varchar(20), class_code varchar(6), "
-                    "stud_name varchar(20), grade_place int, pre_3 numeric(6,2) DEFAULT 0, \"语文\" numeric(6,2), "
-                    "\"数学\" numeric(6,2), all_score numeric(6,2))");
-    frame::exec(db, "INSERT INTO temp_0101_12_35 (stud_status, class_code, stud_name, grade_place, \"语文\", \"数学\", "
-                    "all_score) VALUES ('在校', '010101', '张三', 1, 98.5, 99, 197.5)");
-    frame::exec(db, "CREATE TABLE \"我的表\" (id serial PRIMARY KEY, \"姓名\" varchar(20) NOT NULL, "
-                    "sex varchar(2) CHECK (sex IN ('男', '女')), note text COLLATE \"C\" DEFAULT '未填')");
-    frame::exec(db, "CREATE INDEX \"我的索引\" ON \"我的表\" (\"姓名\" COLLATE \"C\" DESC)");
-    frame::exec(db, "INSERT INTO \"我的表\" (\"姓名\", sex) VALUES ('李四', '男')");
-    frame::exec(db, "INSERT INTO \"我的表\" (\"姓名\", sex, note) VALUES ('王五', '女', '已填')");
+    run("CREATE TABLE temp_0101_12_35 (stud_status varchar(20), class_code varchar(6), "
+        "stud_name varchar(20), grade_place int, pre_3 numeric(6,2) DEFAULT 0, \"语文\" numeric(6,2), "
+        "\"数学\" numeric(6,2), all_score numeric(6,2))");
+    run("INSERT INTO temp_0101_12_35 (stud_status, class_code, stud_name, grade_place, \"语文\", \"数学\", "
+        "all_score) VALUES ('在校', '010101', '张三', 1, 98.5, 99, 197.5)");
+    run("CREATE TABLE \"我的表\" (id serial PRIMARY KEY, \"姓名\" varchar(20) NOT NULL, "
+        "sex varchar(2) CHECK (sex IN ('男', '女')), note text COLLATE \"C\" DEFAULT '未填')");
+    run("CREATE INDEX \"我的索引\" ON \"我的表\" (\"姓名\" COLLATE \"C\" DESC)");
+    run("INSERT INTO \"我的表\" (\"姓名\", sex) VALUES ('李四', '男')");
+    run("INSERT INTO \"我的表\" (\"姓名\", sex, note) VALUES ('王五', '女', '已填')");
+}
+
+void fillSchool(const QSqlDatabase &db)
+{
+    fillSchool(db, [&](const QString &sql) { frame::exec(db, sql); });
 }
 
 // What a backup of that database must bring back: names, types, defaults,
 // collations, constraints, indexes and rows.
+QStringList school(const Column &column)
+{
+    return column("SELECT table_name || '.' || column_name || ' ' || data_type || ' ' || "
+                  "COALESCE(column_default, '-') || ' ' || COALESCE(collation_name, '-') "
+                  "FROM information_schema.columns WHERE table_name IN ('temp_0101_12_35', '我的表') "
+                  "ORDER BY table_name, ordinal_position")
+           + column("SELECT conname || ' ' || contype::pg_catalog.text FROM pg_constraint "
+                    "WHERE conrelid = '\"我的表\"'::regclass ORDER BY conname")
+           + column("SELECT indexdef FROM pg_indexes WHERE tablename = '我的表' ORDER BY indexname")
+           + column("SELECT stud_name || ':' || \"语文\" || ':' || \"数学\" FROM temp_0101_12_35")
+           + column("SELECT \"姓名\" || ':' || sex || ':' || note FROM \"我的表\" ORDER BY \"姓名\"");
+}
+
 QStringList school(const QSqlDatabase &db)
 {
-    return frame::column(db, "SELECT table_name || '.' || column_name || ' ' || data_type || ' ' || "
-                             "COALESCE(column_default, '-') || ' ' || COALESCE(collation_name, '-') "
-                             "FROM information_schema.columns WHERE table_name IN ('temp_0101_12_35', '我的表') "
-                             "ORDER BY table_name, ordinal_position")
-           + frame::column(db, "SELECT conname || ' ' || contype::pg_catalog.text FROM pg_constraint WHERE conrelid = '\"我的表\"'::regclass "
-                               "ORDER BY conname")
-           + frame::column(db, "SELECT indexdef FROM pg_indexes WHERE tablename = '我的表' ORDER BY indexname")
-           + frame::column(db, "SELECT stud_name || ':' || \"语文\" || ':' || \"数学\" FROM temp_0101_12_35")
-           + frame::column(db, "SELECT \"姓名\" || ':' || sex || ':' || note FROM \"我的表\" ORDER BY id");
+    return school([&](const QString &sql) { return frame::column(db, sql); });
+}
+
+// How the database keeps and sorts its texts.
+QStringList databaseKind(const QSqlDatabase &db)
+{
+    return frame::column(db, "SELECT pg_encoding_to_char(encoding) || ' ' || datcollate || ' ' || datctype || ' ' || "
+                             "datlocprovider::text || ' ' || COALESCE(daticulocale, '-') FROM pg_database "
+                             "WHERE datname = current_database()");
+}
+
+// A session as an old client had with a database that keeps its texts
+// unchecked (SQL_ASCII): its statements' texts in GBK, sent as they are, and
+// what it reads as the bytes the database holds (in hexadecimal).
+class GbkBytesSession {
+public:
+    explicit GbkBytesSession(const frame::ConnectionSettings &s)
+    {
+        const QByteArray host = s.host().toUtf8(), port = QByteArray::number(s.port()), user = s.userId.toUtf8(),
+                         password = s.password.toUtf8(), name = s.databaseName.toUtf8();
+        const char *keywords[] = {"host", "port", "user", "password", "dbname", "client_encoding", nullptr};
+        const char *values[] = {host, port, user, password, name, "SQL_ASCII", nullptr};
+        m_conn = PQconnectdbParams(keywords, values, 0);
+        if (PQstatus(m_conn) != CONNECTION_OK)
+            qFatal("%s", PQerrorMessage(m_conn));
+    }
+    ~GbkBytesSession() { PQfinish(m_conn); }
+
+    void run(const QString &sql)
+    {
+        PGresult *r = PQexec(m_conn, gbk(sql).constData());
+        const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK || PQresultStatus(r) == PGRES_TUPLES_OK;
+        const QByteArray why = PQresultErrorMessage(r);
+        PQclear(r);
+        if (!ok)
+            qFatal("%s: %s", qPrintable(sql), why.constData());
+    }
+    QStringList column(const QString &sql)
+    {
+        PGresult *r = PQexec(m_conn, gbk(sql).constData());
+        if (PQresultStatus(r) != PGRES_TUPLES_OK)
+            qFatal("%s: %s", qPrintable(sql), PQresultErrorMessage(r));
+        QStringList out;
+        for (int i = 0; i < PQntuples(r); ++i)
+            out << QByteArray(PQgetvalue(r, i, 0), PQgetlength(r, i, 0)).toHex();
+        PQclear(r);
+        return out;
+    }
+
+private:
+    static QByteArray gbk(const QString &text)
+    {
+        const QByteArray utf8 = text.toUtf8();
+        QByteArray out(utf8.size() * 2 + 1, '\0');
+        iconv_t to = iconv_open("GBK", "UTF-8");
+        char *in = const_cast<char *>(utf8.constData());
+        size_t inLeft = size_t(utf8.size()), outLeft = size_t(out.size());
+        char *at = out.data();
+        if (iconv(to, &in, &inLeft, &at, &outLeft) == size_t(-1))
+            qFatal("not GBK: %s", utf8.constData());
+        iconv_close(to);
+        out.truncate(out.size() - qsizetype(outLeft));
+        return out;
+    }
+
+    PGconn *m_conn = nullptr;
+};
+
+// The encoding a backup's text is in, as its script says.
+QString scriptEncoding(const QString &file)
+{
+    QProcess text;
+    text.start(backup::PostgresBackup::findTool("pg_restore"), {"--schema-only", "--file=-", file});
+    text.waitForFinished(60000);
+    const QRegularExpressionMatch m =
+        QRegularExpression("^SET client_encoding = '([A-Z0-9_]+)';$", QRegularExpression::MultilineOption)
+            .match(QString::fromLatin1(text.readAllStandardOutput()));
+    return m.captured(1);
+}
+
+// The site's limits for the login suite_limited, set or taken off again.
+void siteLimits(const QStringList &limits, bool on)
+{
+    QStringList statements;
+    for (const QString &limit : limits)
+        statements << "ALTER ROLE suite_limited " + (on ? "SET " + limit : "RESET " + limit.section(u' ', 0, 0));
+    testsupport::postgresSuperuser(statements);
 }
 
 // Dumps the database of `t` as the release before wrote its backups under a
-// login whose client encoding was GBK: the file's texts in GBK.
-void dumpInGbk(const TempDatabase &t, const QString &path)
+// login whose client encoding was `encoding` (GBK, BIG5, ...): the file's
+// texts in that encoding.
+void dumpInEncoding(const TempDatabase &t, const QString &path, const QByteArray &encoding = "GBK")
 {
     const frame::ConnectionSettings s = t.settings();
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("PGPASSWORD", s.password);
-    env.insert("PGCLIENTENCODING", "GBK");
+    env.insert("PGCLIENTENCODING", QString::fromLatin1(encoding));
     QProcess dump;
     dump.setProcessEnvironment(env);
     dump.start(backup::PostgresBackup::findTool("pg_dump"),
@@ -791,9 +896,11 @@ private slots:
         backup::Tfrm_main window;
         showWindow(window);
         if (lastRelease)
-            dumpInGbk(t, file);
+            dumpInEncoding(t, file);
         else
             QCOMPARE(backupThroughWindow(window, t.settings().password, file), QString("数据备份完毕！"));
+        // DbKeeper's own backup is UTF-8 whatever the clerk's client encoding.
+        QCOMPARE(scriptEncoding(file), lastRelease ? QString("GBK") : QString("UTF8"));
         frame::exec(t.db(), "UPDATE \"我的表\" SET note = 'changed'");
         frame::exec(t.db(), "DROP TABLE temp_0101_12_35");
         closeConnection(t);
@@ -810,6 +917,167 @@ private slots:
         if (who == TempDatabase::Login::CatalogLast)
             QCOMPARE(frame::column(db, "SELECT data_type FROM information_schema.columns WHERE table_name = 'z_list'"),
                      QStringList{"text"});
+    }
+
+    // A school's database in its own encoding and collation (EUC_CN sorted
+    // in Chinese, UTF8 sorted in Chinese by the C library or by ICU, and
+    // SQL_ASCII holding GBK written by old clients) is backed up and comes
+    // back in that encoding and collation with its texts as they were, byte
+    // for byte, under a login the site holds to 200 ms a statement. DbKeeper
+    // writes its backup in UTF-8, or the database's own bytes where it keeps
+    // them unchecked.
+    void backupComesBackInItsOwnEncoding_data()
+    {
+        QTest::addColumn<QString>("made");
+        QTest::addColumn<bool>("gbkBytes");
+        QTest::addColumn<QString>("written"); // the backup's encoding
+        if (!testsupport::engines().contains("postgres"))
+            return;
+        QTest::newRow("EUC_CN sorted in Chinese")
+            << "ENCODING 'EUC_CN' LC_COLLATE 'zh_CN.gb2312' LC_CTYPE 'zh_CN.gb2312' TEMPLATE template0" << false << "UTF8";
+        QTest::newRow("UTF8 sorted in Chinese")
+            << "ENCODING 'UTF8' LC_COLLATE 'zh_CN.utf8' LC_CTYPE 'zh_CN.utf8' TEMPLATE template0" << false << "UTF8";
+        QTest::newRow("UTF8 sorted by ICU")
+            << "ENCODING 'UTF8' LOCALE_PROVIDER icu ICU_LOCALE 'zh' TEMPLATE template0" << false << "UTF8";
+        QTest::newRow("SQL_ASCII holding GBK")
+            << "ENCODING 'SQL_ASCII' LC_COLLATE 'C' LC_CTYPE 'C' TEMPLATE template0" << true << "SQL_ASCII";
+    }
+    void backupComesBackInItsOwnEncoding()
+    {
+        QFETCH(QString, made);
+        QFETCH(bool, gbkBytes);
+        QFETCH(QString, written);
+        const QStringList limits{"statement_timeout = 200"};
+        siteLimits(limits, false);
+        TempDatabase t("postgres", true, TempDatabase::Login::Limited, made);
+        std::unique_ptr<GbkBytesSession> old;
+        Column column = [&](const QString &sql) { return frame::column(t.db(), sql); };
+        if (gbkBytes) {
+            old = std::make_unique<GbkBytesSession>(t.settings());
+            fillSchool(t.db(), [&](const QString &sql) { old->run(sql); });
+            column = [&](const QString &sql) { return old->column(sql); };
+        } else {
+            fillSchool(t.db());
+        }
+        const QStringList kind = databaseKind(t.db());
+        const QStringList before = school(column);
+        QTemporaryDir dir;
+        const QString file = dir.filePath("edu.DAT");
+        backup::Tfrm_main window;
+        showWindow(window);
+        siteLimits(limits, true);
+        const QString backedUp = backupThroughWindow(window, t.settings().password, file);
+        siteLimits(limits, false);
+        QCOMPARE(backedUp, QString("数据备份完毕！"));
+        QCOMPARE(scriptEncoding(file), written);
+        frame::exec(t.db(), "DROP TABLE temp_0101_12_35");
+        old.reset();
+        closeConnection(t);
+        siteLimits(limits, true);
+        const QString restored = restoreThroughWindow(window, t.settings().password, file);
+        siteLimits(limits, false);
+        reopenConnection(t);
+        QCOMPARE(restored, QString("数据恢复完毕！"));
+        QCOMPARE(databaseKind(frame::Database::db()), kind);
+        if (gbkBytes) {
+            old = std::make_unique<GbkBytesSession>(t.settings());
+            column = [&](const QString &sql) { return old->column(sql); };
+        }
+        QCOMPARE(school(column), before);
+    }
+
+    // A backup whose texts the encoding of the database it replaces cannot
+    // hold (Chinese for a LATIN1 database) is refused, saying which part and
+    // which encoding, and the database stays as it was.
+    void textsTheDatabaseCannotHoldRefused_data()
+    {
+        QTest::addColumn<QString>("chinese"); // where the Chinese is
+        QTest::addColumn<QString>("part");
+        if (!testsupport::engines().contains("postgres"))
+            return;
+        QTest::newRow("in a row") << "row" << "数据表 my_notes 的数据中";
+        QTest::newRow("in a table's name") << "name" << "数据表的定义（名字、默认值或约束）中";
+    }
+    void textsTheDatabaseCannotHoldRefused()
+    {
+        QFETCH(QString, chinese);
+        QFETCH(QString, part);
+        QTemporaryDir dir;
+        const QString file = dir.filePath("edu.DAT");
+        {
+            TempDatabase school("postgres");
+            addOperator(school.db(), "alice", "one");
+            frame::exec(school.db(), chinese == "row" ? "CREATE TABLE my_notes (note text)" : "CREATE TABLE \"我的表\" (note text)");
+            frame::exec(school.db(), chinese == "row" ? "INSERT INTO my_notes VALUES ('café'), ('英语')"
+                                                      : "INSERT INTO \"我的表\" VALUES ('café')");
+            backupDatabase(jobFor(school, file), school.appDir());
+        }
+        TempDatabase t("postgres", true, TempDatabase::Login::Suite,
+                       "ENCODING 'LATIN1' LC_COLLATE 'C' LC_CTYPE 'C' TEMPLATE template0");
+        addOperator(t.db(), "bob", "two");
+        closeConnection(t);
+        backup::Tfrm_main window;
+        showWindow(window);
+        const QString shown = restoreThroughWindow(window, t.settings().password, file);
+        reopenConnection(t);
+        QVERIFY2(shown.startsWith("数据恢复失败：备份文件中" + part + "有数据库的字符编码 LATIN1 无法保存的文字。"),
+                 qPrintable(shown));
+        QVERIFY2(shown.contains("数据库没有任何改动"), qPrintable(shown));
+        QCOMPARE(operators(frame::Database::db()), QStringList{"bob=two"});
+        QCOMPARE(workDatabases(), QStringList());
+    }
+
+    // Backups the release before wrote in the client's encoding (BIG5,
+    // EUC_JP, GB18030) come back with every name, default and check as the
+    // server reads their rows: the letters where the C library's converter
+    // and the server's disagree among them.
+    void oldBackupsInTheirEncodingComeBackEqual_data()
+    {
+        QTest::addColumn<QByteArray>("encoding");
+        QTest::addColumn<QStringList>("made");
+        if (!testsupport::engines().contains("postgres"))
+            return;
+        QTest::newRow("BIG5") << QByteArray("BIG5")
+                              << QStringList{"CREATE TABLE \"成績①\" (id serial PRIMARY KEY, \"備註／說明\" text "
+                                             "DEFAULT '①號', mark varchar(4) CHECK (mark <> '∼'))",
+                                             "INSERT INTO \"成績①\" (mark) VALUES ('甲')",
+                                             "CREATE TABLE temp_0101_12_35 (stud_name varchar(20), \"英文／物理\" numeric(6,2))",
+                                             "INSERT INTO temp_0101_12_35 VALUES ('張三', 88)"};
+        QTest::newRow("EUC_JP") << QByteArray("EUC_JP")
+                                << QStringList{"CREATE TABLE \"成績①\" (id serial PRIMARY KEY, note text DEFAULT '①未填')",
+                                               "INSERT INTO \"成績①\" DEFAULT VALUES"};
+        QTest::newRow("GB18030") << QByteArray("GB18030")
+                                 << QStringList{"CREATE TABLE \"成绩龴\" (id serial PRIMARY KEY, note text DEFAULT '未填︙', "
+                                                "mark varchar(4) CHECK (mark <> 'ḿ'))",
+                                                "INSERT INTO \"成绩龴\" (mark) VALUES ('甲')"};
+    }
+    void oldBackupsInTheirEncodingComeBackEqual()
+    {
+        QFETCH(QByteArray, encoding);
+        QFETCH(QStringList, made);
+        TempDatabase t("postgres");
+        addOperator(t.db(), "alice", "one");
+        for (const QString &sql : made)
+            frame::exec(t.db(), sql);
+        const auto listing = [](const QSqlDatabase &db) {
+            return frame::column(db, "SELECT table_name || '.' || column_name || ' ' || COALESCE(column_default, '-') "
+                                     "FROM information_schema.columns WHERE table_schema = 'public' "
+                                     "AND (table_name LIKE 'temp\\_%' OR table_name !~ '^[a-z0-9_]+$') ORDER BY 1")
+                   + frame::column(db, "SELECT conrelid::regclass::text || ' ' || pg_get_constraintdef(oid) FROM pg_constraint "
+                                       "WHERE contype = 'c' ORDER BY 1");
+        };
+        const QStringList before = listing(t.db());
+        QTemporaryDir dir;
+        const QString file = dir.filePath("edu.DAT");
+        dumpInEncoding(t, file, encoding);
+        QCOMPARE(scriptEncoding(file), QString::fromLatin1(encoding));
+        closeConnection(t);
+        backup::Tfrm_main window;
+        showWindow(window);
+        const QString restored = restoreThroughWindow(window, t.settings().password, file);
+        reopenConnection(t);
+        QCOMPARE(restored, QString("数据恢复完毕！"));
+        QCOMPARE(listing(frame::Database::db()), before);
     }
 
     // A restore while a program is connected to the database is refused at
@@ -875,13 +1143,7 @@ private slots:
         QFETCH(bool, ofTheLogin);
         const QStringList limits{"statement_timeout = 1", "lock_timeout = 1", "idle_in_transaction_session_timeout = 1",
                                  "idle_session_timeout = 1"};
-        const QString login = "suite_limited";
-        const auto setLimits = [&](bool on) {
-            QStringList statements;
-            for (const QString &limit : limits)
-                statements << "ALTER ROLE " + login + (on ? " SET " + limit : " RESET " + limit.section(u' ', 0, 0));
-            testsupport::postgresSuperuser(statements);
-        };
+        const auto setLimits = [&](bool on) { siteLimits(limits, on); };
         TempDatabase t("postgres", true, TempDatabase::Login::Limited);
         setLimits(false);
         addOperator(t.db(), "alice", "one");
@@ -1049,7 +1311,7 @@ private slots:
         QTest::addColumn<QString>("engine");
         QTest::addColumn<QString>("page");
         QTest::addColumn<QStringList>("stages"); // in the order they are shown
-        QTest::addColumn<QString>("measure");    // words of how far, in one of the texts
+        QTest::addColumn<QString>("measure");    // words of how far, in one of the texts (a pattern)
         for (const QString &engine : testsupport::engines()) {
             const QStringList restore = engine == "sqlite"
                 ? QStringList{"正在检查数据备份文件", "正在复制数据"}
@@ -1058,9 +1320,10 @@ private slots:
             QTest::addRow("%s: backup", qPrintable(engine))
                 << engine << "backup"
                 << (engine == "sqlite" ? QStringList{"正在备份数据"} : QStringList{"正在连接数据库服务器", "正在备份数据"})
-                << (engine == "sqlite" ? "正在备份数据：已写入 " : "");
+                << (engine == "sqlite" ? "^正在备份数据：已写入 [0-9.]+ [KM]B，共 " : "");
             QTest::addRow("%s: restore", qPrintable(engine))
-                << engine << "restore" << restore << (engine == "sqlite" ? "正在复制数据：已读备份文件 " : "正在复制数据：已复制 ");
+                << engine << "restore" << restore << (engine == "sqlite" ? "^正在复制数据：已读 [0-9.]+ [KM]B，共 "
+                                                         : "^正在复制数据：已复制 [0-9,]+ 行，已读 [0-9.]+ [KM]B，共 ");
         }
     }
     void progressInWordsButtonsStill()
@@ -1113,7 +1376,8 @@ private slots:
         }
         QCOMPARE(seen, stages);
         if (!measure.isEmpty())
-            QVERIFY2(std::any_of(texts.begin(), texts.end(), [&](const QString &x) { return x.startsWith(measure); }),
+            QVERIFY2(std::any_of(texts.begin(), texts.end(),
+                                 [&](const QString &x) { return QRegularExpression(measure).match(x).hasMatch(); }),
                      qPrintable(texts.join(" | ")));
         QVERIFY(!greyed);
         QCOMPARE(during, before);

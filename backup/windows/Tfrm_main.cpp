@@ -99,6 +99,11 @@ Tfrm_main::Tfrm_main(QWidget *parent) : QWidget(parent)
     // while hidden, so the buttons above stay where the clerk saw them.
     m_progressText = new QLabel;
     m_progressText->setObjectName("lbl_progress");
+    // The words take the window's width and never widen it, however far the
+    // run has got.
+    m_progressText->setSizePolicy(QSizePolicy::Ignored, m_progressText->sizePolicy().verticalPolicy());
+    // Its room is that of its words, Chinese glyphs being taller than others.
+    m_progressText->setText(Step(Stage::Checking).text());
     m_progress = new QProgressBar;
     m_progress->setObjectName("progress");
     m_progress->setTextVisible(false);
@@ -108,9 +113,9 @@ Tfrm_main::Tfrm_main(QWidget *parent) : QWidget(parent)
         w->setSizePolicy(policy);
         w->hide();
     }
-    auto *progressRow = new QHBoxLayout;
+    auto *progressRow = new QVBoxLayout;
     progressRow->addWidget(m_progressText);
-    progressRow->addWidget(m_progress, 1);
+    progressRow->addWidget(m_progress);
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(heading);

@@ -11,6 +11,8 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
@@ -677,25 +679,25 @@ private slots:
     {
         QTest::addColumn<QString>("engine");
         QTest::addColumn<QString>("text");
-        QTest::addColumn<QString>("error"); // in the message shown; empty: "语句执行完毕"
+        QTest::addColumn<QString>("error"); // in the message shown; empty: "语句执行完毕"; "server": the server's own words
         QTest::addColumn<int>("rows");     // in t_console afterwards (3 before)
         const QString two = "insert into t_console values ('09', 'z', 1); ";
         for (const QString &engine : testsupport::engines()) {
             const bool pg = engine == "postgres";
             QTest::addRow("%s: a nested comment left open", qPrintable(engine))
-                << engine << "/* a /* b */ SELECT 1" << (pg ? "unterminated /* comment" : "") << 3;
+                << engine << "/* a /* b */ SELECT 1" << (pg ? "server" : "") << 3;
             QTest::addRow("%s: statements before a nested comment left open", qPrintable(engine))
                 << engine << two + "/* a /* b */ insert into t_console values ('10', 'y', 2)"
-                << (pg ? "unterminated /* comment" : "") << (pg ? 3 : 5); // SQLite ends a comment at the first */
+                << (pg ? "server" : "") << (pg ? 3 : 5); // SQLite ends a comment at the first */
             QTest::addRow("%s: a comment left open", qPrintable(engine))
-                << engine << two + "/* insert into t_console values ('10', 'y', 2)" << (pg ? "unterminated /* comment" : "")
+                << engine << two + "/* insert into t_console values ('10', 'y', 2)" << (pg ? "server" : "")
                 << (pg ? 3 : 4);
             QTest::addRow("%s: a quote left open", qPrintable(engine))
-                << engine << two + "insert into t_console values ('10" << (pg ? "unterminated quoted string" : "unrecognized token")
+                << engine << two + "insert into t_console values ('10" << (pg ? "server" : "unrecognized token")
                 << (pg ? 3 : 4);
             if (pg)
                 QTest::addRow("%s: a dollar-quoted body left open", qPrintable(engine))
-                    << engine << two + "SELECT $x$ a" << "unterminated dollar-quoted string" << 3;
+                    << engine << two + "SELECT $x$ a" << "server" << 3;
         }
     }
     void textLeftOpen()
@@ -706,6 +708,15 @@ private slots:
         QFETCH(int, rows);
         TempDatabase t(engine);
         seed(t.db());
+        if (error == u"server") {
+            // What the server says of the whole text, which it reads before
+            // running any of it, in its own language.
+            QSqlQuery whole(t.db());
+            QVERIFY(!whole.exec(text));
+            error = whole.lastError().databaseText().section(u'\n', 0, 0).trimmed();
+            QVERIFY(!error.isEmpty());
+            QCOMPARE(count(t.db()), rows);
+        }
         Console c;
         c.run(text);
         if (error.isEmpty()) {
@@ -715,6 +726,29 @@ private slots:
             QVERIFY2(MessageBox::last().text.contains(error), qPrintable(MessageBox::last().text));
         }
         QCOMPARE(count(t.db()), rows);
+    }
+
+    // The console's session starts with its own settings: the server stops
+    // a statement at the console's time limit by itself, and a read-only
+    // operator's session starts every transaction read-only.
+    void sessionStartsWithTheConsolesSettings_data()
+    {
+        QTest::addColumn<bool>("readOnly");
+        QTest::addColumn<QString>("settings");
+        if (!testsupport::engines().contains("postgres"))
+            return;
+        QTest::newRow("full operator") << false << "20min off";
+        QTest::newRow("read-only operator") << true << "20min on";
+    }
+    void sessionStartsWithTheConsolesSettings()
+    {
+        QFETCH(bool, readOnly);
+        QFETCH(QString, settings);
+        TempDatabase t("postgres");
+        SqlConsole console(t.db(), readOnly);
+        const SqlRun run = console.run("SELECT current_setting('statement_timeout') || ' ' || "
+                                       "current_setting('default_transaction_read_only')");
+        QCOMPARE(run.rows, QList<QVariantList>{QVariantList{settings}});
     }
 
     // The operator's texts are read as his session reads them: once he has

@@ -141,7 +141,8 @@ frame::ConnectionSettings TempDatabase::postgresSettings(const QString &database
     return s;
 }
 
-TempDatabase::TempDatabase(const QString &engine, bool installSchema, Login login) : m_engine(engine), m_login(login)
+TempDatabase::TempDatabase(const QString &engine, bool installSchema, Login login, const QString &made)
+    : m_engine(engine), m_login(login)
 {
     if (!m_dir.isValid())
         throw std::runtime_error("cannot create a temporary folder");
@@ -151,10 +152,10 @@ TempDatabase::TempDatabase(const QString &engine, bool installSchema, Login logi
         if (login != Login::Suite) {
             const LoginSetting own = loginSetting(login);
             makeLogin(own);
-            postgresSuperuser({"CREATE DATABASE " + name + " OWNER " + QString::fromLatin1(own.name)});
+            postgresSuperuser({"CREATE DATABASE " + name + " OWNER " + QString::fromLatin1(own.name) + u' ' + made});
             m_settings.userId = QString::fromLatin1(own.name);
         } else {
-            postgresAdmin({"CREATE DATABASE " + name});
+            postgresAdmin({"CREATE DATABASE " + name + u' ' + made});
         }
     } else {
         m_settings.databaseName = "edu_db";

@@ -33,8 +33,11 @@ public:
     // time limits).
     enum class Login { Suite, StringsOff, Gbk, EvilFirst, CatalogLast, Other, Limited };
 
-    // With installSchema every registered table is created.
-    explicit TempDatabase(const QString &engine, bool installSchema = true, Login login = Login::Suite);
+    // With installSchema every registered table is created. On PostgreSQL
+    // `made` is added to CREATE DATABASE (an encoding, a collation: "ENCODING
+    // 'EUC_CN' LC_COLLATE 'zh_CN.gb2312' ... TEMPLATE template0").
+    explicit TempDatabase(const QString &engine, bool installSchema = true, Login login = Login::Suite,
+                          const QString &made = {});
     ~TempDatabase();
 
     QSqlDatabase db() const;

@@ -1,0 +1,62 @@
+#include "ClientTool.h"
+#include "BackupError.h"
+#include "PostgresBackup.h"
+
+#include <QDir>
+#include <QProcess>
+
+namespace backup {
+
+QString clientTool(const QString &name)
+{
+    const QString program = PostgresBackup::findTool(name);
+    if (program.isEmpty())
+        throw BackupError(QString("找不到 PostgreSQL 的 %1 程序，请安装 PostgreSQL 客户端。").arg(name));
+    return program;
+}
+
+ToolRun runTool(const QString &tool, const QStringList &arguments, const QString &password, const Progress &progress,
+                qsizetype outputLimit, const std::function<qint64()> &written)
+{
+    const QString program = clientTool(tool);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove("PGPASSWORD");
+    if (!password.isEmpty())
+        env.insert("PGPASSWORD", password);
+    env.insert("PGCONNECT_TIMEOUT", "15");
+    QProcess process;
+    process.setProgram(program);
+    process.setArguments(arguments);
+    process.setProcessEnvironment(env);
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.start();
+    if (!process.waitForStarted())
+        throw BackupError(QString("无法启动 %1：%2").arg(QDir::toNativeSeparators(program), process.errorString()));
+    ToolRun run;
+    QByteArray output;
+    for (;;) {
+        output += process.readAllStandardOutput();
+        if (outputLimit >= 0 && output.size() > outputLimit) {
+            process.kill();
+            process.waitForFinished();
+            run.overLimit = true;
+            return run;
+        }
+        if (process.state() == QProcess::NotRunning)
+            break;
+        if (!process.waitForReadyRead(100)) {
+            if (written)
+                progress.bytes(written(), -1);
+            else
+                progress.alive();
+        }
+    }
+    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.output = output;
+    run.errors = QString::fromLocal8Bit(process.readAllStandardError()).trimmed();
+    if (run.exitCode != 0 && run.errors.isEmpty())
+        run.errors = QString("%1 没有正常结束（%2）。").arg(tool, process.errorString());
+    return run;
+}
+
+} // namespace backup

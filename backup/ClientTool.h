@@ -1,0 +1,31 @@
+#pragma once
+#include "Progress.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+namespace backup {
+
+// The installed PostgreSQL client program `name` (pg_dump, pg_restore);
+// throws BackupError telling the clerk to install the client when there is none.
+QString clientTool(const QString &name);
+
+struct ToolRun {
+    int exitCode = -1;
+    QByteArray output; // as the program wrote it
+    QString errors;
+    bool overLimit = false; // it wrote more than the limit, and was stopped
+};
+
+// Starts a client program with an argument list (no shell) and waits for it,
+// reporting progress meanwhile (`written`, when given, tells how much it has
+// written of its file). The password goes into its environment only. What it
+// writes is read as it comes; past `outputLimit` bytes (when one is given) it
+// is stopped, so no more than that is ever held.
+ToolRun runTool(const QString &tool, const QStringList &arguments, const QString &password, const Progress &progress,
+                qsizetype outputLimit = -1, const std::function<qint64()> &written = {});
+
+} // namespace backup
