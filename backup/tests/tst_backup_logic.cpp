@@ -849,6 +849,12 @@ private slots:
                  << forge("my_list", "CREATE TABLE my_list (id INTEGER, note TEXT, twice INTEGER AS (" + overflow
                                          + " + id) STORED NOT NULL)")},
         };
+        rules.append({"an index with a condition of a table without row ids",
+                      {"CREATE TABLE my_list (id INTEGER PRIMARY KEY, note TEXT) WITHOUT ROWID", row,
+                       "CREATE INDEX my_list_ix ON my_list (id) WHERE id > 0",
+                       "PRAGMA writable_schema = ON",
+                       "UPDATE sqlite_master SET sql = 'CREATE INDEX my_list_ix ON my_list (id) WHERE " + overflow
+                           + " > id' WHERE name = 'my_list_ix'"}});
         for (const char *number : {"1.0", "5e0", "0x10"})
             rules.append({QString("an index of an expression beside a table named %1").arg(number),
                           QStringList{QString("CREATE TABLE \"%1\" (id INTEGER)").arg(number)} << expressionIndex});
@@ -915,6 +921,22 @@ private slots:
                            "UPDATE sqlite_master SET sql = 'CREATE INDEX my_list_ix ON my_list (" + overflow
                                + " + id)' WHERE name = 'my_list_ix'"}
             << "^所选文件不是本系统的数据备份文件：.*\n数据表 5 的名字以数字开头，.*（数据表 my_list）";
+        // Beside an index with a condition, the table's plain indexes can only be compared with it read apart.
+        const auto withCondition = [&](const QString &table, const QString &row, const QString &plainIndex) {
+            return QStringList{table, row, plainIndex, "CREATE INDEX my_list_ix ON my_list (v) WHERE v > 0",
+                               "PRAGMA writable_schema = ON",
+                               "UPDATE sqlite_master SET sql = 'CREATE INDEX my_list_ix ON my_list (v) WHERE " + overflow
+                                   + " > v' WHERE name = 'my_list_ix'"};
+        };
+        const QString cannotCompare = "^所选文件不是本系统的数据备份文件：.*\n数据表 my_list 的索引 %1 无法单独读出与表比较";
+        QTest::newRow("a plain index of a table without row ids beside an index with a condition")
+            << withCondition("CREATE TABLE my_list (k TEXT PRIMARY KEY, v INTEGER) WITHOUT ROWID",
+                             "INSERT INTO my_list VALUES ('a', 1)", "CREATE INDEX my_list_v ON my_list (v)")
+            << cannotCompare.arg("my_list_v");
+        QTest::newRow("a plain index of a table whose columns take every name of the row id")
+            << withCondition("CREATE TABLE my_list (rowid INTEGER, oid INTEGER, _ROWID_ INTEGER, v INTEGER)",
+                             "INSERT INTO my_list VALUES (1, 2, 3, 4)", "CREATE INDEX my_list_v ON my_list (v)")
+            << cannotCompare.arg("my_list_v");
     }
     void sqliteCheckRefusesWhatItWouldCompute()
     {
@@ -923,6 +945,77 @@ private slots:
         TempDatabase t("sqlite");
         const QString refusal = restorePlantedSqliteBackup(t, false, statements);
         QVERIFY2(refusal.contains(QRegularExpression(cause)), qPrintable(refusal));
+        QCOMPARE(operators(t.db()), QStringList{"alice=changed"});
+    }
+
+    // A table of the console's with an index of an expression or with a
+    // condition, which the check of a SQLite backup does not compute, still
+    // has its plain indexes compared with its rows: one out of step (an
+    // entry missing, one left of a deleted row, entries of other values)
+    // refuses the file as damaged, naming the table and the index, whatever
+    // the table's name (SQLite's check reads "5" as a count); a sound one is
+    // restored and finds its rows. The index that computes fails when it is
+    // computed, for a row the file holds.
+    void sqliteCheckComparesPlainIndexesBesideComputingOnes_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QStringList>("statements");
+        QTest::addColumn<bool>("sound");
+        const QString overflow = "abs(-9223372036854775807 - 1)";
+        for (const QString table : {"my_pb", "5"}) {
+            const QString quoted = frame::quoteName(table);
+            // Writes `text` as what SQLite keeps for the index `name`, and reads the schema again.
+            const auto forge = [&](const QString &name, const QString &text) {
+                return QStringList{"PRAGMA writable_schema = ON",
+                                   "UPDATE sqlite_master SET sql = '" + QString(text).replace("'", "''") + "' WHERE name = '"
+                                       + name + "'",
+                                   "PRAGMA writable_schema = RESET"};
+            };
+            const QString plain = "CREATE INDEX my_pb_b ON " + quoted + " (b)";
+            const QList<std::pair<QString, QStringList>> faults{
+                {"sound", {plain}},
+                {"an entry missing", QStringList{plain + " WHERE id <> 3"} + forge("my_pb_b", plain)},
+                // The index as one no row it holds belongs to, while the row goes.
+                {"an entry of a deleted row",
+                 QStringList{plain} + forge("my_pb_b", plain + " WHERE id < 0") + QStringList{"DELETE FROM " + quoted + " WHERE id = 3"}
+                     + forge("my_pb_b", plain)},
+                {"entries of other values", QStringList{"CREATE INDEX my_pb_b ON " + quoted + " (d)"} + forge("my_pb_b", plain)},
+            };
+            // The index that computes: as made, then as one whose every computation fails.
+            const QList<std::tuple<QString, QString, QString>> computing{
+                {"with a condition", "(d) WHERE d <> ''", "(d) WHERE " + overflow + " > id"},
+                {"of an expression", "(d || '')", "(" + overflow + " + id)"},
+            };
+            for (const auto &[kind, made, forged] : computing)
+                for (const auto &[fault, statements] : faults)
+                    QTest::addRow("%s, an index %s, %s", qPrintable(table), qPrintable(kind), qPrintable(fault))
+                        << table
+                        << QStringList{"CREATE TABLE " + quoted + " (id INTEGER PRIMARY KEY, b TEXT, d TEXT UNIQUE, r REAL)",
+                                       "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 10) "
+                                       "INSERT INTO " + quoted + " SELECT i, 'b' || i, 'd' || i, i / 2.0 FROM n",
+                                       "CREATE INDEX my_pb_computing ON " + quoted + " " + made,
+                                       "CREATE INDEX my_pb_r ON " + quoted + " (r DESC, b COLLATE NOCASE, id)"}
+                               + statements + forge("my_pb_computing", "CREATE INDEX my_pb_computing ON " + quoted + " " + forged)
+                        << (fault == "sound");
+        }
+    }
+    void sqliteCheckComparesPlainIndexesBesideComputingOnes()
+    {
+        QFETCH(QString, table);
+        QFETCH(QStringList, statements);
+        QFETCH(bool, sound);
+        TempDatabase t("sqlite");
+        const QString refusal = restorePlantedSqliteBackup(t, false, statements);
+        if (sound) {
+            QVERIFY2(refusal.isEmpty(), qPrintable(refusal));
+            QCOMPARE(operators(t.db()), QStringList{"alice=one"});
+            QCOMPARE(frame::column(t.db(), "SELECT id FROM " + frame::quoteName(table) + " INDEXED BY my_pb_b WHERE b = 'b3'"),
+                     QStringList{"3"});
+            return;
+        }
+        QVERIFY2(refusal.contains(QRegularExpression("^数据备份文件已损坏：.*\n数据表 " + QRegularExpression::escape(table)
+                                                     + " 的索引 my_pb_b 与表中的行不符")),
+                 qPrintable(refusal));
         QCOMPARE(operators(t.db()), QStringList{"alice=changed"});
     }
 
