@@ -1,4 +1,5 @@
 #include "KeeperFixture.h"
+#include "RenameRefused.h"
 
 #include "backup/BackupError.h"
 #include "backup/BackupNames.h"
@@ -183,6 +184,15 @@ QString rankingRow(const QSqlDatabase &db)
         return {};
     return QString("%1:%2:%3:%4").arg(q.value(0).toString()).arg(q.value(1).toInt()).arg(q.value(2).toDouble()).arg(
         q.value(3).toDouble());
+}
+
+// A restore's folder made where renaming can refuse to replace, and where it
+// cannot (NFS).
+void addRenameRows()
+{
+    QTest::addColumn<bool>("renameRefused");
+    QTest::newRow("renamed once locked") << false;
+    QTest::newRow("made under its name, on NFS") << true;
 }
 
 // Runs the statements on the file, one after the other on one connection.
@@ -733,20 +743,26 @@ private slots:
     // it: the hot journal of an update cut short is rolled back, and the
     // transactions committed into a WAL file beside it are applied. The
     // clerk's file and its companion are only read. A companion that is no
-    // plain file refuses the backup, naming it, and nothing changes.
+    // plain file refuses the backup, naming it, and nothing changes. So too
+    // beside a database on a file system that cannot rename without
+    // replacing (NFS), where the restore's folder is made in another way.
     void sqliteBackupWithItsJournal_data()
     {
         QTest::addColumn<QString>("companion");
         QTest::addColumn<QString>("kind");
-        QTest::newRow("hot journal of an update cut short") << "-journal" << "hot journal";
-        QTest::newRow("WAL holding the last transaction") << "-wal" << "wal";
-        QTest::newRow("journal that is a folder") << "-journal" << "folder";
-        QTest::newRow("WAL that is a folder") << "-wal" << "folder";
+        QTest::addColumn<bool>("renameRefused");
+        QTest::newRow("hot journal of an update cut short") << "-journal" << "hot journal" << false;
+        QTest::newRow("WAL holding the last transaction") << "-wal" << "wal" << false;
+        QTest::newRow("journal that is a folder") << "-journal" << "folder" << false;
+        QTest::newRow("WAL that is a folder") << "-wal" << "folder" << false;
+        QTest::newRow("hot journal, on NFS") << "-journal" << "hot journal" << true;
+        QTest::newRow("WAL, on NFS") << "-wal" << "wal" << true;
     }
     void sqliteBackupWithItsJournal()
     {
         QFETCH(QString, companion);
         QFETCH(QString, kind);
+        QFETCH(bool, renameRefused);
         TempDatabase t("sqlite");
         addManyOperators(t.db());
         addOperator(t.db(), "alice", "one");
@@ -792,7 +808,10 @@ private slots:
         const QStringList programFolder = QDir(t.appDir()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
         const QByteArray fileBytes = readFile(file), companionBytes = readFile(file + companion);
 
+        const RenameRefused nfs(renameRefused);
         const QString refusal = restoreRefusal(t, file, false);
+        if (renameRefused)
+            QVERIFY(nfs.refused() > 0);
         QCOMPARE(filesIn(dir.path()), files);
         QCOMPARE(readFile(file), fileBytes);
         QCOMPARE(readFile(file + companion), companionBytes);
@@ -1974,9 +1993,12 @@ private slots:
 
     // A restore's folder takes no folder's place: where its name is taken
     // the moment before it gets it, it takes another, and the folder there
-    // stays as it was.
+    // stays as it was; also where it is made under its name (NFS).
+    void restoreFolderTakesNoFoldersPlace_data() { addRenameRows(); }
     void restoreFolderTakesNoFoldersPlace()
     {
+        QFETCH(bool, renameRefused);
+        const RenameRefused nfs(renameRefused);
         QTemporaryDir dir;
         QString taken;
         struct stat made {};
@@ -2021,6 +2043,71 @@ private slots:
         QCOMPARE(namedBefore, QStringList());
         QVERIFY(QFileInfo(folder.path()).isDir());
         QCOMPARE(restoreFolders(dir.path()), QStringList{QFileInfo(folder.path()).fileName()});
+    }
+
+    // Where a file system cannot rename without replacing (NFS), a restore's
+    // folder is made under its own name and locked afterwards: whatever
+    // happens to the name in between (a clean-up takes the folder for a
+    // leftover, a link to a folder of the clerk's or another folder is put
+    // in its place), the restore gives it up for a folder of its own, locked,
+    // which a clean-up then leaves alone; nothing it found is touched.
+    void restoreFolderMadeInPlaceTakesNothingElse_data()
+    {
+        QTest::addColumn<QString>("meanwhile");
+        QTest::addColumn<bool>("opened"); // before the restore locks the folder it opened, or before it opens it
+        for (const bool opened : {false, true}) {
+            const char *when = opened ? "once opened" : "before it is opened";
+            QTest::addRow("a clean-up, %s", when) << "clean-up" << opened;
+            QTest::addRow("a link to the clerk's folder, %s", when) << "link" << opened;
+            QTest::addRow("another folder, %s", when) << "folder" << opened;
+        }
+    }
+    void restoreFolderMadeInPlaceTakesNothingElse()
+    {
+        QFETCH(QString, meanwhile);
+        QFETCH(bool, opened);
+        QTemporaryDir dir;
+        QDir place(dir.path());
+        QVERIFY(place.mkdir("成绩"));
+        writeFile(place.filePath("成绩/期中.xlsx"), "marks");
+        QString first;
+        int calls = 0;
+        RestoreFolder::setNamedHook([&](const QString &named) {
+            if (++calls != (opened ? 2 : 1))
+                return;
+            first = named;
+            if (meanwhile == "clean-up") {
+                RestoreFolder::removeLeftovers(dir.path());
+                QVERIFY(!QFileInfo::exists(named));
+                return;
+            }
+            QVERIFY(place.rename(named, "moved"));
+            if (meanwhile == "link")
+                QVERIFY(QFile::link(place.filePath("成绩"), named));
+            else
+                QVERIFY(QDir().mkdir(named));
+        });
+        const auto noHook = qScopeGuard([] { RestoreFolder::setNamedHook({}); });
+        const RenameRefused nfs;
+        QString made;
+        {
+            const RestoreFolder folder(dir.path());
+            made = folder.path();
+            QVERIFY2(!first.isEmpty(), "the folder was not made under its name");
+            QVERIFY2(made != first, qPrintable(made));
+            // What was put in its place is as it was put.
+            if (meanwhile == "link")
+                QCOMPARE(QFileInfo(first).symLinkTarget(), place.filePath("成绩"));
+            if (meanwhile == "folder")
+                QVERIFY(QFileInfo(first).isDir() && !QFileInfo(first).isSymLink());
+            writeFile(folder.filePath("backup.db"), "copy");
+            RestoreFolder::removeLeftovers(dir.path());
+            QCOMPARE(filesIn(made), QStringList{"backup.db"});
+        }
+        QVERIFY(nfs.refused() > 0);
+        QVERIFY(!QFileInfo::exists(made));
+        QCOMPARE(filesIn(place.filePath("成绩")), QStringList{"期中.xlsx"});
+        QCOMPARE(readFile(place.filePath("成绩/期中.xlsx")), QByteArray("marks"));
     }
 
     // A copy that cannot be made for want of room says so in the clerk's
