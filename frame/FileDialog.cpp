@@ -13,6 +13,8 @@
 #include <QSettings>
 #include <QTreeView>
 
+#include <algorithm>
+
 namespace frame {
 
 namespace {
@@ -30,6 +32,10 @@ QString &proposed()
 
 QSettings qtSettings() { return QSettings(QSettings::UserScope, QStringLiteral("QtProject")); }
 
+// Extensions of one kind of file, whichever of them a dialog names: a
+// workbook is read as .xls or .xlsx and written as .xlsx.
+const QList<QStringList> oneKind{{QStringLiteral("xls"), QStringLiteral("xlsx")}};
+
 // A kind of file as a dialog's filter names it, its extensions in small
 // letters ("xls+xlsx"); folders are a kind of their own.
 QString kindOf(const QString &filter, QFileDialog::FileMode mode)
@@ -43,7 +49,12 @@ QString kindOf(const QString &filter, QFileDialog::FileMode mode)
         extensions << found.next().captured(1).toLower();
     extensions.sort();
     extensions.removeDuplicates();
-    return extensions.isEmpty() ? QStringLiteral("files") : extensions.join(u'+');
+    if (extensions.isEmpty())
+        return QStringLiteral("files");
+    for (const QStringList &kind : oneKind)
+        if (std::all_of(extensions.cbegin(), extensions.cend(), [&](const QString &e) { return kind.contains(e); }))
+            return kind.join(u'+');
+    return extensions.join(u'+');
 }
 
 // The folder each kind of file was last chosen in: for this run, and in the
