@@ -30,10 +30,22 @@ std::function<void(const QString &)> &lockedHook()
     return hook;
 }
 
+std::function<void(const QString &)> &namedHook()
+{
+    static std::function<void(const QString &)> hook;
+    return hook;
+}
+
 void lockedHere(const QString &path)
 {
     if (lockedHook())
         lockedHook()(path);
+}
+
+void namedHere(const QString &path)
+{
+    if (namedHook())
+        namedHook()(path);
 }
 
 int openFolder(const QByteArray &path)
@@ -74,21 +86,62 @@ void emptyFolder(int fd)
     ::closedir(entries);
 }
 
+// Whether `path` still names the folder open as `fd`, itself and no link to it.
+bool namesFolder(const QString &path, int fd)
+{
+    struct stat held {}, there {};
+    return ::fstat(fd, &held) == 0 && ::fstatat(AT_FDCWD, QFile::encodeName(path).constData(), &there, AT_SYMLINK_NOFOLLOW) == 0
+           && held.st_dev == there.st_dev && held.st_ino == there.st_ino;
+}
+
 // Removes the folder at `path` locked as `fd`: what it holds, then its name,
 // while that name still leads to this folder.
 void removeLocked(const QString &path, int fd)
 {
     emptyFolder(fd);
-    const QFileInfo named(path);
-    const int parent = ::open(QFile::encodeName(named.path()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (parent < 0)
-        return;
-    const QByteArray name = QFile::encodeName(named.fileName());
-    struct stat locked {}, there {};
-    if (::fstat(fd, &locked) == 0 && ::fstatat(parent, name.constData(), &there, AT_SYMLINK_NOFOLLOW) == 0
-        && locked.st_dev == there.st_dev && locked.st_ino == there.st_ino)
-        ::unlinkat(parent, name.constData(), AT_REMOVEDIR);
-    ::close(parent);
+    if (namesFolder(path, fd))
+        ::rmdir(QFile::encodeName(path).constData());
+}
+
+// Whether a file system cannot rename without replacing: NFS answers EINVAL,
+// others ENOSYS or EOPNOTSUPP.
+bool noReplaceUnsupported(int failure) { return failure == EINVAL || failure == ENOSYS || failure == EOPNOTSUPP; }
+
+// Where renaming cannot refuse to replace, the folder is made under its own
+// name (mkdir never replaces) and locked afterwards. A clean-up may take it
+// for a leftover in between: it is ours only while its name, once it is
+// locked, still leads to it. The lock, or -1 with errno EEXIST when the name
+// is taken or the folder was taken from it, to try another name.
+int makeNamedThenLock(const QString &path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    if (::mkdir(name.constData(), 0700) != 0)
+        return -1;
+    namedHere(path);
+    const int fd = openFolder(name);
+    if (fd < 0) {
+        // Gone, or something else in its place.
+        if (errno == ENOENT || errno == ELOOP || errno == ENOTDIR)
+            errno = EEXIST;
+        return -1;
+    }
+    namedHere(path);
+    if (::flock(fd, LOCK_EX) != 0) {
+        const int failure = errno;
+        if (namesFolder(path, fd))
+            ::rmdir(name.constData());
+        ::close(fd);
+        errno = failure;
+        return -1;
+    }
+    // Still the private folder made here, not one put in its place.
+    struct stat held {};
+    if (!namesFolder(path, fd) || ::fstat(fd, &held) != 0 || held.st_uid != ::geteuid() || (held.st_mode & 077) != 0) {
+        ::close(fd);
+        errno = EEXIST;
+        return -1;
+    }
+    return fd;
 }
 
 } // namespace
@@ -114,9 +167,15 @@ RestoreFolder::RestoreFolder(const QString &parent)
         if (::renameat2(AT_FDCWD, making.constData(), AT_FDCWD, QFile::encodeName(m_path).constData(),
                         RENAME_NOREPLACE) == 0)
             return;
-        const int failure = errno;
+        int failure = errno;
         ::rmdir(making.constData());
         ::close(m_fd);
+        if (noReplaceUnsupported(failure)) {
+            m_fd = makeNamedThenLock(m_path);
+            if (m_fd >= 0)
+                return;
+            failure = errno;
+        }
         if (failure != EEXIST || tried == namesTried)
             throw cannotMake(parent, QString::fromLocal8Bit(std::strerror(failure)));
     }
@@ -148,5 +207,6 @@ void RestoreFolder::removeLeftovers(const QString &parent)
 }
 
 void RestoreFolder::setLockedHook(std::function<void(const QString &)> hook) { lockedHook() = std::move(hook); }
+void RestoreFolder::setNamedHook(std::function<void(const QString &)> hook) { namedHook() = std::move(hook); }
 
 } // namespace backup

@@ -2,6 +2,7 @@
 #include "BackupError.h"
 #include "BackupFiles.h"
 #include "RestoreFolder.h"
+#include "SqliteIndexCheck.h"
 #include "SqliteTables.h"
 #include "SuiteTables.h"
 
@@ -324,7 +325,9 @@ bool readAsCount(const QString &table)
 // file; and the contents of an index of an expression or with a condition
 // (computed for every row) are not compared with its table. Every page, row
 // and other index entry is checked: in one check of the whole file when no
-// index computes, else table by table after the check of the rest.
+// index computes, else table by table after the check of the rest; the plain
+// indexes of a table that also has one that computes are compared with it
+// here, as SQLite's check of that table would compute the other.
 void checkIntegrity(const QString &file, Connection &db)
 {
     const auto require = [&](const QByteArray &check) {
@@ -364,6 +367,8 @@ void checkIntegrity(const QString &file, Connection &db)
         return;
     }
     require("PRAGMA quick_check");
+    for (const QString &table : computing)
+        comparePlainIndexes(db.handle(), file, table);
     for (const QString &table : indexed) {
         if (readAsCount(table))
             throw BackupError::notSuiteBackup(

@@ -1,4 +1,5 @@
 #include "FileDialog.h"
+#include "FileDialogFit.h"
 #include "MessageBox.h"
 #include "Session.h"
 
@@ -7,15 +8,12 @@
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QHash>
-#include <QHeaderView>
-#include <QIdentityProxyModel>
-#include <QLocale>
 #include <QQueue>
 #include <QRegularExpression>
-#include <QScopedValueRollback>
-#include <QScreen>
 #include <QSettings>
 #include <QTreeView>
+
+#include <algorithm>
 
 namespace frame {
 
@@ -34,6 +32,10 @@ QString &proposed()
 
 QSettings qtSettings() { return QSettings(QSettings::UserScope, QStringLiteral("QtProject")); }
 
+// Extensions of one kind of file, whichever of them a dialog names: a
+// workbook is read as .xls or .xlsx and written as .xlsx.
+const QList<QStringList> oneKind{{QStringLiteral("xls"), QStringLiteral("xlsx")}};
+
 // A kind of file as a dialog's filter names it, its extensions in small
 // letters ("xls+xlsx"); folders are a kind of their own.
 QString kindOf(const QString &filter, QFileDialog::FileMode mode)
@@ -47,7 +49,12 @@ QString kindOf(const QString &filter, QFileDialog::FileMode mode)
         extensions << found.next().captured(1).toLower();
     extensions.sort();
     extensions.removeDuplicates();
-    return extensions.isEmpty() ? QStringLiteral("files") : extensions.join(u'+');
+    if (extensions.isEmpty())
+        return QStringLiteral("files");
+    for (const QStringList &kind : oneKind)
+        if (std::all_of(extensions.cbegin(), extensions.cend(), [&](const QString &e) { return kind.contains(e); }))
+            return kind.join(u'+');
+    return extensions.join(u'+');
 }
 
 // The folder each kind of file was last chosen in: for this run, and in the
@@ -96,96 +103,6 @@ QString scripted(const QString &start)
     return queued().isEmpty() ? QString() : queued().dequeue();
 }
 
-// Qt's file list takes its sizes and dates from the machine's locale ("504
-// bytes") and leaves "Folder" untranslated: they are given in Chinese here,
-// as the rest of the dialog is.
-class ChineseFileColumns : public QIdentityProxyModel {
-public:
-    using QIdentityProxyModel::QIdentityProxyModel;
-    QVariant data(const QModelIndex &index, int role) const override
-    {
-        const auto *files = qobject_cast<const QFileSystemModel *>(sourceModel());
-        if (role != Qt::DisplayRole || !files || !index.isValid())
-            return QIdentityProxyModel::data(index, role);
-        const QModelIndex source = mapToSource(index);
-        if (index.column() == kSizeColumn && !files->isDir(source))
-            return QLocale().formattedDataSize(files->size(source));
-        if (index.column() == kTypeColumn && files->isDir(source))
-            return QStringLiteral("文件夹");
-        if (index.column() == kDateColumn)
-            return QLocale().toString(files->lastModified(source), QLocale::ShortFormat);
-        return QIdentityProxyModel::data(index, role);
-    }
-
-private:
-    static constexpr int kSizeColumn = 1;
-    static constexpr int kTypeColumn = 2;
-    static constexpr int kDateColumn = 3;
-};
-
-// Qt's list of files gives its columns fixed widths that cut a size, a type
-// or a date ("636…KiB", "SQ…据库"). Each time a folder is read, every column
-// becomes as wide as its title and the values in sight need, from the width
-// it opened with or the one the clerk dragged it to, and the dialog as wide
-// as its columns then need, within the screen. Qt keeps the widths a dialog
-// closes with in the user's settings for every later one: those given for a
-// folder go back first, so that only the clerk's are kept.
-class FolderColumns : public QObject {
-public:
-    FolderColumns(QFileDialog *dialog, QTreeView *view, QFileSystemModel *files)
-        : QObject(dialog), m_dialog(dialog), m_view(view), m_header(view->header())
-    {
-        for (int c = 0; c < m_header->count(); ++c)
-            m_opened << m_header->sectionSize(c);
-        // Any other change of a shown column's width is the clerk's (a drag, a double click on its edge).
-        connect(m_header, &QHeaderView::sectionResized, this, [this](int column, int before, int now) {
-            if (!m_resizing && before > 0 && now > 0)
-                m_clerks.insert(column, now);
-        });
-        connect(files, &QFileSystemModel::directoryLoaded, this, &FolderColumns::fitFolder);
-    }
-
-    void keepOnlyClerksWidths()
-    {
-        for (int c = 0; c < m_opened.size(); ++c)
-            resize(c, m_clerks.value(c, m_opened.at(c)));
-    }
-
-private:
-    void fitFolder()
-    {
-        // The rows just read are measured where the view has placed them.
-        m_view->doItemsLayout();
-        const auto *items = static_cast<const QAbstractItemView *>(m_view);
-        for (int c = 0; c < m_opened.size(); ++c)
-            if (!m_header->isSectionHidden(c))
-                resize(c, qMax(m_clerks.value(c, m_opened.at(c)),
-                               qMax(m_header->sectionSizeHint(c), items->sizeHintForColumn(c))));
-        const int missing = m_header->length() - m_view->viewport()->width();
-        if (missing <= 0 || m_dialog->isMaximized())
-            return;
-        int widest = m_dialog->width() + missing;
-        if (const QScreen *screen = m_dialog->screen())
-            widest = qMin(widest, screen->availableGeometry().width() -
-                                      (m_dialog->frameGeometry().width() - m_dialog->width()));
-        if (widest > m_dialog->width())
-            m_dialog->resize(widest, m_dialog->height());
-    }
-
-    void resize(int column, int width)
-    {
-        const QScopedValueRollback<bool> own(m_resizing, true);
-        m_header->resizeSection(column, width);
-    }
-
-    QFileDialog *m_dialog;
-    QTreeView *m_view;
-    QHeaderView *m_header;
-    QList<int> m_opened;
-    QHash<int, int> m_clerks;
-    bool m_resizing = false;
-};
-
 // Qt keeps the dialog's widths in the user's settings under the first name,
 // where every Qt program of the user keeps those of its own file dialog, and
 // where the release before this one kept the widths it gave itself for a
@@ -233,7 +150,7 @@ QString ask(QWidget *parent, const QString &caption, const QString &dir, const Q
             dialog.setOption(QFileDialog::ShowDirsOnly);
         dialog.setFileMode(mode);
         dialog.setAcceptMode(accept);
-        dialog.setProxyModel(new ChineseFileColumns(&dialog));
+        showFileColumnsInChinese(&dialog);
         auto *files = dialog.findChild<QFileSystemModel *>();
         auto *view = dialog.findChild<QTreeView *>(QStringLiteral("treeView"));
         FolderColumns *columns = files && view ? new FolderColumns(&dialog, view, files) : nullptr;

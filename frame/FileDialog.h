@@ -14,8 +14,9 @@ namespace frame {
 //
 // A dialog starts where `dir` says when it names a folder or file in full.
 // Empty, or a bare file name to suggest, it starts in the folder a file of
-// its kind (the extensions of its first filter) was last chosen in, in this
-// run or an earlier one; the program's folder at first.
+// its kind (the extensions of its first filter; .xls and .xlsx are one kind,
+// workbooks) was last chosen in, in this run or an earlier one; the
+// program's folder at first.
 class FileDialog {
 public:
     static QString getOpenFileName(QWidget *parent, const QString &caption, const QString &dir = {},

@@ -1,4 +1,5 @@
 #include "KeeperFixture.h"
+#include "RenameRefused.h"
 
 #include "backup/BackupError.h"
 #include "backup/BackupNames.h"
@@ -183,6 +184,15 @@ QString rankingRow(const QSqlDatabase &db)
         return {};
     return QString("%1:%2:%3:%4").arg(q.value(0).toString()).arg(q.value(1).toInt()).arg(q.value(2).toDouble()).arg(
         q.value(3).toDouble());
+}
+
+// A restore's folder made where renaming can refuse to replace, and where it
+// cannot (NFS).
+void addRenameRows()
+{
+    QTest::addColumn<bool>("renameRefused");
+    QTest::newRow("renamed once locked") << false;
+    QTest::newRow("made under its name, on NFS") << true;
 }
 
 // Runs the statements on the file, one after the other on one connection.
@@ -733,20 +743,26 @@ private slots:
     // it: the hot journal of an update cut short is rolled back, and the
     // transactions committed into a WAL file beside it are applied. The
     // clerk's file and its companion are only read. A companion that is no
-    // plain file refuses the backup, naming it, and nothing changes.
+    // plain file refuses the backup, naming it, and nothing changes. So too
+    // beside a database on a file system that cannot rename without
+    // replacing (NFS), where the restore's folder is made in another way.
     void sqliteBackupWithItsJournal_data()
     {
         QTest::addColumn<QString>("companion");
         QTest::addColumn<QString>("kind");
-        QTest::newRow("hot journal of an update cut short") << "-journal" << "hot journal";
-        QTest::newRow("WAL holding the last transaction") << "-wal" << "wal";
-        QTest::newRow("journal that is a folder") << "-journal" << "folder";
-        QTest::newRow("WAL that is a folder") << "-wal" << "folder";
+        QTest::addColumn<bool>("renameRefused");
+        QTest::newRow("hot journal of an update cut short") << "-journal" << "hot journal" << false;
+        QTest::newRow("WAL holding the last transaction") << "-wal" << "wal" << false;
+        QTest::newRow("journal that is a folder") << "-journal" << "folder" << false;
+        QTest::newRow("WAL that is a folder") << "-wal" << "folder" << false;
+        QTest::newRow("hot journal, on NFS") << "-journal" << "hot journal" << true;
+        QTest::newRow("WAL, on NFS") << "-wal" << "wal" << true;
     }
     void sqliteBackupWithItsJournal()
     {
         QFETCH(QString, companion);
         QFETCH(QString, kind);
+        QFETCH(bool, renameRefused);
         TempDatabase t("sqlite");
         addManyOperators(t.db());
         addOperator(t.db(), "alice", "one");
@@ -792,7 +808,10 @@ private slots:
         const QStringList programFolder = QDir(t.appDir()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
         const QByteArray fileBytes = readFile(file), companionBytes = readFile(file + companion);
 
+        const RenameRefused nfs(renameRefused);
         const QString refusal = restoreRefusal(t, file, false);
+        if (renameRefused)
+            QVERIFY(nfs.refused() > 0);
         QCOMPARE(filesIn(dir.path()), files);
         QCOMPARE(readFile(file), fileBytes);
         QCOMPARE(readFile(file + companion), companionBytes);
@@ -849,6 +868,12 @@ private slots:
                  << forge("my_list", "CREATE TABLE my_list (id INTEGER, note TEXT, twice INTEGER AS (" + overflow
                                          + " + id) STORED NOT NULL)")},
         };
+        rules.append({"an index with a condition of a table without row ids",
+                      {"CREATE TABLE my_list (id INTEGER PRIMARY KEY, note TEXT) WITHOUT ROWID", row,
+                       "CREATE INDEX my_list_ix ON my_list (id) WHERE id > 0",
+                       "PRAGMA writable_schema = ON",
+                       "UPDATE sqlite_master SET sql = 'CREATE INDEX my_list_ix ON my_list (id) WHERE " + overflow
+                           + " > id' WHERE name = 'my_list_ix'"}});
         for (const char *number : {"1.0", "5e0", "0x10"})
             rules.append({QString("an index of an expression beside a table named %1").arg(number),
                           QStringList{QString("CREATE TABLE \"%1\" (id INTEGER)").arg(number)} << expressionIndex});
@@ -915,6 +940,22 @@ private slots:
                            "UPDATE sqlite_master SET sql = 'CREATE INDEX my_list_ix ON my_list (" + overflow
                                + " + id)' WHERE name = 'my_list_ix'"}
             << "^所选文件不是本系统的数据备份文件：.*\n数据表 5 的名字以数字开头，.*（数据表 my_list）";
+        // Beside an index with a condition, the table's plain indexes can only be compared with it read apart.
+        const auto withCondition = [&](const QString &table, const QString &row, const QString &plainIndex) {
+            return QStringList{table, row, plainIndex, "CREATE INDEX my_list_ix ON my_list (v) WHERE v > 0",
+                               "PRAGMA writable_schema = ON",
+                               "UPDATE sqlite_master SET sql = 'CREATE INDEX my_list_ix ON my_list (v) WHERE " + overflow
+                                   + " > v' WHERE name = 'my_list_ix'"};
+        };
+        const QString cannotCompare = "^所选文件不是本系统的数据备份文件：.*\n数据表 my_list 的索引 %1 无法单独读出与表比较";
+        QTest::newRow("a plain index of a table without row ids beside an index with a condition")
+            << withCondition("CREATE TABLE my_list (k TEXT PRIMARY KEY, v INTEGER) WITHOUT ROWID",
+                             "INSERT INTO my_list VALUES ('a', 1)", "CREATE INDEX my_list_v ON my_list (v)")
+            << cannotCompare.arg("my_list_v");
+        QTest::newRow("a plain index of a table whose columns take every name of the row id")
+            << withCondition("CREATE TABLE my_list (rowid INTEGER, oid INTEGER, _ROWID_ INTEGER, v INTEGER)",
+                             "INSERT INTO my_list VALUES (1, 2, 3, 4)", "CREATE INDEX my_list_v ON my_list (v)")
+            << cannotCompare.arg("my_list_v");
     }
     void sqliteCheckRefusesWhatItWouldCompute()
     {
@@ -923,6 +964,77 @@ private slots:
         TempDatabase t("sqlite");
         const QString refusal = restorePlantedSqliteBackup(t, false, statements);
         QVERIFY2(refusal.contains(QRegularExpression(cause)), qPrintable(refusal));
+        QCOMPARE(operators(t.db()), QStringList{"alice=changed"});
+    }
+
+    // A table of the console's with an index of an expression or with a
+    // condition, which the check of a SQLite backup does not compute, still
+    // has its plain indexes compared with its rows: one out of step (an
+    // entry missing, one left of a deleted row, entries of other values)
+    // refuses the file as damaged, naming the table and the index, whatever
+    // the table's name (SQLite's check reads "5" as a count); a sound one is
+    // restored and finds its rows. The index that computes fails when it is
+    // computed, for a row the file holds.
+    void sqliteCheckComparesPlainIndexesBesideComputingOnes_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QStringList>("statements");
+        QTest::addColumn<bool>("sound");
+        const QString overflow = "abs(-9223372036854775807 - 1)";
+        for (const QString table : {"my_pb", "5"}) {
+            const QString quoted = frame::quoteName(table);
+            // Writes `text` as what SQLite keeps for the index `name`, and reads the schema again.
+            const auto forge = [&](const QString &name, const QString &text) {
+                return QStringList{"PRAGMA writable_schema = ON",
+                                   "UPDATE sqlite_master SET sql = '" + QString(text).replace("'", "''") + "' WHERE name = '"
+                                       + name + "'",
+                                   "PRAGMA writable_schema = RESET"};
+            };
+            const QString plain = "CREATE INDEX my_pb_b ON " + quoted + " (b)";
+            const QList<std::pair<QString, QStringList>> faults{
+                {"sound", {plain}},
+                {"an entry missing", QStringList{plain + " WHERE id <> 3"} + forge("my_pb_b", plain)},
+                // The index as one no row it holds belongs to, while the row goes.
+                {"an entry of a deleted row",
+                 QStringList{plain} + forge("my_pb_b", plain + " WHERE id < 0") + QStringList{"DELETE FROM " + quoted + " WHERE id = 3"}
+                     + forge("my_pb_b", plain)},
+                {"entries of other values", QStringList{"CREATE INDEX my_pb_b ON " + quoted + " (d)"} + forge("my_pb_b", plain)},
+            };
+            // The index that computes: as made, then as one whose every computation fails.
+            const QList<std::tuple<QString, QString, QString>> computing{
+                {"with a condition", "(d) WHERE d <> ''", "(d) WHERE " + overflow + " > id"},
+                {"of an expression", "(d || '')", "(" + overflow + " + id)"},
+            };
+            for (const auto &[kind, made, forged] : computing)
+                for (const auto &[fault, statements] : faults)
+                    QTest::addRow("%s, an index %s, %s", qPrintable(table), qPrintable(kind), qPrintable(fault))
+                        << table
+                        << QStringList{"CREATE TABLE " + quoted + " (id INTEGER PRIMARY KEY, b TEXT, d TEXT UNIQUE, r REAL)",
+                                       "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 10) "
+                                       "INSERT INTO " + quoted + " SELECT i, 'b' || i, 'd' || i, i / 2.0 FROM n",
+                                       "CREATE INDEX my_pb_computing ON " + quoted + " " + made,
+                                       "CREATE INDEX my_pb_r ON " + quoted + " (r DESC, b COLLATE NOCASE, id)"}
+                               + statements + forge("my_pb_computing", "CREATE INDEX my_pb_computing ON " + quoted + " " + forged)
+                        << (fault == "sound");
+        }
+    }
+    void sqliteCheckComparesPlainIndexesBesideComputingOnes()
+    {
+        QFETCH(QString, table);
+        QFETCH(QStringList, statements);
+        QFETCH(bool, sound);
+        TempDatabase t("sqlite");
+        const QString refusal = restorePlantedSqliteBackup(t, false, statements);
+        if (sound) {
+            QVERIFY2(refusal.isEmpty(), qPrintable(refusal));
+            QCOMPARE(operators(t.db()), QStringList{"alice=one"});
+            QCOMPARE(frame::column(t.db(), "SELECT id FROM " + frame::quoteName(table) + " INDEXED BY my_pb_b WHERE b = 'b3'"),
+                     QStringList{"3"});
+            return;
+        }
+        QVERIFY2(refusal.contains(QRegularExpression("^数据备份文件已损坏：.*\n数据表 " + QRegularExpression::escape(table)
+                                                     + " 的索引 my_pb_b 与表中的行不符")),
+                 qPrintable(refusal));
         QCOMPARE(operators(t.db()), QStringList{"alice=changed"});
     }
 
@@ -1891,9 +2003,12 @@ private slots:
 
     // A restore's folder takes no folder's place: where its name is taken
     // the moment before it gets it, it takes another, and the folder there
-    // stays as it was.
+    // stays as it was; also where it is made under its name (NFS).
+    void restoreFolderTakesNoFoldersPlace_data() { addRenameRows(); }
     void restoreFolderTakesNoFoldersPlace()
     {
+        QFETCH(bool, renameRefused);
+        const RenameRefused nfs(renameRefused);
         QTemporaryDir dir;
         QString taken;
         struct stat made {};
@@ -1938,6 +2053,71 @@ private slots:
         QCOMPARE(namedBefore, QStringList());
         QVERIFY(QFileInfo(folder.path()).isDir());
         QCOMPARE(restoreFolders(dir.path()), QStringList{QFileInfo(folder.path()).fileName()});
+    }
+
+    // Where a file system cannot rename without replacing (NFS), a restore's
+    // folder is made under its own name and locked afterwards: whatever
+    // happens to the name in between (a clean-up takes the folder for a
+    // leftover, a link to a folder of the clerk's or another folder is put
+    // in its place), the restore gives it up for a folder of its own, locked,
+    // which a clean-up then leaves alone; nothing it found is touched.
+    void restoreFolderMadeInPlaceTakesNothingElse_data()
+    {
+        QTest::addColumn<QString>("meanwhile");
+        QTest::addColumn<bool>("opened"); // before the restore locks the folder it opened, or before it opens it
+        for (const bool opened : {false, true}) {
+            const char *when = opened ? "once opened" : "before it is opened";
+            QTest::addRow("a clean-up, %s", when) << "clean-up" << opened;
+            QTest::addRow("a link to the clerk's folder, %s", when) << "link" << opened;
+            QTest::addRow("another folder, %s", when) << "folder" << opened;
+        }
+    }
+    void restoreFolderMadeInPlaceTakesNothingElse()
+    {
+        QFETCH(QString, meanwhile);
+        QFETCH(bool, opened);
+        QTemporaryDir dir;
+        QDir place(dir.path());
+        QVERIFY(place.mkdir("成绩"));
+        writeFile(place.filePath("成绩/期中.xlsx"), "marks");
+        QString first;
+        int calls = 0;
+        RestoreFolder::setNamedHook([&](const QString &named) {
+            if (++calls != (opened ? 2 : 1))
+                return;
+            first = named;
+            if (meanwhile == "clean-up") {
+                RestoreFolder::removeLeftovers(dir.path());
+                QVERIFY(!QFileInfo::exists(named));
+                return;
+            }
+            QVERIFY(place.rename(named, "moved"));
+            if (meanwhile == "link")
+                QVERIFY(QFile::link(place.filePath("成绩"), named));
+            else
+                QVERIFY(QDir().mkdir(named));
+        });
+        const auto noHook = qScopeGuard([] { RestoreFolder::setNamedHook({}); });
+        const RenameRefused nfs;
+        QString made;
+        {
+            const RestoreFolder folder(dir.path());
+            made = folder.path();
+            QVERIFY2(!first.isEmpty(), "the folder was not made under its name");
+            QVERIFY2(made != first, qPrintable(made));
+            // What was put in its place is as it was put.
+            if (meanwhile == "link")
+                QCOMPARE(QFileInfo(first).symLinkTarget(), place.filePath("成绩"));
+            if (meanwhile == "folder")
+                QVERIFY(QFileInfo(first).isDir() && !QFileInfo(first).isSymLink());
+            writeFile(folder.filePath("backup.db"), "copy");
+            RestoreFolder::removeLeftovers(dir.path());
+            QCOMPARE(filesIn(made), QStringList{"backup.db"});
+        }
+        QVERIFY(nfs.refused() > 0);
+        QVERIFY(!QFileInfo::exists(made));
+        QCOMPARE(filesIn(place.filePath("成绩")), QStringList{"期中.xlsx"});
+        QCOMPARE(readFile(place.filePath("成绩/期中.xlsx")), QByteArray("marks"));
     }
 
     // A copy that cannot be made for want of room says so in the clerk's

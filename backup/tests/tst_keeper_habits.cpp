@@ -22,11 +22,14 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QUrl>
 
 #include <functional>
 #include <memory>
@@ -386,20 +389,24 @@ private slots:
     // those of its own: a profile holds widths the dialog did not leave itself,
     // those the release before this one gave itself for a folder with a long
     // name (a name column 949 px wide), or those another Qt program's dialog
-    // kept (900 px) after a program of that release set its mark. The dialog
-    // sets them aside and opens on a folder of short names as on a new
-    // desktop; a width the clerk then drags is kept in the next run.
+    // kept (900 px) after a program of that release set its mark, or after
+    // this dialog had kept its own. The dialog sets them aside and opens on a
+    // folder of short names as on a new desktop; a width the clerk then drags
+    // is kept in the next run.
     void fileDialogSetsAsideOthersWidths_data()
     {
         QTest::addColumn<int>("nameWidth");
         QTest::addColumn<bool>("lastReleasesMark");
-        QTest::newRow("the last release's") << 949 << false;
-        QTest::newRow("another program's, under the last release's mark") << 900 << true;
+        QTest::addColumn<bool>("ownKeptBefore");
+        QTest::newRow("the last release's") << 949 << false << false;
+        QTest::newRow("another program's, under the last release's mark") << 900 << true << false;
+        QTest::newRow("another program's, after the dialog kept its own") << 900 << false << true;
     }
     void fileDialogSetsAsideOthersWidths()
     {
         QFETCH(int, nameWidth);
         QFETCH(bool, lastReleasesMark);
+        QFETCH(bool, ownKeptBefore);
         TempDatabase t("sqlite");
         QTemporaryDir place;
         const QDir root(place.path());
@@ -422,6 +429,8 @@ private slots:
         }
 
         OwnSettings settings;
+        if (ownKeptBefore)
+            QVERIFY2(open([](QFileDialog *, QTreeView *) {}), "the dialog did not list its folder");
         {
             // Qt's dialog as that release or the other program closed it, its name column widened.
             QFileDialog last(nullptr, {}, root.filePath("short"));
@@ -450,6 +459,136 @@ private slots:
         open([&](QFileDialog *, QTreeView *view) { again = view->header()->sectionSize(0); });
         QVERIFY(dragged > fresh.at(1));
         QCOMPARE(again, dragged);
+    }
+
+    // The dialog lists sizes as the clerk's desktop writes them: in KB, MB
+    // and GB of 1024 ("159.01 KiB" before), bytes in Chinese.
+    void fileDialogShowsSizesAsTheDesktop_data()
+    {
+        QTest::addColumn<qint64>("bytes");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("bytes") << qint64(504) << QLocale(QLocale::Chinese, QLocale::China).formattedDataSize(504);
+        QTest::newRow("KB") << qint64(162826) << "159.01 KB";
+        QTest::newRow("MB") << qint64(37885051) << "36.13 MB";
+        QTest::newRow("GB") << qint64(1610612736) << "1.50 GB";
+    }
+    void fileDialogShowsSizesAsTheDesktop()
+    {
+        QFETCH(qint64, bytes);
+        QFETCH(QString, shown);
+        TempDatabase t("sqlite");
+        QTemporaryDir place;
+        const QString file = QDir(place.path()).filePath("edu_db.DAT");
+        touch(file);
+        QVERIFY(QFile::resize(file, bytes)); // a file with a hole: no disk is used
+        backup::Tfrm_main window;
+        showActiveWindow(&window);
+        window.findChild<QLineEdit *>("edit_backup_file")->setText(QDir(place.path()).filePath("edu_db.bak"));
+        QString size;
+        lookAtFileDialog(window.findChild<QPushButton *>("btn_backup_browse"), "edu_db.DAT", [&](QFileDialog *, QTreeView *view) {
+            const QAbstractItemModel *m = view->model();
+            for (int r = 0; r < m->rowCount(view->rootIndex()); ++r)
+                if (m->index(r, 0, view->rootIndex()).data().toString() == "edu_db.DAT")
+                    size = m->index(r, 1, view->rootIndex()).data().toString();
+        });
+        QCOMPARE(size, shown);
+    }
+
+    // The dialog's side panel shows its places whole, with no scroll bar
+    // under them (it was 70 pixels wide, cutting a folder's name): a home
+    // folder of a long name, or a place the clerk added in another Qt program.
+    void fileDialogSidePanelShowsItsPlacesWhole_data()
+    {
+        QTest::addColumn<bool>("added");
+        QTest::newRow("the home folder") << false;
+        QTest::newRow("a place added") << true;
+    }
+    void fileDialogSidePanelShowsItsPlacesWhole()
+    {
+        QFETCH(bool, added);
+        TempDatabase t("sqlite");
+        OwnSettings settings;
+        QTemporaryDir place;
+        const QDir root(place.path());
+        const QString longName = QStringLiteral("教务处张老师的成绩与学籍文件");
+        QVERIFY(root.mkdir(longName));
+        touch(root.filePath("edu_db.DAT"));
+        const QByteArray home = qgetenv("HOME");
+        const auto homeBack = qScopeGuard([&] { qputenv("HOME", home); });
+        if (added) {
+            // As Qt's dialog keeps them, with the width it gave the panel.
+            QSettings kept(QSettings::UserScope, "QtProject");
+            kept.setValue("FileDialog/shortcuts", QStringList{"file:", QUrl::fromLocalFile(root.filePath(longName)).toString()});
+            kept.setValue("FileDialog/sidebarWidth", 70);
+        } else
+            qputenv("HOME", QFile::encodeName(root.filePath(longName)));
+        backup::Tfrm_main window;
+        showActiveWindow(&window);
+        window.findChild<QLineEdit *>("edit_backup_file")->setText(root.filePath("edu_db.bak"));
+        QStringList places;
+        QString cut;
+        lookAtFileDialog(window.findChild<QPushButton *>("btn_backup_browse"), "edu_db.DAT", [&](QFileDialog *dialog, QTreeView *) {
+            auto *side = dialog->findChild<QAbstractItemView *>("sidebar");
+            QVERIFY(side);
+            for (int r = 0; r < side->model()->rowCount(); ++r) {
+                const QModelIndex entry = side->model()->index(r, 0);
+                places << entry.data().toString();
+                const int needed = side->sizeHintForIndex(entry).width();
+                if (side->visualRect(entry).width() < needed || needed > side->viewport()->width())
+                    cut = QString("%1 is %2 wide in a panel of %3, it needs %4")
+                              .arg(entry.data().toString())
+                              .arg(side->visualRect(entry).width())
+                              .arg(side->viewport()->width())
+                              .arg(needed);
+            }
+            if (side->horizontalScrollBar()->isVisible())
+                cut += " a scroll bar under the places";
+        });
+        QVERIFY2(places.contains(longName), qPrintable(places.join(", ")));
+        QVERIFY2(cut.isEmpty(), qPrintable(cut));
+    }
+
+    // A dialog widened for a folder of long names stays over the window that
+    // opened it, centred as far as the screen lets it (it kept its left edge,
+    // its right one off the screen or flush with it).
+    void fileDialogStaysOverItsWindow_data()
+    {
+        QTest::addColumn<QString>("where");
+        QTest::newRow("window in the middle") << "middle";
+        QTest::newRow("window at the left edge") << "left";
+        QTest::newRow("window at the right edge") << "right";
+    }
+    void fileDialogStaysOverItsWindow()
+    {
+        QFETCH(QString, where);
+        TempDatabase t("sqlite");
+        OwnSettings settings;
+        QTemporaryDir place;
+        const QDir root(place.path());
+        const QString longName = QString("各班各科成绩统计表").repeated(3) + ".DAT";
+        touch(root.filePath(longName));
+        backup::Tfrm_main window;
+        showActiveWindow(&window);
+        const QRect screen = window.screen()->availableGeometry();
+        if (where == "left")
+            window.move(screen.left(), window.y());
+        if (where == "right")
+            window.move(screen.right() - window.frameGeometry().width() + 1, window.y());
+        window.findChild<QLineEdit *>("edit_backup_file")->setText(root.filePath("edu_db.DAT"));
+        QRect opened, shown;
+        lookAtFileDialog(window.findChild<QPushButton *>("btn_backup_browse"), longName, [&](QFileDialog *dialog, QTreeView *) {
+            shown = dialog->frameGeometry();
+        });
+        QVERIFY2(shown.isValid(), "the dialog did not list the folder");
+        QVERIFY2(shown.width() < screen.width(), "the dialog is as wide as the screen: nothing to centre");
+        const int centred = window.frameGeometry().center().x() - shown.width() / 2;
+        const int left = qBound(screen.left(), centred, screen.right() + 1 - shown.width());
+        QVERIFY2(screen.contains(shown), qPrintable(QString("%1..%2 on a screen %3..%4")
+                                                        .arg(shown.left())
+                                                        .arg(shown.right())
+                                                        .arg(screen.left())
+                                                        .arg(screen.right())));
+        QVERIFY2(qAbs(shown.left() - left) <= 1, qPrintable(QString("left edge at %1, not %2").arg(shown.left()).arg(left)));
     }
 
     // The window opens with its title and every control whole.

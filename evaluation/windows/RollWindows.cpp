@@ -3,7 +3,6 @@
 #include "evaluation/EvaluationReport.h"
 #include "evaluation/ScoreComputation.h"
 #include "frame/Database.h"
-#include "frame/FileDialog.h"
 #include "frame/MessageBox.h"
 #include "frame/Workbook.h"
 #include "frame/windows/FormParts.h"
@@ -298,8 +297,7 @@ Tfrm_imp_excel::Tfrm_imp_excel(QWidget *parent) : QDialog(parent)
 
 void Tfrm_imp_excel::browse()
 {
-    const QString file = frame::FileDialog::getOpenFileName(this, QStringLiteral("选择Excel文件"), {},
-                                                            QStringLiteral("Microsoft Excel (*.xls *.xlsx *.XLS *.XLSX)"));
+    const QString file = frame::askExcelFileToRead(this);
     if (file.isEmpty())
         return;
     try {

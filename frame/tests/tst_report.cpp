@@ -4,6 +4,7 @@
 #include "frame/Session.h"
 #include "frame/Workbook.h"
 #include "frame/windows/DesktopLinks.h"
+#include "frame/windows/GridToExcel.h"
 #include "frame/windows/ReportPreview.h"
 
 #include <QAction>
@@ -289,13 +290,13 @@ private slots:
 
         FileDialog::setNextFileName(m_dir.filePath("preview"));
         dialog->findChild<QAction *>("actionExportPdf")->trigger();
-        QCOMPARE(MessageBox::last().text, QString("导出成功！"));
+        QCOMPARE(MessageBox::last().text, "导出成功！文件已保存到：\n" + QDir::toNativeSeparators(m_dir.filePath("preview.pdf")));
         QVERIFY(QFile::exists(m_dir.filePath("preview.pdf")));
         QVERIFY2(pdfText(m_dir.filePath("preview.pdf")).contains("一班学生名单"), qPrintable(pdfText(m_dir.filePath("preview.pdf"))));
 
         FileDialog::setNextFileName(m_dir.filePath("preview.xlsx"));
         dialog->findChild<QAction *>("actionExportExcel")->trigger();
-        QCOMPARE(MessageBox::last().text, QString("导出成功！"));
+        QCOMPARE(MessageBox::last().text, "导出成功！工作簿已保存到：\n" + QDir::toNativeSeparators(m_dir.filePath("preview.xlsx")));
         QCOMPARE(Workbook::readFirstSheet(m_dir.filePath("preview.xlsx")),
                  (QList<QStringList>{{"学号", "姓名", "成绩"}, {"012", "张三", "77.5"}, {"013", "李<四>", "90"},
                                      {"014", "王五", ""}}));
@@ -305,6 +306,52 @@ private slots:
         dialog->findChild<QAction *>("actionExportPdf")->trigger();
         QVERIFY(MessageBox::shown().isEmpty());
         dialog->close();
+    }
+
+    // A file dialog starts in the folder a file of its kind was last chosen
+    // in, and only that kind: a PDF's dialog not where a backup was chosen; a
+    // workbook, read (.xls or .xlsx) or written (.xlsx), is one kind.
+    void exportsStartWhereTheirKindWasChosen_data()
+    {
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("then");
+        QTest::addColumn<bool>("sameFolder");
+        QTest::newRow("a backup, then a PDF") << "backup" << "pdf" << false;
+        QTest::newRow("a PDF, then a PDF") << "pdf" << "pdf" << true;
+        QTest::newRow("a workbook written, then a PDF") << "excel" << "pdf" << false;
+        QTest::newRow("a workbook written, then one read") << "excel" << "read" << true;
+        QTest::newRow("a workbook read, then one written") << "read" << "excel" << true;
+        QTest::newRow("a backup, then a workbook read") << "backup" << "read" << false;
+    }
+    void exportsStartWhereTheirKindWasChosen()
+    {
+        QFETCH(QString, first);
+        QFETCH(QString, then);
+        QFETCH(bool, sameFolder);
+        QSqlQueryModel model;
+        std::unique_ptr<QPrintPreviewDialog> preview(previewReport(nullptr, listReport(model)));
+        QVERIFY(preview);
+        // The dialog of `kind`: the clerk chooses `file`, or cancels when it is empty.
+        const auto choose = [&](const QString &kind, const QString &file) {
+            if (!file.isEmpty())
+                FileDialog::setNextFileName(file);
+            if (kind == "backup")
+                FileDialog::getOpenFileName(nullptr, "数据恢复", {}, "数据库备份文件 (*.DAT);;所有文件(*.*)");
+            else if (kind == "read")
+                askExcelFileToRead(nullptr);
+            else
+                preview->findChild<QAction *>(kind == "pdf" ? "actionExportPdf" : "actionExportExcel")->trigger();
+        };
+        QTemporaryDir elsewhere;
+        const QString chosen = QDir(elsewhere.path()).filePath(first == "backup" ? "edu.DAT" : first == "pdf" ? "名单.pdf" : "名单.xlsx");
+        if (first == "backup" || first == "read")
+            QVERIFY(QFile(chosen).open(QIODevice::WriteOnly));
+        choose(first, chosen);
+        choose(then, {});
+        const QString expected = sameFolder ? elsewhere.path() : m_dir.path();
+        const QString proposed = FileDialog::lastProposed();
+        QVERIFY2(proposed == expected || QFileInfo(proposed).path() == expected,
+                 qPrintable(proposed + " is not in " + expected));
     }
 
     // The preview is titled with the report's Chinese title, wherever it

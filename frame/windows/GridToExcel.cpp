@@ -58,6 +58,18 @@ QString askExcelFileName(QWidget *parent, const QString &caption, const QString 
     return name;
 }
 
+QString askExcelFileToRead(QWidget *parent, const QString &caption)
+{
+    return FileDialog::getOpenFileName(parent, caption, {}, kExcelReadFilter);
+}
+
+QString exportedTo(const QString &file)
+{
+    const bool workbook = QFileInfo(file).suffix().compare(QStringLiteral("xlsx"), Qt::CaseInsensitive) == 0;
+    return QStringLiteral("导出成功！%1已保存到：\n%2")
+        .arg(workbook ? QStringLiteral("工作簿") : QStringLiteral("文件"), QDir::toNativeSeparators(file));
+}
+
 void exportGridAsked(QWidget *parent, const QTableView *grid, const QString &suggestedName)
 {
     const QString file = askExcelFileName(parent, QStringLiteral("导出到Excel"), suggestedName);
@@ -96,7 +108,7 @@ bool showWorkbook(QWidget *parent, const QString &suggestedName, const std::func
         MessageBox::warning(parent, e.message());
         return false;
     }
-    MessageBox::information(parent, QStringLiteral("导出成功！工作簿已保存到：\n%1").arg(QDir::toNativeSeparators(file)));
+    MessageBox::information(parent, exportedTo(file));
     return true;
 }
 

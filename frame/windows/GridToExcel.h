@@ -13,6 +13,8 @@ namespace frame {
 
 // The filter of every export dialog.
 inline const QString kExcelFilter = QStringLiteral("MS Excel(*.xlsx)");
+// The filter of every dialog that reads a workbook.
+inline const QString kExcelReadFilter = QStringLiteral("Microsoft Excel (*.xls *.xlsx *.XLS *.XLSX)");
 
 // Writes the grid's column titles (visible columns, in their shown order) and
 // then every row of its model, fetching rows not yet loaded. Texts beginning
@@ -23,6 +25,13 @@ bool grid_to_excel(const QTableView *grid, const QString &fileName);
 // Empty when the operator cancels.
 QString askExcelFileName(QWidget *parent, const QString &caption = QStringLiteral("导出到Excel"),
                          const QString &suggestedName = {});
+
+// An open dialog offering workbooks to read (.xls, .xlsx). Empty when the operator cancels.
+QString askExcelFileToRead(QWidget *parent, const QString &caption = QStringLiteral("选择Excel文件"));
+
+// What an export says once it wrote the file the clerk chose: that it went
+// well, and where the file is ("导出成功！工作簿已保存到：..." for a workbook).
+QString exportedTo(const QString &file);
 
 // The usual "导出到Excel中" command: asks for the file (suggesting the name),
 // writes the grid and says "导出成功！", or that the file could not be written.

@@ -204,7 +204,7 @@ bool exportReportPdf(QWidget *parent, const Report &shown)
         MessageBox::information(parent, e.message());
         return false;
     }
-    MessageBox::information(parent, QStringLiteral("导出成功！"));
+    MessageBox::information(parent, exportedTo(path));
     return true;
 }
 
@@ -220,7 +220,7 @@ bool exportReportExcel(QWidget *parent, const Report &shown)
         MessageBox::information(parent, e.message());
         return false;
     }
-    MessageBox::information(parent, QStringLiteral("导出成功！"));
+    MessageBox::information(parent, exportedTo(path));
     return true;
 }
 

@@ -24,7 +24,7 @@ bool printReport(QWidget *parent, const Report &report, const QString &failureMe
 // shows its message and the others still print. Returns how many were printed
 // (0 when the operator cancels the print dialog).
 int printReports(QWidget *parent, const QList<Report> &reports, const QString &failureMessage = {});
-// Ask for a file and write it; messages "导出成功！" or the reason.
+// Ask for a file and write it; messages "导出成功！" with where the file went, or the reason.
 bool exportReportPdf(QWidget *parent, const Report &report);
 bool exportReportExcel(QWidget *parent, const Report &report);
 bool designReport(QWidget *parent, const QString &reportName, const QString &failureMessage = {});

@@ -2,10 +2,10 @@
 #include "reading/ScopeLists.h"
 #include "reading/ScoreTransfer.h"
 #include "frame/Database.h"
-#include "frame/FileDialog.h"
 #include "frame/MessageBox.h"
 #include "frame/Workbook.h"
 #include "frame/windows/FormParts.h"
+#include "frame/windows/GridToExcel.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -156,8 +156,7 @@ Tfrm_impscore2_excel::Tfrm_impscore2_excel(const ReadingScope &target, QWidget *
 
 void Tfrm_impscore2_excel::browse()
 {
-    const QString file = frame::FileDialog::getOpenFileName(this, QStringLiteral("选择Excel文件"), {},
-                                                            QStringLiteral("Microsoft Excel (*.xls *.XLS *.xlsx *.XLSX)"));
+    const QString file = frame::askExcelFileToRead(this);
     if (file.isEmpty())
         return;
     QList<QStringList> rows;

@@ -3,7 +3,6 @@
 #include "scores/ScoreBrowser.h"
 #include "scores/ScoreDeskState.h"
 #include "frame/Database.h"
-#include "frame/FileDialog.h"
 #include "frame/MessageBox.h"
 #include "frame/windows/FormParts.h"
 #include "frame/windows/Grid.h"
@@ -300,8 +299,7 @@ void Tfrm_score_brower::clearAllAbsence()
 
 void Tfrm_score_brower::exportGrid(frame::Grid *grid)
 {
-    const QString file = frame::FileDialog::getSaveFileName(this, QStringLiteral("导出Excel"), {},
-                                                            QStringLiteral("MS Excel(*.xlsx)"));
+    const QString file = frame::askExcelFileName(this, QStringLiteral("导出Excel"));
     if (file.isEmpty())
         return;
     MessageBox::information(this, frame::grid_to_excel(grid, file) ? QStringLiteral("导出成功！")

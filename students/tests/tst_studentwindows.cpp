@@ -385,7 +385,8 @@ private slots:
     // "导出excel" hands the workbook to the desktop's spreadsheet program; where
     // none can open it, the clerk says where to save it and is told where it
     // went, and the next export proposes that folder (the program's folder at
-    // first, each time before).
+    // first, each time before), as does the next import of a workbook (a
+    // workbook read is the same kind of file as one written).
     void archiveExport_data()
     {
         QTest::addColumn<QString>("engine");
@@ -448,6 +449,12 @@ private slots:
             QTest::mouseClick(child<QPushButton>(w, "btn_excel"), Qt::LeftButton);
             QVERIFY(MessageBox::shown().isEmpty());
             QCOMPARE(FileDialog::lastProposed(), QDir(dir.path()).filePath("学生档案.xlsx"));
+
+            main.command("act_imp_excel")->trigger();
+            auto *import = qobject_cast<Tfrm_imp_excel *>(testsupport::activeChild(&main));
+            QVERIFY(import);
+            QTest::mouseClick(child<QPushButton>(import, "btn_browse"), Qt::LeftButton);
+            QCOMPARE(FileDialog::lastProposed(), dir.path());
         }
     }
 

@@ -6,11 +6,11 @@
 #include "students/StudCodeLayout.h"
 
 #include "frame/Database.h"
-#include "frame/FileDialog.h"
 #include "frame/MessageBox.h"
 #include "frame/Workbook.h"
 #include "frame/windows/EnterMovesFocus.h"
 #include "frame/windows/FormParts.h"
+#include "frame/windows/GridToExcel.h"
 #include "frame/windows/KeyFilters.h"
 #include "frame/windows/ReportPreview.h"
 #include "frame/windows/ShowForm.h"
@@ -278,8 +278,7 @@ QList<QStringList> Tfrm_imp_excel::sheetRows() const
 
 void Tfrm_imp_excel::browse()
 {
-    const QString file = frame::FileDialog::getOpenFileName(this, "选择Excel文件", {},
-                                                            "Microsoft Excel (*.xls *.xlsx *.XLS *.XLSX)");
+    const QString file = frame::askExcelFileToRead(this);
     if (file.isEmpty())
         return;
     QList<QStringList> rows;

@@ -69,6 +69,18 @@ void choose(QWidget *editor, int hour, int day, const QString &text)
     emit box->textActivated(text);
 }
 
+// The class timetables of all courses, chosen with their window's defaults and
+// previewed; null when no preview opened.
+QPrintPreviewDialog *previewAllCourses(Tfrm_main &main)
+{
+    main.findChild<QAction *>("act_class_report4")->trigger();
+    auto *choice = childWindow<Tfrm_sele_allcourse>(main);
+    if (!choice)
+        return nullptr;
+    click(choice, "btn_ok");
+    return main.findChild<QPrintPreviewDialog *>("ReportPreview");
+}
+
 // 课程表调整 with the grade picked in its list with the mouse, as the operator
 // takes up a grade's timetable by hand.
 Tfrm_class_course *adjustGrade(Tfrm_main &main, const QString &grade)
@@ -449,11 +461,7 @@ private slots:
         frame::FileDialog::clear();
         Tfrm_main main;
         main.show();
-        main.findChild<QAction *>("act_class_report4")->trigger();
-        auto *choice = childWindow<Tfrm_sele_allcourse>(main);
-        QVERIFY(choice);
-        click(choice, "btn_ok");
-        auto *preview = main.findChild<QPrintPreviewDialog *>("ReportPreview");
+        auto *preview = previewAllCourses(main);
         QVERIFY(preview);
         QAction *exportPdf = preview->findChild<QAction *>("actionExportPdf");
         exportPdf->trigger(); // nothing queued: the clerk cancels
@@ -462,10 +470,43 @@ private slots:
         QTemporaryDir saved;
         frame::FileDialog::setNextFileName(QDir(saved.path()).filePath("初一课程表"));
         exportPdf->trigger();
-        QCOMPARE(MessageBox::last().text, QString("导出成功！"));
+        QCOMPARE(MessageBox::last().text,
+                 "导出成功！文件已保存到：\n" + QDir::toNativeSeparators(QDir(saved.path()).filePath("初一课程表.pdf")));
         QVERIFY(QFileInfo::exists(QDir(saved.path()).filePath("初一课程表.pdf")));
         exportPdf->trigger();
         QCOMPARE(frame::FileDialog::lastProposed(), QDir(saved.path()).filePath("课程表.pdf"));
+        preview->close();
+        delete preview;
+    }
+
+    // An export of a previewed timetable says where the file went, as
+    // RollBook's export of a workbook does ("导出成功！" alone before).
+    void exportSaysWhereTheFileWent_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("导出PDF") << "actionExportPdf" << "初一课程表.pdf" << "导出成功！文件已保存到：\n%1";
+        QTest::newRow("导出到Excel") << "actionExportExcel" << "初一课程表.xlsx" << "导出成功！工作簿已保存到：\n%1";
+    }
+    void exportSaysWhereTheFileWent()
+    {
+        QFETCH(QString, action);
+        QFETCH(QString, file);
+        QFETCH(QString, message);
+        TempDatabase t("sqlite");
+        fixture::copyTemplates(t.appDir(), TIMETABLE_REPORT_DIR);
+        buildSchool(t.db());
+        Tfrm_main main;
+        main.show();
+        auto *preview = previewAllCourses(main);
+        QVERIFY(preview);
+        QTemporaryDir saved;
+        const QString path = QDir(saved.path()).filePath(file);
+        frame::FileDialog::setNextFileName(path);
+        preview->findChild<QAction *>(action)->trigger();
+        QCOMPARE(MessageBox::last().text, message.arg(QDir::toNativeSeparators(path)));
+        QVERIFY(QFileInfo::exists(path));
         preview->close();
         delete preview;
     }
