@@ -1,24 +1,13 @@
 #include "Progress.h"
 
+#include "frame/SizeText.h"
+
 #include <QElapsedTimer>
 #include <QLocale>
 
 namespace backup {
 
 namespace {
-
-// Sizes as the clerk's desktop writes them: KB, MB and GB of 1024.
-QString size(qint64 bytes)
-{
-    if (bytes < 1024)
-        return QString("%1 字节").arg(bytes);
-    static const char *const units[] = {"KB", "MB", "GB", "TB"};
-    double value = bytes / 1024.0;
-    int unit = 0;
-    for (; value >= 1024 && unit < 3; ++unit)
-        value /= 1024;
-    return QString("%1 %2").arg(value, 0, 'f', 1).arg(QLatin1String(units[unit]));
-}
 
 QString stageText(Stage stage)
 {
@@ -49,8 +38,8 @@ QString Step::text() const
         measures << QString("已复制 %1 行").arg(QLocale(QLocale::Chinese, QLocale::China).toString(rows));
     if (done >= 0) {
         const QString verb = stage == Stage::BackingUp ? QStringLiteral("已写入") : QStringLiteral("已读");
-        measures << (total > 0 ? QString("%1 %2，共 %3").arg(verb, size(done), size(total))
-                               : QString("%1 %2").arg(verb, size(done)));
+        measures << (total > 0 ? QString("%1 %2，共 %3").arg(verb, frame::sizeText(done), frame::sizeText(total))
+                               : QString("%1 %2").arg(verb, frame::sizeText(done)));
     }
     return measures.isEmpty() ? stageText(stage) + QStringLiteral("，请稍候……")
                               : stageText(stage) + u'：' + measures.join(u'，');

@@ -1,4 +1,5 @@
 #include "FileDialogFit.h"
+#include "SizeText.h"
 
 #include <QFileDialog>
 #include <QFileSystemModel>
@@ -17,21 +18,6 @@
 namespace frame {
 
 namespace {
-
-// A file's size as the clerk's desktop writes it: bytes in Chinese, then KB,
-// MB, GB ... of 1024 with two decimals ("159.01 KB"; Qt writes "KiB", or
-// "kB" in its traditional format).
-QString sizeText(qint64 bytes)
-{
-    static const char *const units[] = {"KB", "MB", "GB", "TB", "PB", "EB"};
-    if (bytes < 1024)
-        return QLocale().formattedDataSize(bytes);
-    double size = double(bytes) / 1024;
-    int unit = 0;
-    for (; size >= 1024 && unit + 1 < int(std::size(units)); ++unit)
-        size /= 1024;
-    return QLocale().toString(size, 'f', 2) + u' ' + QLatin1String(units[unit]);
-}
 
 class ChineseFileColumns : public QIdentityProxyModel {
 public:

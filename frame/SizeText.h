@@ -1,0 +1,12 @@
+#pragma once
+#include <QString>
+#include <QtGlobal>
+
+namespace frame {
+
+// A size as the clerk's desktop writes it: bytes in Chinese, then KB, MB,
+// GB ... of 1024 with two decimals ("159.01 KB"; Qt writes "KiB", or "kB"
+// in its traditional format).
+QString sizeText(qint64 bytes);
+
+} // namespace frame
