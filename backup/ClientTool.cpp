@@ -15,8 +15,7 @@ QString clientTool(const QString &name)
     return program;
 }
 
-ToolRun runTool(const QString &tool, const QStringList &arguments, const QString &password, const Progress &progress,
-                qsizetype outputLimit, const std::function<qint64()> &written)
+std::unique_ptr<QProcess> startTool(const QString &tool, const QStringList &arguments, const QString &password)
 {
     const QString program = clientTool(tool);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -24,14 +23,20 @@ ToolRun runTool(const QString &tool, const QStringList &arguments, const QString
     if (!password.isEmpty())
         env.insert("PGPASSWORD", password);
     env.insert("PGCONNECT_TIMEOUT", "15");
-    QProcess process;
-    process.setProgram(program);
-    process.setArguments(arguments);
-    process.setProcessEnvironment(env);
-    process.setStandardInputFile(QProcess::nullDevice());
-    process.start();
-    if (!process.waitForStarted())
-        throw BackupError(QString("无法启动 %1：%2").arg(QDir::toNativeSeparators(program), process.errorString()));
+    auto process = std::make_unique<QProcess>();
+    process->setProgram(program);
+    process->setArguments(arguments);
+    process->setProcessEnvironment(env);
+    process->setStandardInputFile(QProcess::nullDevice());
+    process->start();
+    if (!process->waitForStarted())
+        throw BackupError(QString("无法启动 %1：%2").arg(QDir::toNativeSeparators(program), process->errorString()));
+    return process;
+}
+
+ToolRun finishTool(QProcess &process, const QString &tool, const Progress &progress, qsizetype outputLimit,
+                   const std::function<qint64()> &written)
+{
     ToolRun run;
     QByteArray output;
     for (;;) {
@@ -57,6 +62,13 @@ ToolRun runTool(const QString &tool, const QStringList &arguments, const QString
     if (run.exitCode != 0 && run.errors.isEmpty())
         run.errors = QString("%1 没有正常结束（%2）。").arg(tool, process.errorString());
     return run;
+}
+
+ToolRun runTool(const QString &tool, const QStringList &arguments, const QString &password, const Progress &progress,
+                qsizetype outputLimit, const std::function<qint64()> &written)
+{
+    const std::unique_ptr<QProcess> process = startTool(tool, arguments, password);
+    return finishTool(*process, tool, progress, outputLimit, written);
 }
 
 } // namespace backup

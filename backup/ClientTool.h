@@ -6,6 +6,9 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
+
+class QProcess;
 
 namespace backup {
 
@@ -27,5 +30,12 @@ struct ToolRun {
 // is stopped, so no more than that is ever held.
 ToolRun runTool(const QString &tool, const QStringList &arguments, const QString &password, const Progress &progress,
                 qsizetype outputLimit = -1, const std::function<qint64()> &written = {});
+
+// The same in two steps, so that the program works while the caller does
+// something else: started, then waited for. What it writes meanwhile waits
+// in its pipe.
+std::unique_ptr<QProcess> startTool(const QString &tool, const QStringList &arguments, const QString &password = {});
+ToolRun finishTool(QProcess &process, const QString &tool, const Progress &progress, qsizetype outputLimit = -1,
+                   const std::function<qint64()> &written = {});
 
 } // namespace backup

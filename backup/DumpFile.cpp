@@ -101,11 +101,34 @@ private:
 
 DumpFile::DumpFile(const QString &file) : m_file(file), m_path(QFileInfo(file).absoluteFilePath()) {}
 
+DumpFile::~DumpFile()
+{
+    for (QProcess *left : {m_contents.get(), m_definitions.get()})
+        if (left) {
+            left->kill();
+            left->waitForFinished();
+        }
+}
+
 namespace {
 
-QByteArray definitionsPart(const QString &file, const QStringList &arguments, const Progress &progress)
+const QString restoreTool = QStringLiteral("pg_restore");
+
+QStringList contentsArguments(const QString &path) { return {"--list", path}; }
+
+QStringList definitionsArguments(const QString &path)
 {
-    const ToolRun run = runTool("pg_restore", arguments, {}, progress, kDefinitionsLimit);
+    return {"--schema-only", "--no-owner", "--no-privileges", "--file=-", path};
+}
+
+// Each part is read within the bound: no backup of the suite comes near it.
+QByteArray definitionsPart(const QString &file, std::unique_ptr<QProcess> &process, const QStringList &arguments,
+                           const Progress &progress)
+{
+    if (!process)
+        process = startTool(restoreTool, arguments);
+    const ToolRun run = finishTool(*process, restoreTool, progress, kDefinitionsLimit);
+    process.reset();
     if (run.overLimit)
         throw BackupError::damaged(file, QString("其中数据表的定义超过 %1 MB。").arg(kDefinitionsLimit / (1024 * 1024)));
     if (run.exitCode != 0)
@@ -115,15 +138,20 @@ QByteArray definitionsPart(const QString &file, const QStringList &arguments, co
 
 } // namespace
 
-QString DumpFile::contents(const Progress &progress) const
+void DumpFile::startReading()
 {
-    return QString::fromLatin1(definitionsPart(m_file, {"--list", m_path}, progress));
+    m_contents = startTool(restoreTool, contentsArguments(m_path));
+    m_definitions = startTool(restoreTool, definitionsArguments(m_path));
+}
+
+QString DumpFile::contents(const Progress &progress)
+{
+    return QString::fromLatin1(definitionsPart(m_file, m_contents, contentsArguments(m_path), progress));
 }
 
 QByteArray DumpFile::definitions(const Progress &progress)
 {
-    QByteArray script =
-        definitionsPart(m_file, {"--schema-only", "--no-owner", "--no-privileges", "--file=-", m_path}, progress);
+    QByteArray script = definitionsPart(m_file, m_definitions, definitionsArguments(m_path), progress);
     const QByteArray named = scriptEncoding(m_file, script);
     m_encoding = named.isEmpty() ? QByteArray("UTF8") : named;
     return script;

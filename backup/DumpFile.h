@@ -11,6 +11,9 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
+
+class QProcess;
 
 namespace backup {
 
@@ -29,11 +32,20 @@ class DumpFile {
 public:
     explicit DumpFile(const QString &file);
 
+    ~DumpFile();
+    DumpFile(const DumpFile &) = delete;
+    DumpFile &operator=(const DumpFile &) = delete;
+
     QString file() const { return m_file; }
+
+    // Starts reading the list of contents and the definitions, which
+    // contents() and definitions() then take, so that pg_restore works while
+    // the caller does something else (logs in to the server).
+    void startReading();
 
     // pg_restore's list of the contents. Its words that are checked (kinds,
     // schemas) are ASCII in every encoding. Throws BackupError.
-    QString contents(const Progress &progress) const;
+    QString contents(const Progress &progress);
 
     // The text of the definitions as pg_restore writes it, in the dump's
     // encoding, which this settles. Throws BackupError.
@@ -52,6 +64,8 @@ private:
     QString m_file;  // as the clerk chose it, for messages
     QString m_path;  // absolute
     QByteArray m_encoding = "UTF8";
+    std::unique_ptr<QProcess> m_contents;    // started, not yet read
+    std::unique_ptr<QProcess> m_definitions; // the same
 };
 
 } // namespace backup

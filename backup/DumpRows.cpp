@@ -36,11 +36,9 @@ struct SequenceState {
 
 class RowLoader {
 public:
-    RowLoader(const QString &file, const RestoreSession &session) : m_file(file), m_session(session)
+    RowLoader(const QString &file, const ServerSession &session)
+        : m_file(file), m_session(session), m_columns(session.tableColumns())
     {
-        for (const QStringList &row : session.rows("SELECT table_name, column_name FROM information_schema.columns "
-                                                   "WHERE table_schema = current_schema()"))
-            m_columns[row.value(0)].insert(row.value(1));
     }
 
     void line(QByteArrayView bytes)
@@ -163,7 +161,7 @@ private:
     }
 
     QString m_file;
-    const RestoreSession &m_session;
+    const ServerSession &m_session;
     QHash<QString, QSet<QString>> m_columns;
     QSet<QString> m_emptied;
     QString m_table; // whose rows are being copied
@@ -176,22 +174,38 @@ private:
 // sequence of a table an operator made goes on from where it stood in the
 // dump instead, when that is further on than its rows (it began at 100, or
 // rows at its end were deleted), as the original database would.
-void continueIdentities(const RestoreSession &session, const QHash<QPair<QString, QString>, SequenceState> &stood)
+void continueIdentities(const ServerSession &session, const QHash<QPair<QString, QString>, SequenceState> &stood)
 {
     const QList<QStringList> identities = session.rows(
-        "SELECT table_name, column_name FROM information_schema.columns WHERE table_schema = current_schema() "
-        "AND (is_identity = 'YES' OR column_default LIKE 'nextval(%')");
+        "SELECT c.relname, a.attname FROM pg_catalog.pg_attribute a JOIN pg_catalog.pg_class c ON c.oid = a.attrelid "
+        "WHERE c.relnamespace = (SELECT oid FROM pg_catalog.pg_namespace WHERE nspname = current_schema()) "
+        "AND c.relkind IN ('r', 'p') AND a.attnum > 0 AND NOT a.attisdropped AND (a.attidentity <> '' OR EXISTS ("
+        "SELECT 1 FROM pg_catalog.pg_attrdef d WHERE d.adrelid = a.attrelid AND d.adnum = a.attnum "
+        "AND pg_catalog.pg_get_expr(d.adbin, d.adrelid) LIKE 'nextval(%'))");
+    // Those that go on after their rows, many in one statement.
+    constexpr int perStatement = 200;
+    QStringList calls, values;
+    const auto setAfterRows = [&] {
+        if (!calls.isEmpty())
+            session.rows("SELECT " + calls.join(", "), values);
+        calls.clear();
+        values.clear();
+    };
     for (const QStringList &identity : identities) {
         const QString table = identity.value(0), column = identity.value(1);
         const QStringList sequenceOf{frame::quoteName(table), column};
-        const QString sequence = "pg_get_serial_sequence($1, $2)";
         const auto found = stood.constFind({table, column});
         if (found == stood.constEnd()) {
-            session.rows("SELECT setval(" + sequence + ", COALESCE(max(" + frame::quoteName(column) + "), 0) + 1, false) FROM "
-                             + frame::quoteName(table),
-                         sequenceOf);
+            calls << QString("setval(pg_get_serial_sequence($%1, $%2), COALESCE((SELECT max(%3) FROM %4), 0) + 1, false)")
+                         .arg(values.size() + 1)
+                         .arg(values.size() + 2)
+                         .arg(frame::quoteName(column), frame::quoteName(table));
+            values << sequenceOf;
+            if (calls.size() == perStatement)
+                setAfterRows();
             continue;
         }
+        const QString sequence = "pg_get_serial_sequence($1, $2)";
         const QList<QStringList> last = session.rows(
             "SELECT seqincrement, (SELECT max(" + frame::quoteName(column) + ") FROM " + frame::quoteName(table)
                 + "), (SELECT min(" + frame::quoteName(column) + ") FROM " + frame::quoteName(table)
@@ -210,14 +224,14 @@ void continueIdentities(const RestoreSession &session, const QHash<QPair<QString
             session.rows("SELECT setval(" + sequence + ", $3::bigint, $4::boolean)",
                          sequenceOf + QStringList{QString::number(found->value), found->called ? "true" : "false"});
     }
+    setAfterRows();
 }
 
 } // namespace
 
-void loadDumpRows(const DumpFile &dump, const RestoreSession &session, const QSqlDatabase &db, const Progress &progress,
+void loadDumpRows(const DumpFile &dump, const ServerSession &session, const Progress &progress,
                   const QHash<QString, std::pair<QString, QString>> &consoleSequences)
 {
-    frame::Transaction tx(db);
     RowLoader loader(dump.file(), session);
     progress.stage(Stage::CopyingRows);
     try {
@@ -236,12 +250,7 @@ void loadDumpRows(const DumpFile &dump, const RestoreSession &session, const QSq
     for (auto it = consoleSequences.begin(); it != consoleSequences.end(); ++it)
         if (const auto state = states.constFind(it.key()); state != states.constEnd())
             stood.insert({it->first, it->second}, *state);
-    try {
-        continueIdentities(session, stood);
-        tx.commit();
-    } catch (const frame::DbError &e) {
-        throw BackupError("数据恢复失败：" + e.message());
-    }
+    continueIdentities(session, stood);
 }
 
 } // namespace backup

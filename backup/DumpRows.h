@@ -1,16 +1,15 @@
 #pragma once
 #include "DumpFile.h"
 #include "Progress.h"
-#include "RestoreSession.h"
+#include "ServerSession.h"
 
 #include <QHash>
-#include <QSqlDatabase>
 #include <QString>
 
 namespace backup {
 
-// Loads the rows of a PostgreSQL dump into the database of `session` (its
-// connection `db`), whose tables are already made: of the text pg_restore
+// Loads the rows of a PostgreSQL dump into the database of `session`, whose
+// tables are already made: of the text pg_restore
 // makes of the file only the blocks of rows are used, each sent by a COPY
 // statement the restore builds from names it has checked against the tables
 // there, in the dump's encoding. A table the dump has
@@ -19,8 +18,8 @@ namespace backup {
 // Identity and serial columns then number on after the rows loaded; those of
 // `consoleSequences` (sequence name in the dump: table, column), of tables an
 // operator made, from where the dump's sequence stood when that is further on.
-// Runs in one transaction; throws BackupError.
-void loadDumpRows(const DumpFile &dump, const RestoreSession &session, const QSqlDatabase &db, const Progress &progress,
+// Runs in the session's transaction; throws BackupError.
+void loadDumpRows(const DumpFile &dump, const ServerSession &session, const Progress &progress,
                   const QHash<QString, std::pair<QString, QString>> &consoleSequences = {});
 
 } // namespace backup

@@ -6,7 +6,7 @@
 #include "DumpExpression.h"
 #include "DumpFile.h"
 #include "DumpRows.h"
-#include "RestoreSession.h"
+#include "ServerSession.h"
 #include "DumpText.h"
 #include "KeeperSession.h"
 #include "ClientTool.h"
@@ -35,44 +35,11 @@ namespace backup {
 
 namespace {
 
-const QString adminConnectionName = QStringLiteral("dbkeeper_admin");
 const QString fillConnectionName = QStringLiteral("dbkeeper_fill");
 
 const QString restorePrefix = QStringLiteral("dbkeeper_restore_");
 
 QString randomSuffix() { return QString::number(QRandomGenerator::global()->generate64(), 16); }
-
-// A connection to the server's "postgres" database for creating, renaming and
-// dropping databases; closed when it goes out of scope.
-class AdminConnection {
-public:
-    explicit AdminConnection(frame::ConnectionSettings server)
-    {
-        server.databaseName = "postgres";
-        const QString why = frame::Database::open(server, QDir::tempPath(), adminConnectionName, keeperSessionSettings());
-        if (!why.isEmpty())
-            throw BackupError("无法连接数据库服务器：" + why);
-    }
-    ~AdminConnection() { frame::Database::close(adminConnectionName); }
-    AdminConnection(const AdminConnection &) = delete;
-    AdminConnection &operator=(const AdminConnection &) = delete;
-
-    QSqlDatabase db() const { return frame::Database::db(adminConnectionName); }
-    QString quoted(const QString &name) const { return frame::quoteName(name); }
-
-    // Runs one statement; false on failure, with the server's text and SQLSTATE.
-    bool run(const QString &sql, QString *error = nullptr, QString *state = nullptr)
-    {
-        QSqlQuery q(db());
-        if (q.exec(sql))
-            return true;
-        if (error)
-            *error = q.lastError().databaseText().trimmed();
-        if (state)
-            *state = q.lastError().nativeErrorCode();
-        return false;
-    }
-};
 
 // The new database of a restore is named with the time it was made.
 QString freshDatabaseName()
@@ -84,15 +51,15 @@ QString freshDatabaseName()
 // run removes those of this login. One in use by a restore running now cannot
 // be dropped, and one made in the last minutes is left alone: its restore may
 // not have connected yet.
-void dropLeftovers(AdminConnection &admin)
+void dropLeftovers(const ServerSession &admin)
 {
     QStringList names;
     try {
-        names = frame::column(admin.db(),
-                              "SELECT datname FROM pg_database WHERE datname LIKE ? AND datdba = "
-                              "(SELECT oid FROM pg_roles WHERE rolname = current_user)",
-                              {restorePrefix + "%"});
-    } catch (const frame::DbError &) {
+        for (const QStringList &row : admin.rows("SELECT datname FROM pg_database WHERE datname LIKE $1 AND datdba = "
+                                                 "(SELECT oid FROM pg_roles WHERE rolname = current_user)",
+                                                 {restorePrefix + "%"}))
+            names << row.value(0);
+    } catch (const BackupError &) {
         return;
     }
     static const QRegularExpression stamped("^" + restorePrefix + R"((\d+)_)");
@@ -101,7 +68,7 @@ void dropLeftovers(AdminConnection &admin)
         const QRegularExpressionMatch m = stamped.match(name);
         if (!name.startsWith(restorePrefix) || (m.hasMatch() && m.captured(1).toLongLong() > recent))
             continue;
-        admin.run("DROP DATABASE IF EXISTS " + admin.quoted(name));
+        admin.tryExec("DROP DATABASE IF EXISTS " + frame::quoteName(name));
     }
 }
 
@@ -117,18 +84,13 @@ BackupError inUse(const QString &database)
 // ordinary login sees another login's sessions without their kind (NULL),
 // but with the login they belong to; the server's own workers on a database
 // (autovacuum) belong to none.
-void requireNotInUse(AdminConnection &admin, const QString &database)
+void requireNotInUse(const ServerSession &admin, const QString &database)
 {
-    QVariant sessions;
-    try {
-        sessions = frame::scalar(admin.db(),
-                                 "SELECT count(*) FROM pg_stat_activity WHERE datname = ? AND pid <> pg_backend_pid() "
-                                 "AND (backend_type = 'client backend' OR (backend_type IS NULL AND usesysid IS NOT NULL))",
-                                 {database});
-    } catch (const frame::DbError &e) {
-        throw BackupError("数据恢复失败：" + e.message());
-    }
-    if (sessions.toLongLong() > 0)
+    const QList<QStringList> sessions =
+        admin.rows("SELECT count(*) FROM pg_stat_activity WHERE datname = $1 AND pid <> pg_backend_pid() "
+                   "AND (backend_type = 'client backend' OR (backend_type IS NULL AND usesysid IS NOT NULL))",
+                   {database});
+    if (sessions.value(0).value(0).toLongLong() > 0)
         throw inUse(database);
 }
 
@@ -174,7 +136,7 @@ QStringList PostgresBackup::connectionArguments() const
 void PostgresBackup::backup(const QString &database, const QString &target, const Progress &progress) const
 {
     requireValidDatabaseName(database);
-    const QString encoding = requireServerLogin(m_server, database, "数据备份失败：", progress);
+    const QString encoding = requireServerLogin(m_server, database, "数据备份失败：", progress)->databaseEncoding();
     StagedFile staged(target);
     progress.stage(Stage::BackingUp);
     // In UTF-8 whatever the clerk's environment or login sets as the client's
@@ -377,10 +339,9 @@ void requireServerBackup(const QString &file)
 void PostgresBackup::checkSuiteDump(const QString &file, const Progress &progress) const
 {
     requireServerBackup(file);
-    requireServerLogin(m_server, "postgres", "无法连接数据库服务器：", progress);
-    AdminConnection admin(m_server);
+    const std::unique_ptr<ServerSession> admin = requireServerLogin(m_server, "postgres", "无法连接数据库服务器：", progress);
     DumpFile dump(file);
-    checkedDefinitions(dump, frame::serverConnection(admin.db()), progress);
+    checkedDefinitions(dump, admin->connection(), progress);
 }
 
 dumptext::SchemaText PostgresBackup::checkedDefinitions(DumpFile &dump, pg_conn *converter,
@@ -444,15 +405,15 @@ void PostgresBackup::fill(const QString &database, const DumpFile &dump, const d
         // What the backup has beyond the programs' tables (an exam's ranking
         // table, plain; a table an operator made, as it stands) is made from
         // the names and texts of the file, in its own encoding.
-        RestoreSession session(db, dump.file(), dump.encoding());
+        ServerSession session(frame::serverConnection(db), false, dump.file(), dump.encoding());
         session.useDumpText();
         const auto unread = [](const QString &table) {
             return tableRole(table, frame::Engine::Postgres) == TableRole::Unread;
         };
-        QHash<QString, QSet<QString>> columns;
-        for (const QStringList &row : session.rows("SELECT table_name, column_name FROM information_schema.columns "
-                                                   "WHERE table_schema = current_schema()"))
-            columns[row.value(0)].insert(row.value(1));
+        // The rest in one transaction, as the server's own restore tool does
+        // it: a school's hundreds of ranking tables wait for the disk once.
+        session.exec("BEGIN");
+        const QHash<QString, QSet<QString>> columns = session.tableColumns();
         const QString definitionsPart = QStringLiteral("数据表的定义（名字、默认值或约束）中");
         for (const QString &create : dumptext::missingDefinitions(schema, columns, unread))
             session.exec(create, definitionsPart);
@@ -460,10 +421,11 @@ void PostgresBackup::fill(const QString &database, const DumpFile &dump, const d
         for (auto it = schema.sequences.begin(); it != schema.sequences.end(); ++it)
             if (unread(it->first))
                 consoleSequences.insert(it.key(), *it);
-        loadDumpRows(dump, session, db, progress, consoleSequences);
+        loadDumpRows(dump, session, progress, consoleSequences);
         progress.stage(Stage::KeysAndIndexes);
         for (const QString &create : dumptext::laterDefinitions(schema, unread))
             session.exec(create, definitionsPart);
+        session.exec("COMMIT");
         // The tables are today's whatever version the file was written at;
         // an older version row would have the next start update them again.
         update.recordCurrentVersion();
@@ -479,13 +441,16 @@ QStringList PostgresBackup::restore(const QString &file, const QString &database
     // that he does not close every program of the school for a file that
     // cannot be restored here.
     requireServerBackup(file);
-    requireServerLogin(m_server, "postgres", "无法连接数据库服务器：", progress);
-    AdminConnection admin(m_server);
+    // pg_restore reads the file while the server is logged in to.
+    DumpFile dump(file);
+    dump.startReading();
+    // The session of the check of the login serves the rest on the server.
+    const std::unique_ptr<ServerSession> session = requireServerLogin(m_server, "postgres", "无法连接数据库服务器：", progress);
+    const ServerSession &admin = *session;
     // A database in use cannot take the copy's place at the end: the clerk
     // hears so before the copy is made, and again if a program connects meanwhile.
     requireNotInUse(admin, database);
-    DumpFile dump(file);
-    const dumptext::SchemaText schema = checkedDefinitions(dump, frame::serverConnection(admin.db()), progress);
+    const dumptext::SchemaText schema = checkedDefinitions(dump, admin.connection(), progress);
     if (!frame::SchemaRegistry::find("pub_operator"))
         throw BackupError("数据恢复失败：本程序中没有本系统数据表的定义。");
     dropLeftovers(admin);
@@ -493,34 +458,28 @@ QStringList PostgresBackup::restore(const QString &file, const QString &database
     // encoding and the order and letters of its language (collation, and
     // the provider of its locale); the server's defaults for a database that
     // is not there yet.
-    QList<QVariant> was;
-    try {
-        QSqlQuery q = frame::exec(admin.db(),
-                                  "SELECT pg_get_userbyid(datdba), pg_encoding_to_char(encoding), datcollate, datctype, "
-                                  "datlocprovider::text, daticulocale FROM pg_database WHERE datname = ?",
-                                  {database});
-        if (q.next())
-            for (int i = 0; i < 6; ++i)
-                was << q.value(i);
-    } catch (const frame::DbError &e) {
-        throw BackupError("数据恢复失败：" + e.message());
-    }
+    const QStringList was =
+        admin.rows("SELECT pg_get_userbyid(datdba), pg_encoding_to_char(encoding), datcollate, datctype, "
+                   "datlocprovider::text, daticulocale FROM pg_database WHERE datname = $1",
+                   {database})
+            .value(0);
     const bool replacing = !was.isEmpty();
     // The backup goes into a new database first: a damaged file or a failing
     // restore then leaves the one in use untouched.
     const QString fresh = freshDatabaseName();
-    QString error, state;
-    QString create = "CREATE DATABASE " + admin.quoted(fresh) + " TEMPLATE template0";
+    QString error;
+    QByteArray state;
+    QString create = "CREATE DATABASE " + frame::quoteName(fresh) + " TEMPLATE template0";
     if (replacing) {
-        create += " OWNER " + admin.quoted(was[0].toString()) + " ENCODING " + dumptext::textLiteral(was[1].toString())
-                  + " LC_COLLATE " + dumptext::textLiteral(was[2].toString()) + " LC_CTYPE " + dumptext::textLiteral(was[3].toString());
-        if (was[4].toString() == u"i")
-            create += " LOCALE_PROVIDER icu ICU_LOCALE " + dumptext::textLiteral(was[5].toString());
+        create += " OWNER " + frame::quoteName(was[0]) + " ENCODING " + dumptext::textLiteral(was[1]) + " LC_COLLATE "
+                  + dumptext::textLiteral(was[2]) + " LC_CTYPE " + dumptext::textLiteral(was[3]);
+        if (was[4] == u"i")
+            create += " LOCALE_PROVIDER icu ICU_LOCALE " + dumptext::textLiteral(was[5]);
     }
-    if (!admin.run(create, &error))
+    if (!admin.tryExec(create, &error))
         throw BackupError("数据恢复失败：" + error);
 
-    const auto dropFresh = [&] { admin.run("DROP DATABASE IF EXISTS " + admin.quoted(fresh)); };
+    const auto dropFresh = [&] { admin.tryExec("DROP DATABASE IF EXISTS " + frame::quoteName(fresh)); };
     try {
         fill(fresh, dump, schema, progress);
     } catch (const BackupError &) {
@@ -530,7 +489,7 @@ QStringList PostgresBackup::restore(const QString &file, const QString &database
 
     QStringList notes;
     if (!replacing) {
-        if (!admin.run("ALTER DATABASE " + admin.quoted(fresh) + " RENAME TO " + admin.quoted(database), &error)) {
+        if (!admin.tryExec("ALTER DATABASE " + frame::quoteName(fresh) + " RENAME TO " + frame::quoteName(database), &error)) {
             dropFresh();
             throw BackupError("数据恢复失败：" + error);
         }
@@ -538,20 +497,18 @@ QStringList PostgresBackup::restore(const QString &file, const QString &database
     }
     // Both renames in one transaction: the name always denotes one whole database.
     const QString old = "dbkeeper_old_" + randomSuffix();
-    const bool swapped = admin.db().transaction()
-        && admin.run("ALTER DATABASE " + admin.quoted(database) + " RENAME TO " + admin.quoted(old), &error, &state)
-        && admin.run("ALTER DATABASE " + admin.quoted(fresh) + " RENAME TO " + admin.quoted(database), &error, &state)
-        && admin.db().commit();
+    const bool swapped = admin.tryExec("BEGIN", &error, &state)
+        && admin.tryExec("ALTER DATABASE " + frame::quoteName(database) + " RENAME TO " + frame::quoteName(old), &error, &state)
+        && admin.tryExec("ALTER DATABASE " + frame::quoteName(fresh) + " RENAME TO " + frame::quoteName(database), &error, &state)
+        && admin.tryExec("COMMIT", &error, &state);
     if (!swapped) {
-        if (error.isEmpty())
-            error = admin.db().lastError().databaseText().trimmed();
-        admin.db().rollback();
+        admin.tryExec("ROLLBACK");
         dropFresh();
-        if (state == QLatin1String("55006"))
+        if (state == "55006")
             throw inUse(database);
         throw BackupError("数据恢复失败：" + error);
     }
-    if (!admin.run("DROP DATABASE " + admin.quoted(old), &error))
+    if (!admin.tryExec("DROP DATABASE " + frame::quoteName(old), &error))
         notes << QString("恢复前的数据库已改名为 %1，未能删除：%2").arg(old, error);
     return notes;
 }

@@ -43,15 +43,17 @@ struct Connection {
 
 } // namespace
 
-QString requireServerLogin(const frame::ConnectionSettings &server, const QString &database, const QString &failed,
+std::unique_ptr<ServerSession> requireServerLogin(const frame::ConnectionSettings &server, const QString &database, const QString &failed,
                         const Progress &progress)
 {
     const QByteArray host = server.host().toUtf8(), port = QByteArray::number(server.port()),
                      user = server.userId.toUtf8(), password = server.password.toUtf8(), name = database.toUtf8(),
                      options = frame::serverOptions(keeperSessionSettings()).toUtf8();
-    const char *keywords[] = {"host", "port", "user", "password", "dbname", "options", nullptr};
+    // DbKeeper's own statements and names are UTF-8, whatever encoding the
+    // clerk's environment gives the client.
+    const char *keywords[] = {"host", "port", "user", "password", "dbname", "options", "client_encoding", nullptr};
     const char *values[] = {host.constData(), port.constData(), user.constData(), password.constData(),
-                            name.constData(), options.constData(), nullptr};
+                            name.constData(), options.constData(), "UTF8", nullptr};
     Connection c;
     c.conn = PQconnectStartParams(keywords, values, 0);
     if (!c.conn)
@@ -77,8 +79,13 @@ QString requireServerLogin(const frame::ConnectionSettings &server, const QStrin
         }
         polled = PQconnectPoll(c.conn);
     }
-    if (polled == PGRES_POLLING_OK)
-        return QString::fromLatin1(PQparameterStatus(c.conn, "server_encoding"));
+    if (polled == PGRES_POLLING_OK) {
+        auto session = std::make_unique<ServerSession>(c.conn, true);
+        c.conn = nullptr;
+        // The server's warnings are no business of the clerk's.
+        session->exec("SET client_min_messages TO warning");
+        return session;
+    }
     if (PQconnectionNeedsPassword(c.conn))
         throw BackupError(failed + QString("没有填写登录名 %1 的密码，数据库服务器要求输入这个登录名的密码。"
                                            "请在密码框中输入后再试。")

@@ -1,9 +1,12 @@
 #pragma once
 #include "Progress.h"
+#include "ServerSession.h"
 
 #include "frame/ConnectionSettings.h"
 
 #include <QString>
+
+#include <memory>
 
 namespace backup {
 
@@ -14,8 +17,8 @@ namespace backup {
 // server speaks; for any other failure (no server there, no such database)
 // the server's or the client library's text. The window stays alive while
 // the server is waited for (`progress`), at most 15 seconds. Returns the
-// database's encoding, as the server names it.
-QString requireServerLogin(const frame::ConnectionSettings &server, const QString &database, const QString &failed,
+// session, for the work that follows on that database.
+std::unique_ptr<ServerSession> requireServerLogin(const frame::ConnectionSettings &server, const QString &database, const QString &failed,
                         const Progress &progress = {});
 
 } // namespace backup

@@ -102,6 +102,22 @@ QString createIndexSql(const TableDef &table, const IndexDef &ix)
 }
 
 // Names of the indexes the database holds, lower case (PostgreSQL cuts names at 63 characters).
+// The tables and views the database has, in lower case (ASCII letters, as
+// tableExists() compares them), read at once.
+QSet<QString> existingTables(const QSqlDatabase &db)
+{
+    const bool postgres = Database::engine(db) == Engine::Postgres;
+    QSet<QString> out;
+    for (const QString &name :
+         column(db, postgres ? "SELECT table_name FROM information_schema.tables WHERE table_schema = current_schema() "
+                               "AND table_type IN ('BASE TABLE', 'VIEW')"
+                             : "SELECT name FROM sqlite_master WHERE type IN ('table', 'view')"))
+        // The server keeps a name the programs write without quotes in lower
+        // case: one in other letters is another name there.
+        out.insert(postgres ? name : asciiLower(name));
+    return out;
+}
+
 QSet<QString> existingIndexes(const QSqlDatabase &db)
 {
     const bool postgres = Database::engine(db) == Engine::Postgres;
@@ -153,8 +169,9 @@ QStringList createMissingTables(const QSqlDatabase &db)
     QStringList created;
     QList<std::pair<const TableDef *, const IndexDef *>> laterIndexes;
     Transaction tx(db);
+    const QSet<QString> existing = existingTables(db);
     for (const TableDef &t : SchemaRegistry::tables()) {
-        if (tableExists(db, t.name)) {
+        if (existing.contains(asciiLower(t.name))) {
             for (const IndexDef &ix : t.indexes)
                 if (!ix.unique)
                     laterIndexes.append({&t, &ix});

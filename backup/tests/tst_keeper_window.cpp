@@ -212,7 +212,7 @@ QStringList school(const Column &column)
                     "WHERE conrelid = '\"我的表\"'::regclass ORDER BY conname")
            + column("SELECT indexdef FROM pg_indexes WHERE tablename = '我的表' ORDER BY indexname")
            + column("SELECT stud_name || ':' || \"语文\" || ':' || \"数学\" FROM temp_0101_12_35")
-           + column("SELECT \"姓名\" || ':' || sex || ':' || note FROM \"我的表\" ORDER BY \"姓名\"");
+           + column("SELECT \"姓名\" || ':' || sex || ':' || note FROM \"我的表\" ORDER BY id");
 }
 
 QStringList school(const QSqlDatabase &db)
@@ -948,8 +948,8 @@ private slots:
         QFETCH(bool, gbkBytes);
         QFETCH(QString, written);
         const QStringList limits{"statement_timeout = 200"};
-        siteLimits(limits, false);
         TempDatabase t("postgres", true, TempDatabase::Login::Limited, made);
+        siteLimits(limits, false);
         std::unique_ptr<GbkBytesSession> old;
         Column column = [&](const QString &sql) { return frame::column(t.db(), sql); };
         if (gbkBytes) {

@@ -13,6 +13,7 @@
 
 #include "frame/Database.h"
 #include "tests/support/TempDatabase.h"
+#include "bench/SideBySide.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -234,6 +235,66 @@ void postgresToolRestore(benchmark::State &state)
     report(state, f);
 }
 
+// DbKeeper's restore of a school's database (its check of the file, the new
+// database, its tables, the rows, the swap) beside what the server's own
+// tools take for the same file: createdb, then pg_restore
+// --single-transaction. The two run in turn, so the machine's load falls on
+// both alike; the counters give the tools' median and the median ratio.
+// A programs' database with a few rows, or with a console table of 300,000
+// rows of 200 characters besides.
+void postgresRestoreSideBySide(benchmark::State &state, int consoleRows)
+{
+    if (!havePostgres(state))
+        return;
+    testsupport::TempDatabase school("postgres");
+    frame::exec(school.db(), "CREATE TABLE IF NOT EXISTS Version (Version varchar(50))");
+    frame::exec(school.db(), "INSERT INTO pub_operator (operator, pass, module_code, level) VALUES ('alice', 'x', '1', '1')");
+    frame::exec(school.db(), "CREATE TABLE my_notes (id serial PRIMARY KEY, note varchar(200) NOT NULL DEFAULT '', "
+                             "made date DEFAULT CURRENT_DATE)");
+    frame::exec(school.db(), "CREATE INDEX my_notes_note ON my_notes (note)");
+    frame::exec(school.db(), QString("INSERT INTO my_notes (note) SELECT rpad(md5(g::text), 200, '学') "
+                                     "FROM generate_series(1, %1) g").arg(consoleRows));
+    const frame::ConnectionSettings s = school.settings();
+    QTemporaryDir work;
+    const QString file = work.filePath("edu.DAT");
+    if (!keeper(state, [&] { backup::PostgresBackup(s).backup(s.databaseName, file); }))
+        return;
+    frame::Database::close();
+    const QString createdb = backup::PostgresBackup::findTool("createdb");
+    const QString pgRestore = backup::PostgresBackup::findTool("pg_restore");
+    QString tools; // the yardstick's database
+    const auto yardstick = [&] {
+        tools = "bench_tools_" + QString::number(QRandomGenerator::global()->generate(), 16);
+        runTool(state, createdb, pgConnection(s) << "--template=template0" << tools, s.password);
+        runTool(state, pgRestore, pgConnection(s) << "--single-transaction" << "--dbname=" + tools << file, s.password);
+    };
+    const auto job = [&] { keeper(state, [&] { backup::PostgresBackup(s).restore(file, s.databaseName); }); };
+    const auto dropTools = [&] {
+        if (!tools.isEmpty())
+            testsupport::postgresAdmin({"DROP DATABASE IF EXISTS " + tools});
+        tools.clear();
+    };
+    // Both bring back the same rows.
+    const auto check = [&]() -> QString {
+        job();
+        yardstick();
+        const auto rows = [&](const QString &database) {
+            const QString name = "bench_check";
+            frame::Database::open(testsupport::TempDatabase::postgresSettings(database), QDir::tempPath(), name);
+            const QString seen = frame::scalar(frame::Database::db(name), "SELECT count(*) || ' ' || sum(length(note)) "
+                                                                          "FROM my_notes").toString();
+            frame::Database::close(name);
+            return seen;
+        };
+        const QString ours = rows(s.databaseName), theirs = rows(tools);
+        dropTools();
+        return ours == theirs ? QString() : ours + " against " + theirs;
+    };
+    benchsupport::sideBySide(state, job, yardstick, check, std::max(consoleRows, 1), dropTools);
+    dropTools();
+    state.counters["rows"] = consoleRows;
+}
+
 // Reading the definitions part of a dump whose 60,000 tables each number a
 // column by a serial, the
 // defaults matched to their sequences' owners. No server is needed.
@@ -281,6 +342,12 @@ int main(int argc, char **argv)
     };
     for (const auto &c : cases)
         benchmark::RegisterBenchmark(c.name, c.run)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+    for (const int rows : {0, 300000})
+        benchmark::RegisterBenchmark(("postgres/restore_side_by_side/console_rows:" + std::to_string(rows)).c_str(),
+                                     [rows](benchmark::State &state) { postgresRestoreSideBySide(state, rows); })
+            ->Iterations(5)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

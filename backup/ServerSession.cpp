@@ -1,7 +1,5 @@
-#include "RestoreSession.h"
+#include "ServerSession.h"
 #include "BackupError.h"
-
-#include "frame/Database.h"
 
 #include <libpq-fe.h>
 
@@ -18,19 +16,25 @@ struct Result {
 
 } // namespace
 
-RestoreSession::RestoreSession(const QSqlDatabase &db, const QString &file, const QByteArray &encoding)
-    : m_file(file), m_conn(frame::serverConnection(db)), m_charset(file, encoding, m_conn)
+ServerSession::ServerSession(pg_conn *conn, bool owned, const QString &file, const QByteArray &encoding)
+    : m_conn(conn), m_owned(owned), m_charset(file, encoding, conn)
 {
     if (!m_conn)
         throw BackupError("数据恢复失败：无法使用数据库连接。");
 }
 
-QString RestoreSession::databaseEncoding() const
+ServerSession::~ServerSession()
+{
+    if (m_owned)
+        PQfinish(m_conn);
+}
+
+QString ServerSession::databaseEncoding() const
 {
     return QString::fromLatin1(PQparameterStatus(m_conn, "server_encoding"));
 }
 
-void RestoreSession::useDumpText()
+void ServerSession::useDumpText()
 {
     if (m_charset.sessionEncoding() == "UTF8")
         return;
@@ -38,20 +42,33 @@ void RestoreSession::useDumpText()
         throw BackupError("数据恢复失败：" + QString::fromUtf8(PQerrorMessage(m_conn)).trimmed());
 }
 
-PGresult *RestoreSession::run(const QString &sql, const QStringList &values) const
+PGresult *ServerSession::run(const QString &sql, const QStringList &values) const
 {
     const QByteArray text = m_charset.encode(sql);
     std::vector<QByteArray> bytes;
     std::vector<const char *> pointers;
     for (const QString &v : values)
-        bytes.push_back(m_charset.encode(v));
-    for (const QByteArray &b : bytes)
-        pointers.push_back(b.constData());
+        bytes.push_back(v.isNull() ? QByteArray() : m_charset.encode(v));
+    for (qsizetype i = 0; i < values.size(); ++i)
+        pointers.push_back(values[i].isNull() ? nullptr : bytes[size_t(i)].constData());
     // One statement each: the server's extended protocol refuses a text of several.
     return PQexecParams(m_conn, text.constData(), int(values.size()), nullptr, pointers.data(), nullptr, nullptr, 0);
 }
 
-void RestoreSession::exec(const QString &sql, const QString &part) const
+bool ServerSession::tryExec(const QString &sql, QString *error, QByteArray *state) const
+{
+    const Result r{run(sql, {})};
+    const ExecStatusType status = PQresultStatus(r.r);
+    if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK)
+        return true;
+    if (error)
+        *error = m_charset.decodeSession(PQresultErrorMessage(r.r)).trimmed();
+    if (state)
+        *state = PQresultErrorField(r.r, PG_DIAG_SQLSTATE);
+    return false;
+}
+
+void ServerSession::exec(const QString &sql, const QString &part) const
 {
     const Result r{run(sql, {})};
     const ExecStatusType status = PQresultStatus(r.r);
@@ -59,7 +76,7 @@ void RestoreSession::exec(const QString &sql, const QString &part) const
         throw failure(r.r, part);
 }
 
-QList<QStringList> RestoreSession::rows(const QString &sql, const QStringList &values) const
+QList<QStringList> ServerSession::rows(const QString &sql, const QStringList &values) const
 {
     const Result r{run(sql, values)};
     if (PQresultStatus(r.r) != PGRES_TUPLES_OK)
@@ -76,7 +93,20 @@ QList<QStringList> RestoreSession::rows(const QString &sql, const QStringList &v
     return out;
 }
 
-BackupError RestoreSession::failure(PGresult *result, const QString &part) const
+QHash<QString, QSet<QString>> ServerSession::tableColumns() const
+{
+    // From the catalog: the information schema's view of it takes many times longer.
+    QHash<QString, QSet<QString>> out;
+    for (const QStringList &row : rows("SELECT c.relname, a.attname FROM pg_catalog.pg_attribute a "
+                                       "JOIN pg_catalog.pg_class c ON c.oid = a.attrelid "
+                                       "WHERE c.relnamespace = (SELECT oid FROM pg_catalog.pg_namespace "
+                                       "WHERE nspname = current_schema()) AND c.relkind IN ('r', 'p', 'v', 'm', 'f') "
+                                       "AND a.attnum > 0 AND NOT a.attisdropped"))
+        out[row.value(0)].insert(row.value(1));
+    return out;
+}
+
+BackupError ServerSession::failure(PGresult *result, const QString &part) const
 {
     const QByteArray state = PQresultErrorField(result, PG_DIAG_SQLSTATE);
     QString said = m_charset.decodeSession(result ? PQresultErrorMessage(result) : PQerrorMessage(m_conn)).trimmed();
