@@ -6,11 +6,11 @@
 #include "DumpExpression.h"
 #include "DumpFile.h"
 #include "DumpRows.h"
-#include "ServerSession.h"
 #include "DumpText.h"
 #include "KeeperSession.h"
 #include "ClientTool.h"
 #include "ServerLogin.h"
+#include "ServerSession.h"
 #include "SuiteTables.h"
 
 #include "frame/Database.h"
@@ -22,11 +22,9 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
-#include <QProcess>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSet>
-#include <QSqlError>
 #include <QStandardPaths>
 
 #include <algorithm>
@@ -320,11 +318,6 @@ void requireProgramsTables(const QString &file, const dumptext::SchemaText &sche
     }
 }
 
-} // namespace
-
-
-namespace {
-
 void requireServerBackup(const QString &file)
 {
     const BackupKind kind = backupKind(file);
@@ -336,19 +329,10 @@ void requireServerBackup(const QString &file)
 
 } // namespace
 
-void PostgresBackup::checkSuiteDump(const QString &file, const Progress &progress) const
-{
-    requireServerBackup(file);
-    const std::unique_ptr<ServerSession> admin = requireServerLogin(m_server, "postgres", "无法连接数据库服务器：", progress);
-    DumpFile dump(file);
-    checkedDefinitions(dump, admin->connection(), progress);
-}
-
 dumptext::SchemaText PostgresBackup::checkedDefinitions(DumpFile &dump, pg_conn *converter,
                                                         const Progress &progress) const
 {
     const QString &file = dump.file();
-    requireServerBackup(file);
     progress.stage(Stage::Checking);
     // The list of contents and the text of the definitions are each read
     // within the bound: no backup of the suite comes near it.

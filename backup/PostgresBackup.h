@@ -25,12 +25,6 @@ public:
     // that replaces `target` only once the dump is complete.
     void backup(const QString &database, const QString &target, const Progress &progress = {}) const;
 
-    // Throws BackupError unless `file` is a dump in the custom format holding the
-    // suite's marker tables, its tables of the programs' names with all their
-    // columns, and nothing the suite never writes (functions, triggers,
-    // extensions, check constraints, computed defaults, ...).
-    void checkSuiteDump(const QString &file, const Progress &progress = {}) const;
-
     // Checks `file` and restores it into a new database, which only then takes
     // the place of `database` (which need not exist). A backup file is data:
     // the new database gets its tables as the programs make them (plain tables
@@ -47,8 +41,11 @@ public:
 
 private:
     QStringList connectionArguments() const;
-    // Checks the file as checkSuiteDump() does, its texts read by the server
-    // of `converter`; returns what its definitions hold.
+    // Throws BackupError unless the dump holds the suite's marker tables, its
+    // tables of the programs' names with all their columns, and nothing the
+    // suite never writes (functions, triggers, extensions, check constraints,
+    // computed defaults, ...); its texts read by the server of `converter`.
+    // Returns what its definitions hold.
     dumptext::SchemaText checkedDefinitions(DumpFile &dump, pg_conn *converter, const Progress &progress) const;
     // Makes the tables in the new database and loads the file's rows.
     void fill(const QString &database, const DumpFile &dump, const dumptext::SchemaText &schema,

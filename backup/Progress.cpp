@@ -91,8 +91,6 @@ void Progress::alive() const
         report(false);
 }
 
-Step Progress::current() const { return m_state ? m_state->step : Step(); }
-
 void Progress::report(bool now) const
 {
     constexpr qint64 reportEveryMs = 40;

@@ -61,8 +61,6 @@ public:
     // Still working, at the same step.
     void alive() const;
 
-    Step current() const;
-
 private:
     struct State;
     void report(bool now) const;

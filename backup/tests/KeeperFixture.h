@@ -2,12 +2,14 @@
 // Helpers shared by the backup tests: a few rows to back up, and a look at the
 // server for databases a restore left behind.
 #include "backup/KeeperJob.h"
+#include "backup/PostgresBackup.h"
 
 #include "frame/Database.h"
 #include "tests/support/TempDatabase.h"
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTest>
 
 #include <csignal>
@@ -55,6 +57,27 @@ inline void reopenConnection(const testsupport::TempDatabase &t)
 {
     if (!frame::Database::db().isOpen())
         QCOMPARE(frame::Database::open(t.settings(), t.appDir()), QString());
+}
+
+// Dumps the database of `t` with pg_dump itself in its custom format, with
+// `more` arguments and, when given, under a client encoding as a login's
+// (the release before wrote its backups so).
+inline void plainDump(const testsupport::TempDatabase &t, const QString &path, const QStringList &more = {},
+                      const QByteArray &clientEncoding = {})
+{
+    const frame::ConnectionSettings s = t.settings();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("PGPASSWORD", s.password);
+    if (!clientEncoding.isEmpty())
+        env.insert("PGCLIENTENCODING", QString::fromLatin1(clientEncoding));
+    QProcess dump;
+    dump.setProcessEnvironment(env);
+    dump.start(backup::PostgresBackup::findTool("pg_dump"),
+               QStringList{"--host=" + s.host(), "--port=" + QString::number(s.port()), "--username=" + s.userId,
+                           "--no-password", "--format=custom", "--file=" + path, "--dbname=" + s.databaseName}
+                   + more);
+    QVERIFY(dump.waitForFinished(60000));
+    QVERIFY2(dump.exitCode() == 0, dump.readAllStandardError().constData());
 }
 
 // Databases on the test server whose names a restore uses for its work.

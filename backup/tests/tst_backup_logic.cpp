@@ -255,17 +255,7 @@ QString restorePlantedSqliteBackup(const TempDatabase &t, bool updated, const QS
 // (a file made by hand from a real dump).
 void dumpWithoutRowsOf(const TempDatabase &t, const QString &path, const QString &table)
 {
-    const frame::ConnectionSettings s = t.settings();
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("PGPASSWORD", s.password);
-    QProcess dump;
-    dump.setProcessEnvironment(env);
-    dump.start(PostgresBackup::findTool("pg_dump"),
-               {"--host=" + s.host(), "--port=" + QString::number(s.port()), "--username=" + s.userId, "--no-password",
-                "--format=custom", "--file=" + path, "--dbname=" + s.databaseName,
-                "--exclude-table-data=public." + frame::quoteName(table)});
-    QVERIFY(dump.waitForFinished(60000));
-    QVERIFY2(dump.exitCode() == 0, dump.readAllStandardError().constData());
+    plainDump(t, path, {"--exclude-table-data=public." + frame::quoteName(table)});
 }
 
 void overwrite(const QString &path, qint64 from, qint64 length)

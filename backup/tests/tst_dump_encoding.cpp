@@ -9,7 +9,6 @@
 
 #include "tests/support/TempDatabase.h"
 
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -115,19 +114,7 @@ private slots:
         frame::exec(t.db(), "CREATE TABLE my_notes (id serial PRIMARY KEY, note text DEFAULT '未填')");
         QTemporaryDir dir;
         const QString file = dir.filePath("edu.DAT");
-        {
-            const frame::ConnectionSettings s = t.settings();
-            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-            env.insert("PGPASSWORD", s.password);
-            QProcess dump;
-            dump.setProcessEnvironment(env);
-            dump.start(PostgresBackup::findTool("pg_dump"),
-                       {"--host=" + s.host(), "--port=" + QString::number(s.port()), "--username=" + s.userId,
-                        "--encoding=" + QString::fromLatin1(encoding), "--format=custom", "--file=" + file,
-                        "--dbname=" + s.databaseName});
-            QVERIFY(dump.waitForFinished(60000));
-            QCOMPARE(dump.exitCode(), 0);
-        }
+        plainDump(t, file, {"--encoding=" + QString::fromLatin1(encoding)});
         // The definitions are kept in the file's table of contents as text.
         replaceAfter(file, "CREATE TABLE public.my_notes", letters, broken);
         frame::exec(t.db(), "UPDATE pub_operator SET pass = 'kept'");

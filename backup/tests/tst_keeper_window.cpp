@@ -311,17 +311,7 @@ void siteLimits(const QStringList &limits, bool on)
 // texts in that encoding.
 void dumpInEncoding(const TempDatabase &t, const QString &path, const QByteArray &encoding = "GBK")
 {
-    const frame::ConnectionSettings s = t.settings();
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("PGPASSWORD", s.password);
-    env.insert("PGCLIENTENCODING", QString::fromLatin1(encoding));
-    QProcess dump;
-    dump.setProcessEnvironment(env);
-    dump.start(backup::PostgresBackup::findTool("pg_dump"),
-               {"--host=" + s.host(), "--port=" + QString::number(s.port()), "--username=" + s.userId, "--no-password",
-                "--format=custom", "--file=" + path, "--dbname=" + s.databaseName});
-    QVERIFY(dump.waitForFinished(60000));
-    QVERIFY2(dump.exitCode() == 0, dump.readAllStandardError().constData());
+    plainDump(t, path, {}, encoding);
 }
 
 // Calls `seen` each time the widget is painted, while it lives.
