@@ -56,12 +56,18 @@ ToolRun finishTool(QProcess &process, const QString &tool, const Progress &progr
                 progress.alive();
         }
     }
-    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.stopped = process.exitStatus() != QProcess::NormalExit;
+    run.exitCode = run.stopped ? -1 : process.exitCode();
     run.output = output;
     run.errors = QString::fromLocal8Bit(process.readAllStandardError()).trimmed();
     if (run.exitCode != 0 && run.errors.isEmpty())
         run.errors = QString("%1 没有正常结束（%2）。").arg(tool, process.errorString());
     return run;
+}
+
+QString toolStopped(const QString &tool)
+{
+    return QString("%1 程序在运行中被中止（可能是被结束了进程，或电脑的内存不足），没有完成。").arg(tool);
 }
 
 ToolRun runTool(const QString &tool, const QStringList &arguments, const QString &password, const Progress &progress,

@@ -21,7 +21,12 @@ struct ToolRun {
     QByteArray output; // as the program wrote it
     QString errors;
     bool overLimit = false; // it wrote more than the limit, and was stopped
+    bool stopped = false;   // it was ended from outside (killed) before it finished
 };
+
+// The failure of a client program that was ended from outside before it
+// finished: the run stopped, whatever the file holds.
+QString toolStopped(const QString &tool);
 
 // Starts a client program with an argument list (no shell) and waits for it,
 // reporting progress meanwhile (`written`, when given, tells how much it has

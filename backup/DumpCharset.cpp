@@ -117,8 +117,9 @@ QByteArray scriptEncoding(const QString &file, QByteArrayView script)
     return named;
 }
 
-DumpCharset::DumpCharset(const QString &file, const QByteArray &encoding, pg_conn *converter)
-    : m_file(file), m_encoding(encoding.isEmpty() ? QByteArray("UTF8") : encoding.toUpper()), m_converter(converter)
+DumpCharset::DumpCharset(const QString &file, const QByteArray &encoding, pg_conn *converter, bool keepBytes)
+    : m_file(file), m_encoding(encoding.isEmpty() ? QByteArray("UTF8") : encoding.toUpper()), m_converter(converter),
+      m_keepBytes(keepBytes || m_encoding == "SQL_ASCII")
 {
 }
 

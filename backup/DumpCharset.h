@@ -27,12 +27,17 @@ class DumpCharset {
 public:
     // Text of `encoding` (UTF-8 when empty), turned into Unicode by the
     // server of `converter` where it is neither UTF-8 nor unchecked bytes.
-    DumpCharset(const QString &file, const QByteArray &encoding, pg_conn *converter);
+    // Kept as bytes whatever it names when `keepBytes` (the text goes into
+    // a database that keeps its texts unchecked, where old clients wrote GBK
+    // and every byte stays as it is).
+    DumpCharset(const QString &file, const QByteArray &encoding, pg_conn *converter, bool keepBytes = false);
 
+    // As the script names it.
     QByteArray encoding() const { return m_encoding; }
-    // The database's own bytes, which the server never checked (SQL_ASCII):
-    // kept byte for byte, never read as characters of any encoding.
-    bool keepsBytes() const { return m_encoding == "SQL_ASCII"; }
+    // Bytes the server never checked (a dump of a SQL_ASCII database, or any
+    // dump restored into one): kept byte for byte, never read as characters
+    // of any encoding.
+    bool keepsBytes() const { return m_keepBytes; }
 
     // Throws BackupError naming the file when the bytes are not of the
     // encoding, or the server does not know it.
@@ -49,6 +54,7 @@ private:
     QString m_file;
     QByteArray m_encoding;
     pg_conn *m_converter;
+    bool m_keepBytes;
 };
 
 } // namespace backup

@@ -116,10 +116,8 @@ const QString restoreTool = QStringLiteral("pg_restore");
 
 QStringList contentsArguments(const QString &path) { return {"--list", path}; }
 
-QStringList definitionsArguments(const QString &path)
-{
-    return {"--schema-only", "--no-owner", "--no-privileges", "--file=-", path};
-}
+// With the owners and rights, which a restore gives again from their words.
+QStringList definitionsArguments(const QString &path) { return {"--schema-only", "--file=-", path}; }
 
 // Each part is read within the bound: no backup of the suite comes near it.
 QByteArray definitionsPart(const QString &file, std::unique_ptr<QProcess> &process, const QStringList &arguments,
@@ -131,6 +129,8 @@ QByteArray definitionsPart(const QString &file, std::unique_ptr<QProcess> &proce
     process.reset();
     if (run.overLimit)
         throw BackupError::damaged(file, QString("其中数据表的定义超过 %1 MB。").arg(kDefinitionsLimit / (1024 * 1024)));
+    if (run.stopped)
+        throw BackupError("数据恢复失败：" + toolStopped(restoreTool));
     if (run.exitCode != 0)
         throw BackupError::damaged(file, run.errors);
     return run.output;
@@ -157,10 +157,11 @@ QByteArray DumpFile::definitions(const Progress &progress)
     return script;
 }
 
-void DumpFile::readRows(const std::function<void(QByteArrayView line)> &line, const Progress &progress) const
+void DumpFile::readRows(const std::function<void(QByteArrayView line)> &line, const Progress &progress,
+                        const std::function<void(double read)> &read) const
 {
     QProcess text;
-    text.setProgram(clientTool("pg_restore"));
+    text.setProgram(clientTool(restoreTool));
     text.setArguments({"--data-only", "--file=-", m_path});
     text.setStandardInputFile(QProcess::nullDevice());
     text.start();
@@ -174,10 +175,13 @@ void DumpFile::readRows(const std::function<void(QByteArrayView line)> &line, co
         if (sinceLook.isValid() && sinceLook.elapsed() < 100)
             return;
         sinceLook.start();
-        if (const qint64 read = position.bytes(); read >= 0)
-            progress.bytes(read, size);
-        else
+        if (const qint64 bytes = position.bytes(); bytes >= 0) {
+            progress.bytes(bytes, size);
+            if (read && size > 0)
+                read(double(bytes) / double(size));
+        } else {
             progress.alive();
+        }
     };
     try {
         while (text.state() != QProcess::NotRunning || text.bytesAvailable() > 0) {
@@ -195,7 +199,10 @@ void DumpFile::readRows(const std::function<void(QByteArrayView line)> &line, co
         text.waitForFinished();
         throw;
     }
-    if (text.exitStatus() != QProcess::NormalExit || text.exitCode() != 0)
+    // Ended from outside, it says nothing of the file.
+    if (text.exitStatus() != QProcess::NormalExit)
+        throw BackupError("数据恢复失败：" + toolStopped(restoreTool));
+    if (text.exitCode() != 0)
         throw BackupError::damaged(m_file, QString::fromLocal8Bit(text.readAllStandardError()).trimmed());
     progress.bytes(size, size);
 }

@@ -55,10 +55,12 @@ public:
     QByteArray encoding() const { return m_encoding; }
 
     // Hands each line of the text of the rows to `line`, without its line
-    // break, telling `progress` how much of the file is read. Throws
-    // BackupError for a line longer than kDumpLineLimit or a file pg_restore
-    // cannot read; what `line` throws stops the reading.
-    void readRows(const std::function<void(QByteArrayView line)> &line, const Progress &progress) const;
+    // break, telling `progress` how much of the file is read, and `read` the
+    // same as a part of the file, from 0 to 1. Throws BackupError for a line
+    // longer than kDumpLineLimit or a file pg_restore cannot read; what
+    // `line` throws stops the reading.
+    void readRows(const std::function<void(QByteArrayView line)> &line, const Progress &progress,
+                  const std::function<void(double read)> &read = {}) const;
 
 private:
     QString m_file;  // as the clerk chose it, for messages

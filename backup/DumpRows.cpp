@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 
@@ -101,6 +102,8 @@ public:
     }
 
     qint64 rowsCopied() const { return m_rows; }
+    // Tables whose rows are all copied.
+    qsizetype blocksCopied() const { return m_blocks; }
 
     // Where each sequence of the dump stood, by its name there.
     QHash<QString, SequenceState> sequences() const { return m_sequences; }
@@ -127,9 +130,11 @@ private:
             m_session.exec("DELETE FROM " + table);
             m_emptied.insert(head.table);
         }
-        // The rows are in the dump's encoding: the server reads them so.
+        // The rows are in the dump's encoding: the server reads them so (but
+        // bytes kept unchecked go as they are, as the session sends them).
         QString copy = "COPY " + table + " (" + quoted.join(", ") + ") FROM STDIN";
-        if (const QByteArray encoding = m_session.charset().encoding(); encoding != "UTF8")
+        if (const QByteArray encoding = m_session.charset().encoding();
+            encoding != "UTF8" && !m_session.charset().keepsBytes())
             copy += " WITH (ENCODING '" + QString::fromLatin1(encoding) + "')";
         const QByteArray text = m_session.charset().encode(copy);
         PGresult *r = PQexecParams(m_session.connection(), text.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0);
@@ -147,6 +152,7 @@ private:
     void endCopy()
     {
         m_copying = false;
+        ++m_blocks;
         PGconn *conn = m_session.connection();
         if (PQputCopyEnd(conn, nullptr) != 1)
             throw m_session.failure(nullptr, {});
@@ -168,6 +174,7 @@ private:
     QHash<QString, SequenceState> m_sequences;
     bool m_copying = false;
     qint64 m_rows = 0;
+    qsizetype m_blocks = 0;
 };
 
 // Identity and serial columns go on after the highest value loaded. A
@@ -229,22 +236,42 @@ void continueIdentities(const ServerSession &session, const QHash<QPair<QString,
 
 } // namespace
 
-void loadDumpRows(const DumpFile &dump, const ServerSession &session, const Progress &progress,
+void loadDumpRows(const DumpFile &dump, const ServerSession &session, const Progress &progress, qsizetype blocks,
                   const QHash<QString, std::pair<QString, QString>> &consoleSequences)
 {
     RowLoader loader(dump.file(), session);
     progress.stage(Stage::CopyingRows);
+    // The work done: the tables whose rows are copied, and within the one
+    // being copied how far the file is read (pg_restore reads a small file
+    // whole before its first row, so that alone would run ahead).
+    const double each = 1.0 / double(std::max<qsizetype>(blocks, 1));
+    double read = 0;
+    qsizetype told = 0;
+    const auto workDone = [&] {
+        const double copied = std::min(1.0, double(loader.blocksCopied()) * each);
+        progress.part(std::clamp(read, copied, std::min(1.0, copied + each)));
+    };
     try {
-        dump.readRows([&](QByteArrayView line) {
-            loader.line(line);
-            progress.rows(loader.rowsCopied());
-        }, progress);
+        dump.readRows(
+            [&](QByteArrayView line) {
+                loader.line(line);
+                progress.rows(loader.rowsCopied());
+                if (loader.blocksCopied() != told) {
+                    told = loader.blocksCopied();
+                    workDone();
+                }
+            },
+            progress,
+            [&](double now) {
+                read = now;
+                workDone();
+            });
     } catch (...) {
         loader.abort();
         throw;
     }
     loader.finish();
-    progress.rows(loader.rowsCopied());
+    progress.rows(loader.rowsCopied(), true);
     QHash<QPair<QString, QString>, SequenceState> stood;
     const QHash<QString, SequenceState> states = loader.sequences();
     for (auto it = consoleSequences.begin(); it != consoleSequences.end(); ++it)

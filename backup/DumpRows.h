@@ -18,8 +18,9 @@ namespace backup {
 // Identity and serial columns then number on after the rows loaded; those of
 // `consoleSequences` (sequence name in the dump: table, column), of tables an
 // operator made, from where the dump's sequence stood when that is further on.
-// Runs in the session's transaction; throws BackupError.
-void loadDumpRows(const DumpFile &dump, const ServerSession &session, const Progress &progress,
+// `blocks` is how many tables the dump has rows for, for the part of the
+// work done. Runs in the session's transaction; throws BackupError.
+void loadDumpRows(const DumpFile &dump, const ServerSession &session, const Progress &progress, qsizetype blocks,
                   const QHash<QString, std::pair<QString, QString>> &consoleSequences = {});
 
 } // namespace backup

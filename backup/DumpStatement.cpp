@@ -16,6 +16,14 @@ std::optional<QStringList> namesIn(const Words &words, qsizetype from, qsizetype
     return out;
 }
 
+QString publicName(const Words &w, qsizetype &i)
+{
+    if (i + 2 >= w.size() || !(w[i].kind == frame::SqlWord::Bare && w[i].text == u"public") || !w[i + 1].isSign('.'))
+        return {};
+    i += 3;
+    return nameOf(w[i - 1]);
+}
+
 namespace {
 
 // A part of a forged file may be megabytes long; a message shows its beginning.

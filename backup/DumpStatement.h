@@ -16,6 +16,9 @@ struct Statement {
 // "a, b, ..." from words[from] to words[to] (exclusive) as names; nullopt when it is not.
 std::optional<QStringList> namesIn(const Words &words, qsizetype from, qsizetype to);
 
+// "public.<name>" from words[i] on, `i` moved past it; null when it is not.
+QString publicName(const Words &w, qsizetype &i);
+
 // The line of the text that holds a word, for messages (its first few hundred characters).
 QString lineOf(const Statement &s, const frame::SqlWord &w);
 

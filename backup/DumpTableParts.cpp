@@ -13,15 +13,6 @@ namespace {
 
 using frame::SqlWord;
 
-// "public.<name>" from words[i] on, `i` moved past it; null when it is not.
-QString publicName(const Words &w, qsizetype &i)
-{
-    if (i + 2 >= w.size() || !(w[i].kind == SqlWord::Bare && w[i].text == u"public") || !w[i + 1].isSign('.'))
-        return {};
-    i += 3;
-    return nameOf(w[i - 1]);
-}
-
 // "ALTER TABLE [ONLY] public.<table> <first> <second> <name> ": the table and
 // the name (null when it is no name), `i` moved past them.
 std::optional<std::pair<QString, QString>> alterTable(const Words &w, qsizetype &i, const char *first, const char *second)

@@ -220,7 +220,7 @@ std::optional<bool> standardStrings(const QString &file, const Statement &s)
 bool isScriptSetting(const Statement &s)
 {
     const Words &w = s.words;
-    if (w[0].is("SET"))
+    if (w[0].is("SET") || w[0].is("RESET"))
         return true;
     return w.size() == 11 && w[0].is("SELECT") && w[1].kind == SqlWord::Bare && w[1].text == u"pg_catalog"
            && w[2].isSign('.') && w[3].kind == SqlWord::Bare && w[3].text == u"set_config" && w[4].isSign('(')
@@ -271,6 +271,20 @@ SchemaText readSchema(const QString &file, const QString &schemaText, const Prog
             return;
         }
         if (isScriptSetting(s) || w[0].is("COMMENT"))
+            return;
+        // Rights and owners are given again from their parts, once the
+        // tables are made. Default rights for tables made later are the
+        // database's own set-up, which a restore keeps as it is.
+        if (std::optional<RightsText> rights = readRights(file, s)) {
+            out.rights << *rights;
+            return;
+        }
+        if (const std::optional<OwnerText> owner = readOwner(w)) {
+            if (owner->object != RightsObject::Schema)
+                out.owners << *owner;
+            return;
+        }
+        if (w.size() > 2 && w[0].is("ALTER") && w[1].is("DEFAULT") && w[2].is("PRIVILEGES"))
             return;
         if (isHead(w, "CREATE", "TABLE")) {
             out.tables << readTable(file, s);

@@ -3,6 +3,7 @@
 // PostgreSQL reads it: names, column lists, column types and constant
 // defaults are taken apart and checked here, and statements are built from
 // them by the restore itself. No statement text from a dump is ever run.
+#include "DumpRights.h"
 #include "Progress.h"
 
 #include <QHash>
@@ -103,6 +104,11 @@ struct SchemaText {
     // The sequences of serial and identity columns, by their names in the
     // dump: the table and the column each numbers.
     QHash<QString, std::pair<QString, QString>> sequences;
+    // The rights given on the dump's own tables, views, sequences and the
+    // public schema, in their order, and the owners of its tables, views
+    // and sequences.
+    QList<RightsText> rights;
+    QList<OwnerText> owners;
 };
 
 // The definitions of `schemaText` (pg_restore's text of a dump's

@@ -1,6 +1,7 @@
 #include "KeeperJob.h"
 #include "BackupError.h"
 #include "BackupNames.h"
+#include "KeeperSettings.h"
 #include "PostgresBackup.h"
 #include "SqliteBackup.h"
 
@@ -38,7 +39,12 @@ QStringList restoreDatabase(const KeeperJob &job, const QString &appDir, const P
             SqliteBackup::restore(job.file, job.sqliteFile(appDir), progress);
             return {};
         }
-        return PostgresBackup(job.server_settings()).restore(job.file, job.databaseName, progress);
+        // Where this computer's programs keep their data, for the clerk who
+        // chose a backup of the embedded database.
+        frame::ConnectionSettings programs;
+        programs.dataSource = KeeperSettings::read(appDir).dataSource;
+        const bool programsEmbedded = programs.engine() == frame::Engine::Sqlite;
+        return PostgresBackup(job.server_settings(), programsEmbedded).restore(job.file, job.databaseName, progress);
     } catch (const BackupError &e) {
         // Every failure leaves the database as it was; the operator should know.
         throw BackupError(e.message() + "\n\n数据库没有任何改动。");

@@ -9,6 +9,8 @@
 #include "DumpText.h"
 #include "KeeperSession.h"
 #include "ClientTool.h"
+#include "RestoreRights.h"
+#include "ServerChecks.h"
 #include "ServerLogin.h"
 #include "ServerSession.h"
 #include "SuiteTables.h"
@@ -31,70 +33,10 @@
 
 namespace backup {
 
-namespace {
-
-const QString fillConnectionName = QStringLiteral("dbkeeper_fill");
-
-const QString restorePrefix = QStringLiteral("dbkeeper_restore_");
-
-QString randomSuffix() { return QString::number(QRandomGenerator::global()->generate64(), 16); }
-
-// The new database of a restore is named with the time it was made.
-QString freshDatabaseName()
+PostgresBackup::PostgresBackup(frame::ConnectionSettings server, bool programsEmbedded)
+    : m_server(std::move(server)), m_programsEmbedded(programsEmbedded)
 {
-    return restorePrefix + QString::number(QDateTime::currentSecsSinceEpoch()) + "_" + randomSuffix();
 }
-
-// A restore that was killed half-way left its new database behind; the next
-// run removes those of this login. One in use by a restore running now cannot
-// be dropped, and one made in the last minutes is left alone: its restore may
-// not have connected yet.
-void dropLeftovers(const ServerSession &admin)
-{
-    QStringList names;
-    try {
-        for (const QStringList &row : admin.rows("SELECT datname FROM pg_database WHERE datname LIKE $1 AND datdba = "
-                                                 "(SELECT oid FROM pg_roles WHERE rolname = current_user)",
-                                                 {restorePrefix + "%"}))
-            names << row.value(0);
-    } catch (const BackupError &) {
-        return;
-    }
-    static const QRegularExpression stamped("^" + restorePrefix + R"((\d+)_)");
-    const qint64 recent = QDateTime::currentSecsSinceEpoch() - 600;
-    for (const QString &name : names) {
-        const QRegularExpressionMatch m = stamped.match(name);
-        if (!name.startsWith(restorePrefix) || (m.hasMatch() && m.captured(1).toLongLong() > recent))
-            continue;
-        admin.tryExec("DROP DATABASE IF EXISTS " + frame::quoteName(name));
-    }
-}
-
-BackupError inUse(const QString &database)
-{
-    return BackupError(QString("数据恢复失败：数据库 %1 正被其他程序使用，不能恢复。\n"
-                               "请先在各台电脑上退出连接这个数据库的程序（学籍、成绩、考评、排课、教师档案管理等），"
-                               "再恢复数据。")
-                           .arg(database));
-}
-
-// Every client's session on the database counts, whatever its login. An
-// ordinary login sees another login's sessions without their kind (NULL),
-// but with the login they belong to; the server's own workers on a database
-// (autovacuum) belong to none.
-void requireNotInUse(const ServerSession &admin, const QString &database)
-{
-    const QList<QStringList> sessions =
-        admin.rows("SELECT count(*) FROM pg_stat_activity WHERE datname = $1 AND pid <> pg_backend_pid() "
-                   "AND (backend_type = 'client backend' OR (backend_type IS NULL AND usesysid IS NOT NULL))",
-                   {database});
-    if (sessions.value(0).value(0).toLongLong() > 0)
-        throw inUse(database);
-}
-
-} // namespace
-
-PostgresBackup::PostgresBackup(frame::ConnectionSettings server) : m_server(std::move(server)) {}
 
 QString PostgresBackup::findTool(const QString &name)
 {
@@ -117,10 +59,10 @@ namespace {
 // session's options: the clerk's (environment, service file), then the
 // suite's, so that the texts of a dump are written as the restore reads them
 // best whatever the login's setting.
-QString dumpedDatabase(const QString &database)
+QString dumpedDatabase(const QString &database, int serverVersion)
 {
     return frame::connectionParameter("dbname", database) + u' '
-           + frame::connectionParameter("options", frame::serverOptions(keeperSessionSettings()));
+           + frame::connectionParameter("options", frame::serverOptions(keeperSessionSettings(serverVersion)));
 }
 
 } // namespace
@@ -134,7 +76,9 @@ QStringList PostgresBackup::connectionArguments() const
 void PostgresBackup::backup(const QString &database, const QString &target, const Progress &progress) const
 {
     requireValidDatabaseName(database);
-    const QString encoding = requireServerLogin(m_server, database, "数据备份失败：", progress)->databaseEncoding();
+    const std::unique_ptr<ServerSession> session = requireServerLogin(m_server, database, "数据备份失败：", progress);
+    const QString encoding = session->databaseEncoding();
+    const int version = session->serverVersion();
     StagedFile staged(target);
     progress.stage(Stage::BackingUp);
     // In UTF-8 whatever the clerk's environment or login sets as the client's
@@ -145,8 +89,10 @@ void PostgresBackup::backup(const QString &database, const QString &target, cons
     const ToolRun run = runTool("pg_dump",
                                 connectionArguments()
                                     << "--format=custom" << "--encoding=" + written << "--file=" + staged.path()
-                                    << "--dbname=" + dumpedDatabase(database),
+                                    << "--dbname=" + dumpedDatabase(database, version),
                                 m_server.password, progress, -1, [&] { return QFileInfo(staged.path()).size(); });
+    if (run.stopped)
+        throw BackupError("数据备份失败：" + toolStopped("pg_dump"));
     if (run.exitCode != 0)
         throw BackupError("数据备份失败：" + run.errors);
     staged.commit();
@@ -157,13 +103,14 @@ namespace {
 // What a dump of the suite holds: tables with their data, identity sequences,
 // keys, indexes and the one view the schema update makes, and the tables an
 // operator made in the SQL console with their serial numbering (a sequence
-// and the default that draws on it). Grants and comments are harmless (grants
-// are not restored). Anything else (functions, triggers, rules, extensions,
+// and the default that draws on it). Rights are given again from their
+// words; comments and the database's default rights are not restored.
+// Anything else (functions, triggers, rules, extensions,
 // casts, languages, other schemas, ...) is code or set-up the suite never
 // writes, which a restore would run on the server.
 const char *const suiteEntryKinds[] = {
-    "TABLE DATA ", "TABLE ", "SEQUENCE OWNED BY ", "SEQUENCE SET ", "SEQUENCE ", "FK CONSTRAINT ",
-    "CONSTRAINT ", "INDEX ", "VIEW ",        "ACL ",         "COMMENT ",    "DEFAULT ",
+    "TABLE DATA ", "TABLE ", "SEQUENCE OWNED BY ", "SEQUENCE SET ", "SEQUENCE ", "FK CONSTRAINT ", "CONSTRAINT ",
+    "INDEX ",      "VIEW ",  "DEFAULT ACL ",       "ACL ",          "COMMENT ",  "DEFAULT ",
 };
 // As the server keeps the name of the programs' view.
 const QStringList suiteViews{frame::SchemaUpdate::kTeacherScoreView.toLower()};
@@ -184,7 +131,7 @@ QString checkEntry(const QString &line)
         if (!rest.startsWith(kind))
             continue;
         const QString schema = rest.mid(kind.size()).section(u' ', 0, 0, QString::SectionSkipEmpty);
-        if (kind == QLatin1String("ACL ") || kind == QLatin1String("COMMENT "))
+        if (kind == QLatin1String("ACL ") || kind == QLatin1String("DEFAULT ACL ") || kind == QLatin1String("COMMENT "))
             return schema == u"public" || schema == u"-" ? QString() : "其他模式中的内容：" + line;
         if (schema != u"public")
             return "其他模式中的内容：" + line;
@@ -318,18 +265,51 @@ void requireProgramsTables(const QString &file, const dumptext::SchemaText &sche
     }
 }
 
-void requireServerBackup(const QString &file)
+// Inside the restore's transaction, once no program uses the database: the
+// copy's tables, views and sequences (in the schema `work`) take the place of
+// those of the public schema, which go with what depends on them, and the
+// public schema gets the rights of the backup.
+void swapInto(const ServerSession &session, const QString &database, const QString &work, const QStringList &schemaRights)
+{
+    requireNotInUse(session, database);
+    // A sequence that numbers a column, and a part of a partitioned table, go with their table.
+    const QString whole = QStringLiteral(
+        " AND c.relkind IN ('r', 'p', 'v', 'm', 'S', 'f') AND NOT c.relispartition AND NOT EXISTS (SELECT 1 "
+        "FROM pg_catalog.pg_depend d WHERE d.classid = 'pg_catalog.pg_class'::pg_catalog.regclass "
+        "AND d.objid = c.oid AND d.deptype IN ('a', 'i'))");
+    const QList<std::pair<QString, QString>> kinds{{"r", "TABLE"}, {"p", "TABLE"},    {"f", "FOREIGN TABLE"},
+                                                   {"m", "MATERIALIZED VIEW"}, {"v", "VIEW"}, {"S", "SEQUENCE"}};
+    QHash<QString, QStringList> old;
+    for (const QStringList &row : session.rows("SELECT c.relkind::text, c.relname FROM pg_catalog.pg_class c "
+                                               "WHERE c.relnamespace = 'public'::pg_catalog.regnamespace" + whole))
+        old[row.value(0)] << "public." + frame::quoteName(row.value(1));
+    QStringList statements;
+    for (const auto &[kind, keyword] : kinds)
+        if (old.contains(kind))
+            statements << "DROP " + keyword + " IF EXISTS " + old.value(kind).join(", ") + " CASCADE";
+    const QString from = frame::quoteName(work);
+    for (const QStringList &row : session.rows("SELECT c.relkind::text, c.relname FROM pg_catalog.pg_class c "
+                                               "WHERE c.relnamespace = $1::pg_catalog.regnamespace" + whole,
+                                               {from})) {
+        const auto kind = std::find_if(kinds.begin(), kinds.end(), [&](const auto &k) { return k.first == row.value(0); });
+        statements << "ALTER " + kind->second + u' ' + from + u'.' + frame::quoteName(row.value(1)) + " SET SCHEMA public";
+    }
+    statements << "DROP SCHEMA " + from;
+    session.execAll(statements + schemaRights);
+}
+
+void requireServerBackup(const QString &file, bool programsEmbedded)
 {
     const BackupKind kind = backupKind(file);
     if (kind == BackupKind::Sqlite)
-        throw BackupError::otherKind(file, false);
+        throw BackupError::otherKind(file, false, programsEmbedded);
     if (kind != BackupKind::Postgres)
         throw BackupError::notSuiteBackup(file, "它不是 PostgreSQL 数据库的备份文件。");
 }
 
 } // namespace
 
-dumptext::SchemaText PostgresBackup::checkedDefinitions(DumpFile &dump, pg_conn *converter,
+dumptext::SchemaText PostgresBackup::checkedDefinitions(DumpFile &dump, const ServerSession &session,
                                                         const Progress &progress) const
 {
     const QString &file = dump.file();
@@ -348,7 +328,7 @@ dumptext::SchemaText PostgresBackup::checkedDefinitions(DumpFile &dump, pg_conn 
     // Definitions the suite never writes mark a file that is not its backup
     // (the restore runs none of them either way).
     const QByteArray script = dump.definitions(progress);
-    const DumpCharset charset(file, dump.encoding(), converter);
+    const DumpCharset charset(file, dump.encoding(), session.connection(), session.keepsBytes());
     const dumptext::SchemaText schema = dumptext::readSchema(file, charset.decode(script), progress);
     QStringList tables;
     for (const dumptext::TableText &t : schema.tables)
@@ -359,62 +339,57 @@ dumptext::SchemaText PostgresBackup::checkedDefinitions(DumpFile &dump, pg_conn 
     return schema;
 }
 
-void PostgresBackup::fill(const QString &database, const DumpFile &dump, const dumptext::SchemaText &schema,
-                          const Progress &progress) const
+void PostgresBackup::fill(ServerSession &session, const QString &database, const DumpFile &dump,
+                          const dumptext::SchemaText &schema, RestoreRights &rights, const Progress &progress) const
 {
-    frame::ConnectionSettings settings = m_server;
-    settings.databaseName = database;
-    const QString why = frame::Database::open(settings, QDir::tempPath(), fillConnectionName, keeperSessionSettings());
-    if (!why.isEmpty())
-        throw BackupError("数据恢复失败：" + why);
-    struct Closer {
-        ~Closer() { frame::Database::close(fillConnectionName); }
-    } closer;
-    const QSqlDatabase db = frame::Database::db(fillConnectionName);
+    // The copy is made in a schema of its own inside the database, while the
+    // programs' tables stay as they are; then, in the same transaction, it
+    // takes their place. The database itself, and all that its administrator
+    // set on it (its rights, settings, comment, place, default rights, the
+    // settings of logins in it), stays as it was; a restore that fails or is
+    // killed half-way leaves nothing behind.
+    const QString workName = restoreWorkName();
+    const QString work = frame::quoteName(workName);
+    const QString definitionsPart = QStringLiteral("数据表的定义（名字、默认值或约束）中");
+    const auto unread = [](const QString &table) { return tableRole(table, frame::Engine::Postgres) == TableRole::Unread; };
+    progress.stage(Stage::MakingTables);
     try {
-        // The tables of a backup are the public schema's, and every name the
-        // restore writes is found first where the server keeps its own
-        // (pg_catalog, searched before the path when the path leaves it out).
-        progress.stage(Stage::MakingTables);
-        frame::execOne(db, "SET search_path TO public");
-        // The tables as the programs make them on a new database.
-        frame::createMissingTables(db);
-        frame::SchemaUpdate update(db);
-        QString failed;
-        if (update.need_update())
-            update.update_database([&](const QString &error, const QString &sql) { failed = error + "：" + sql; },
-                                   [&](const QString &version) { failed = version; });
-        if (!failed.isEmpty())
-            throw BackupError("数据恢复失败：" + failed);
-        // What the backup has beyond the programs' tables (an exam's ranking
-        // table, plain; a table an operator made, as it stands) is made from
-        // the names and texts of the file, in its own encoding.
-        ServerSession session(frame::serverConnection(db), false, dump.file(), dump.encoding());
-        session.useDumpText();
-        const auto unread = [](const QString &table) {
-            return tableRole(table, frame::Engine::Postgres) == TableRole::Unread;
-        };
-        // The rest in one transaction, as the server's own restore tool does
-        // it: a school's hundreds of ranking tables wait for the disk once.
         session.exec("BEGIN");
-        const QHash<QString, QSet<QString>> columns = session.tableColumns();
-        const QString definitionsPart = QStringLiteral("数据表的定义（名字、默认值或约束）中");
-        for (const QString &create : dumptext::missingDefinitions(schema, columns, unread))
-            session.exec(create, definitionsPart);
+        session.exec("CREATE SCHEMA " + work);
+        session.exec("SET LOCAL search_path TO " + work);
+        // The tables as the programs make them on a new database; what the
+        // backup has beyond them (an exam's ranking table, plain; a table an
+        // operator made, as it stands) from the names and texts of the file,
+        // in its own encoding.
+        const QStringList programs = frame::SchemaUpdate::newDatabaseStatements(frame::Engine::Postgres);
+        session.execAll(programs, {}, [&](qsizetype done) { progress.part(0.5 * double(done) / double(programs.size())); });
+        session.useDumpText(dump.file(), dump.encoding());
+        const QStringList missing = dumptext::missingDefinitions(schema, session.tableColumns(), unread);
+        session.execAll(missing, definitionsPart,
+                        [&](qsizetype done) { progress.part(0.5 + 0.5 * double(done) / double(missing.size())); });
         QHash<QString, std::pair<QString, QString>> consoleSequences;
         for (auto it = schema.sequences.begin(); it != schema.sequences.end(); ++it)
             if (unread(it->first))
                 consoleSequences.insert(it.key(), *it);
-        loadDumpRows(dump, session, progress, consoleSequences);
-        progress.stage(Stage::KeysAndIndexes);
-        for (const QString &create : dumptext::laterDefinitions(schema, unread))
-            session.exec(create, definitionsPart);
-        session.exec("COMMIT");
+        loadDumpRows(dump, session, progress, schema.tables.size(), consoleSequences);
         // The tables are today's whatever version the file was written at;
         // an older version row would have the next start update them again.
-        update.recordCurrentVersion();
-    } catch (const frame::DbError &e) {
-        throw BackupError("数据恢复失败：" + e.message());
+        if (frame::SchemaUpdate::isOlder(session.rows("SELECT Version FROM Version").value(0).value(0)))
+            session.execAll({"DELETE FROM Version",
+                             "INSERT INTO Version (Version) VALUES ('" + frame::SchemaUpdate::kCurrent + "')"});
+
+        progress.stage(Stage::KeysAndIndexes);
+        const QStringList later = dumptext::laterDefinitions(schema, unread);
+        const QStringList given = rights.objectStatements(session, workName);
+        session.execAll(later + given, definitionsPart,
+                        [&](qsizetype done) { progress.part(double(done) / double(later.size() + given.size())); });
+
+        progress.stage(Stage::Swapping);
+        swapInto(session, database, workName, rights.schemaStatements());
+        session.exec("COMMIT");
+    } catch (const BackupError &) {
+        session.tryExec("ROLLBACK");
+        throw;
     }
 }
 
@@ -424,77 +399,72 @@ QStringList PostgresBackup::restore(const QString &file, const QString &database
     // Which kind of backup the clerk chose is told before anything else, so
     // that he does not close every program of the school for a file that
     // cannot be restored here.
-    requireServerBackup(file);
+    requireServerBackup(file, m_programsEmbedded);
+    progress.plan({{Stage::Connecting, 2},
+                   {Stage::Checking, 8},
+                   {Stage::MakingTables, 10},
+                   {Stage::CopyingRows, 60},
+                   {Stage::KeysAndIndexes, 15},
+                   {Stage::Swapping, 5}});
     // pg_restore reads the file while the server is logged in to.
     DumpFile dump(file);
     dump.startReading();
-    // The session of the check of the login serves the rest on the server.
-    const std::unique_ptr<ServerSession> session = requireServerLogin(m_server, "postgres", "无法连接数据库服务器：", progress);
-    const ServerSession &admin = *session;
-    // A database in use cannot take the copy's place at the end: the clerk
-    // hears so before the copy is made, and again if a program connects meanwhile.
-    requireNotInUse(admin, database);
-    const dumptext::SchemaText schema = checkedDefinitions(dump, admin.connection(), progress);
-    if (!frame::SchemaRegistry::find("pub_operator"))
-        throw BackupError("数据恢复失败：本程序中没有本系统数据表的定义。");
-    dropLeftovers(admin);
-    // The new database is made as the one it replaces was: its owner, its
-    // encoding and the order and letters of its language (collation, and
-    // the provider of its locale); the server's defaults for a database that
-    // is not there yet.
-    const QStringList was =
-        admin.rows("SELECT pg_get_userbyid(datdba), pg_encoding_to_char(encoding), datcollate, datctype, "
-                   "datlocprovider::text, daticulocale FROM pg_database WHERE datname = $1",
-                   {database})
-            .value(0);
-    const bool replacing = !was.isEmpty();
-    // The backup goes into a new database first: a damaged file or a failing
-    // restore then leaves the one in use untouched.
-    const QString fresh = freshDatabaseName();
+    bool missing = false;
+    const std::unique_ptr<ServerSession> session =
+        requireServerLogin(m_server, database, "无法连接数据库服务器：", progress, &missing);
+    if (missing)
+        return restoreNew(dump, database, progress);
+    // A database in use cannot have its tables replaced: the clerk hears so
+    // before the copy is made, and again if a program connects meanwhile; and
+    // what his login may not do, before anything changes.
+    requireNotInUse(*session, database);
+    requireMayReplaceTables(*session, database);
+    const dumptext::SchemaText schema = checkedDefinitions(dump, *session, progress);
+    RestoreRights rights(*session, schema);
+    rights.requireGivable(database);
+    dropLeftoverDatabases(*session);
+    fill(*session, database, dump, schema, rights, progress);
+    progress.finished();
+    return rights.notes();
+}
+
+QStringList PostgresBackup::restoreNew(DumpFile &dump, const QString &database, const Progress &progress) const
+{
+    // A database not there yet is made with the server's defaults, under a
+    // name of DbKeeper's own until it is whole, so that no program takes it
+    // for the school's meanwhile.
+    const std::unique_ptr<ServerSession> admin = requireServerLogin(m_server, "postgres", "无法连接数据库服务器：", progress);
+    const dumptext::SchemaText schema = checkedDefinitions(dump, *admin, progress);
+    dropLeftoverDatabases(*admin);
+    const QString fresh = restoreWorkName();
     QString error;
     QByteArray state;
-    QString create = "CREATE DATABASE " + frame::quoteName(fresh) + " TEMPLATE template0";
-    if (replacing) {
-        create += " OWNER " + frame::quoteName(was[0]) + " ENCODING " + dumptext::textLiteral(was[1]) + " LC_COLLATE "
-                  + dumptext::textLiteral(was[2]) + " LC_CTYPE " + dumptext::textLiteral(was[3]);
-        if (was[4] == u"i")
-            create += " LOCALE_PROVIDER icu ICU_LOCALE " + dumptext::textLiteral(was[5]);
-    }
-    if (!admin.tryExec(create, &error))
+    if (!admin->tryExec("CREATE DATABASE " + frame::quoteName(fresh) + " TEMPLATE template0", &error, &state)) {
+        if (state == "42501")
+            throw BackupError(QString("数据恢复失败：数据库服务器上还没有数据库 %1，恢复要新建它，"
+                                      "但登录名 %2 没有建立数据库的权限（CREATEDB）。\n"
+                                      "请数据库服务器的管理员先建立这个数据库（所有者为登录名 %2），"
+                                      "或给这个登录名建立数据库的权限，再恢复数据。")
+                                  .arg(database, m_server.userId));
         throw BackupError("数据恢复失败：" + error);
-
-    const auto dropFresh = [&] { admin.tryExec("DROP DATABASE IF EXISTS " + frame::quoteName(fresh)); };
+    }
     try {
-        fill(fresh, dump, schema, progress);
+        QStringList notes;
+        {
+            frame::ConnectionSettings made = m_server;
+            const std::unique_ptr<ServerSession> session = requireServerLogin(made, fresh, "数据恢复失败：", progress);
+            RestoreRights rights(*session, schema);
+            fill(*session, fresh, dump, schema, rights, progress);
+            notes = rights.notes();
+        }
+        if (!admin->tryExec("ALTER DATABASE " + frame::quoteName(fresh) + " RENAME TO " + frame::quoteName(database), &error))
+            throw BackupError("数据恢复失败：" + error);
+        progress.finished();
+        return notes;
     } catch (const BackupError &) {
-        dropFresh();
+        admin->tryExec("DROP DATABASE IF EXISTS " + frame::quoteName(fresh));
         throw;
     }
-
-    QStringList notes;
-    if (!replacing) {
-        if (!admin.tryExec("ALTER DATABASE " + frame::quoteName(fresh) + " RENAME TO " + frame::quoteName(database), &error)) {
-            dropFresh();
-            throw BackupError("数据恢复失败：" + error);
-        }
-        return notes;
-    }
-    // Both renames in one transaction: the name always denotes one whole database.
-    const QString old = "dbkeeper_old_" + randomSuffix();
-    const bool swapped = admin.tryExec("BEGIN", &error, &state)
-        && admin.tryExec("ALTER DATABASE " + frame::quoteName(database) + " RENAME TO " + frame::quoteName(old), &error, &state)
-        && admin.tryExec("ALTER DATABASE " + frame::quoteName(fresh) + " RENAME TO " + frame::quoteName(database), &error, &state)
-        && admin.tryExec("COMMIT", &error, &state);
-    if (!swapped) {
-        admin.tryExec("ROLLBACK");
-        dropFresh();
-        if (state == "55006")
-            throw inUse(database);
-        throw BackupError("数据恢复失败：" + error);
-    }
-    if (!admin.tryExec("DROP DATABASE " + frame::quoteName(old), &error))
-        notes << QString("恢复前的数据库已改名为 %1，未能删除：%2").arg(old, error);
-    return notes;
 }
 
 } // namespace backup

@@ -5,6 +5,8 @@
 #include <QElapsedTimer>
 #include <QLocale>
 
+#include <algorithm>
+
 namespace backup {
 
 namespace {
@@ -17,19 +19,13 @@ QString stageText(Stage stage)
     case Stage::MakingTables: return QStringLiteral("正在建立数据表");
     case Stage::CopyingRows: return QStringLiteral("正在复制数据");
     case Stage::KeysAndIndexes: return QStringLiteral("正在建立主键、外键和索引");
+    case Stage::Swapping: return QStringLiteral("正在以恢复的数据替换原有数据");
     case Stage::BackingUp: return QStringLiteral("正在备份数据");
     }
     return {};
 }
 
 } // namespace
-
-int Step::percent() const
-{
-    if (total <= 0 || done < 0)
-        return -1;
-    return int(std::min<qint64>(done, total) * 100 / total);
-}
 
 QString Step::text() const
 {
@@ -49,12 +45,51 @@ struct Progress::State {
     Report report;
     Step step;
     QElapsedTimer sinceReport;
+    QList<std::pair<Stage, int>> plan;
+    double part = -1; // of the stage, where measured otherwise than by bytes
+    bool finished = false;
+
+    // The share of the whole done, from the plan: the stages before this
+    // one, and this one's own part. Never more than was told before.
+    int percent()
+    {
+        if (finished)
+            return 100;
+        double part = this->part;
+        if (part < 0)
+            part = step.total > 0 && step.done >= 0 ? double(std::min(step.done, step.total)) / double(step.total) : 0;
+        if (plan.isEmpty())
+            return this->part >= 0 || (step.total > 0 && step.done >= 0) ? int(part * 100) : -1;
+        double before = 0, all = 0, own = 0;
+        bool reached = false;
+        for (const auto &[stage, share] : plan) {
+            all += share;
+            if (stage == step.stage) {
+                reached = true;
+                own = share;
+            } else if (!reached) {
+                before += share;
+            }
+        }
+        if (!reached)
+            return shown;
+        // Its end is the end of the run, however the stages have gone.
+        shown = std::max(shown, std::min(99, int((before + own * std::clamp(part, 0.0, 1.0)) * 100 / all)));
+        return shown;
+    }
+    int shown = 0;
 };
 
 Progress::Progress(Report report)
 {
     if (report)
-        m_state = std::make_shared<State>(State{std::move(report), {}, {}});
+        m_state = std::make_shared<State>(State{std::move(report), {}, {}, {}, -1, false, 0});
+}
+
+void Progress::plan(const QList<std::pair<Stage, int>> &shares) const
+{
+    if (m_state)
+        m_state->plan = shares;
 }
 
 void Progress::stage(Stage stage) const
@@ -62,17 +97,18 @@ void Progress::stage(Stage stage) const
     if (!m_state)
         return;
     m_state->step = Step(stage);
+    m_state->part = -1;
     report(true);
 }
 
 // A measure the stage had none of is shown at once.
-void Progress::rows(qint64 copied) const
+void Progress::rows(qint64 copied, bool now) const
 {
     if (!m_state)
         return;
     const bool first = m_state->step.rows < 0;
     m_state->step.rows = copied;
-    report(first);
+    report(first || now);
 }
 
 void Progress::bytes(qint64 done, qint64 total) const
@@ -83,6 +119,22 @@ void Progress::bytes(qint64 done, qint64 total) const
     m_state->step.done = done;
     m_state->step.total = total;
     report(first);
+}
+
+void Progress::part(double done) const
+{
+    if (!m_state)
+        return;
+    m_state->part = std::max(m_state->part, done);
+    report(false);
+}
+
+void Progress::finished() const
+{
+    if (!m_state)
+        return;
+    m_state->finished = true;
+    report(true);
 }
 
 void Progress::alive() const
@@ -97,6 +149,7 @@ void Progress::report(bool now) const
     if (!now && m_state->sinceReport.isValid() && m_state->sinceReport.elapsed() < reportEveryMs)
         return;
     m_state->sinceReport.start();
+    m_state->step.percent = m_state->percent();
     m_state->report(m_state->step);
 }
 

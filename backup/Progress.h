@@ -1,10 +1,12 @@
 #pragma once
+#include <QList>
 #include <QString>
 #include <QtGlobal>
 
 #include <functional>
 #include <memory>
 #include <type_traits>
+#include <utility>
 
 namespace backup {
 
@@ -15,6 +17,7 @@ enum class Stage {
     MakingTables,   // making the tables of the new database
     CopyingRows,    // copying the rows of the backup
     KeysAndIndexes, // keys, foreign keys and indexes over the rows copied
+    Swapping,       // the restored tables take the place of those in use, which go
     BackingUp,      // writing the backup file
 };
 
@@ -26,9 +29,10 @@ struct Step {
     qint64 rows = -1;  // rows copied so far; -1: not counted
     qint64 done = -1;  // bytes of the file read or written so far; -1: not known
     qint64 total = -1; // bytes of the file in all; -1: not known
+    // How much of the whole run is done, in percent, where the run measures
+    // it (its end only when the run ends); -1 when it is not known.
+    int percent = -1;
 
-    // The part done in percent, or -1 when it is not known.
-    int percent() const;
     // In the clerk's words: the stage, and how far where known
     // ("正在复制数据：已复制 12,000 行，已读 3.5 MB，共 10.2 MB" of the file).
     QString text() const;
@@ -54,10 +58,21 @@ public:
 
     explicit operator bool() const { return m_state != nullptr; }
 
+    // The stages the run goes through and each one's share of the whole
+    // work (any units), so that how much of the whole is done can be told.
+    // Without one, a stage's share of its file is all that is told.
+    void plan(const QList<std::pair<Stage, int>> &shares) const;
+
     // A new stage begins; its counts start unknown.
     void stage(Stage stage) const;
-    void rows(qint64 copied) const;
+    // Rows copied; `now` tells the count at once (the last of a stage).
+    void rows(qint64 copied, bool now = false) const;
     void bytes(qint64 done, qint64 total) const;
+    // How much of the stage's work is done, from 0 to 1, where it is
+    // measured otherwise than by the bytes of its file.
+    void part(double done) const;
+    // The run's work is all done.
+    void finished() const;
     // Still working, at the same step.
     void alive() const;
 

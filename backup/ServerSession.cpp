@@ -1,5 +1,8 @@
 #include "ServerSession.h"
 #include "BackupError.h"
+#include "ServerLogin.h"
+
+#include <QRegularExpression>
 
 #include <libpq-fe.h>
 
@@ -14,10 +17,47 @@ struct Result {
     PGresult *r;
 };
 
+// What a code of the server means, for a message whose words cannot be read.
+QString meaningOf(const QByteArray &state)
+{
+    static const QHash<QByteArray, QString> known{
+        {"42501", QStringLiteral("登录名没有所需的权限")},
+        {"55006", QStringLiteral("数据库正被其他程序使用")},
+        {"55P03", QStringLiteral("等待其他程序释放锁时超时")},
+        {"57014", QStringLiteral("语句执行被中止")},
+        {"53100", QStringLiteral("数据库服务器的磁盘空间不足")},
+        {"53200", QStringLiteral("数据库服务器的内存不足")},
+        {"22021", QStringLiteral("文字不是所写明的字符编码")},
+        {"22P05", QStringLiteral("文字无法转换为数据库的字符编码")},
+        {"23505", QStringLiteral("数据中有重复的键值")},
+        {"23502", QStringLiteral("数据中有不允许为空的列为空")},
+        {"23503", QStringLiteral("数据不符合外键约束")},
+        {"23514", QStringLiteral("数据不符合检查约束")},
+        {"42P07", QStringLiteral("要建立的对象已经存在")},
+        {"2BP01", QStringLiteral("有其他对象依赖于要删除的对象")},
+    };
+    if (const auto it = known.constFind(state); it != known.constEnd())
+        return *it;
+    if (state.startsWith("08"))
+        return QStringLiteral("与数据库服务器的连接中断");
+    return QStringLiteral("数据库服务器报告错误");
+}
+
 } // namespace
 
-ServerSession::ServerSession(pg_conn *conn, bool owned, const QString &file, const QByteArray &encoding)
-    : m_conn(conn), m_owned(owned), m_charset(file, encoding, conn)
+QString clerkServerText(const QString &said, const QByteArray &state)
+{
+    const QString shown = shownServerText(said);
+    // A database whose character classes are those of plain ASCII writes the
+    // server's Chinese words as question marks.
+    static const QRegularExpression unreadable(QStringLiteral("\\?\\?"));
+    if (state.isEmpty() || !unreadable.match(shown).hasMatch())
+        return shown;
+    return QString("%1（错误代码 %2）").arg(meaningOf(state), QString::fromLatin1(state));
+}
+
+ServerSession::ServerSession(pg_conn *conn, bool owned)
+    : m_conn(conn), m_owned(owned), m_charset({}, "UTF8", conn)
 {
     if (!m_conn)
         throw BackupError("数据恢复失败：无法使用数据库连接。");
@@ -34,12 +74,17 @@ QString ServerSession::databaseEncoding() const
     return QString::fromLatin1(PQparameterStatus(m_conn, "server_encoding"));
 }
 
-void ServerSession::useDumpText()
+int ServerSession::serverVersion() const { return PQserverVersion(m_conn); }
+
+int ServerSession::backendPid() const { return PQbackendPID(m_conn); }
+
+void ServerSession::useDumpText(const QString &file, const QByteArray &encoding)
 {
+    m_charset = DumpCharset(file, encoding, m_conn, keepsBytes());
     if (m_charset.sessionEncoding() == "UTF8")
         return;
     if (PQsetClientEncoding(m_conn, m_charset.sessionEncoding().constData()) != 0)
-        throw BackupError("数据恢复失败：" + QString::fromUtf8(PQerrorMessage(m_conn)).trimmed());
+        throw BackupError("数据恢复失败：" + shownServerText(QString::fromUtf8(PQerrorMessage(m_conn))));
 }
 
 PGresult *ServerSession::run(const QString &sql, const QStringList &values) const
@@ -61,10 +106,11 @@ bool ServerSession::tryExec(const QString &sql, QString *error, QByteArray *stat
     const ExecStatusType status = PQresultStatus(r.r);
     if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK)
         return true;
+    const QByteArray code = PQresultErrorField(r.r, PG_DIAG_SQLSTATE);
     if (error)
-        *error = m_charset.decodeSession(PQresultErrorMessage(r.r)).trimmed();
+        *error = clerkServerText(m_charset.decodeSession(PQresultErrorMessage(r.r)), code);
     if (state)
-        *state = PQresultErrorField(r.r, PG_DIAG_SQLSTATE);
+        *state = code;
     return false;
 }
 
@@ -74,6 +120,51 @@ void ServerSession::exec(const QString &sql, const QString &part) const
     const ExecStatusType status = PQresultStatus(r.r);
     if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
         throw failure(r.r, part);
+}
+
+void ServerSession::execAll(const QStringList &statements, const QString &part,
+                            const std::function<void(qsizetype)> &done) const
+{
+    // In batches, so that what is sent and what comes back never fill the
+    // connection both ways at once.
+    constexpr qsizetype batch = 200;
+    for (qsizetype first = 0; first < statements.size(); first += batch) {
+        const qsizetype end = std::min(statements.size(), first + batch);
+        if (PQenterPipelineMode(m_conn) != 1)
+            throw failure(nullptr, part);
+        for (qsizetype i = first; i < end; ++i) {
+            const QByteArray text = m_charset.encode(statements[i]);
+            if (PQsendQueryParams(m_conn, text.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0) != 1) {
+                const BackupError why = failure(nullptr, part);
+                PQexitPipelineMode(m_conn);
+                throw why;
+            }
+        }
+        if (PQpipelineSync(m_conn) != 1)
+            throw failure(nullptr, part);
+        std::optional<BackupError> failed;
+        for (qsizetype i = first; i < end; ++i) {
+            // Each statement's result, then a null that ends it.
+            while (PGresult *r = PQgetResult(m_conn)) {
+                const ExecStatusType status = PQresultStatus(r);
+                if (status == PGRES_FATAL_ERROR && !failed)
+                    failed = failure(r, part);
+                PQclear(r);
+            }
+            if (!failed && done)
+                done(i + 1);
+        }
+        // The end of the batch.
+        while (PGresult *r = PQgetResult(m_conn)) {
+            const bool synced = PQresultStatus(r) == PGRES_PIPELINE_SYNC;
+            PQclear(r);
+            if (synced)
+                break;
+        }
+        PQexitPipelineMode(m_conn);
+        if (failed)
+            throw *failed;
+    }
 }
 
 QList<QStringList> ServerSession::rows(const QString &sql, const QStringList &values) const
@@ -108,10 +199,17 @@ QHash<QString, QSet<QString>> ServerSession::tableColumns() const
 
 BackupError ServerSession::failure(PGresult *result, const QString &part) const
 {
-    const QByteArray state = PQresultErrorField(result, PG_DIAG_SQLSTATE);
-    QString said = m_charset.decodeSession(result ? PQresultErrorMessage(result) : PQerrorMessage(m_conn)).trimmed();
+    const QByteArray state = result ? QByteArray(PQresultErrorField(result, PG_DIAG_SQLSTATE)) : QByteArray();
+    QString said;
+    if (result) {
+        // The server's words at their plain length, whatever the session asked for.
+        char *plain = PQresultVerboseErrorMessage(result, PQERRORS_DEFAULT, PQSHOW_CONTEXT_NEVER);
+        said = m_charset.decodeSession(plain ? plain : "").trimmed();
+        PQfreemem(plain);
+    }
     if (said.isEmpty())
         said = m_charset.decodeSession(PQerrorMessage(m_conn)).trimmed();
+    said = clerkServerText(said, state);
     // A text the database's encoding has no letter for (or, for unchecked
     // bytes, none of its own letters): the file cannot be restored into it.
     if ((state == "22P05" || state == "22021") && !part.isEmpty())

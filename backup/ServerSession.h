@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 struct pg_conn;
 struct pg_result;
 
@@ -14,15 +16,14 @@ namespace backup {
 class BackupError;
 
 // A session of DbKeeper's with the server, through the client library, for
-// the statements it builds itself: on the server's "postgres" database to
-// make, rename and drop databases, or on a restore's new database. A
-// restore's statements built from a dump's names and texts go and come as
-// the dump's text does (UTF-8, or the database's own bytes for a dump of
-// unchecked bytes), so that a name comes back as the dump wrote it.
+// the statements it builds itself. A restore's statements built from a
+// dump's names and texts go and come as the dump's text does (UTF-8, or the
+// database's own bytes where they are kept unchecked), so that a name comes
+// back as the dump wrote it.
 class ServerSession {
 public:
     // Takes `conn`, an open connection, closing it at the end when `owned`.
-    ServerSession(pg_conn *conn, bool owned, const QString &file = {}, const QByteArray &encoding = {});
+    ServerSession(pg_conn *conn, bool owned);
     ~ServerSession();
     ServerSession(const ServerSession &) = delete;
     ServerSession &operator=(const ServerSession &) = delete;
@@ -31,16 +32,30 @@ public:
     const DumpCharset &charset() const { return m_charset; }
     // The database's encoding, as the server names it.
     QString databaseEncoding() const;
+    // Whether the database keeps its texts unchecked (SQL_ASCII).
+    bool keepsBytes() const { return databaseEncoding() == u"SQL_ASCII"; }
+    // As the server numbers its version (150004 for 15.4).
+    int serverVersion() const;
+    // The server's process serving this session.
+    int backendPid() const;
 
-    // From here on the session reads and writes the dump's text (statements
-    // of the programs' own, made before, are all UTF-8).
-    void useDumpText();
+    // From here on the session reads and writes the text of the dump `file`,
+    // written in `encoding` (statements of the programs' own, made before,
+    // are all UTF-8); into a database that keeps its texts unchecked, its
+    // bytes as they are.
+    void useDumpText(const QString &file, const QByteArray &encoding);
 
     // Runs one statement; `part` names what it makes, for a text the
     // database's encoding cannot hold. Throws BackupError.
     void exec(const QString &sql, const QString &part = {}) const;
-    // The same, false on failure with the server's text and SQLSTATE.
+    // The same, false on failure with the clerk's text and the SQLSTATE.
     bool tryExec(const QString &sql, QString *error = nullptr, QByteArray *state = nullptr) const;
+    // Runs statements in order, each one statement of its own, sent
+    // together and answered together so that many cost one wait for the
+    // server; `done` is told how many have run. Stops at the first that
+    // fails, which is thrown (as exec throws it, with `part`).
+    void execAll(const QStringList &statements, const QString &part = {},
+                 const std::function<void(qsizetype done)> &done = {}) const;
     // Every row of a query, each value as text (null for NULL); `values` are bound.
     QList<QStringList> rows(const QString &sql, const QStringList &values = {}) const;
 
@@ -57,5 +72,11 @@ private:
     bool m_owned;
     DumpCharset m_charset;
 };
+
+// A failure as the clerk reads it: the server's words without their code or
+// the place in its source; where the server's words cannot be read (a
+// database whose language turns them into question marks), what the code
+// `state` says, in the clerk's words.
+QString clerkServerText(const QString &said, const QByteArray &state);
 
 } // namespace backup

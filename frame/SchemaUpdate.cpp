@@ -4,6 +4,7 @@
 #include "SchemaRegistry.h"
 
 #include <QMap>
+#include <QSet>
 #include <QRegularExpression>
 #include <QSqlQuery>
 
@@ -19,8 +20,13 @@ bool SchemaUpdate::need_update()
     } catch (const DbError &) {
         return true;
     }
+    return isOlder(m_version);
+}
+
+bool SchemaUpdate::isOlder(const QString &stored)
+{
     // Plain character comparison, as the versions have always been compared.
-    return m_version < kCurrent;
+    return stored.trimmed() < kCurrent;
 }
 
 TableDef SchemaUpdate::summaryTable()
@@ -125,6 +131,21 @@ QString SchemaUpdate::teacherScoreView()
 }
 
 QStringList SchemaUpdate::secondStepStatements() const { return statementsOf(secondStep(m_db)); }
+
+QStringList SchemaUpdate::newDatabaseStatements(Engine engine)
+{
+    QStringList out;
+    QSet<QString> made;
+    for (const MadeTable &m : madeTables()) {
+        if (made.contains(keptName(m.table.name)))
+            continue;
+        made.insert(keptName(m.table.name));
+        TableDef table = m.table;
+        table.columns += m.added;
+        out << createTableSql(engine, table) << createIndexSql(m.table);
+    }
+    return out << teacherScoreView() << "INSERT INTO Version (Version) VALUES ('" + kCurrent + "')";
+}
 
 void SchemaUpdate::update_database(const std::function<void(const QString &, const QString &)> &onError,
                                    const std::function<void(const QString &)> &onUnknown)

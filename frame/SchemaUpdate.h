@@ -46,6 +46,8 @@ public:
 
     // Reads the stored version; true when it sorts before the current one or cannot be read.
     bool need_update();
+    // Whether a stored version (empty: none) is older than the current one.
+    static bool isOlder(const QString &stored);
     QString version() const { return m_version; }
 
     // The evaluation summary table the first rung creates. Its names, courses
@@ -54,6 +56,11 @@ public:
 
     // The view VTeacherScore as the second rung makes it.
     static QString teacherScoreView();
+
+    // The statements that give an empty schema of a new database what the
+    // first start gives it: every table the programs make (with the columns
+    // the ladder adds), their indexes, the view, and the current version.
+    static QStringList newDatabaseStatements(Engine engine);
 
     // What the first rung gives a database: the columns it adds to the older
     // evaluation tables (each table with those columns only, in the order

@@ -1306,7 +1306,7 @@ private slots:
             const QStringList restore = engine == "sqlite"
                 ? QStringList{"正在检查数据备份文件", "正在复制数据"}
                 : QStringList{"正在连接数据库服务器", "正在检查数据备份文件", "正在建立数据表", "正在复制数据",
-                              "正在建立主键、外键和索引"};
+                              "正在建立主键、外键和索引", "正在以恢复的数据替换原有数据"};
             QTest::addRow("%s: backup", qPrintable(engine))
                 << engine << "backup"
                 << (engine == "sqlite" ? QStringList{"正在备份数据"} : QStringList{"正在连接数据库服务器", "正在备份数据"})

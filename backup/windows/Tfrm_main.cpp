@@ -10,7 +10,7 @@
 #include "frame/Session.h"
 
 #include <QCloseEvent>
-#include <QCoreApplication>
+#include <QEventLoop>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTabWidget>
+#include <QThread>
 #include <QVBoxLayout>
 
 namespace backup {
@@ -254,16 +255,28 @@ void Tfrm_main::run(Page &page, bool restoring)
     QString failure;
     {
         BusyWindow busy(m_pages, restoring ? page.widget : m_pages, m_running);
-        showProgress(Step(restoring ? Stage::Checking : Stage::BackingUp));
-        m_progressText->show();
-        m_progress->show();
-        const Progress progress = [this](const Step &step) { showProgress(step); };
-        try {
-            notes = restoring ? restoreDatabase(job, frame::Session::appDir(), progress)
-                              : backupDatabase(job, frame::Session::appDir(), progress);
-        } catch (const BackupError &e) {
-            failure = e.message();
-        }
+        // The work runs beside the window, which stays painted, movable and
+        // told how far it is, however long a step or the server takes; what
+        // the work reports reaches the window in its order.
+        const Progress progress = [this](const Step &step) {
+            QMetaObject::invokeMethod(this, [this, step] { showProgress(step); }, Qt::QueuedConnection);
+        };
+        const QString appDir = frame::Session::appDir();
+        const std::unique_ptr<QThread> work(QThread::create([&] {
+            try {
+                notes = restoring ? restoreDatabase(job, appDir, progress) : backupDatabase(job, appDir, progress);
+            } catch (const BackupError &e) {
+                failure = e.message();
+            } catch (const std::exception &e) {
+                failure = (restoring ? QStringLiteral("数据恢复失败：") : QStringLiteral("数据备份失败："))
+                          + QString::fromLocal8Bit(e.what());
+            }
+        }));
+        QEventLoop waiting;
+        connect(work.get(), &QThread::finished, &waiting, &QEventLoop::quit);
+        work->start();
+        waiting.exec(QEventLoop::ExcludeUserInputEvents);
+        work->wait();
         m_progress->hide();
         m_progressText->hide();
     }
@@ -279,12 +292,17 @@ void Tfrm_main::run(Page &page, bool restoring)
 
 void Tfrm_main::showProgress(const Step &step)
 {
+    // Shown with the first stage the run tells.
+    m_progressText->show();
+    m_progress->show();
     m_progressText->setText(step.text());
-    if (const int percent = step.percent(); percent < 0) {
+    // How much of the whole run is done where the run measures it; else a
+    // bar that shows the work goes on.
+    if (step.percent < 0) {
         m_progress->setRange(0, 0);
     } else {
         m_progress->setRange(0, 100);
-        m_progress->setValue(percent);
+        m_progress->setValue(step.percent);
     }
     // Drawn at once: a stage that passes quickly is still seen, whenever the
     // desktop would get round to it.
@@ -292,7 +310,6 @@ void Tfrm_main::showProgress(const Step &step)
         m_progressText->repaint();
         m_progress->repaint();
     }
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 void Tfrm_main::closeEvent(QCloseEvent *event)

@@ -105,6 +105,42 @@ private slots:
         QVERIFY(!q.next());
     }
 
+    // What a restore makes of the statements for a new database is what the
+    // first start makes: the same tables, columns in the same order and of
+    // the same types, indexes, the view and the version row.
+    void newDatabaseStatementsMakeWhatTheFirstStartMakes_data() { testsupport::addEngineRows(); }
+    void newDatabaseStatementsMakeWhatTheFirstStartMakes()
+    {
+        QFETCH(QString, engine);
+        const auto shape = [&](const QSqlDatabase &db) {
+            if (Database::engine(db) == Engine::Postgres)
+                return column(db, "SELECT table_name || '.' || column_name || ' ' || ordinal_position || ' ' || data_type || ' ' "
+                                  "|| COALESCE(character_maximum_length, 0) || ' ' || COALESCE(numeric_precision, 0) || ' ' "
+                                  "|| COALESCE(numeric_scale, 0) || ' ' || is_nullable || ' ' || COALESCE(column_default, '-') "
+                                  "FROM information_schema.columns WHERE table_schema = current_schema() ORDER BY 1")
+                       + column(db, "SELECT indexdef FROM pg_indexes WHERE schemaname = current_schema() ORDER BY 1")
+                       + column(db, "SELECT viewname || ' ' || definition FROM pg_views WHERE schemaname = current_schema()")
+                       + column(db, "SELECT Version FROM Version");
+            return column(db, "SELECT m.name || '.' || p.name || ' ' || p.cid || ' ' || p.type || ' ' || p.\"notnull\" || ' ' "
+                              "|| p.pk FROM sqlite_master m, pragma_table_info(m.name) p WHERE m.type IN ('table', 'view') "
+                              "ORDER BY 1")
+                   + column(db, "SELECT name || ' ' || tbl_name FROM sqlite_master WHERE type = 'index' ORDER BY 1")
+                   + column(db, "SELECT Version FROM Version");
+        };
+        QStringList started;
+        {
+            TempDatabase t(engine);
+            const Run r = runLadder(t.db());
+            QVERIFY2(r.failed.isEmpty(), qPrintable(r.failed.join("\n")));
+            started = shape(t.db());
+        }
+        TempDatabase t(engine, false);
+        for (const QString &sql : SchemaUpdate::newDatabaseStatements(Database::engine(t.db())))
+            exec(t.db(), sql);
+        QCOMPARE(shape(t.db()), started);
+        QVERIFY(!SchemaUpdate(t.db()).need_update());
+    }
+
     void ladderFromFirstStepAndWithObjectsPresent_data() { testsupport::addEngineRows(); }
     void ladderFromFirstStepAndWithObjectsPresent()
     {
