@@ -50,9 +50,8 @@ public:
                 return;
             }
             // The line and its line break, which follows it in pg_restore's text.
-            if (PQputCopyData(m_session.connection(), bytes.data(), int(bytes.size())) != 1
-                || PQputCopyData(m_session.connection(), "\n", 1) != 1)
-                throw m_session.failure(nullptr, {});
+            m_session.putCopyData(bytes);
+            m_session.putCopyData("\n");
             ++m_rows;
             return;
         }
@@ -90,8 +89,7 @@ public:
         if (!m_copying)
             return;
         m_copying = false;
-        PQputCopyEnd(m_session.connection(), "restore stopped");
-        while (PGresult *r = PQgetResult(m_session.connection()))
+        for (PGresult *r = m_session.endCopy("restore stopped"); r; r = m_session.nextResult())
             PQclear(r);
     }
 
@@ -104,6 +102,7 @@ public:
     qint64 rowsCopied() const { return m_rows; }
     // Tables whose rows are all copied.
     qsizetype blocksCopied() const { return m_blocks; }
+    QHash<QString, qint64> rowsByTable() const { return m_rowsOf; }
 
     // Where each sequence of the dump stood, by its name there.
     QHash<QString, SequenceState> sequences() const { return m_sequences; }
@@ -136,16 +135,17 @@ private:
         if (const QByteArray encoding = m_session.charset().encoding();
             encoding != "UTF8" && !m_session.charset().keepsBytes())
             copy += " WITH (ENCODING '" + QString::fromLatin1(encoding) + "')";
-        const QByteArray text = m_session.charset().encode(copy);
-        PGresult *r = PQexecParams(m_session.connection(), text.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0);
-        const bool ready = PQresultStatus(r) == PGRES_COPY_IN;
-        if (!ready) {
+        PGresult *r = m_session.start(copy);
+        if (PQresultStatus(r) != PGRES_COPY_IN) {
             const BackupError why = m_session.failure(r, {});
             PQclear(r);
+            while (PGresult *more = m_session.nextResult())
+                PQclear(more);
             throw why;
         }
         PQclear(r);
         m_table = head.table;
+        m_rowsBefore = m_rows;
         m_copying = true;
     }
 
@@ -153,11 +153,12 @@ private:
     {
         m_copying = false;
         ++m_blocks;
-        PGconn *conn = m_session.connection();
-        if (PQputCopyEnd(conn, nullptr) != 1)
+        m_rowsOf[m_table] += m_rows - m_rowsBefore;
+        PGresult *first = m_session.endCopy();
+        if (!first)
             throw m_session.failure(nullptr, {});
         std::optional<BackupError> failure;
-        while (PGresult *r = PQgetResult(conn)) {
+        for (PGresult *r = first; r; r = m_session.nextResult()) {
             if (PQresultStatus(r) != PGRES_COMMAND_OK && !failure)
                 failure = m_session.failure(r, "数据表 " + m_table + " 的数据中");
             PQclear(r);
@@ -175,6 +176,8 @@ private:
     bool m_copying = false;
     qint64 m_rows = 0;
     qsizetype m_blocks = 0;
+    qint64 m_rowsBefore = 0; // copied before the table under way
+    QHash<QString, qint64> m_rowsOf;
 };
 
 // Identity and serial columns go on after the highest value loaded. A
@@ -236,8 +239,9 @@ void continueIdentities(const ServerSession &session, const QHash<QPair<QString,
 
 } // namespace
 
-void loadDumpRows(const DumpFile &dump, const ServerSession &session, const Progress &progress, qsizetype blocks,
-                  const QHash<QString, std::pair<QString, QString>> &consoleSequences)
+QHash<QString, qint64> loadDumpRows(const DumpFile &dump, const ServerSession &session, const Progress &progress,
+                                    qsizetype blocks,
+                                    const QHash<QString, std::pair<QString, QString>> &consoleSequences)
 {
     RowLoader loader(dump.file(), session);
     progress.stage(Stage::CopyingRows);
@@ -278,6 +282,7 @@ void loadDumpRows(const DumpFile &dump, const ServerSession &session, const Prog
         if (const auto state = states.constFind(it.key()); state != states.constEnd())
             stood.insert({it->first, it->second}, *state);
     continueIdentities(session, stood);
+    return loader.rowsByTable();
 }
 
 } // namespace backup

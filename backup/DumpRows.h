@@ -19,8 +19,10 @@ namespace backup {
 // `consoleSequences` (sequence name in the dump: table, column), of tables an
 // operator made, from where the dump's sequence stood when that is further on.
 // `blocks` is how many tables the dump has rows for, for the part of the
-// work done. Runs in the session's transaction; throws BackupError.
-void loadDumpRows(const DumpFile &dump, const ServerSession &session, const Progress &progress, qsizetype blocks,
-                  const QHash<QString, std::pair<QString, QString>> &consoleSequences = {});
+// work done. Runs in the session's transaction; throws BackupError. Returns
+// how many rows each table got.
+QHash<QString, qint64> loadDumpRows(const DumpFile &dump, const ServerSession &session, const Progress &progress,
+                                    qsizetype blocks,
+                                    const QHash<QString, std::pair<QString, QString>> &consoleSequences = {});
 
 } // namespace backup

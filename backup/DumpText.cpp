@@ -445,8 +445,15 @@ QStringList missingDefinitions(const SchemaText &schema, const QHash<QString, QS
             if (own && c.serial && !c.notNull)
                 out << "ALTER TABLE " + quotedTable + " ALTER COLUMN " + frame::quoteName(c.name) + " DROP NOT NULL";
     }
+    return out;
+}
+
+QList<TableStatement> laterDefinitions(const SchemaText &schema,
+                                       const std::function<bool(const QString &table)> &ownTables)
+{
+    QList<TableStatement> out;
     for (const KeyText &key : schema.keys) {
-        if (!ownTables(key.table) || columns.contains(key.table))
+        if (!ownTables(key.table))
             continue;
         QString sql = "ALTER TABLE " + frame::quoteName(key.table) + " ADD CONSTRAINT " + frame::quoteName(key.name)
                       + (key.primary ? QStringLiteral(" PRIMARY KEY") : QStringLiteral(" UNIQUE"))
@@ -456,14 +463,8 @@ QStringList missingDefinitions(const SchemaText &schema, const QHash<QString, QS
             sql += " INCLUDE (" + quotedNames(key.include) + ")";
         if (!key.timing.isEmpty())
             sql += u' ' + key.timing;
-        out << sql;
+        out.append({sql, key.table});
     }
-    return out;
-}
-
-QStringList laterDefinitions(const SchemaText &schema, const std::function<bool(const QString &table)> &ownTables)
-{
-    QStringList out;
     for (const IndexText &index : schema.indexes) {
         if (!index.readable || !ownTables(index.table))
             continue;
@@ -474,7 +475,7 @@ QStringList laterDefinitions(const SchemaText &schema, const std::function<bool(
             sql += " INCLUDE (" + quotedNames(index.include) + ")";
         if (!index.where.isEmpty())
             sql += " WHERE " + index.where;
-        out << sql;
+        out.append({sql, index.table});
     }
     for (const ForeignKeyText &key : schema.foreignKeys) {
         if (!key.readable || !ownTables(key.table))
@@ -484,7 +485,7 @@ QStringList laterDefinitions(const SchemaText &schema, const std::function<bool(
                       + " (" + quotedNames(key.referencedColumns) + ")";
         if (!key.rules.isEmpty())
             sql += u' ' + key.rules;
-        out << sql;
+        out.append({sql, key.table});
     }
     return out;
 }

@@ -129,17 +129,25 @@ SchemaText readSchema(const QString &file, const QString &schemaText, const Prog
 // it is not of the kind the programs give their tables and columns.
 void requirePlainName(const QString &file, const QString &name);
 
-// Statements that give a database the tables, columns and keys of `schema`
-// that it does not have yet (it has `columns`, by table), built from their names, types and constants alone: a
-// table for a table it lacks, an added column for a column one of its tables
-// lacks; types as checked, constant defaults and NOT NULL kept, and of the
-// tables `ownTables` names (those an operator made) their numbering, clock
-// defaults, checks and keys too, nothing else.
+// Statements that give a database the tables and columns of `schema` that
+// it does not have yet (it has `columns`, by table), built from their names,
+// types and constants alone: a table for a table it lacks, an added column
+// for a column one of its tables lacks; types as checked, constant defaults
+// and NOT NULL kept, and of the tables `ownTables` names (those an operator
+// made) their numbering, clock defaults and checks too, nothing else.
 QStringList missingDefinitions(const SchemaText &schema, const QHash<QString, QSet<QString>> &columns,
                                const std::function<bool(const QString &table)> &ownTables);
 
-// Statements that give the tables `ownTables` names their foreign keys and
-// indexes, once their rows are in.
-QStringList laterDefinitions(const SchemaText &schema, const std::function<bool(const QString &table)> &ownTables);
+// A statement the restore builds, and the table it works on.
+struct TableStatement {
+    QString sql;
+    QString table;
+};
+
+// Statements that give the tables `ownTables` names (made by
+// missingDefinitions) their keys, indexes and foreign keys, once their rows
+// are in: each made over the rows at once, as the server's own restore does.
+QList<TableStatement> laterDefinitions(const SchemaText &schema,
+                                       const std::function<bool(const QString &table)> &ownTables);
 
 } // namespace backup::dumptext

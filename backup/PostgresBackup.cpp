@@ -7,6 +7,7 @@
 #include "DumpFile.h"
 #include "DumpRows.h"
 #include "DumpText.h"
+#include "IndexBuildWatch.h"
 #include "KeeperSession.h"
 #include "ClientTool.h"
 #include "RestoreRights.h"
@@ -23,9 +24,11 @@
 #include <QCollator>
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSet>
 #include <QStandardPaths>
 
@@ -339,6 +342,34 @@ dumptext::SchemaText PostgresBackup::checkedDefinitions(DumpFile &dump, const Se
     return schema;
 }
 
+void PostgresBackup::keysAndIndexes(ServerSession &session, const QString &database, const QStringList &statements,
+                                    const QList<double> &weights, const QString &part, const Progress &progress) const
+{
+    double all = 0;
+    for (const double w : weights)
+        all += w;
+    // The statements go together; the one the server works on is the first
+    // not answered yet. A long one (an index over many rows) is followed as
+    // the server tells how far it has got.
+    IndexBuildWatch watch(m_server, database, session.backendPid());
+    qsizetype current = 0;
+    double done = 0;
+    QElapsedTimer running;
+    running.start();
+    session.setWaiting([&] {
+        const double within = running.elapsed() > 300 ? std::max(0.0, watch.part()) : 0.0;
+        progress.part((done + within * weights.value(current)) / all);
+        progress.alive();
+    });
+    const auto alive = qScopeGuard([&] { session.setWaiting([progress] { progress.alive(); }); });
+    session.execAll(statements, part, [&](qsizetype answered) {
+        for (; current < answered; ++current)
+            done += weights.value(current);
+        running.restart();
+        progress.part(done / all);
+    });
+}
+
 void PostgresBackup::fill(ServerSession &session, const QString &database, const DumpFile &dump,
                           const dumptext::SchemaText &schema, RestoreRights &rights, const Progress &progress) const
 {
@@ -371,7 +402,7 @@ void PostgresBackup::fill(ServerSession &session, const QString &database, const
         for (auto it = schema.sequences.begin(); it != schema.sequences.end(); ++it)
             if (unread(it->first))
                 consoleSequences.insert(it.key(), *it);
-        loadDumpRows(dump, session, progress, schema.tables.size(), consoleSequences);
+        const QHash<QString, qint64> rows = loadDumpRows(dump, session, progress, schema.tables.size(), consoleSequences);
         // The tables are today's whatever version the file was written at;
         // an older version row would have the next start update them again.
         if (frame::SchemaUpdate::isOlder(session.rows("SELECT Version FROM Version").value(0).value(0)))
@@ -379,10 +410,17 @@ void PostgresBackup::fill(ServerSession &session, const QString &database, const
                              "INSERT INTO Version (Version) VALUES ('" + frame::SchemaUpdate::kCurrent + "')"});
 
         progress.stage(Stage::KeysAndIndexes);
-        const QStringList later = dumptext::laterDefinitions(schema, unread);
-        const QStringList given = rights.objectStatements(session, workName);
-        session.execAll(later + given, definitionsPart,
-                        [&](qsizetype done) { progress.part(double(done) / double(later.size() + given.size())); });
+        QStringList later;
+        QList<double> weights; // of each statement: a key or index is built over its table's rows
+        for (const dumptext::TableStatement &made : dumptext::laterDefinitions(schema, unread)) {
+            later << made.sql;
+            weights << 1.0 + double(rows.value(made.table));
+        }
+        for (const QString &sql : rights.objectStatements(session, workName)) {
+            later << sql;
+            weights << 1.0;
+        }
+        keysAndIndexes(session, database, later, weights, definitionsPart, progress);
 
         progress.stage(Stage::Swapping);
         swapInto(session, database, workName, rights.schemaStatements());
@@ -414,6 +452,7 @@ QStringList PostgresBackup::restore(const QString &file, const QString &database
         requireServerLogin(m_server, database, "无法连接数据库服务器：", progress, &missing);
     if (missing)
         return restoreNew(dump, database, progress);
+    session->setWaiting([progress] { progress.alive(); });
     // A database in use cannot have its tables replaced: the clerk hears so
     // before the copy is made, and again if a program connects meanwhile; and
     // what his login may not do, before anything changes.
@@ -434,6 +473,7 @@ QStringList PostgresBackup::restoreNew(DumpFile &dump, const QString &database, 
     // name of DbKeeper's own until it is whole, so that no program takes it
     // for the school's meanwhile.
     const std::unique_ptr<ServerSession> admin = requireServerLogin(m_server, "postgres", "无法连接数据库服务器：", progress);
+    admin->setWaiting([progress] { progress.alive(); });
     const dumptext::SchemaText schema = checkedDefinitions(dump, *admin, progress);
     dropLeftoverDatabases(*admin);
     const QString fresh = restoreWorkName();
@@ -453,6 +493,7 @@ QStringList PostgresBackup::restoreNew(DumpFile &dump, const QString &database, 
         {
             frame::ConnectionSettings made = m_server;
             const std::unique_ptr<ServerSession> session = requireServerLogin(made, fresh, "数据恢复失败：", progress);
+            session->setWaiting([progress] { progress.alive(); });
             RestoreRights rights(*session, schema);
             fill(*session, fresh, dump, schema, rights, progress);
             notes = rights.notes();

@@ -5,6 +5,10 @@
 #include <QRegularExpression>
 
 #include <libpq-fe.h>
+#include <poll.h>
+
+#include <cerrno>
+#include <optional>
 
 #include <vector>
 
@@ -61,6 +65,8 @@ ServerSession::ServerSession(pg_conn *conn, bool owned)
 {
     if (!m_conn)
         throw BackupError("数据恢复失败：无法使用数据库连接。");
+    // Waited for here, not inside the client library.
+    PQsetnonblocking(m_conn, 1);
 }
 
 ServerSession::~ServerSession()
@@ -87,7 +93,51 @@ void ServerSession::useDumpText(const QString &file, const QByteArray &encoding)
         throw BackupError("数据恢复失败：" + shownServerText(QString::fromUtf8(PQerrorMessage(m_conn))));
 }
 
-PGresult *ServerSession::run(const QString &sql, const QStringList &values) const
+bool ServerSession::flush() const
+{
+    for (;;) {
+        const int left = PQflush(m_conn);
+        if (left == 0)
+            return true;
+        if (left < 0)
+            return false;
+        pollfd socket{PQsocket(m_conn), POLLIN | POLLOUT, 0};
+        const int ready = ::poll(&socket, 1, 100);
+        if (ready < 0 && errno != EINTR)
+            return false;
+        if (ready == 0 && m_waiting)
+            m_waiting();
+        // The server's answers are taken in meanwhile, so that neither side waits for the other.
+        if (ready > 0 && (socket.revents & POLLIN) && !PQconsumeInput(m_conn))
+            return false;
+    }
+}
+
+bool ServerSession::awaitInput() const
+{
+    if (!flush())
+        return false;
+    while (PQisBusy(m_conn)) {
+        pollfd socket{PQsocket(m_conn), POLLIN, 0};
+        const int ready = ::poll(&socket, 1, 100);
+        if (ready < 0 && errno != EINTR)
+            return false;
+        if (ready == 0 && m_waiting)
+            m_waiting();
+        if (ready > 0 && !PQconsumeInput(m_conn))
+            return false;
+    }
+    return true;
+}
+
+PGresult *ServerSession::nextResult() const
+{
+    // A connection that failed leaves the client library's own result.
+    awaitInput();
+    return PQgetResult(m_conn);
+}
+
+bool ServerSession::send(const QString &sql, const QStringList &values) const
 {
     const QByteArray text = m_charset.encode(sql);
     std::vector<QByteArray> bytes;
@@ -97,7 +147,50 @@ PGresult *ServerSession::run(const QString &sql, const QStringList &values) cons
     for (qsizetype i = 0; i < values.size(); ++i)
         pointers.push_back(values[i].isNull() ? nullptr : bytes[size_t(i)].constData());
     // One statement each: the server's extended protocol refuses a text of several.
-    return PQexecParams(m_conn, text.constData(), int(values.size()), nullptr, pointers.data(), nullptr, nullptr, 0);
+    return PQsendQueryParams(m_conn, text.constData(), int(values.size()), nullptr, pointers.data(), nullptr, nullptr, 0)
+           == 1;
+}
+
+PGresult *ServerSession::start(const QString &sql) const
+{
+    if (!send(sql, {}))
+        return nullptr;
+    return nextResult();
+}
+
+PGresult *ServerSession::run(const QString &sql, const QStringList &values) const
+{
+    if (!send(sql, values))
+        return nullptr;
+    PGresult *first = nextResult();
+    // The rest, up to the end of the statement's answer.
+    while (PGresult *more = nextResult())
+        PQclear(more);
+    return first;
+}
+
+void ServerSession::putCopyData(QByteArrayView bytes) const
+{
+    for (;;) {
+        const int put = PQputCopyData(m_conn, bytes.data(), int(bytes.size()));
+        if (put == 1)
+            return;
+        // The client library's buffer is full: sent on first.
+        if (put < 0 || !flush())
+            throw failure(nullptr, {});
+    }
+}
+
+PGresult *ServerSession::endCopy(const char *failed) const
+{
+    for (;;) {
+        const int put = PQputCopyEnd(m_conn, failed);
+        if (put == 1)
+            break;
+        if (put < 0 || !flush())
+            return nullptr;
+    }
+    return nextResult();
 }
 
 bool ServerSession::tryExec(const QString &sql, QString *error, QByteArray *state) const
@@ -132,20 +225,21 @@ void ServerSession::execAll(const QStringList &statements, const QString &part,
         const qsizetype end = std::min(statements.size(), first + batch);
         if (PQenterPipelineMode(m_conn) != 1)
             throw failure(nullptr, part);
-        for (qsizetype i = first; i < end; ++i) {
-            const QByteArray text = m_charset.encode(statements[i]);
-            if (PQsendQueryParams(m_conn, text.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0) != 1) {
+        for (qsizetype i = first; i < end; ++i)
+            if (!send(statements[i], {})) {
                 const BackupError why = failure(nullptr, part);
                 PQexitPipelineMode(m_conn);
                 throw why;
             }
-        }
         if (PQpipelineSync(m_conn) != 1)
             throw failure(nullptr, part);
         std::optional<BackupError> failed;
         for (qsizetype i = first; i < end; ++i) {
             // Each statement's result, then a null that ends it.
-            while (PGresult *r = PQgetResult(m_conn)) {
+            PGresult *r = nextResult();
+            if (!r)
+                throw failure(nullptr, part);
+            for (; r; r = nextResult()) {
                 const ExecStatusType status = PQresultStatus(r);
                 if (status == PGRES_FATAL_ERROR && !failed)
                     failed = failure(r, part);
@@ -155,7 +249,7 @@ void ServerSession::execAll(const QStringList &statements, const QString &part,
                 done(i + 1);
         }
         // The end of the batch.
-        while (PGresult *r = PQgetResult(m_conn)) {
+        while (PGresult *r = nextResult()) {
             const bool synced = PQresultStatus(r) == PGRES_PIPELINE_SYNC;
             PQclear(r);
             if (synced)

@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QSet>
 #include <QString>
+#include <QByteArrayView>
 #include <QStringList>
 
 #include <functional>
@@ -65,12 +66,34 @@ public:
     // The error of a failed statement or copy as the clerk is shown it.
     BackupError failure(pg_result *result, const QString &part) const;
 
+    // What is done every tenth of a second while the session waits for the
+    // server, whatever the server does (a long statement, a lock it waits
+    // for, a slow network): the window is told the run goes on.
+    void setWaiting(std::function<void()> waiting) { m_waiting = std::move(waiting); }
+
+    // The rows of a COPY ... FROM STDIN under way: `bytes` sent on, then the
+    // end of the copy, whose result is returned (null when the connection
+    // failed). Throw BackupError when the connection fails.
+    void putCopyData(QByteArrayView bytes) const;
+    pg_result *endCopy(const char *failed = nullptr) const;
+    // The next result of the statements sent, or null when there is none.
+    pg_result *nextResult() const;
+    // Sends one statement and returns its first result (a COPY's readiness
+    // for rows, a failure), the session still sending or reading the rest.
+    pg_result *start(const QString &sql) const;
+
 private:
     pg_result *run(const QString &sql, const QStringList &values) const;
+    bool send(const QString &sql, const QStringList &values) const;
+    // Sends what the client library holds, and waits until the answer can be
+    // read without waiting; false when the connection fails.
+    bool flush() const;
+    bool awaitInput() const;
 
     pg_conn *m_conn;
     bool m_owned;
     DumpCharset m_charset;
+    std::function<void()> m_waiting;
 };
 
 // A failure as the clerk reads it: the server's words without their code or
