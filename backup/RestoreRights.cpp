@@ -152,6 +152,7 @@ QStringList RestoreRights::objectStatements(const ServerSession &session, const 
     };
 
     QStringList out;
+    QSet<QString> newOwners;
     QHash<QString, QString> finalOwner; // of each table given back, for its sequences
     QStringList names;
     for (const dumptext::TableText &t : m_schema.tables)
@@ -166,6 +167,7 @@ QStringList RestoreRights::objectStatements(const ServerSession &session, const 
         Acl now = found->now;
         if (was != owner && m_roles.contains(was)) {
             if (m_roles.value(was)) {
+                newOwners.insert(was);
                 out << "ALTER " + object(name, found->kind) + " OWNER TO " + frame::quoteName(was);
                 now = withOwner(now, owner, was);
                 owner = was;
@@ -221,6 +223,12 @@ QStringList RestoreRights::objectStatements(const ServerSession &session, const 
         keepKnown(wanted);
         out += dumptext::rightsStatements(object(sequence, found->kind), withOwner(found->now, found->owner, owner), wanted);
     }
+    // An owner must be let make objects in the schema its tables are in (the
+    // copy's own, gone at the end; in the public schema they had it already).
+    QStringList owners(newOwners.begin(), newOwners.end());
+    std::sort(owners.begin(), owners.end());
+    for (const QString &owner : std::as_const(owners))
+        out.prepend("GRANT USAGE, CREATE ON SCHEMA " + frame::quoteName(work) + " TO " + frame::quoteName(owner));
     return out;
 }
 

@@ -1,4 +1,5 @@
 #include "KeeperFixture.h"
+#include "KeeperWindowFixture.h"
 
 #include "backup/PostgresBackup.h"
 #include "backup/windows/Tfrm_main.h"
@@ -31,6 +32,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QtEndian>
 
 #include <iconv.h>
@@ -48,57 +51,6 @@ using namespace keepertest;
 using testsupport::TempDatabase;
 
 namespace {
-
-template <class T> T *control(QWidget &window, const QString &name)
-{
-    T *w = window.findChild<T *>(name);
-    if (!w)
-        qFatal("no control %s", qPrintable(name));
-    return w;
-}
-
-QLineEdit *edit(QWidget &window, const QString &page, const QString &box)
-{
-    return control<QLineEdit>(window, QString("edit_%1_%2").arg(page, box));
-}
-
-void click(QWidget &window, const QString &button)
-{
-    QTest::mouseClick(control<QPushButton>(window, button), Qt::LeftButton);
-}
-
-// Shows the window as the program does and waits until it has the focus.
-void showWindow(backup::Tfrm_main &window)
-{
-    window.show();
-    window.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&window));
-}
-
-// Restores `file` as a clerk does on the window's restore page: the message
-// the run ended with.
-QString restoreThroughWindow(backup::Tfrm_main &window, const QString &password, const QString &file)
-{
-    QTabBar *tabs = control<QTabWidget>(window, "pages")->tabBar();
-    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
-    QTest::keyClicks(edit(window, "restore", "password"), password);
-    QTest::keyClicks(edit(window, "restore", "file"), file);
-    MessageBox::clear();
-    MessageBox::setNextAnswer(QMessageBox::Yes);
-    click(window, "btn_restore");
-    return MessageBox::last().text;
-}
-
-// Backs up into `file` as a clerk does on the window's backup page: the
-// message the run ended with.
-QString backupThroughWindow(backup::Tfrm_main &window, const QString &password, const QString &file)
-{
-    QTest::keyClicks(edit(window, "backup", "password"), password);
-    QTest::keyClicks(edit(window, "backup", "file"), file);
-    MessageBox::setNextAnswer(QMessageBox::Yes);
-    click(window, "btn_backup");
-    return MessageBox::last().text;
-}
 
 // A program started on the test's database up to its login by `name`, typed
 // and clicked: what it showed on the way, and a last line when the login
@@ -297,15 +249,6 @@ QString scriptEncoding(const QString &file)
     return m.captured(1);
 }
 
-// The site's limits for the login suite_limited, set or taken off again.
-void siteLimits(const QStringList &limits, bool on)
-{
-    QStringList statements;
-    for (const QString &limit : limits)
-        statements << "ALTER ROLE suite_limited " + (on ? "SET " + limit : "RESET " + limit.section(u' ', 0, 0));
-    testsupport::postgresSuperuser(statements);
-}
-
 // Dumps the database of `t` as the release before wrote its backups under a
 // login whose client encoding was `encoding` (GBK, BIG5, ...): the file's
 // texts in that encoding.
@@ -313,48 +256,6 @@ void dumpInEncoding(const TempDatabase &t, const QString &path, const QByteArray
 {
     plainDump(t, path, {}, encoding);
 }
-
-// Calls `seen` each time the widget is painted, while it lives.
-class WhenPainted : public QObject {
-public:
-    WhenPainted(QWidget *widget, std::function<void()> seen) : m_widget(widget), m_seen(std::move(seen))
-    {
-        widget->installEventFilter(this);
-    }
-    ~WhenPainted() override { m_widget->removeEventFilter(this); }
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint)
-            m_seen();
-        return false;
-    }
-
-private:
-    QWidget *m_widget;
-    std::function<void()> m_seen;
-};
-
-// Sets environment variables for as long as it lives.
-class ClerksEnvironment {
-public:
-    explicit ClerksEnvironment(const QList<std::pair<QByteArray, QByteArray>> &settings)
-    {
-        for (const auto &[name, value] : settings) {
-            m_before.append({name, qgetenv(name)});
-            qputenv(name, value);
-        }
-    }
-    ~ClerksEnvironment()
-    {
-        for (const auto &[name, value] : m_before)
-            value.isNull() ? qunsetenv(name) : qputenv(name, value);
-    }
-
-private:
-    QList<std::pair<QByteArray, QByteArray>> m_before;
-};
 
 } // namespace
 
@@ -976,6 +877,50 @@ private slots:
         QCOMPARE(school(column), before);
     }
 
+    // Into a database that keeps its texts unchecked (SQL_ASCII), where old
+    // clients wrote GBK, an old backup written under such a client (its
+    // script names GBK) goes byte for byte, definitions and rows alike: a
+    // table's and a column's name, a default and the rows keep the bytes the
+    // file has, as the rows the clients wrote there.
+    void oldGbkBackupIntoUncheckedDatabase()
+    {
+        if (!testsupport::engines().contains("postgres"))
+            QSKIP("no PostgreSQL server");
+        QTemporaryDir dir;
+        const QString file = dir.filePath("edu.DAT");
+        {
+            TempDatabase school("postgres");
+            addOperator(school.db(), "alice", "one");
+            for (const QString sql : {"CREATE TABLE \"我的表\" (id serial PRIMARY KEY, \"姓名\" varchar(20), note text DEFAULT '未填')",
+                                      "INSERT INTO \"我的表\" (\"姓名\") VALUES ('王五')",
+                                      "CREATE TABLE temp_0101_12_35 (stud_name varchar(20), \"语文\" numeric(6,2) DEFAULT 0)",
+                                      "INSERT INTO temp_0101_12_35 VALUES ('张三', 98.5)"})
+                frame::exec(school.db(), sql);
+            dumpInEncoding(school, file, "GBK");
+        }
+        QCOMPARE(scriptEncoding(file), QString("GBK"));
+        TempDatabase t("postgres", true, TempDatabase::Login::Suite,
+                       "ENCODING 'SQL_ASCII' LC_COLLATE 'C' LC_CTYPE 'C' TEMPLATE template0");
+        addOperator(t.db(), "bob", "two");
+        closeConnection(t);
+        backup::Tfrm_main window;
+        showWindow(window);
+        const QString shown = restoreThroughWindow(window, t.settings().password, file);
+        reopenConnection(t);
+        QCOMPARE(shown, QString("数据恢复完毕！"));
+        // What an old client sees, as the bytes the database holds, and the
+        // same texts as that client writes them (GBK).
+        GbkBytesSession old(t.settings());
+        const QStringList held =
+            old.column("SELECT relname FROM pg_class WHERE relnamespace = 'public'::regnamespace AND relname = '我的表'")
+            + old.column("SELECT attname FROM pg_attribute WHERE attrelid = 'temp_0101_12_35'::regclass AND attnum = 2")
+            + old.column("SELECT pg_get_expr(adbin, adrelid) FROM pg_attrdef WHERE adrelid = '\"我的表\"'::regclass "
+                         "AND adnum = 3")
+            + old.column("SELECT \"姓名\" || ' ' || note FROM \"我的表\"") + old.column("SELECT stud_name FROM temp_0101_12_35");
+        QCOMPARE(held, old.column("VALUES ('我的表'), ('语文'), ('''未填''::text'), ('王五 未填'), ('张三')"));
+        QCOMPARE(operators(frame::Database::db()), QStringList{"alice=one"});
+    }
+
     // A backup whose texts the encoding of the database it replaces cannot
     // hold (Chinese for a LATIN1 database) is refused, saying which part and
     // which encoding, and the database stays as it was.
@@ -1163,6 +1108,69 @@ private slots:
         QCOMPARE(restored, QString("数据恢复完毕！"));
         QCOMPARE(operators(frame::Database::db()), QStringList{"alice=one"});
         QCOMPARE(frame::scalar(frame::Database::db(), "SELECT count(*) FROM my_notes").toInt(), 50000);
+    }
+
+    // The login takes at most 15 seconds, however the server answers: one
+    // that takes the connection and never says a word, and one that begins
+    // an answer and then sends a byte of it every 50 ms, are given up after
+    // 15 seconds, and the clerk is told so.
+    void loginGivenUpAfterFifteenSeconds_data()
+    {
+        QTest::addColumn<bool>("trickling");
+        QTest::newRow("a server that never answers") << false;
+        QTest::newRow("a server that answers a byte every 50 ms") << true;
+    }
+    void loginGivenUpAfterFifteenSeconds()
+    {
+        QFETCH(bool, trickling);
+        // The client library's first words go straight to the login, so that
+        // the bytes sent are read as the server's answer to it.
+        ClerksEnvironment plain({{"PGSSLMODE", "disable"}, {"PGGSSENCMODE", "disable"}});
+        const int server = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        QVERIFY(server >= 0);
+        int taken = -1;
+        const auto closeAll = qScopeGuard([&] {
+            ::close(server);
+            if (taken >= 0)
+                ::close(taken);
+        });
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        QVERIFY(::bind(server, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0);
+        QVERIFY(::listen(server, 4) == 0);
+        QVERIFY(::getsockname(server, reinterpret_cast<sockaddr *>(&address), &length) == 0);
+        // An error message announced 20,000 bytes long, sent a byte at a time.
+        QByteArray answer("E\x00\x00\x4e\x20", 5);
+        answer += QByteArray(20000, 'x');
+        qsizetype sent = 0;
+        QElapsedTimer running;
+        QTimer serve;
+        serve.setInterval(50);
+        connect(&serve, &QTimer::timeout, [&] {
+            if (taken < 0)
+                taken = ::accept4(server, nullptr, nullptr, SOCK_CLOEXEC);
+            if (taken >= 0 && trickling && sent < answer.size() && ::write(taken, answer.constData() + sent, 1) == 1)
+                ++sent;
+            // A client that would wait for ever is let go, so that the test ends.
+            if (taken >= 0 && running.elapsed() > 45000) {
+                ::close(taken);
+                taken = -2;
+            }
+        });
+        backup::Tfrm_main window;
+        showWindow(window);
+        edit(window, "backup", "server")->setText(QString("127.0.0.1:%1").arg(ntohs(address.sin_port)));
+        edit(window, "backup", "database")->setText("edu_db");
+        QTemporaryDir dir;
+        serve.start();
+        running.start();
+        const QString shown = backupThroughWindow(window, "secret", dir.filePath("edu.DAT"));
+        const qint64 took = running.elapsed();
+        QVERIFY2(shown.contains("在 15 秒内没有应答"), qPrintable(shown));
+        QVERIFY2(took >= 14000 && took < 40000, qPrintable(QString::number(took)));
+        QVERIFY(!trickling || sent > 100);
     }
 
     // The window stays alive while the server is waited for, and says that

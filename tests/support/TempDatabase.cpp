@@ -57,7 +57,7 @@ frame::ConnectionSettings TempDatabase::postgresSuperuserSettings(const QString 
 
 namespace {
 
-// Runs statements on the test server's "postgres" database with a login's settings.
+// Runs statements on the test server with a login's settings, in the database they name.
 void runOnServer(const frame::ConnectionSettings &login, const QStringList &statements)
 {
     const QString name = "pg_admin";
@@ -80,6 +80,11 @@ void postgresAdmin(const QStringList &statements) { runOnServer(TempDatabase::po
 void postgresSuperuser(const QStringList &statements)
 {
     runOnServer(TempDatabase::postgresSuperuserSettings("postgres"), statements);
+}
+
+void postgresSuperuserIn(const QString &database, const QStringList &statements)
+{
+    runOnServer(TempDatabase::postgresSuperuserSettings(database), statements);
 }
 
 void TempDatabase::writeDeployIni(const QString &folder, const frame::ConnectionSettings &s)

@@ -70,5 +70,7 @@ void postgresAdmin(const QStringList &statements);
 // The same as the test server's superuser, for what only it may do (end
 // another login's session, make a login).
 void postgresSuperuser(const QStringList &statements);
+// The same in the database `database` (rights on its tables, their owners).
+void postgresSuperuserIn(const QString &database, const QStringList &statements);
 
 } // namespace testsupport
