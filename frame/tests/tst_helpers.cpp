@@ -1,3 +1,4 @@
+#include "frame/SizeText.h"
 #include "frame/TextChecks.h"
 #include "frame/windows/EnterMovesFocus.h"
 #include "frame/windows/GridSorter.h"
@@ -12,9 +13,11 @@
 #include <QHeaderView>
 #include <QInputMethodEvent>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QSortFilterProxyModel>
 #include <QStandardItemModel>
@@ -106,6 +109,37 @@ private slots:
         QFETCH(qint64, width);
         QFETCH(QString, expected);
         QCOMPARE(zero_pad(value, width), expected);
+    }
+
+    // A size reads in the largest unit it reaches once rounded to two
+    // decimals: one byte short of a unit is "1.00" of it, never "1,024.00"
+    // of the unit below, at every step from bytes to terabytes.
+    void sizeText_data()
+    {
+        QTest::addColumn<qint64>("bytes");
+        QTest::addColumn<QString>("shown");
+        const qint64 KB = 1024, MB = KB * KB, GB = MB * KB, TB = GB * KB;
+        QTest::newRow("bytes") << qint64(1023) << QLocale(QLocale::Chinese, QLocale::China).formattedDataSize(1023);
+        QTest::newRow("a KB") << KB << "1.00 KB";
+        QTest::newRow("KB") << qint64(162826) << "159.01 KB";
+        QTest::newRow("KB rounding down") << qint64(1048570) << "1,023.99 KB";
+        QTest::newRow("KB rounding up into MB") << qint64(1048571) << "1.00 MB";
+        QTest::newRow("a byte short of a MB") << MB - 1 << "1.00 MB";
+        QTest::newRow("a MB") << MB << "1.00 MB";
+        QTest::newRow("a byte short of a GB") << GB - 1 << "1.00 GB";
+        QTest::newRow("a GB and a half") << GB + GB / 2 << "1.50 GB";
+        QTest::newRow("MB rounding down") << GB - 6 * KB << "1,023.99 MB";
+        QTest::newRow("a byte short of a TB") << TB - 1 << "1.00 TB";
+        QTest::newRow("a TB") << TB << "1.00 TB";
+    }
+    void sizeText()
+    {
+        QFETCH(qint64, bytes);
+        QFETCH(QString, shown);
+        // As every program runs.
+        QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
+        const auto back = qScopeGuard([] { QLocale::setDefault(QLocale::system()); });
+        QCOMPARE(frame::sizeText(bytes), shown);
     }
 
     // Typing, pasting and input-method text all go through the validator.
