@@ -154,20 +154,6 @@ void putIndexOutOfStep(const QString &path, const QString &table = "pub_operator
     QSqlDatabase::removeDatabase(name);
 }
 
-// Writes `payload` over the text of one entry of a dump, from `start` up to
-// the next `end`, padded with blanks to the same length: the file keeps every
-// offset and reads as before, with the planted text in the entry.
-void plant(const QString &path, const QByteArray &start, const QByteArray &end, const QByteArray &payload)
-{
-    QByteArray bytes = readFile(path);
-    const qsizetype at = bytes.indexOf(start);
-    QVERIFY2(at >= 0, start.constData());
-    const qsizetype length = bytes.indexOf(end, at) - at;
-    QVERIFY2(payload.size() <= length, qPrintable(QString("%1 > %2").arg(payload.size()).arg(length)));
-    bytes.replace(at, length, payload + QByteArray(length - payload.size(), ' '));
-    writeFile(path, bytes);
-}
-
 // An exam's ranking table, made the way the statistics launcher makes it.
 void addRankingTable(const QSqlDatabase &db)
 {
