@@ -5,6 +5,8 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include <algorithm>
+
 namespace backup::dumptext {
 
 namespace {
@@ -96,6 +98,16 @@ bool isNumber(const QString &text)
     return number.match(text).hasMatch();
 }
 
+int digitValue(QChar c, int base)
+{
+    const char16_t u = c.unicode();
+    const int value = u >= u'0' && u <= u'9' ? u - u'0'
+                      : u >= u'a' && u <= u'f' ? u - u'a' + 10
+                      : u >= u'A' && u <= u'F' ? u - u'A' + 10
+                                                : base;
+    return value < base ? value : -1;
+}
+
 bool isOperatorSign(const SqlWord &w)
 {
     // No "^": a power's work grows with its exponent, not with its words.
@@ -104,6 +116,55 @@ bool isOperatorSign(const SqlWord &w)
 }
 
 } // namespace
+
+bool numbersWithinBounds(QStringView text)
+{
+    // One pass, whatever the length: a forged text may be megabytes of digits.
+    const auto digitAt = [&](qsizetype at, int base) { return at < text.size() ? digitValue(text[at], base) : -1; };
+    for (qsizetype i = 0; i < text.size();) {
+        int base = 10;
+        if (text[i] == u'0' && i + 1 < text.size()) {
+            const char16_t prefix = text[i + 1].toLower().unicode();
+            const int other = prefix == u'x' ? 16 : prefix == u'o' ? 8 : prefix == u'b' ? 2 : 10;
+            if (other != 10 && digitAt(i + 2, other) >= 0) {
+                base = other;
+                i += 2;
+            }
+        }
+        if (digitAt(i, base) < 0 && !(text[i] == u'.' && digitAt(i + 1, 10) >= 0)) {
+            ++i;
+            continue;
+        }
+        // A number: its digits, a point among them and "_" between them, then its exponent.
+        qsizetype digits = 0;
+        bool point = false;
+        for (; i < text.size(); ++i) {
+            if (digitAt(i, base) >= 0)
+                ++digits;
+            else if (text[i] == u'.' && base == 10 && !point)
+                point = true;
+            else if (text[i] != u'_')
+                break;
+        }
+        qsizetype exponent = 0;
+        if (base == 10 && i < text.size() && (text[i] == u'e' || text[i] == u'E')) {
+            qsizetype at = i + 1;
+            if (at < text.size() && (text[at] == u'+' || text[at] == u'-'))
+                ++at;
+            if (digitAt(at, 10) >= 0) {
+                for (i = at; i < text.size(); ++i) {
+                    if (const int digit = digitAt(i, 10); digit >= 0)
+                        exponent = std::min(exponent * 10 + digit, kNumberDigits + 1);
+                    else if (text[i] != u'_')
+                        break;
+                }
+            }
+        }
+        if (digits > kNumberDigits || exponent > kNumberDigits)
+            return false;
+    }
+    return true;
+}
 
 QString nameOf(const SqlWord &w)
 {
@@ -221,12 +282,14 @@ QString rebuiltExpression(QStringView text, const Words &words, const QStringLis
         bool glued = false;
         QString piece;
         if (w.kind == SqlWord::Number) {
-            if (!isNumber(w.text))
+            if (!isNumber(w.text) || !numbersWithinBounds(w.text))
                 return {};
             piece = w.text;
         } else if (w.kind == SqlWord::Text) {
+            // The server reads a text as a number where one is wanted, and
+            // an array's or a JSON value's numbers in it too.
             const std::optional<QString> value = textValue(text, w);
-            if (!value)
+            if (!value || !numbersWithinBounds(*value))
                 return {};
             piece = textLiteral(*value);
         } else if (w.kind == SqlWord::Bare && i >= 2 && words[i - 1].isSign('(') && words[i - 2].is("EXTRACT")

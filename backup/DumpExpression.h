@@ -22,6 +22,22 @@ using Words = QList<frame::SqlWord>;
 // deeper ones mark a forged file (pg_dump writes the few levels people type).
 inline constexpr qsizetype kExpressionDepth = 64;
 
+// How many digits a number an expression writes may have, and how far its
+// exponent may go either way. A division or a root works on every digit of
+// its numbers: one of a hundred thousand digits (1e131000) keeps the server
+// at it a tenth of a second or more for every row. An expression's own
+// numbers stay far below that, and far above any a rule needs (a double
+// reaches 1e308). The numbers a row holds are not the expression's to bound.
+inline constexpr qsizetype kNumberDigits = 1000;
+
+// Whether every number in `text` has at most kNumberDigits digits and an
+// exponent of at most kNumberDigits either way: a number word, or the
+// numbers anywhere in a text (the server reads a text as a number where one
+// is wanted, and an array's or a JSON value's numbers in it), with a point
+// and an exponent, or of base 16, 8 or 2 after 0x, 0o or 0b, "_" between
+// digits, as the server reads numbers.
+bool numbersWithinBounds(QStringView text);
+
 // A name as pg_dump writes it, quoted or plain (lower case); null otherwise.
 QString nameOf(const frame::SqlWord &w);
 
@@ -52,7 +68,8 @@ QString textLiteral(const QString &value);
 // fixed list, which is written as the server's own (pg_catalog.<name>): any
 // other name before "(" (a column's) gives nothing, as the server would read
 // it as a call. Texts are written with textLiteral(); brackets nest at most
-// kExpressionDepth deep.
+// kExpressionDepth deep; numbers, and texts that read as numbers, are within
+// numbersWithinBounds().
 QString rebuiltExpression(QStringView text, const Words &words, const QStringList &columns);
 
 } // namespace backup::dumptext

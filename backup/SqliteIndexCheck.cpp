@@ -71,16 +71,6 @@ private:
     QString m_file;
 };
 
-// The rows a statement reads, as a count and a sum of their hashes: two reads
-// of the same rows in any order give the same, and rows that differ in any
-// value differ in the sum but by a chance of one in 2^64. The hashes are
-// seeded anew for each check, so a file cannot be made to meet them.
-struct RowsRead {
-    qint64 count = 0;
-    quint64 sum = 0;
-    bool operator==(const RowsRead &) const = default;
-};
-
 // A value as it compares in an index: a whole number the same whether it is
 // kept as an integer or as a real.
 void appendValue(QByteArray &out, sqlite3_stmt *stmt, int c)
@@ -152,7 +142,7 @@ QString rootPage(const Reader &reader, const QString &type, const QString &name)
 
 } // namespace
 
-void comparePlainIndexes(sqlite3 *db, const QString &file, const QString &table)
+QList<IndexCompared> comparePlainIndexes(sqlite3 *db, const QString &file, const QString &table)
 {
     const Reader reader(db, file);
     // A name the file lacks is an error, not a text in double quotes.
@@ -168,14 +158,19 @@ void comparePlainIndexes(sqlite3 *db, const QString &file, const QString &table)
     const bool withoutRowid =
         reader.rows("SELECT wr FROM pragma_table_list(?1) WHERE schema = 'main'", {table}).value(0).value(0) == u"1";
     QStringList indexes;
+    QSet<QString> unique;
     for (const QStringList &index : reader.rows(
-             "SELECT i.name, i.origin FROM pragma_index_list(?1) i WHERE NOT i.partial "
+             "SELECT i.name, i.origin, i.\"unique\" FROM pragma_index_list(?1) i WHERE NOT i.partial "
              "AND NOT EXISTS (SELECT 1 FROM pragma_index_xinfo(i.name) x WHERE x.cid = -2) ORDER BY i.name",
              {table}))
-        if (!withoutRowid || index.value(1) != u"pk")
+        if (!withoutRowid || index.value(1) != u"pk") {
             indexes << index.value(0);
+            if (index.value(2) == u"1")
+                unique.insert(index.value(0));
+        }
+    QList<IndexCompared> compared;
     if (indexes.isEmpty())
-        return;
+        return compared;
     if (withoutRowid)
         throw cannotCompare(indexes.first());
     // The row id under a name no column of the table takes.
@@ -194,17 +189,32 @@ void comparePlainIndexes(sqlite3 *db, const QString &file, const QString &table)
     const size_t seed = size_t(QRandomGenerator::system()->generate64());
     for (const QString &index : indexes) {
         // An index entry: its columns, named as the table names them (the
-        // names SQLite lists), then the row id.
-        QStringList entry;
+        // names SQLite lists), then the row id. Its key: the columns that
+        // make an entry unique, with the collation the index compares them by.
+        QStringList entry, key, keyCollated;
         for (const QStringList &column :
-             reader.rows("SELECT cid, name FROM pragma_index_xinfo(?1) ORDER BY seqno", {index}))
-            entry << (column.value(0) == u"-1" ? rowid : frame::quoteName(column.value(1)));
+             reader.rows("SELECT cid, name, key, coll FROM pragma_index_xinfo(?1) ORDER BY seqno", {index})) {
+            const QString name = column.value(0) == u"-1" ? rowid : frame::quoteName(column.value(1));
+            entry << name;
+            if (column.value(2) == u"1") {
+                key << name;
+                keyCollated << name + " COLLATE " + frame::quoteName(column.value(3));
+            }
+        }
         const QString select = "SELECT " + entry.join(", ") + " FROM " + quotedTable;
         const QString ofTable = select + " NOT INDEXED";
         const QString ofIndex = select + " INDEXED BY " + frame::quoteName(index);
+        // A key a unique index holds twice, as SQLite's check finds it:
+        // entries equal as the index compares them, read in its order, with
+        // NULL in none of their columns (keys with a NULL may repeat).
+        const QString repeated = "SELECT 1 FROM " + quotedTable + " INDEXED BY " + frame::quoteName(index) + " WHERE "
+                                 + key.join(" IS NOT NULL AND ") + " IS NOT NULL GROUP BY " + keyCollated.join(", ")
+                                 + " HAVING count(*) > 1 LIMIT 1";
+        const bool isUnique = unique.contains(index) && !key.isEmpty();
         const QString indexRoot = rootPage(reader, "index", index);
         if (tableRoot.isEmpty() || indexRoot.isEmpty() || pagesRead(reader, ofTable) != QSet<QString>{tableRoot}
-            || pagesRead(reader, ofIndex) != QSet<QString>{indexRoot})
+            || pagesRead(reader, ofIndex) != QSet<QString>{indexRoot}
+            || (isUnique && pagesRead(reader, repeated) != QSet<QString>{indexRoot}))
             throw cannotCompare(index);
         const RowsRead rows = readRows(reader, ofTable, seed);
         const RowsRead entries = readRows(reader, ofIndex, seed);
@@ -213,7 +223,11 @@ void comparePlainIndexes(sqlite3 *db, const QString &file, const QString &table)
                                                  .arg(table, index)
                                                  .arg(rows.count)
                                                  .arg(entries.count));
+        if (isUnique && !reader.rows(repeated).isEmpty())
+            throw BackupError::damaged(file, QString("数据表 %1 的唯一索引 %2 中有重复的值。").arg(table, index));
+        compared << IndexCompared{index, entries};
     }
+    return compared;
 }
 
 } // namespace backup

@@ -118,6 +118,20 @@ inline QByteArray readFile(const QString &path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+// Writes `payload` over the text of one entry of a dump, from `start` up to
+// the next `end`, padded with blanks to the same length: the file keeps every
+// offset and reads as before, with the planted text in the entry.
+inline void plant(const QString &path, const QByteArray &start, const QByteArray &end, const QByteArray &payload)
+{
+    QByteArray bytes = readFile(path);
+    const qsizetype at = bytes.indexOf(start);
+    QVERIFY2(at >= 0, start.constData());
+    const qsizetype length = bytes.indexOf(end, at) - at;
+    QVERIFY2(payload.size() <= length, qPrintable(QString("%1 > %2").arg(payload.size()).arg(length)));
+    bytes.replace(at, length, payload + QByteArray(length - payload.size(), ' '));
+    writeFile(path, bytes);
+}
+
 // Changes the first `from` after `after` in a file into `to` of the same length.
 inline void replaceAfter(const QString &path, const QByteArray &after, const QByteArray &from, const QByteArray &to)
 {

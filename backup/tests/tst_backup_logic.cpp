@@ -8,6 +8,7 @@
 #include "backup/KeeperSettings.h"
 #include "backup/PostgresBackup.h"
 #include "backup/RestoreFolder.h"
+#include "backup/SqliteIndexCheck.h"
 
 #include "frame/Database.h"
 #include "frame/IniFile.h"
@@ -27,6 +28,7 @@
 #include <QUrl>
 
 #include <sched.h>
+#include <sqlite3.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 
@@ -152,20 +154,6 @@ void putIndexOutOfStep(const QString &path, const QString &table = "pub_operator
     QSqlDatabase::removeDatabase(name);
 }
 
-// Writes `payload` over the text of one entry of a dump, from `start` up to
-// the next `end`, padded with blanks to the same length: the file keeps every
-// offset and reads as before, with the planted text in the entry.
-void plant(const QString &path, const QByteArray &start, const QByteArray &end, const QByteArray &payload)
-{
-    QByteArray bytes = readFile(path);
-    const qsizetype at = bytes.indexOf(start);
-    QVERIFY2(at >= 0, start.constData());
-    const qsizetype length = bytes.indexOf(end, at) - at;
-    QVERIFY2(payload.size() <= length, qPrintable(QString("%1 > %2").arg(payload.size()).arg(length)));
-    bytes.replace(at, length, payload + QByteArray(length - payload.size(), ' '));
-    writeFile(path, bytes);
-}
-
 // An exam's ranking table, made the way the statistics launcher makes it.
 void addRankingTable(const QSqlDatabase &db)
 {
@@ -211,6 +199,57 @@ void plantInSqliteFile(const QString &path, const QStringList &statements)
 }
 
 void plantInSqliteFile(const QString &path, const QString &statement) { plantInSqliteFile(path, QStringList{statement}); }
+
+// Writes `text` as what SQLite keeps for the object `name`, and reads the schema again.
+QStringList forgedSchema(const QString &name, const QString &text)
+{
+    return {"PRAGMA writable_schema = ON",
+            "UPDATE sqlite_master SET sql = '" + QString(text).replace("'", "''") + "' WHERE name = '" + name + "'",
+            "PRAGMA writable_schema = RESET"};
+}
+
+// An index that computes, as made and as kept in a forged file: one whose
+// every computation fails.
+struct ComputingIndex {
+    QString kind, made, forged;
+};
+const QList<ComputingIndex> &computingIndexes()
+{
+    static const QString overflow = "abs(-9223372036854775807 - 1)";
+    static const QList<ComputingIndex> indexes{
+        {"with a condition", "(d) WHERE d <> ''", "(d) WHERE " + overflow + " > id"},
+        {"of an expression", "(d || '')", "(" + overflow + " + id)"},
+    };
+    return indexes;
+}
+
+// A console's table `table` (quoted) of ten rows with a unique column, a
+// plain index and the index that computes, then `statements`, then the
+// index that computes forged, failing for a row the file holds.
+QStringList computingTable(const QString &table, const ComputingIndex &computing, const QStringList &statements)
+{
+    return QStringList{"CREATE TABLE " + table + " (id INTEGER PRIMARY KEY, b TEXT, d TEXT UNIQUE, r REAL)",
+                       "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 10) "
+                       "INSERT INTO " + table + " SELECT i, 'b' || i, 'd' || i, i / 2.0 FROM n",
+                       "CREATE INDEX my_pb_computing ON " + table + " " + computing.made,
+                       "CREATE INDEX my_pb_r ON " + table + " (r DESC, b COLLATE NOCASE, id)"}
+           + statements + forgedSchema("my_pb_computing", "CREATE INDEX my_pb_computing ON " + table + " " + computing.forged);
+}
+
+// The index `index` of `table` left without the entry of the row whose id
+// is 3: its pages swapped with those of a copy with a condition that leaves
+// the row out, and the copy (now on the index's old pages) dropped.
+QStringList withoutEntryOfRow3(const QString &index, const QString &table, const QString &columns)
+{
+    return {"CREATE INDEX my_partial_copy ON " + table + " (" + columns + ") WHERE id <> 3",
+            "CREATE TEMP TABLE my_roots AS SELECT name, rootpage FROM sqlite_master WHERE name IN ('" + index
+                + "', 'my_partial_copy')",
+            "PRAGMA writable_schema = ON",
+            "UPDATE sqlite_master SET rootpage = (SELECT r.rootpage FROM my_roots r WHERE r.name <> sqlite_master.name) "
+            "WHERE name IN ('" + index + "', 'my_partial_copy')",
+            "PRAGMA writable_schema = RESET",
+            "DROP INDEX my_partial_copy"};
+}
 
 // Restores `file` over the database of `t` (on the server as its superuser
 // when asked, which may run programs there); the refusal, or empty.
@@ -970,42 +1009,23 @@ private slots:
         QTest::addColumn<QString>("table");
         QTest::addColumn<QStringList>("statements");
         QTest::addColumn<bool>("sound");
-        const QString overflow = "abs(-9223372036854775807 - 1)";
         for (const QString table : {"my_pb", "5"}) {
             const QString quoted = frame::quoteName(table);
-            // Writes `text` as what SQLite keeps for the index `name`, and reads the schema again.
-            const auto forge = [&](const QString &name, const QString &text) {
-                return QStringList{"PRAGMA writable_schema = ON",
-                                   "UPDATE sqlite_master SET sql = '" + QString(text).replace("'", "''") + "' WHERE name = '"
-                                       + name + "'",
-                                   "PRAGMA writable_schema = RESET"};
-            };
             const QString plain = "CREATE INDEX my_pb_b ON " + quoted + " (b)";
             const QList<std::pair<QString, QStringList>> faults{
                 {"sound", {plain}},
-                {"an entry missing", QStringList{plain + " WHERE id <> 3"} + forge("my_pb_b", plain)},
+                {"an entry missing", QStringList{plain + " WHERE id <> 3"} + forgedSchema("my_pb_b", plain)},
                 // The index as one no row it holds belongs to, while the row goes.
                 {"an entry of a deleted row",
-                 QStringList{plain} + forge("my_pb_b", plain + " WHERE id < 0") + QStringList{"DELETE FROM " + quoted + " WHERE id = 3"}
-                     + forge("my_pb_b", plain)},
-                {"entries of other values", QStringList{"CREATE INDEX my_pb_b ON " + quoted + " (d)"} + forge("my_pb_b", plain)},
+                 QStringList{plain} + forgedSchema("my_pb_b", plain + " WHERE id < 0")
+                     + QStringList{"DELETE FROM " + quoted + " WHERE id = 3"} + forgedSchema("my_pb_b", plain)},
+                {"entries of other values",
+                 QStringList{"CREATE INDEX my_pb_b ON " + quoted + " (d)"} + forgedSchema("my_pb_b", plain)},
             };
-            // The index that computes: as made, then as one whose every computation fails.
-            const QList<std::tuple<QString, QString, QString>> computing{
-                {"with a condition", "(d) WHERE d <> ''", "(d) WHERE " + overflow + " > id"},
-                {"of an expression", "(d || '')", "(" + overflow + " + id)"},
-            };
-            for (const auto &[kind, made, forged] : computing)
+            for (const ComputingIndex &computing : computingIndexes())
                 for (const auto &[fault, statements] : faults)
-                    QTest::addRow("%s, an index %s, %s", qPrintable(table), qPrintable(kind), qPrintable(fault))
-                        << table
-                        << QStringList{"CREATE TABLE " + quoted + " (id INTEGER PRIMARY KEY, b TEXT, d TEXT UNIQUE, r REAL)",
-                                       "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 10) "
-                                       "INSERT INTO " + quoted + " SELECT i, 'b' || i, 'd' || i, i / 2.0 FROM n",
-                                       "CREATE INDEX my_pb_computing ON " + quoted + " " + made,
-                                       "CREATE INDEX my_pb_r ON " + quoted + " (r DESC, b COLLATE NOCASE, id)"}
-                               + statements + forge("my_pb_computing", "CREATE INDEX my_pb_computing ON " + quoted + " " + forged)
-                        << (fault == "sound");
+                    QTest::addRow("%s, an index %s, %s", qPrintable(table), qPrintable(computing.kind), qPrintable(fault))
+                        << table << computingTable(quoted, computing, statements) << (fault == "sound");
         }
     }
     void sqliteCheckComparesPlainIndexesBesideComputingOnes()
@@ -1026,6 +1046,93 @@ private slots:
                                                      + " 的索引 my_pb_b 与表中的行不符")),
                  qPrintable(refusal));
         QCOMPARE(operators(t.db()), QStringList{"alice=changed"});
+    }
+
+    // Beside an index that computes, which SQLite's check of its table (or
+    // of the whole file) would compute for every row, the check of a SQLite
+    // backup still finds what SQLite's own check finds in plain indexes: a
+    // unique index holding a key twice (as its collation compares keys; keys
+    // with a NULL may repeat), the index of a UNIQUE constraint without a
+    // row's entry, and an index out of step in another table, whose indexes
+    // are all plain. The file is refused as damaged; a sound one is restored.
+    void sqliteCheckFindsFaultsBesideComputingIndexes_data()
+    {
+        QTest::addColumn<QStringList>("statements");
+        QTest::addColumn<QString>("fault"); // the refusal's cause; empty: restored
+        const ComputingIndex &partial = computingIndexes().first();
+        // The rows 3 and 4 given `values`, under a plain index of `columns`
+        // then kept as a unique one.
+        const auto unique = [&](const QString &columns, const QString &values) {
+            const QString made = "CREATE INDEX my_uq_code ON my_pb (" + columns + ")";
+            return computingTable("my_pb", partial,
+                                  QStringList{"UPDATE my_pb SET " + values + " WHERE id IN (3, 4)", made}
+                                      + forgedSchema("my_uq_code", QString(made).replace("INDEX", "UNIQUE INDEX")));
+        };
+        const QString twice = "数据表 my_pb 的唯一索引 my_uq_code 中有重复的值";
+        const QString otherLetters = "b = CASE id WHEN 3 THEN 'Same' ELSE 'SAME' END";
+        QTest::newRow("a unique index holding a key twice") << unique("b", "b = 'same'") << twice;
+        QTest::newRow("a unique index of two columns holding a key twice") << unique("r, b", "b = 'same', r = 1") << twice;
+        QTest::newRow("a unique index without case holding a key in other letters")
+            << unique("b COLLATE NOCASE", otherLetters) << twice;
+        QTest::newRow("a unique index holding a key in other letters") << unique("b", otherLetters) << "";
+        QTest::newRow("a unique index holding a key with a NULL twice") << unique("r, b", "b = 'same', r = NULL") << "";
+        QTest::newRow("the index of a UNIQUE constraint without a row's entry")
+            << computingTable("my_pb", partial, withoutEntryOfRow3("sqlite_autoindex_my_pb_1", "my_pb", "d"))
+            << "数据表 my_pb 的索引 sqlite_autoindex_my_pb_1 与表中的行不符";
+        for (const ComputingIndex &computing : computingIndexes())
+            QTest::addRow("an index out of step in another table, beside an index %s", qPrintable(computing.kind))
+                << computingTable("my_pb", computing,
+                                  QStringList{"CREATE TABLE my_plain (id INTEGER PRIMARY KEY, b TEXT, d TEXT)",
+                                              "INSERT INTO my_plain SELECT id, b, d FROM my_pb",
+                                              "CREATE INDEX my_plain_b ON my_plain (d)"}
+                                      + forgedSchema("my_plain_b", "CREATE INDEX my_plain_b ON my_plain (b)"))
+                << "row \\d+ missing from index my_plain_b";
+    }
+    void sqliteCheckFindsFaultsBesideComputingIndexes()
+    {
+        QFETCH(QStringList, statements);
+        QFETCH(QString, fault);
+        TempDatabase t("sqlite");
+        const QString refusal = restorePlantedSqliteBackup(t, false, statements);
+        if (fault.isEmpty()) {
+            QVERIFY2(refusal.isEmpty(), qPrintable(refusal));
+            QCOMPARE(operators(t.db()), QStringList{"alice=one"});
+            return;
+        }
+        QVERIFY2(refusal.contains(QRegularExpression("^数据备份文件已损坏：.*\n" + fault)), qPrintable(refusal));
+        QCOMPARE(operators(t.db()), QStringList{"alice=changed"});
+    }
+
+    // The plain indexes beside one that computes are compared with their
+    // table by sums of hashes seeded anew for each check: under a seed that
+    // stayed the same, a file could be made whose index sums meet its
+    // table's though the entries differ, and be restored as sound. Two
+    // checks of one file find the same entries under other sums.
+    void sqliteIndexComparisonSeededAnew()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath("console.db");
+        plantInSqliteFile(file, computingTable("my_pb", computingIndexes().first(), {"CREATE UNIQUE INDEX my_pb_b ON my_pb (b)"}));
+        sqlite3 *db = nullptr;
+        QCOMPARE(sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+        const auto closed = qScopeGuard([db] { sqlite3_close_v2(db); });
+        QList<IndexCompared> first, second;
+        try {
+            first = comparePlainIndexes(db, file, "my_pb");
+            second = comparePlainIndexes(db, file, "my_pb");
+        } catch (const BackupError &e) {
+            QFAIL(qPrintable(e.message()));
+        }
+        const auto names = [](const QList<IndexCompared> &compared) {
+            QStringList out;
+            for (const IndexCompared &c : compared)
+                out << QString("%1 %2").arg(c.index).arg(c.entries.count);
+            return out;
+        };
+        QCOMPARE(names(first), (QStringList{"my_pb_b 10", "my_pb_r 10", "sqlite_autoindex_my_pb_1 10"}));
+        QCOMPARE(names(second), names(first));
+        for (qsizetype i = 0; i < first.size(); ++i)
+            QVERIFY2(first[i].entries.sum != second[i].entries.sum, qPrintable(first[i].index));
     }
 
     // A table of the programs' name in a SQLite backup is restored only when

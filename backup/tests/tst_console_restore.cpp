@@ -275,6 +275,141 @@ private slots:
         }
         QVERIFY(calls > 0);
     }
+
+    // The numbers an expression of a console's table writes are bounded:
+    // a division or a root of a number of a hundred thousand digits (as
+    // 1e131000 is) keeps the server at it for every row, whatever the words
+    // around it. A number word, or any number in a text (which the server
+    // reads as one where a number is wanted, in an array or JSON too), of
+    // more than 1,000 digits or with an exponent beyond 1,000 either way
+    // refuses the file, naming the part; numbers a rule writes (a double's
+    // largest, a number of 1,000 digits) are read.
+    void numbersOfExpressionsBounded_data()
+    {
+        QTest::addColumn<QString>("definitions");
+        QTest::addColumn<bool>("read");
+        const QString table = "CREATE TABLE public.my_list (\n    id integer,\n    x numeric,\n    %1\n);\n";
+        const QString check = table.arg("CONSTRAINT c CHECK (%1)");
+        const auto digits = [](qsizetype n) { return "1" + QString(n - 1, u'0'); };
+        const auto remainders = [](const QString &big, const QString &small) {
+            return QStringList(4, QString("(mod(((x + %1) - (1)::numeric), ((x + %2) - (7)::numeric)) >= (0)::numeric)")
+                                      .arg(big, small))
+                .join(" AND ");
+        };
+        QTest::newRow("remainders of numbers of 131,001 and 65,001 digits, as pg_dump writes 1e131000")
+            << check.arg(remainders(digits(131001), digits(65001))) << false;
+        QTest::newRow("remainders of 1e131000 and 1e65000") << check.arg(remainders("1e131000", "1e65000")) << false;
+        QTest::newRow("remainders of numbers of 21 and 11 digits") << check.arg(remainders(digits(21), digits(11))) << true;
+        QTest::newRow("a number of 1,001 digits") << check.arg("(x < " + digits(1001) + ")") << false;
+        QTest::newRow("a number of 1,000 digits") << check.arg("(x < " + QString(1000, u'9') + ")") << true;
+        QTest::newRow("a number of 1,001 digits with a point")
+            << check.arg("(x < " + QString(500, u'9') + "." + QString(501, u'9') + ")") << false;
+        QTest::newRow("an exponent of 1,001") << check.arg("(x < 1e1001)") << false;
+        QTest::newRow("an exponent of -1,001") << check.arg("(x > 1e-1001)") << false;
+        QTest::newRow("an exponent of 1,000") << check.arg("(x < 1e+1000)") << true;
+        QTest::newRow("a double's largest")
+            << check.arg("((x)::double precision < '1.7976931348623157e+308'::double precision)") << true;
+        QTest::newRow("a number in a text") << check.arg("(x < '1e131000'::numeric)") << false;
+        QTest::newRow("a number in a text with blanks and a sign") << check.arg("(x > ' -1e131000 '::numeric)") << false;
+        QTest::newRow("a number of 1,001 digits in a text")
+            << check.arg("(x < ('" + digits(1001) + "'::text)::numeric)") << false;
+        QTest::newRow("numbers in an array") << check.arg("(x = ANY ('{1,1e131000}'::numeric[]))") << false;
+        QTest::newRow("a number in JSON") << check.arg("((('{\"a\": 1e131000}'::jsonb ->> 'a'))::numeric > x)") << false;
+        QTest::newRow("digits of base 16 in a text")
+            << check.arg("(x < ('0x" + QString(1001, u'f') + "'::text)::numeric)") << false;
+        QTest::newRow("texts with short numbers") << check.arg("((x)::text <> ALL ('{1.5,2e10,0x1F,1_000}'::text[]))") << true;
+        QTest::newRow("a default of a number in a text") << table.arg("n numeric DEFAULT '1e131000'::numeric") << false;
+        QTest::newRow("an ordinary default and check")
+            << table.arg("n numeric(6,2) DEFAULT '-1.5'::numeric,\n    CONSTRAINT c CHECK (((n >= (0)::numeric) AND (n <= 100.5)))")
+            << true;
+        QTest::newRow("an index condition")
+            << table.arg("n numeric") + "CREATE INDEX my_list_ix ON public.my_list USING btree (x) WHERE (x < 1e131000);\n"
+            << false;
+        QTest::newRow("an index expression")
+            << table.arg("n numeric") + "CREATE INDEX my_list_ix ON public.my_list USING btree (mod(x, " + digits(1001) + "));\n"
+            << false;
+    }
+    void numbersOfExpressionsBounded()
+    {
+        QFETCH(QString, definitions);
+        QFETCH(bool, read);
+        dumptext::SchemaText schema;
+        try {
+            schema = dumptext::readSchema("f", definitions);
+        } catch (const BackupError &e) {
+            QVERIFY2(!read, qPrintable(e.message().left(500)));
+            QVERIFY2(e.message().contains("本系统的数据表中没有的约束或默认值："), qPrintable(e.message().left(500)));
+            QVERIFY2(e.message().size() < 1000, qPrintable(e.message().left(500)));
+            return;
+        }
+        QCOMPARE(schema.tables.size(), 1);
+        bool indexesRead = true;
+        for (const dumptext::IndexText &index : schema.indexes)
+            indexesRead = indexesRead && index.readable;
+        QCOMPARE(indexesRead, read);
+    }
+
+    // A forged backup whose console table has a check of four remainders of
+    // numbers of a hundred thousand digits (each a tenth of a second or more
+    // for every row, forty rows here) is refused as the file is checked,
+    // before the new database has a table, so the check is computed for no
+    // row; the same check of ordinary numbers is restored with the rows.
+    void forgedCheckRefusedBeforeAnyRow_data()
+    {
+        QTest::addColumn<QString>("big");
+        QTest::addColumn<QString>("small");
+        QTest::addColumn<bool>("restored");
+        if (!testsupport::engines().contains("postgres"))
+            return;
+        QTest::newRow("numbers of 131,001 and 65,001 digits") << "1" + QString(131000, u'0') << "1" + QString(65000, u'0') << false;
+        QTest::newRow("numbers of 21 and 11 digits") << "1" + QString(20, u'0') << "1" + QString(10, u'0') << true;
+    }
+    void forgedCheckRefusedBeforeAnyRow()
+    {
+        QFETCH(QString, big);
+        QFETCH(QString, small);
+        QFETCH(bool, restored);
+        TempDatabase t("postgres");
+        addOperator(t.db(), "alice", "one");
+        // Room in the file for the check planted there.
+        frame::exec(t.db(), "CREATE TABLE my_list (id INTEGER, x NUMERIC, CONSTRAINT big CHECK (x::text <> '"
+                                + QString(800000, u'a') + "'))");
+        frame::exec(t.db(), "INSERT INTO my_list SELECT i, i FROM generate_series(1, 40) i");
+        QTemporaryDir dir;
+        const QString file = dir.filePath("edu.DAT");
+        backupDatabase(jobFor(t, file), t.appDir());
+        const QString remainder =
+            QString("(mod(((x + %1) - (1)::numeric), ((x + %2) - (7)::numeric)) >= (0)::numeric)").arg(big, small);
+        plant(file, "CONSTRAINT big CHECK", "\n);",
+              ("CONSTRAINT big CHECK ((" + QStringList(4, remainder).join(" AND ") + "))").toUtf8());
+        frame::exec(t.db(), "DROP TABLE my_list");
+        frame::exec(t.db(), "UPDATE pub_operator SET pass = 'changed'");
+
+        closeConnection(t);
+        QList<Stage> stages;
+        QString refusal;
+        try {
+            restoreDatabase(jobFor(t, file), t.appDir(), [&](const Step &step) { stages << step.stage; });
+        } catch (const BackupError &e) {
+            refusal = e.message();
+        }
+        reopenConnection(t);
+        const QSqlDatabase db = frame::Database::db();
+        QCOMPARE(workDatabases(), QStringList());
+        if (restored) {
+            QVERIFY2(refusal.isEmpty(), qPrintable(refusal.left(500)));
+            QCOMPARE(operators(db), QStringList{"alice=one"});
+            QCOMPARE(frame::scalar(db, "SELECT count(*) FROM my_list").toInt(), 40);
+            QVERIFY(!accepted(db, "INSERT INTO my_list VALUES (41, -" + big + " - 5)"));
+            return;
+        }
+        QVERIFY2(refusal.contains(QRegularExpression("^所选文件不是本系统的数据备份文件：.*\n本系统的数据表中没有的约束或默认值："
+                                                     "CONSTRAINT big CHECK")),
+                 qPrintable(refusal.left(500)));
+        QVERIFY(!stages.contains(Stage::MakingTables));
+        QVERIFY(!stages.contains(Stage::CopyingRows));
+        QCOMPARE(operators(db), QStringList{"alice=changed"});
+    }
 };
 
 QTEST_MAIN(ConsoleRestoreTest)

@@ -1,3 +1,4 @@
+#include "frame/SizeText.h"
 #include "frame/TextChecks.h"
 #include "frame/windows/EnterMovesFocus.h"
 #include "frame/windows/GridSorter.h"
@@ -8,13 +9,16 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDate>
 #include <QDialog>
 #include <QHeaderView>
 #include <QInputMethodEvent>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QSortFilterProxyModel>
 #include <QStandardItemModel>
@@ -106,6 +110,37 @@ private slots:
         QFETCH(qint64, width);
         QFETCH(QString, expected);
         QCOMPARE(zero_pad(value, width), expected);
+    }
+
+    // A size reads in the largest unit it reaches once rounded to two
+    // decimals: one byte short of a unit is "1.00" of it, never "1,024.00"
+    // of the unit below, at every step from bytes to terabytes.
+    void sizeText_data()
+    {
+        QTest::addColumn<qint64>("bytes");
+        QTest::addColumn<QString>("shown");
+        const qint64 KB = 1024, MB = KB * KB, GB = MB * KB, TB = GB * KB;
+        QTest::newRow("bytes") << qint64(1023) << QLocale(QLocale::Chinese, QLocale::China).formattedDataSize(1023);
+        QTest::newRow("a KB") << KB << "1.00 KB";
+        QTest::newRow("KB") << qint64(162826) << "159.01 KB";
+        QTest::newRow("KB rounding down") << qint64(1048570) << "1,023.99 KB";
+        QTest::newRow("KB rounding up into MB") << qint64(1048571) << "1.00 MB";
+        QTest::newRow("a byte short of a MB") << MB - 1 << "1.00 MB";
+        QTest::newRow("a MB") << MB << "1.00 MB";
+        QTest::newRow("a byte short of a GB") << GB - 1 << "1.00 GB";
+        QTest::newRow("a GB and a half") << GB + GB / 2 << "1.50 GB";
+        QTest::newRow("MB rounding down") << GB - 6 * KB << "1,023.99 MB";
+        QTest::newRow("a byte short of a TB") << TB - 1 << "1.00 TB";
+        QTest::newRow("a TB") << TB << "1.00 TB";
+    }
+    void sizeText()
+    {
+        QFETCH(qint64, bytes);
+        QFETCH(QString, shown);
+        // As every program runs.
+        QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
+        const auto back = qScopeGuard([] { QLocale::setDefault(QLocale::system()); });
+        QCOMPARE(frame::sizeText(bytes), shown);
     }
 
     // Typing, pasting and input-method text all go through the validator.
@@ -330,6 +365,55 @@ private slots:
         order.setCurrentIndex(1);
         emit grid.horizontalHeader()->sectionClicked(0);
         QCOMPARE(columnTexts(grid.model(), 0), (QStringList{"3", "2", "1"}));
+    }
+
+    // A title click sorts texts in the order of the program's language:
+    // Chinese names by pinyin (丁 ding, 付 fu, 万 wan, 严 yan, 于 yu), not by
+    // character code (丁 万 严 于 付); numbers and dates as numbers and dates.
+    void sortingInTheLanguagesOrder_data()
+    {
+        QTest::addColumn<QVariantList>("values");
+        QTest::addColumn<QStringList>("ascending");
+        QTest::newRow("names") << QVariantList{"万", "付", "于", "丁", "严"} << QStringList{"丁", "付", "万", "严", "于"};
+        QTest::newRow("names of two characters")
+            << QVariantList{"张三", "李四", "王五", "赵六", "安七"} << QStringList{"安七", "李四", "王五", "张三", "赵六"};
+        QTest::newRow("letters") << QVariantList{"b", "B", "a"} << QStringList{"a", "b", "B"};
+        QTest::newRow("numbers") << QVariantList{2, 10, 1} << QStringList{"1", "2", "10"};
+        QTest::newRow("dates") << QVariantList{QDate(2024, 3, 1), QDate(2023, 12, 31), QDate(2024, 1, 15)}
+                               << QStringList{"2023-12-31", "2024-01-15", "2024-03-01"};
+    }
+    void sortingInTheLanguagesOrder()
+    {
+        QFETCH(QVariantList, values);
+        QFETCH(QStringList, ascending);
+        // As every program runs.
+        QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
+        const auto back = qScopeGuard([] { QLocale::setDefault(QLocale::system()); });
+        QStandardItemModel model;
+        for (const QVariant &v : values) {
+            auto *item = new QStandardItem;
+            item->setData(v, Qt::EditRole);
+            model.appendRow(item);
+        }
+        QComboBox order;
+        order.addItems({"升序", "降序"});
+        QTableView grid;
+        sortOnTitleClick(&grid, &model, choiceDirection(&order));
+        const auto shown = [&] {
+            QStringList out;
+            for (int r = 0; r < grid.model()->rowCount(); ++r) {
+                const QVariant v = grid.model()->index(r, 0).data(Qt::EditRole);
+                out << (v.typeId() == QMetaType::QDate ? v.toDate().toString(Qt::ISODate) : v.toString());
+            }
+            return out;
+        };
+        emit grid.horizontalHeader()->sectionClicked(0);
+        QCOMPARE(shown(), ascending);
+        order.setCurrentIndex(1);
+        emit grid.horizontalHeader()->sectionClicked(0);
+        QStringList descending = ascending;
+        std::reverse(descending.begin(), descending.end());
+        QCOMPARE(shown(), descending);
     }
 };
 

@@ -1,5 +1,6 @@
 #include "GridSorter.h"
 
+#include <QCollator>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QPointer>
@@ -7,6 +8,32 @@
 #include <QTableView>
 
 namespace frame {
+
+namespace {
+
+// Texts in the order of the clerk's language (names by pinyin in Chinese),
+// as the desktop and the school's server sort them, not by character code;
+// numbers, dates and empty cells as the proxy sorts them.
+class LanguageOrderProxy : public QSortFilterProxyModel {
+public:
+    using QSortFilterProxyModel::QSortFilterProxyModel;
+
+protected:
+    bool lessThan(const QModelIndex &left, const QModelIndex &right) const override
+    {
+        const QVariant l = left.data(sortRole());
+        const QVariant r = right.data(sortRole());
+        if (l.typeId() == QMetaType::QString && r.typeId() == QMetaType::QString)
+            return m_collator.compare(l.toString(), r.toString()) < 0;
+        return QSortFilterProxyModel::lessThan(left, right);
+    }
+
+private:
+    // The locale the program runs in (Chinese, set at its start).
+    QCollator m_collator{QLocale()};
+};
+
+} // namespace
 
 SortDirection toggleDirection(bool *sortAscending)
 {
@@ -28,7 +55,7 @@ SortDirection choiceDirection(const QComboBox *ascendingOrDescending)
 
 QSortFilterProxyModel *sortOnTitleClick(QTableView *grid, QAbstractItemModel *model, SortDirection direction)
 {
-    auto *proxy = new QSortFilterProxyModel(grid);
+    auto *proxy = new LanguageOrderProxy(grid);
     proxy->setSourceModel(model);
     proxy->setSortRole(Qt::EditRole);
     proxy->setDynamicSortFilter(false);

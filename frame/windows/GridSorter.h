@@ -11,9 +11,11 @@
 //   frame::sortOnTitleClick(grid, model, frame::choiceDirection(combo_order));
 //
 // The grid shows the model through a sorting proxy (returned; owned by the
-// grid): map a grid row back with proxy->mapToSource(). A click fetches every
-// row of a lazily loaded SQL model before sorting; when the model is re-queried
-// the grid shows the query's own order again.
+// grid): map a grid row back with proxy->mapToSource(). Texts sort in the
+// order of the program's language (Chinese names by pinyin), numbers and dates
+// as numbers and dates. A click fetches every row of a lazily loaded SQL model
+// before sorting; when the model is re-queried the grid shows the query's own
+// order again.
 #include <Qt>
 #include <functional>
 

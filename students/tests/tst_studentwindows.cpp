@@ -44,6 +44,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHeaderView>
+#include <QLocale>
 #include <QScopeGuard>
 #include <QProcess>
 #include <QStandardPaths>
@@ -575,6 +577,63 @@ private slots:
         QCOMPARE(child<QLineEdit>(gain, "edit_class")->text(), QString("1班"));
         QCOMPARE(child<QLineEdit>(gain, "edit_status")->text(), QString("32010000000001"));
     }
+    // A click on the archive's title 姓名 sorts the students' names as a
+    // Chinese clerk's desktop and the school's server do, by pinyin (丁 ding,
+    // 付 fu, 万 wan, 严 yan, 于 yu, 张 zhang), not by character code; a click
+    // on 入学分数 sorts the scores as numbers. First ascending, then descending.
+    void archiveSortsNamesByPinyin()
+    {
+        QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China)); // as RollBook runs
+        const auto back = qScopeGuard([] { QLocale::setDefault(QLocale::system()); });
+        TempDatabase t("sqlite");
+        fillSchool(t.db(), 1, 1);
+        const QStringList names{"万", "付", "于", "丁", "严", "张"};
+        const QList<double> scores{9.5, 100, 10, 85, 0.5, 99};
+        const QStringList ids = column(t.db(), "SELECT id FROM xj_student_info ORDER BY id");
+        QCOMPARE(ids.size(), names.size());
+        for (int i = 0; i < ids.size(); ++i)
+            exec(t.db(), "UPDATE xj_student_info SET stud_name = ?, all_score = ? WHERE id = ?", {names[i], scores[i], ids[i]});
+        Tfrm_student w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        query(w, "");
+        QCOMPARE(w.rowCount(), names.size());
+        QTableView *grid = w.grid();
+        QHeaderView *header = grid->horizontalHeader();
+        // Clicks the column's title and reads the column top down.
+        const auto clickTitle = [&](const QString &title) {
+            int at = -1;
+            for (int c = 0; c < grid->model()->columnCount(); ++c)
+                if (grid->model()->headerData(c, Qt::Horizontal).toString() == title)
+                    at = c;
+            if (at < 0)
+                qFatal("no column %s", qPrintable(title));
+            grid->scrollTo(grid->model()->index(0, at));
+            QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                              QPoint(header->sectionViewportPosition(at) + header->sectionSize(at) / 2, header->height() / 2));
+            QVariantList out;
+            for (int r = 0; r < grid->model()->rowCount(); ++r)
+                out << grid->model()->index(r, at).data(Qt::EditRole);
+            return out;
+        };
+        const auto texts = [](const QVariantList &values) {
+            QStringList out;
+            for (const QVariant &v : values)
+                out << v.toString();
+            return out;
+        };
+        const auto numbers = [](const QVariantList &values) {
+            QList<double> out;
+            for (const QVariant &v : values)
+                out << v.toDouble();
+            return out;
+        };
+        QCOMPARE(texts(clickTitle("姓名")), (QStringList{"丁", "付", "万", "严", "于", "张"}));
+        QCOMPARE(texts(clickTitle("姓名")), (QStringList{"张", "于", "严", "万", "付", "丁"}));
+        QCOMPARE(numbers(clickTitle("入学分数")), (QList<double>{0.5, 9.5, 10, 85, 99, 100}));
+        QCOMPARE(numbers(clickTitle("入学分数")), (QList<double>{100, 99, 85, 10, 9.5, 0.5}));
+    }
+
     void graduateGridBindsEachTitleToItsColumn()
     {
         TempDatabase t("sqlite");
