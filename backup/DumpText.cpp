@@ -352,7 +352,7 @@ SchemaText readSchema(const QString &file, const QString &schemaText, const Prog
     qsizetype count = 0;
     while (const std::optional<SqlWord> w = words.next()) {
         if (++count % kWordsPerProgress == 0)
-            progress.alive();
+            progress.part(double(w->end) / double(std::max<qsizetype>(text.size(), 1)));
         if (w->isSign(';')) {
             read(current);
             current.words.clear();

@@ -17,8 +17,10 @@ double IndexBuildWatch::part()
     if (m_failed)
         return -1;
     try {
-        if (!m_session)
+        if (!m_session) {
             m_session = requireServerLogin(m_server, m_server.databaseName, {});
+            m_watcherPid = m_session->backendPid();
+        }
         const QStringList at = m_session
                                    ->rows("SELECT blocks_done, blocks_total, tuples_done, tuples_total "
                                           "FROM pg_catalog.pg_stat_progress_create_index WHERE pid = $1",

@@ -24,12 +24,15 @@ public:
     double part();
     // Leaves the server (before the database's sessions are counted).
     void close();
+    // The server's process of the session that watched, 0 when none did.
+    int watcherPid() const { return m_watcherPid; }
 
 private:
     frame::ConnectionSettings m_server;
     int m_pid;
     std::unique_ptr<ServerSession> m_session;
     bool m_failed = false;
+    int m_watcherPid = 0;
 };
 
 } // namespace backup

@@ -272,9 +272,10 @@ void requireProgramsTables(const QString &file, const dumptext::SchemaText &sche
 // copy's tables, views and sequences (in the schema `work`) take the place of
 // those of the public schema, which go with what depends on them, and the
 // public schema gets the rights of the backup.
-void swapInto(const ServerSession &session, const QString &database, const QString &work, const QStringList &schemaRights)
+void swapInto(const ServerSession &session, const QString &database, const QString &work, const QStringList &schemaRights,
+              const QList<int> &ownPids)
 {
-    requireNotInUse(session, database);
+    requireNotInUse(session, database, ownPids);
     // A sequence that numbers a column, and a part of a partitioned table, go with their table.
     const QString whole = QStringLiteral(
         " AND c.relkind IN ('r', 'p', 'v', 'm', 'S', 'f') AND NOT c.relispartition AND NOT EXISTS (SELECT 1 "
@@ -342,8 +343,8 @@ dumptext::SchemaText PostgresBackup::checkedDefinitions(DumpFile &dump, const Se
     return schema;
 }
 
-void PostgresBackup::keysAndIndexes(ServerSession &session, const QString &database, const QStringList &statements,
-                                    const QList<double> &weights, const QString &part, const Progress &progress) const
+int PostgresBackup::keysAndIndexes(ServerSession &session, const QString &database, const QStringList &statements,
+                                   const QList<double> &weights, const QString &part, const Progress &progress) const
 {
     double all = 0;
     for (const double w : weights)
@@ -368,6 +369,7 @@ void PostgresBackup::keysAndIndexes(ServerSession &session, const QString &datab
         running.restart();
         progress.part(done / all);
     });
+    return watch.watcherPid();
 }
 
 void PostgresBackup::fill(ServerSession &session, const QString &database, const DumpFile &dump,
@@ -420,10 +422,10 @@ void PostgresBackup::fill(ServerSession &session, const QString &database, const
             later << sql;
             weights << 1.0;
         }
-        keysAndIndexes(session, database, later, weights, definitionsPart, progress);
+        const int watcher = keysAndIndexes(session, database, later, weights, definitionsPart, progress);
 
         progress.stage(Stage::Swapping);
-        swapInto(session, database, workName, rights.schemaStatements());
+        swapInto(session, database, workName, rights.schemaStatements(), {watcher});
         session.exec("COMMIT");
     } catch (const BackupError &) {
         session.tryExec("ROLLBACK");

@@ -58,8 +58,9 @@ private:
               const dumptext::SchemaText &schema, RestoreRights &rights, const Progress &progress) const;
     // Runs the statements that build keys and indexes over the rows copied,
     // and give owners and rights, each of `weights` (in the same order) in
-    // the work, telling `progress` how far they have got.
-    void keysAndIndexes(ServerSession &session, const QString &database, const QStringList &statements,
+    // the work, telling `progress` how far they have got. Returns the
+    // server's process of the session that followed a long one, 0 if none did.
+    int keysAndIndexes(ServerSession &session, const QString &database, const QStringList &statements,
                         const QList<double> &weights, const QString &part, const Progress &progress) const;
     // The restore into a database the server does not have yet.
     QStringList restoreNew(DumpFile &dump, const QString &database, const Progress &progress) const;

@@ -51,15 +51,15 @@ struct Progress::State {
 
     // The share of the whole done, from the plan: the stages before this
     // one, and this one's own part. Never more than was told before.
-    int percent()
+    int permille()
     {
         if (finished)
-            return 100;
+            return 1000;
         double part = this->part;
         if (part < 0)
             part = step.total > 0 && step.done >= 0 ? double(std::min(step.done, step.total)) / double(step.total) : 0;
         if (plan.isEmpty())
-            return this->part >= 0 || (step.total > 0 && step.done >= 0) ? int(part * 100) : -1;
+            return this->part >= 0 || (step.total > 0 && step.done >= 0) ? int(part * 1000) : -1;
         double before = 0, all = 0, own = 0;
         bool reached = false;
         for (const auto &[stage, share] : plan) {
@@ -74,7 +74,7 @@ struct Progress::State {
         if (!reached)
             return shown;
         // Its end is the end of the run, however the stages have gone.
-        shown = std::max(shown, std::min(99, int((before + own * std::clamp(part, 0.0, 1.0)) * 100 / all)));
+        shown = std::max(shown, std::min(999, int((before + own * std::clamp(part, 0.0, 1.0)) * 1000 / all)));
         return shown;
     }
     int shown = 0;
@@ -149,7 +149,7 @@ void Progress::report(bool now) const
     if (!now && m_state->sinceReport.isValid() && m_state->sinceReport.elapsed() < reportEveryMs)
         return;
     m_state->sinceReport.start();
-    m_state->step.percent = m_state->percent();
+    m_state->step.permille = m_state->permille();
     m_state->report(m_state->step);
 }
 

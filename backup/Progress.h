@@ -29,9 +29,9 @@ struct Step {
     qint64 rows = -1;  // rows copied so far; -1: not counted
     qint64 done = -1;  // bytes of the file read or written so far; -1: not known
     qint64 total = -1; // bytes of the file in all; -1: not known
-    // How much of the whole run is done, in percent, where the run measures
-    // it (its end only when the run ends); -1 when it is not known.
-    int percent = -1;
+    // How much of the whole run is done, in thousandths, where the run
+    // measures it (its end only when the run ends); -1 when it is not known.
+    int permille = -1;
 
     // In the clerk's words: the stage, and how far where known
     // ("正在复制数据：已复制 12,000 行，已读 3.5 MB，共 10.2 MB" of the file).

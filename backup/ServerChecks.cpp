@@ -29,17 +29,21 @@ QString restoreWorkName()
            + QString::number(QRandomGenerator::global()->generate64(), 16);
 }
 
-void requireNotInUse(const ServerSession &session, const QString &database)
+void requireNotInUse(const ServerSession &session, const QString &database, const QList<int> &ownPids)
 {
+    QStringList own{QStringLiteral("0")};
+    for (const int pid : ownPids)
+        own << QString::number(pid);
     // An ordinary login sees the sessions of other logins without their kind,
     // but with their login; the server's own upkeep belongs to none.
     const QStringList counts = session
                                    .rows("SELECT (SELECT pg_catalog.count(*) FROM pg_catalog.pg_stat_activity "
                                          "WHERE datname = $1 AND pid <> pg_catalog.pg_backend_pid() "
+                                         "AND pid <> ALL ($2::pg_catalog.int4[]) "
                                          "AND backend_type IS DISTINCT FROM 'autovacuum worker' "
                                          "AND NOT (backend_type IS NULL AND usesysid IS NULL)), "
                                          "(SELECT pg_catalog.count(*) FROM pg_catalog.pg_prepared_xacts WHERE database = $1)",
-                                         {database})
+                                         {database, u'{' + own.join(u',') + u'}'})
                                    .value(0);
     if (counts.value(0).toLongLong() > 0)
         throw inUse(database);

@@ -12,9 +12,10 @@ namespace backup {
 // own works on `database`: a session of any login (a program, a tool, a
 // replication), a background worker, or a transaction prepared there and
 // neither committed nor rolled back. Only the server's own upkeep of the
-// database (autovacuum) does not count. One rule before the copy and again
-// when the copy takes the place of the tables in use.
-void requireNotInUse(const ServerSession &session, const QString &database);
+// database (autovacuum) does not count, nor the sessions of this run's own
+// `ownPids` (one just left may still be seen a moment). One rule before the
+// copy and again when the copy takes the place of the tables in use.
+void requireNotInUse(const ServerSession &session, const QString &database, const QList<int> &ownPids = {});
 
 // Throws BackupError, in the clerk's words and before anything changes,
 // when the login of `session` (connected to `database`) cannot replace the

@@ -42,6 +42,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <csignal>
 #include <unistd.h>
 
 using frame::FileDialog;
@@ -1259,26 +1260,32 @@ private slots:
 
     // A sound backup of the other kind of database is called so, not a file
     // that is no backup: the clerk hears which kind it is and which this
-    // restore takes, and nothing changes.
+    // restore takes, and nothing changes. He is sent to restore it into the
+    // embedded database only where this computer's programs use that one.
     void backupOfTheOtherKind_data()
     {
         QTest::addColumn<QString>("engine");
         QTest::addColumn<QString>("message");
-        QTest::addColumn<bool>("inUse"); // a program is connected to the database restored
+        QTest::addColumn<bool>("inUse");            // a program is connected to the database restored
+        QTest::addColumn<bool>("programsEmbedded"); // this computer's programs use the embedded database
         if (!testsupport::engines().contains("postgres"))
             return;
-        QTest::newRow("a SQLite backup for the server") << "postgres" << "所选文件是嵌入式 SQLite 数据库的备份" << false;
-        QTest::newRow("a server's backup for SQLite") << "sqlite" << "所选文件是 PostgreSQL 数据库服务器上的数据库的备份" << false;
+        QTest::newRow("a SQLite backup for the server")
+            << "postgres" << "所选文件是嵌入式 SQLite 数据库的备份" << false << false;
+        QTest::newRow("a SQLite backup for the server, the programs embedded")
+            << "postgres" << "所选文件是嵌入式 SQLite 数据库的备份" << false << true;
+        QTest::newRow("a server's backup for SQLite") << "sqlite" << "所选文件是 PostgreSQL 数据库服务器上的数据库的备份" << false << true;
         // Told before the server is asked anything: the clerk need not close
         // every program of the school to hear the file cannot be used.
         QTest::newRow("a SQLite backup for the server while it is in use")
-            << "postgres" << "所选文件是嵌入式 SQLite 数据库的备份" << true;
+            << "postgres" << "所选文件是嵌入式 SQLite 数据库的备份" << true << false;
     }
     void backupOfTheOtherKind()
     {
         QFETCH(QString, engine);
         QFETCH(QString, message);
         QFETCH(bool, inUse);
+        QFETCH(bool, programsEmbedded);
         QTemporaryDir dir;
         const QString file = dir.filePath("other.DAT");
         {
@@ -1290,15 +1297,66 @@ private slots:
         addOperator(t.db(), "alice", "one");
         if (!inUse)
             closeConnection(t);
+        if (engine == "postgres" && programsEmbedded) {
+            // The programs here use the embedded database; the clerk typed the server's name.
+            frame::ConnectionSettings embedded = t.settings();
+            embedded.dataSource = "(local)";
+            TempDatabase::writeDeployIni(t.appDir(), embedded);
+        }
         backup::Tfrm_main window;
         showWindow(window);
+        edit(window, "restore", "server")->setText(t.settings().dataSource);
         const QString shown = restoreThroughWindow(window, t.settings().password, file);
         reopenConnection(t);
         QCOMPARE(MessageBox::last().icon, MsgIcon::Error);
         QVERIFY2(shown.startsWith(message), qPrintable(shown));
         QVERIFY2(!shown.contains("不是本系统的数据备份文件"), qPrintable(shown));
         QVERIFY2(shown.contains("数据库没有任何改动"), qPrintable(shown));
+        if (engine == "postgres") {
+            QCOMPARE(shown.contains("(local)"), programsEmbedded);
+            QCOMPARE(shown.contains("这台电脑上的程序使用的是数据库服务器上的数据库"), !programsEmbedded);
+        }
         QCOMPARE(operators(frame::Database::db()), QStringList{"alice=one"});
+    }
+
+    // A pg_restore ended from outside while it reads the backup for a
+    // restore is told as the restore stopped, the file not blamed, and the
+    // database stays as it was.
+    void restoreStoppedWhenItsReaderIsKilled()
+    {
+        if (!testsupport::engines().contains("postgres"))
+            QSKIP("no PostgreSQL server");
+        TempDatabase t("postgres");
+        addOperator(t.db(), "alice", "one");
+        frame::exec(t.db(), "CREATE TABLE my_notes (id int PRIMARY KEY, note text)");
+        frame::exec(t.db(), "INSERT INTO my_notes SELECT g, 'note ' || g FROM generate_series(1, 200000) g");
+        QTemporaryDir dir;
+        const QString file = dir.filePath("edu.DAT");
+        backupDatabase(jobFor(t, file), t.appDir());
+        frame::exec(t.db(), "UPDATE pub_operator SET pass = 'changed'");
+        closeConnection(t);
+        backup::Tfrm_main window;
+        showWindow(window);
+        auto *label = control<QLabel>(window, "lbl_progress");
+        int killed = 0;
+        WhenPainted look(label, [&] {
+            if (killed || !label->text().startsWith("正在复制数据"))
+                return;
+            // The restore's own pg_restore, among this program's children.
+            for (const QString &pid : QDir("/proc").entryList(QDir::Dirs)) {
+                const QList<QByteArray> stat = readFile("/proc/" + pid + "/stat").split(' ');
+                if (stat.size() > 3 && stat[1] == "(pg_restore)" && stat[3].toLongLong() == ::getpid()
+                    && ::kill(pid.toInt(), SIGKILL) == 0)
+                    ++killed;
+            }
+        });
+        const QString shown = restoreThroughWindow(window, t.settings().password, file);
+        reopenConnection(t);
+        QCOMPARE(killed, 1);
+        QVERIFY2(shown.contains("pg_restore 程序在运行中被中止"), qPrintable(shown));
+        QVERIFY2(!shown.contains("已损坏"), qPrintable(shown));
+        QVERIFY2(shown.contains("数据库没有任何改动"), qPrintable(shown));
+        QCOMPARE(operators(frame::Database::db()), QStringList{"alice=changed"});
     }
 
     // While a run lasts, words beside the bar say in readable words (not

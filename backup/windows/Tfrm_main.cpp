@@ -298,11 +298,11 @@ void Tfrm_main::showProgress(const Step &step)
     m_progressText->setText(step.text());
     // How much of the whole run is done where the run measures it; else a
     // bar that shows the work goes on.
-    if (step.percent < 0) {
+    if (step.permille < 0) {
         m_progress->setRange(0, 0);
     } else {
-        m_progress->setRange(0, 100);
-        m_progress->setValue(step.percent);
+        m_progress->setRange(0, 1000);
+        m_progress->setValue(step.permille);
     }
     // Drawn at once: a stage that passes quickly is still seen, whenever the
     // desktop would get round to it.
