@@ -235,13 +235,15 @@ void postgresToolRestore(benchmark::State &state)
     report(state, f);
 }
 
-// DbKeeper's restore of a school's database (its check of the file, the new
-// database, its tables, the rows, the swap) beside what the server's own
-// tools take for the same file: createdb, then pg_restore
-// --single-transaction. The two run in turn, so the machine's load falls on
-// both alike; the counters give the tools' median and the median ratio.
-// A programs' database with a few rows, or with a console table of 300,000
-// rows of 200 characters besides.
+// DbKeeper's restore of a school's database (its check of the file, the
+// copy of its tables, their rows, keys and rights, the swap) beside what the
+// server's administrator does by hand with the server's own tools for the
+// same file: replacing the database (dropdb, createdb, pg_restore
+// --single-transaction), and making a new one alone (createdb, then
+// pg_restore --single-transaction). They run in turn, so the machine's load
+// falls on all alike; the counters give each yardstick's median and the
+// median ratio to it. A programs' database with a few rows, or with a
+// console table of 300,000 rows of 200 characters besides.
 void postgresRestoreSideBySide(benchmark::State &state, int consoleRows)
 {
     if (!havePostgres(state))
@@ -261,23 +263,44 @@ void postgresRestoreSideBySide(benchmark::State &state, int consoleRows)
         return;
     frame::Database::close();
     const QString createdb = backup::PostgresBackup::findTool("createdb");
+    const QString dropdb = backup::PostgresBackup::findTool("dropdb");
     const QString pgRestore = backup::PostgresBackup::findTool("pg_restore");
-    QString tools; // the yardstick's database
-    const auto yardstick = [&] {
-        tools = "bench_tools_" + QString::number(QRandomGenerator::global()->generate(), 16);
-        runTool(state, createdb, pgConnection(s) << "--template=template0" << tools, s.password);
-        runTool(state, pgRestore, pgConnection(s) << "--single-transaction" << "--dbname=" + tools << file, s.password);
+    const auto restoreInto = [&](const QString &database) {
+        runTool(state, createdb, pgConnection(s) << "--template=template0" << database, s.password);
+        runTool(state, pgRestore, pgConnection(s) << "--single-transaction" << "--dbname=" + database << file, s.password);
+    };
+    QString fresh; // the new-database yardstick's database
+    const QString replaced = "bench_replaced_" + QString::number(QRandomGenerator::global()->generate(), 16);
+    const auto newDatabase = [&] {
+        fresh = "bench_tools_" + QString::number(QRandomGenerator::global()->generate(), 16);
+        restoreInto(fresh);
+    };
+    const auto replacing = [&] {
+        runTool(state, dropdb, pgConnection(s) << replaced, s.password);
+        restoreInto(replaced);
     };
     const auto job = [&] { keeper(state, [&] { backup::PostgresBackup(s).restore(file, s.databaseName); }); };
-    const auto dropTools = [&] {
-        if (!tools.isEmpty())
-            testsupport::postgresAdmin({"DROP DATABASE IF EXISTS " + tools});
-        tools.clear();
+    // Each run starts from the same place: no database of the new-database
+    // yardstick, the one the replacing yardstick replaces there and whole.
+    bool replacedThere = false;
+    const auto untimed = [&] {
+        if (!fresh.isEmpty())
+            testsupport::postgresAdmin({"DROP DATABASE IF EXISTS " + fresh});
+        fresh.clear();
+        if (!replacedThere)
+            restoreInto(replaced);
+        replacedThere = true;
     };
-    // Both bring back the same rows.
+    const auto dropAll = [&] {
+        untimed();
+        testsupport::postgresAdmin({"DROP DATABASE IF EXISTS " + replaced});
+    };
+    // All bring back the same rows.
     const auto check = [&]() -> QString {
+        untimed();
         job();
-        yardstick();
+        newDatabase();
+        replacing();
         const auto rows = [&](const QString &database) {
             const QString name = "bench_check";
             frame::Database::open(testsupport::TempDatabase::postgresSettings(database), QDir::tempPath(), name);
@@ -286,12 +309,12 @@ void postgresRestoreSideBySide(benchmark::State &state, int consoleRows)
             frame::Database::close(name);
             return seen;
         };
-        const QString ours = rows(s.databaseName), theirs = rows(tools);
-        dropTools();
-        return ours == theirs ? QString() : ours + " against " + theirs;
+        const QString ours = rows(s.databaseName), theirs = rows(fresh), replacedRows = rows(replaced);
+        return ours == theirs && ours == replacedRows ? QString() : ours + " against " + theirs + " and " + replacedRows;
     };
-    benchsupport::sideBySide(state, job, yardstick, check, std::max(consoleRows, 1), dropTools);
-    dropTools();
+    benchsupport::sideBySide(state, job, {{"replacing", replacing}, {"new_database", newDatabase}}, check,
+                             std::max(consoleRows, 1), untimed);
+    dropAll();
     state.counters["rows"] = consoleRows;
 }
 
