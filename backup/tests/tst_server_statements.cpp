@@ -6,6 +6,7 @@
 #include "backup/BackupError.h"
 #include "backup/DumpRights.h"
 #include "backup/KeeperSession.h"
+#include "backup/ServerSession.h"
 
 #include "frame/SqlWords.h"
 
@@ -141,6 +142,32 @@ private slots:
                     "pass", 150000);
         QCOMPARE(rightsStatements("TABLE w.p", {}, wanted, "pass"),
                  QStringList{"GRANT SELECT (\"pass\"), UPDATE (\"pass\") ON TABLE w.p TO \"x\""});
+    }
+
+    // The server's words as the clerk reads them: without their code and
+    // the place in the server's source, and where a database's language
+    // turns them into question marks, what their code says.
+    void serverWordsAsTheClerkReadsThem_data()
+    {
+        QTest::addColumn<QString>("said");
+        QTest::addColumn<QByteArray>("state");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("in full") << "错误:  42501: 创建数据库权限不够\nLOCATION:  createdb, dbcommands.c:939" << QByteArray("42501")
+                                 << "错误:  创建数据库权限不够";
+        QTest::newRow("plain, with a detail") << "错误:  重复键违反唯一约束\"t_pkey\"\nDETAIL:  键值\"(id)=(1)\" 已经存在"
+                                              << QByteArray("23505")
+                                              << "错误:  重复键违反唯一约束\"t_pkey\"\nDETAIL:  键值\"(id)=(1)\" 已经存在";
+        QTest::newRow("question marks") << "??:  ??? \"UTF8\" ?????: 0xcd 0xf5" << QByteArray("22021")
+                                        << "文字不是所写明的字符编码（错误代码 22021）";
+        QTest::newRow("question marks of an unknown code") << "??:  ???" << QByteArray("XX000")
+                                                           << "数据库服务器报告错误（错误代码 XX000）";
+    }
+    void serverWordsAsTheClerkReadsThem()
+    {
+        QFETCH(QString, said);
+        QFETCH(QByteArray, state);
+        QFETCH(QString, shown);
+        QCOMPARE(clerkServerText(said, state), shown);
     }
 
     // DbKeeper's sessions lift every time limit the server in front of them
