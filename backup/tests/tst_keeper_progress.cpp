@@ -100,7 +100,7 @@ private slots:
     // is checked, the tables made, the rows copied, the keys and indexes
     // built, and the copy put in the place of the tables in use; and while
     // the server waits for locks an administrator holds a while (on a login
-    // the backup gives rights to, on the database).
+    // the backup gives rights to, on the template of new databases).
     void windowAliveInEveryStage_data() { testsupport::addEngineRows(); }
     void windowAliveInEveryStage()
     {
@@ -122,7 +122,7 @@ private slots:
         backup::Tfrm_main window;
         showWindow(window);
         // The administrator's session, a process of its own, holds its locks
-        // for three seconds from when the restore begins.
+        // for five seconds from when the restore begins.
         QProcess administrator;
         if (t.isPostgres()) {
             const frame::ConnectionSettings s = TempDatabase::postgresSuperuserSettings("postgres");
@@ -132,8 +132,8 @@ private slots:
             administrator.setProgram(backup::PostgresBackup::findTool("psql"));
             administrator.setArguments({"-X", "-q", "-h", s.host(), "-p", QString::number(s.port()), "-U", s.userId, "-d",
                                         "postgres", "-c", "BEGIN", "-c", "DROP ROLE " + held, "-c",
-                                        "COMMENT ON DATABASE " + t.settings().databaseName + " IS 'held'", "-c",
-                                        "SELECT pg_sleep(3)", "-c", "ROLLBACK"});
+                                        "COMMENT ON DATABASE template0 IS 'held'", "-c",
+                                        "SELECT pg_sleep(5)", "-c", "ROLLBACK"});
             administrator.start();
             QVERIFY(administrator.waitForStarted());
         }

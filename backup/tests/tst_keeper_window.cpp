@@ -36,6 +36,10 @@
 #include <QScopeGuard>
 #include <QtEndian>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 #include <iconv.h>
 #include <libpq-fe.h>
 
@@ -1129,12 +1133,8 @@ private slots:
         ClerksEnvironment plain({{"PGSSLMODE", "disable"}, {"PGGSSENCMODE", "disable"}});
         const int server = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
         QVERIFY(server >= 0);
-        int taken = -1;
-        const auto closeAll = qScopeGuard([&] {
-            ::close(server);
-            if (taken >= 0)
-                ::close(taken);
-        });
+        std::atomic<int> taken = -1;
+        const auto closeServer = qScopeGuard([&] { ::close(server); });
         sockaddr_in address{};
         address.sin_family = AF_INET;
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
@@ -1142,30 +1142,37 @@ private slots:
         QVERIFY(::bind(server, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0);
         QVERIFY(::listen(server, 4) == 0);
         QVERIFY(::getsockname(server, reinterpret_cast<sockaddr *>(&address), &length) == 0);
-        // An error message announced 20,000 bytes long, sent a byte at a time.
+        // The server, beside the window: an error message announced 20,000
+        // bytes long, sent a byte every 50 ms; a client that would wait for
+        // ever is let go after 45 s, so that the test ends.
         QByteArray answer("E\x00\x00\x4e\x20", 5);
         answer += QByteArray(20000, 'x');
-        qsizetype sent = 0;
-        QElapsedTimer running;
-        QTimer serve;
-        serve.setInterval(50);
-        connect(&serve, &QTimer::timeout, [&] {
-            if (taken < 0)
-                taken = ::accept4(server, nullptr, nullptr, SOCK_CLOEXEC);
-            if (taken >= 0 && trickling && sent < answer.size() && ::write(taken, answer.constData() + sent, 1) == 1)
-                ++sent;
-            // A client that would wait for ever is let go, so that the test ends.
-            if (taken >= 0 && running.elapsed() > 45000) {
-                ::close(taken);
-                taken = -2;
+        std::atomic<qsizetype> sent = 0;
+        std::atomic<bool> done = false;
+        std::thread serve([&] {
+            QElapsedTimer running;
+            running.start();
+            while (!done && running.elapsed() < 45000) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                if (taken < 0)
+                    taken = ::accept4(server, nullptr, nullptr, SOCK_CLOEXEC);
+                if (taken >= 0 && trickling && sent < answer.size() && ::write(taken, answer.constData() + sent, 1) == 1)
+                    ++sent;
             }
+            if (taken >= 0)
+                ::close(taken);
+            taken = -2;
+        });
+        const auto stop = qScopeGuard([&] {
+            done = true;
+            serve.join();
         });
         backup::Tfrm_main window;
         showWindow(window);
         edit(window, "backup", "server")->setText(QString("127.0.0.1:%1").arg(ntohs(address.sin_port)));
         edit(window, "backup", "database")->setText("edu_db");
         QTemporaryDir dir;
-        serve.start();
+        QElapsedTimer running;
         running.start();
         const QString shown = backupThroughWindow(window, "secret", dir.filePath("edu.DAT"));
         const qint64 took = running.elapsed();
