@@ -143,6 +143,8 @@ QStringList RestoreRights::objectStatements(const ServerSession &session, const 
              {frame::quoteName(work)}))
         sequenceOf.insert({row.value(1), row.value(2)}, row.value(0));
 
+    // The columns each copied table has: a right on another is none of the copy's.
+    const QHash<QString, QSet<QString>> columnsOf = session.tableColumns();
     QHash<QString, QString> ownerOf; // in the backup, of its tables and views
     for (const dumptext::OwnerText &o : m_schema.owners)
         if (o.object == RightsObject::Table)
@@ -182,7 +184,7 @@ QStringList RestoreRights::objectStatements(const ServerSession &session, const 
             if (r.object == RightsObject::Table && r.name == name) {
                 dumptext::applyRights(wanted, r, 'r', {}, m_version);
                 for (const RightsText::Privilege &p : r.privileges)
-                    if (!p.column.isNull())
+                    if (!p.column.isNull() && columnsOf.value(name).contains(p.column))
                         columns.insert(p.column);
             }
         // An owner the table could not be given back to keeps what it
