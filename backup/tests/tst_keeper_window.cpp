@@ -1156,7 +1156,7 @@ private slots:
                 std::this_thread::sleep_for(std::chrono::milliseconds(50));
                 if (taken < 0)
                     taken = ::accept4(server, nullptr, nullptr, SOCK_CLOEXEC);
-                if (taken >= 0 && trickling && sent < answer.size() && ::write(taken, answer.constData() + sent, 1) == 1)
+                if (taken >= 0 && trickling && sent < answer.size() && ::send(taken, answer.constData() + sent, 1, MSG_NOSIGNAL) == 1)
                     ++sent;
             }
             if (taken >= 0)
