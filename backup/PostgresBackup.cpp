@@ -3,7 +3,6 @@
 #include "BackupNames.h"
 #include "BackupFiles.h"
 #include "DumpCharset.h"
-#include "DumpExpression.h"
 #include "DumpFile.h"
 #include "DumpRows.h"
 #include "DumpText.h"
@@ -22,11 +21,9 @@
 #include "frame/ServerOptions.h"
 
 #include <QCollator>
-#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSet>
@@ -382,6 +379,8 @@ void PostgresBackup::fill(ServerSession &session, const QString &database, const
     // set on it (its rights, settings, comment, place, default rights, the
     // settings of logins in it), stays as it was; a restore that fails or is
     // killed half-way leaves nothing behind.
+    if (!frame::SchemaRegistry::find("pub_operator"))
+        throw BackupError("数据恢复失败：本程序中没有本系统数据表的定义。");
     const QString workName = restoreWorkName();
     const QString work = frame::quoteName(workName);
     const QString definitionsPart = QStringLiteral("数据表的定义（名字、默认值或约束）中");
