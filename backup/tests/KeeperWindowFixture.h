@@ -17,6 +17,11 @@
 
 #include <functional>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 namespace keepertest {
 
 template <class T> inline T *control(QWidget &window, const QString &name)
@@ -120,6 +125,36 @@ private:
     QLabel *m_label;
     QStringList m_stages;
     WhenPainted m_look;
+};
+
+// A socket on the loopback that takes connections and says nothing by
+// itself (a server that never answers, or one the test answers for), for as
+// long as it lives.
+class LoopbackListener {
+public:
+    LoopbackListener()
+    {
+        m_fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (m_fd < 0 || ::bind(m_fd, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0
+            || ::listen(m_fd, 4) != 0 || ::getsockname(m_fd, reinterpret_cast<sockaddr *>(&address), &length) != 0)
+            qFatal("no socket to listen on");
+        m_port = ntohs(address.sin_port);
+    }
+    ~LoopbackListener() { ::close(m_fd); }
+    LoopbackListener(const LoopbackListener &) = delete;
+    LoopbackListener &operator=(const LoopbackListener &) = delete;
+
+    int fd() const { return m_fd; }
+    // As the server box takes it.
+    QString server() const { return QString("127.0.0.1:%1").arg(m_port); }
+
+private:
+    int m_fd = -1;
+    quint16 m_port = 0;
 };
 
 // Sets environment variables for as long as it lives.

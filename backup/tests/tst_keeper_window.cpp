@@ -1131,17 +1131,8 @@ private slots:
         // The client library's first words go straight to the login, so that
         // the bytes sent are read as the server's answer to it.
         ClerksEnvironment plain({{"PGSSLMODE", "disable"}, {"PGGSSENCMODE", "disable"}});
-        const int server = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-        QVERIFY(server >= 0);
+        const LoopbackListener server;
         std::atomic<int> taken = -1;
-        const auto closeServer = qScopeGuard([&] { ::close(server); });
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        QVERIFY(::bind(server, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0);
-        QVERIFY(::listen(server, 4) == 0);
-        QVERIFY(::getsockname(server, reinterpret_cast<sockaddr *>(&address), &length) == 0);
         // The server, beside the window: an error message announced 20,000
         // bytes long, sent a byte every 50 ms; a client that would wait for
         // ever is let go after 45 s, so that the test ends.
@@ -1155,7 +1146,7 @@ private slots:
             while (!done && running.elapsed() < 45000) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(50));
                 if (taken < 0)
-                    taken = ::accept4(server, nullptr, nullptr, SOCK_CLOEXEC);
+                    taken = ::accept4(server.fd(), nullptr, nullptr, SOCK_CLOEXEC);
                 if (taken >= 0 && trickling && sent < answer.size() && ::send(taken, answer.constData() + sent, 1, MSG_NOSIGNAL) == 1)
                     ++sent;
             }
@@ -1169,7 +1160,7 @@ private slots:
         });
         backup::Tfrm_main window;
         showWindow(window);
-        edit(window, "backup", "server")->setText(QString("127.0.0.1:%1").arg(ntohs(address.sin_port)));
+        edit(window, "backup", "server")->setText(server.server());
         edit(window, "backup", "database")->setText("edu_db");
         QTemporaryDir dir;
         QElapsedTimer running;
@@ -1194,24 +1185,15 @@ private slots:
         const QString file = dir.filePath("edu.DAT");
         backupDatabase(jobFor(t, file), t.appDir());
         // A server that takes connections and never says a word.
-        const int silent = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-        QVERIFY(silent >= 0);
-        const auto closeSilent = qScopeGuard([&] { ::close(silent); });
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        QVERIFY(::bind(silent, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0);
-        QVERIFY(::listen(silent, 4) == 0);
-        QVERIFY(::getsockname(silent, reinterpret_cast<sockaddr *>(&address), &length) == 0);
+        const LoopbackListener silent;
         backup::Tfrm_main window;
         showWindow(window);
-        edit(window, "restore", "server")->setText(QString("127.0.0.1:%1").arg(ntohs(address.sin_port)));
+        edit(window, "restore", "server")->setText(silent.server());
         QString seen;
         QTimer look;
         look.setInterval(300);
         connect(&look, &QTimer::timeout, [&] {
-            const int taken = ::accept4(silent, nullptr, nullptr, SOCK_CLOEXEC);
+            const int taken = ::accept4(silent.fd(), nullptr, nullptr, SOCK_CLOEXEC);
             if (taken < 0)
                 return;
             if (seen.isEmpty())
