@@ -37,15 +37,11 @@ std::optional<QList<RightsText::Privilege>> privilegesAt(const Words &w, qsizety
         if (name == u"ALL" && i < w.size() && w[i].is("PRIVILEGES"))
             ++i;
         if (i < w.size() && w[i].isSign('(')) {
-            qsizetype close = i + 1;
-            while (close < w.size() && !w[close].isSign(')'))
-                ++close;
-            const std::optional<QStringList> columns = close < w.size() ? namesIn(w, i + 1, close) : std::nullopt;
+            const std::optional<QStringList> columns = bracketOfNames(w, i);
             if (!columns)
                 return std::nullopt;
             for (const QString &c : *columns)
                 out.append({name, c});
-            i = close + 1;
         } else {
             out.append({name, {}});
         }

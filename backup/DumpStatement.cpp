@@ -24,6 +24,20 @@ QString publicName(const Words &w, qsizetype &i)
     return nameOf(w[i - 1]);
 }
 
+std::optional<QStringList> bracketOfNames(const Words &w, qsizetype &i)
+{
+    if (i >= w.size() || !w[i].isSign('('))
+        return std::nullopt;
+    qsizetype close = i + 1;
+    while (close < w.size() && !w[close].isSign(')'))
+        ++close;
+    if (close == w.size())
+        return std::nullopt;
+    const std::optional<QStringList> names = namesIn(w, i + 1, close);
+    i = close + 1;
+    return names;
+}
+
 namespace {
 
 // A part of a forged file may be megabytes long; a message shows its beginning.

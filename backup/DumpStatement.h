@@ -19,6 +19,10 @@ std::optional<QStringList> namesIn(const Words &words, qsizetype from, qsizetype
 // "public.<name>" from words[i] on, `i` moved past it; null when it is not.
 QString publicName(const Words &w, qsizetype &i);
 
+// The names of a bracket, "(a, b, ...)", from words[i] on, `i` moved past it;
+// nullopt when it is none.
+std::optional<QStringList> bracketOfNames(const Words &w, qsizetype &i);
+
 // The line of the text that holds a word, for messages (its first few hundred characters).
 QString lineOf(const Statement &s, const frame::SqlWord &w);
 

@@ -44,21 +44,6 @@ std::optional<std::pair<QString, QString>> constraintHead(const Words &w, qsizet
     return alterTable(w, i, "ADD", "CONSTRAINT");
 }
 
-// The words of a bracket of names from words[i] ("(" on), `i` moved past it.
-std::optional<QStringList> bracketOfNames(const Words &w, qsizetype &i)
-{
-    if (i >= w.size() || !w[i].isSign('('))
-        return std::nullopt;
-    qsizetype close = i + 1;
-    while (close < w.size() && !w[close].isSign(')'))
-        ++close;
-    if (close == w.size())
-        return std::nullopt;
-    const std::optional<QStringList> names = namesIn(w, i + 1, close);
-    i = close + 1;
-    return names;
-}
-
 } // namespace
 
 std::optional<SerialDefault> readSerialDefault(const Words &w)

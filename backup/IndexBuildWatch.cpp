@@ -10,8 +10,6 @@ IndexBuildWatch::IndexBuildWatch(frame::ConnectionSettings server, const QString
     m_server.databaseName = database;
 }
 
-IndexBuildWatch::~IndexBuildWatch() = default;
-
 double IndexBuildWatch::part()
 {
     if (m_failed)
@@ -40,7 +38,5 @@ double IndexBuildWatch::part()
         return -1;
     }
 }
-
-void IndexBuildWatch::close() { m_session.reset(); }
 
 } // namespace backup

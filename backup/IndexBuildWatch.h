@@ -17,13 +17,10 @@ namespace backup {
 class IndexBuildWatch {
 public:
     IndexBuildWatch(frame::ConnectionSettings server, const QString &database, int pid);
-    ~IndexBuildWatch();
 
     // The part done of the index the session builds now, from 0 to 1; -1
     // when it builds none or that is not known.
     double part();
-    // Leaves the server (before the database's sessions are counted).
-    void close();
     // The server's process of the session that watched, 0 when none did.
     int watcherPid() const { return m_watcherPid; }
 

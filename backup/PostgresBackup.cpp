@@ -273,12 +273,7 @@ void swapInto(const ServerSession &session, const QString &database, const QStri
               const QList<int> &ownPids)
 {
     requireNotInUse(session, database, ownPids);
-    // A sequence that numbers a column, and a part of a partitioned table,
-    // go with their table; what an extension installed stays with it.
-    const QString whole = QStringLiteral(
-        " AND c.relkind IN ('r', 'p', 'v', 'm', 'S', 'f') AND NOT c.relispartition AND NOT EXISTS (SELECT 1 "
-        "FROM pg_catalog.pg_depend d WHERE d.classid = 'pg_catalog.pg_class'::pg_catalog.regclass "
-        "AND d.objid = c.oid AND d.deptype IN ('a', 'i', 'e'))");
+    const QString whole = " AND " + replacedRelations();
     const QList<std::pair<QString, QString>> kinds{{"r", "TABLE"}, {"p", "TABLE"},    {"f", "FOREIGN TABLE"},
                                                    {"m", "MATERIALIZED VIEW"}, {"v", "VIEW"}, {"S", "SEQUENCE"}};
     QHash<QString, QStringList> old;
@@ -493,8 +488,7 @@ QStringList PostgresBackup::restoreNew(DumpFile &dump, const QString &database, 
     try {
         QStringList notes;
         {
-            frame::ConnectionSettings made = m_server;
-            const std::unique_ptr<ServerSession> session = requireServerLogin(made, fresh, "数据恢复失败：", progress);
+            const std::unique_ptr<ServerSession> session = requireServerLogin(m_server, fresh, "数据恢复失败：", progress);
             session->setWaiting([progress] { progress.alive(); });
             RestoreRights rights(*session, schema);
             fill(*session, fresh, dump, schema, rights, progress);

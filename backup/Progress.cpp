@@ -48,6 +48,7 @@ struct Progress::State {
     QList<std::pair<Stage, int>> plan;
     double part = -1; // of the stage, where measured otherwise than by bytes
     bool finished = false;
+    int shown = 0; // in thousandths, the most told yet
 
     // The share of the whole done, from the plan: the stages before this
     // one, and this one's own part. Never more than was told before.
@@ -77,7 +78,6 @@ struct Progress::State {
         shown = std::max(shown, std::min(999, int((before + own * std::clamp(part, 0.0, 1.0)) * 1000 / all)));
         return shown;
     }
-    int shown = 0;
 };
 
 Progress::Progress(Report report)

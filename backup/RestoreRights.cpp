@@ -13,8 +13,13 @@ using dumptext::Acl;
 using dumptext::RightsObject;
 using dumptext::RightsText;
 
-// Rows of (grantee, privilege, grantable) as the server lists an object's
-// rights (aclexplode), into what each login may do; a null grantee is PUBLIC.
+// One right of an object as the server lists them (aclexplode, as `a`): the
+// login (NULL for PUBLIC), the privilege, and whether it may be passed on.
+const QString grantColumns = QStringLiteral(
+    "CASE WHEN a.grantee = 0 THEN NULL ELSE pg_catalog.pg_get_userbyid(a.grantee) END, a.privilege_type, "
+    "a.is_grantable::text");
+
+// Such a right of a row, from its column `at` on, into what each login may do.
 void addEntry(Acl &acl, const QStringList &row, qsizetype at)
 {
     if (row.value(at + 1).isNull())
@@ -67,22 +72,16 @@ RestoreRights::RestoreRights(const ServerSession &session, const dumptext::Schem
     m_login = public_.value(0);
     m_schemaOwned = public_.value(1) == u"true";
 
-    // The public schema as the server made it, and as it is now.
-    const QString ofPublic =
-        "FROM pg_catalog.pg_namespace n WHERE n.nspname = 'public'";
+    // The public schema as the server made it ('i'), and as it is now ('n').
     Acl initial, now;
+    const QString ofPublic = " FROM pg_catalog.pg_namespace n, pg_catalog.aclexplode(COALESCE(%1, "
+                             "pg_catalog.acldefault('n', n.nspowner))) a WHERE n.nspname = 'public'";
     for (const QStringList &row : session.rows(
-             "SELECT CASE WHEN a.grantee = 0 THEN NULL ELSE pg_catalog.pg_get_userbyid(a.grantee) END, "
-             "a.privilege_type, a.is_grantable::text FROM (SELECT (pg_catalog.aclexplode(COALESCE((SELECT i.initprivs "
-             "FROM pg_catalog.pg_init_privs i WHERE i.objoid = n.oid AND i.classoid = "
-             "'pg_catalog.pg_namespace'::pg_catalog.regclass AND i.objsubid = 0), "
-             "pg_catalog.acldefault('n', n.nspowner)))).* " + ofPublic + ") a"))
-        initial[row.value(0)][row.value(1)] = row.value(2) == u"true";
-    for (const QStringList &row : session.rows(
-             "SELECT CASE WHEN a.grantee = 0 THEN NULL ELSE pg_catalog.pg_get_userbyid(a.grantee) END, "
-             "a.privilege_type, a.is_grantable::text FROM (SELECT (pg_catalog.aclexplode(COALESCE(n.nspacl, "
-             "pg_catalog.acldefault('n', n.nspowner)))).* " + ofPublic + ") a"))
-        now[row.value(0)][row.value(1)] = row.value(2) == u"true";
+             "SELECT 'i', " + grantColumns
+             + ofPublic.arg("(SELECT i.initprivs FROM pg_catalog.pg_init_privs i WHERE i.objoid = n.oid "
+                            "AND i.classoid = 'pg_catalog.pg_namespace'::pg_catalog.regclass AND i.objsubid = 0)")
+             + " UNION ALL SELECT 'n', " + grantColumns + ofPublic.arg("n.nspacl")))
+        addEntry(row.value(0) == u"i" ? initial : now, row, 1);
     Acl wanted = initial;
     for (const RightsText &r : schema.rights)
         if (r.object == RightsObject::Schema)
@@ -120,9 +119,8 @@ QStringList RestoreRights::objectStatements(const ServerSession &session, const 
     };
     QHash<QString, Made> made;
     for (const QStringList &row : session.rows(
-             "SELECT c.relname, c.relkind::text, pg_catalog.pg_get_userbyid(c.relowner), "
-             "CASE WHEN a.grantee = 0 THEN NULL ELSE pg_catalog.pg_get_userbyid(a.grantee) END, a.privilege_type, "
-             "a.is_grantable::text FROM pg_catalog.pg_class c LEFT JOIN LATERAL pg_catalog.aclexplode(COALESCE(c.relacl, "
+             "SELECT c.relname, c.relkind::text, pg_catalog.pg_get_userbyid(c.relowner), " + grantColumns
+                 + " FROM pg_catalog.pg_class c LEFT JOIN LATERAL pg_catalog.aclexplode(COALESCE(c.relacl, "
              "pg_catalog.acldefault(CASE WHEN c.relkind = 'S' THEN 's'::\"char\" ELSE 'r'::\"char\" END, c.relowner))) a "
              "ON true WHERE c.relnamespace = $1::pg_catalog.regnamespace AND c.relkind IN ('r', 'p', 'v', 'S')",
              {frame::quoteName(work)})) {

@@ -55,6 +55,16 @@ void requireNotInUse(const ServerSession &session, const QString &database, cons
                               .arg(database));
 }
 
+QString replacedRelations()
+{
+    // A sequence that numbers a column, and a part of a partitioned table,
+    // go with their table; what an extension installed stays with it.
+    return QStringLiteral(
+        "c.relkind IN ('r', 'p', 'v', 'm', 'S', 'f') AND NOT c.relispartition AND NOT EXISTS (SELECT 1 "
+        "FROM pg_catalog.pg_depend d WHERE d.classid = 'pg_catalog.pg_class'::pg_catalog.regclass "
+        "AND d.objid = c.oid AND d.deptype IN ('a', 'i', 'e'))");
+}
+
 void requireMayReplaceTables(const ServerSession &session, const QString &database)
 {
     const QStringList may = session
@@ -71,14 +81,10 @@ void requireMayReplaceTables(const ServerSession &session, const QString &databa
         throw askFor("没有在这个数据库中建立模式的权限（CREATE）");
     if (may.value(2) != u"t")
         throw askFor("没有在 public 模式中建立数据表的权限（CREATE）");
-    // The public schema's own tables, views and sequences: those numbering a
-    // column go with their table, and what an extension installed stays.
     const QList<QStringList> others = session.rows(
         "SELECT c.relname, pg_catalog.pg_get_userbyid(c.relowner) FROM pg_catalog.pg_class c "
-        "WHERE c.relnamespace = 'public'::pg_catalog.regnamespace AND c.relkind IN ('r', 'p', 'v', 'm', 'S', 'f') "
-        "AND NOT pg_catalog.pg_has_role(c.relowner, 'USAGE') AND NOT EXISTS (SELECT 1 FROM pg_catalog.pg_depend d "
-        "WHERE d.classid = 'pg_catalog.pg_class'::pg_catalog.regclass AND d.objid = c.oid AND d.deptype IN ('a', 'i', 'e')) "
-        "ORDER BY 1");
+        "WHERE c.relnamespace = 'public'::pg_catalog.regnamespace AND " + replacedRelations()
+        + " AND NOT pg_catalog.pg_has_role(c.relowner, 'USAGE') ORDER BY 1");
     if (!others.isEmpty())
         throw BackupError(QString("数据恢复失败：数据库 %1 中的 %2 属于登录名 %3，登录名 %4 不能替换它，不能恢复。\n"
                                   "请用登录名 %3 或数据库服务器管理员的登录名恢复数据，"

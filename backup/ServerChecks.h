@@ -24,6 +24,10 @@ void requireNotInUse(const ServerSession &session, const QString &database, cons
 // views or sequences belongs to a login whose objects it may not drop.
 void requireMayReplaceTables(const ServerSession &session, const QString &database);
 
+// The condition on pg_class `c` that picks the tables, views and sequences
+// a restore replaces in a schema (without the schema's own condition).
+QString replacedRelations();
+
 // Removes the new databases that restores killed half-way left on the server
 // (into a database not there yet, a restore makes one under a name of its
 // own first): those the login may drop, its own or its roles', and not made

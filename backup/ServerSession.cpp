@@ -151,21 +151,18 @@ bool ServerSession::send(const QString &sql, const QStringList &values) const
            == 1;
 }
 
-PGresult *ServerSession::start(const QString &sql) const
+PGresult *ServerSession::start(const QString &sql, const QStringList &values) const
 {
-    if (!send(sql, {}))
-        return nullptr;
-    return nextResult();
+    return send(sql, values) ? nextResult() : nullptr;
 }
 
 PGresult *ServerSession::run(const QString &sql, const QStringList &values) const
 {
-    if (!send(sql, values))
-        return nullptr;
-    PGresult *first = nextResult();
+    PGresult *first = start(sql, values);
     // The rest, up to the end of the statement's answer.
-    while (PGresult *more = nextResult())
-        PQclear(more);
+    if (first)
+        while (PGresult *more = nextResult())
+            PQclear(more);
     return first;
 }
 
@@ -218,8 +215,8 @@ void ServerSession::exec(const QString &sql, const QString &part) const
 void ServerSession::execAll(const QStringList &statements, const QString &part,
                             const std::function<void(qsizetype)> &done) const
 {
-    // In batches, so that what is sent and what comes back never fill the
-    // connection both ways at once.
+    // In batches, so that neither the statements sent nor their answers
+    // pile up without bound.
     constexpr qsizetype batch = 200;
     for (qsizetype first = 0; first < statements.size(); first += batch) {
         const qsizetype end = std::min(statements.size(), first + batch);

@@ -80,7 +80,7 @@ public:
     pg_result *nextResult() const;
     // Sends one statement and returns its first result (a COPY's readiness
     // for rows, a failure), the session still sending or reading the rest.
-    pg_result *start(const QString &sql) const;
+    pg_result *start(const QString &sql, const QStringList &values = {}) const;
 
 private:
     pg_result *run(const QString &sql, const QStringList &values) const;

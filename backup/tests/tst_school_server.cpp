@@ -9,6 +9,8 @@
 
 #include "frame/Database.h"
 #include "frame/IniFile.h"
+#include "frame/ProgramStart.h"
+#include "frame/Session.h"
 #include "frame/SchemaRegistry.h"
 #include "frame/SchemaUpdate.h"
 
@@ -202,8 +204,17 @@ private slots:
         QCOMPARE(operators(frame::Database::db()), QStringList{"alice=one"});
         closeConnection(t);
 
-        // The teachers' programs find every table and read it, and may
-        // change what they could; the login kept out stays out.
+        // The teachers' programs start as before: every table there, none
+        // to make, nothing to ask.
+        frame::Session::setProgram(frame::ProgramInfo::rollBook());
+        QCOMPARE(frame::Database::open(teachers, t.appDir()), QString());
+        frame::MessageBox::clear();
+        QVERIFY(frame::prepareDatabase(nullptr));
+        QCOMPARE(frame::MessageBox::shown().size(), 0);
+        frame::Database::close();
+
+        // They find every table and read it, and may change what they
+        // could; the login kept out stays out.
         const QString name = "teachers";
         {
             QCOMPARE(frame::Database::open(teachers, t.appDir(), name), QString());
